@@ -1,0 +1,37 @@
+# Helpers shared by every folder's CMakeLists: warnings, one library per folder, program files.
+
+function(geminor_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+endfunction()
+
+# geminor_library(<name> [DEPS lib...]): builds every .cpp of the calling folder into geminor_<name>.
+function(geminor_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(geminor_${name} STATIC ${sources})
+  target_include_directories(geminor_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(geminor_${name} PUBLIC ${ARG_DEPS})
+  geminor_warnings(geminor_${name})
+  set(GEMINOR_APP_LIBS ${GEMINOR_APP_LIBS} geminor_${name} CACHE INTERNAL "")
+endfunction()
+
+# geminor_test(<folder> [DEPS lib...]): one GoogleTest binary per folder of tests/.
+function(geminor_test folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(target test_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} geminor_testsupport GTest::gtest GTest::gmock)
+  geminor_warnings(${target})
+  gtest_discover_tests(${target}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GEMINOR_BIN_DIR=${GEMINOR_BIN_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Copies the read-only files the program finds in its own folder beside the binary.
+function(geminor_copy_program_files target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/template" "$<TARGET_FILE_DIR:${target}>/template"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "$<TARGET_FILE_DIR:${target}>/help"
+    VERBATIM)
+endfunction()

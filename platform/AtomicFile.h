@@ -1,0 +1,28 @@
+// Whole-file writes that never leave a half-written file behind: temporary file, fsync, rename.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/** How a rewrite treats the file it replaces. */
+enum class BackupMode {
+  None,        ///< the old file is simply replaced
+  KeepAsBak,   ///< the old file is kept under the same name with the extension ".bak"
+};
+
+/**
+ * Writes `data` to a temporary file in the target's folder, flushes it to disk and renames it over
+ * `path`. A symbolic link at `path` is followed, so the link stays and its target is replaced.
+ * On failure nothing at `path` changes, the temporary file is removed and `error` (when given)
+ * holds the reason. A new file gets mode 0644; a replaced file keeps its mode.
+ */
+bool WriteFileAtomically(const std::string& path, std::string_view data, BackupMode backup,
+                         std::string* error);
+
+/** The backup name of a file: its extension replaced by ".bak" (appended when it has none). */
+std::string BackupPathFor(const std::string& path);
+
+/** Reads a whole file. Answers false with the reason when it exists but cannot be read; a missing
+ *  file answers false with `missing` set (when given). */
+bool ReadWholeFile(const std::string& path, std::string& data, std::string* error,
+                   bool* missing = nullptr);

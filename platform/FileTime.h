@@ -1,0 +1,21 @@
+// File times as seconds since 1970 and their texts.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+/** Seconds since 1970 of a kernel time stamp (the fraction of a second is dropped). */
+inline int64_t TimeFromTimespec(const struct timespec& ts) { return static_cast<int64_t>(ts.tv_sec); }
+
+/** The last-write time of a path in seconds since 1970, or 0 when it cannot be read. */
+int64_t GetLastWriteTime(const std::string& path);
+
+/**
+ * The local date as "YYYY-MM-DD", with the time of day " HH:MM:SS" when `withTime` is set;
+ * "unknown" for a negative time or one the local calendar cannot hold.
+ */
+std::string FormatFileTime(int64_t time, bool withTime);
+
+/** A text such as "Today, August 22, 2005, 9:05:03 PM", relative to `now`. */
+std::string FormatRelativeDateTime(int64_t time, int64_t now);

@@ -1,0 +1,87 @@
+// Size texts, existence tests, program and per-user folders, dated names and the cluster size.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "platform/WinRegistry.h"
+
+/** Shell folder ids that the program asks for. */
+enum Csidl : int {
+  CSIDL_DESKTOPDIRECTORY = 0x10,
+  CSIDL_PERSONAL = 0x05,
+  CSIDL_APPDATA = 0x1A,
+  CSIDL_INTERNET_CACHE = 0x20,
+  CSIDL_WINDOWS = 0x24,
+  CSIDL_SYSTEM = 0x25,
+  CSIDL_PROGRAM_FILES = 0x26,
+  CSIDL_PROFILE = 0x28,
+};
+
+/** The process-wide file helper. Every operation is safe on any thread. */
+class CFileUtil {
+ public:
+  static CFileUtil& GetInstance();
+
+  /** The size text in the unit of FileSizeDisplayType (0 automatic, 1 GB, 2 MB, 3 KB, 4 bytes). */
+  std::string FormatSize(int64_t bytes) const;
+  /** The size text for an explicit display type; a type outside 0 to 4 is taken as 0. */
+  static std::string FormatSizeAs(int64_t bytes, int displayType);
+  /** Stores FileSizeDisplayType in the settings, then uses it. */
+  void SetFileSizeDisplayType(int16_t type);
+  /** Reads FileSizeDisplayType (default 0) from the settings. */
+  void LoadFileSizeDisplayType();
+  int16_t GetFileSizeDisplayType() const { return m_displayType.load(); }
+
+  /** False only when the path or a folder on it does not exist; any other failure counts as existing. */
+  static bool FileExists(const std::string& path);
+  /** The space the file takes on its file system (allocated blocks). */
+  static bool GetCompressedFileSize(const std::string& path, int64_t& size);
+  /** The path of `name` in the program's own folder (where the binary lies). */
+  static std::string GetAppFilePath(const std::string& name);
+  /** The program's own folder, with a trailing "/". */
+  static std::string GetAppFolder();
+  /**
+   * The path of `name` in the per-user data folder (GEMINOR_HOME, else the desktop's data folder),
+   * which is created as needed; a file missing there is first seeded from the program's folder.
+   */
+  static std::string GetUserDataFilePath(const std::string& name);
+  /** The type name of the path's extension. */
+  static std::string GetFileTypeName(const std::string& path);
+  /** Puts "_" and the local date of `now` as "%m-%d-%y" before the path's extension. */
+  static void MakeDatedFileName(std::string& path, std::time_t now = std::time(nullptr));
+  /** The folder standing in for a shell folder id; false with an empty path when there is none. */
+  static bool GetSpecialFolderPath(int csidl, std::string& path);
+  /** The folder of a path with its trailing "/". */
+  static std::string GetFolderPart(const std::string& path);
+  /** The last component of a path. */
+  static std::string GetFileNamePart(const std::string& path);
+
+ private:
+  CFileUtil();
+  CWinRegistry m_registry;
+  std::atomic<int16_t> m_displayType{0};
+};
+
+/** A file system root whose allocation unit is asked for. */
+class CDriveRoot {
+ public:
+  /** Accepts an absolute path (it begins with "/") and keeps it; other paths are refused. */
+  bool SetRoot(const std::string& path);
+  /** The file system's block size in bytes, or 0 when it cannot be read or no root is set. */
+  uint32_t GetClusterSize() const;
+
+ private:
+  std::string m_root;
+};
+
+/** Reads the cluster size of the file system of "/" once; later calls change nothing. */
+void InitClusterSize();
+/** The cluster size read at start-up (0 when unknown). */
+uint32_t GetClusterSize();
+/** Replaces the process-wide cluster size (tests). */
+void SetClusterSize(uint32_t size);
+/** The size rounded up to whole clusters; an empty file takes one cluster; a cluster size of 0 gives the plain size. */
+int64_t SizeOnDisk(int64_t size, uint32_t clusterSize);

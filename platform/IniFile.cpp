@@ -1,0 +1,210 @@
+#include "platform/IniFile.h"
+
+#include <algorithm>
+
+#include "platform/AtomicFile.h"
+
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view Trim(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool HoldsLineEnd(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+void CIniDocument::Parse(std::string_view text) {
+  m_preamble.clear();
+  m_sections.clear();
+  std::vector<Line>* target = &m_preamble;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    pos = end + 1;
+    if (pos > text.size() && raw.empty()) break;
+
+    const std::string_view line = Trim(raw);
+    if (!line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos) {
+      m_sections.push_back({std::string(Trim(line.substr(1, line.find(']') - 1))), {}});
+      target = &m_sections.back().lines;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!line.empty() && line.front() != ';' && eq != std::string_view::npos) {
+      target->push_back({true, std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+    } else {
+      target->push_back({false, {}, std::string(raw)});
+    }
+  }
+}
+
+std::string CIniDocument::Serialize() const {
+  std::string out;
+  const auto put = [&out](const Line& line) {
+    if (line.isKey)
+      out.append(line.key).append("=").append(line.value);
+    else
+      out.append(line.value);
+    out.push_back('\n');
+  };
+  std::for_each(m_preamble.begin(), m_preamble.end(), put);
+  for (const Section& section : m_sections) {
+    out.append("[").append(section.name).append("]\n");
+    std::for_each(section.lines.begin(), section.lines.end(), put);
+  }
+  return out;
+}
+
+const CIniDocument::Section* CIniDocument::Find(std::string_view section) const {
+  for (const Section& s : m_sections)
+    if (EqualsNoCase(s.name, section)) return &s;
+  return nullptr;
+}
+
+CIniDocument::Section& CIniDocument::FindOrAdd(std::string_view section) {
+  for (Section& s : m_sections)
+    if (EqualsNoCase(s.name, section)) return s;
+  m_sections.push_back({std::string(section), {}});
+  return m_sections.back();
+}
+
+std::optional<std::string> CIniDocument::Value(std::string_view section, std::string_view key) const {
+  const Section* s = Find(section);
+  if (!s) return std::nullopt;
+  for (const Line& line : s->lines)
+    if (line.isKey && EqualsNoCase(line.key, key)) return line.value;
+  return std::nullopt;
+}
+
+void CIniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+  Section& s = FindOrAdd(section);
+  for (Line& line : s.lines) {
+    if (line.isKey && EqualsNoCase(line.key, key)) {
+      line.value = std::string(Trim(value));
+      return;
+    }
+  }
+  // New keys go after the last key, before any trailing blank lines.
+  auto insertAt = s.lines.end();
+  while (insertAt != s.lines.begin() && !(insertAt - 1)->isKey && Trim((insertAt - 1)->value).empty()) --insertAt;
+  s.lines.insert(insertAt, Line{true, std::string(Trim(key)), std::string(Trim(value))});
+}
+
+void CIniDocument::ReplaceSection(std::string_view section, const std::vector<KeyValue>& keys) {
+  Section& s = FindOrAdd(section);
+  s.lines.clear();
+  s.lines.reserve(keys.size());
+  for (const KeyValue& kv : keys) s.lines.push_back({true, std::string(Trim(kv.first)), std::string(Trim(kv.second))});
+}
+
+std::vector<std::string> CIniDocument::SectionLines(std::string_view section) const {
+  std::vector<std::string> lines;
+  if (const Section* s = Find(section)) {
+    for (const Line& line : s->lines)
+      if (line.isKey) lines.push_back(line.key + "=" + line.value);
+  }
+  return lines;
+}
+
+std::vector<CIniDocument::KeyValue> CIniDocument::SectionKeys(std::string_view section) const {
+  std::vector<KeyValue> keys;
+  if (const Section* s = Find(section)) {
+    for (const Line& line : s->lines)
+      if (line.isKey) keys.emplace_back(line.key, line.value);
+  }
+  return keys;
+}
+
+std::vector<std::string> CIniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  for (const Section& s : m_sections) names.push_back(s.name);
+  return names;
+}
+
+bool CIniDocument::HasSection(std::string_view section) const { return Find(section) != nullptr; }
+
+bool CIniFile::Load(CIniDocument& doc) {
+  std::string text;
+  bool missing = false;
+  m_lastError.clear();
+  if (!ReadWholeFile(m_path, text, &m_lastError, &missing)) {
+    doc.Parse({});
+    if (missing) {
+      m_lastError.clear();
+      return true;
+    }
+    return false;
+  }
+  doc.Parse(text);
+  return true;
+}
+
+bool CIniFile::Save(const CIniDocument& doc, bool keepBackup) {
+  m_lastError.clear();
+  const bool ok = WriteFileAtomically(m_path, doc.Serialize(), keepBackup ? BackupMode::KeepAsBak : BackupMode::None,
+                                      &m_lastError);
+  m_lastResult = ok ? 1 : 0;
+  return ok;
+}
+
+bool CIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  m_lastResult = 0;
+  if (HoldsLineEnd(section) || HoldsLineEnd(key) || HoldsLineEnd(value) || key.find('=') != std::string_view::npos) {
+    m_lastError = "a section, key or value holds a line end or a key holds \"=\"";
+    return false;
+  }
+  CIniDocument doc;
+  if (!Load(doc)) return false;
+  doc.SetValue(section, key, value);
+  return Save(doc, false);
+}
+
+bool CIniFile::SectionExists(std::string_view section) {
+  CIniDocument doc;
+  Load(doc);
+  const auto keys = doc.SectionKeys(section);
+  m_lastResult = static_cast<int>(keys.size());
+  return !keys.empty();
+}
+
+CIniFile& CIniFile::ReadSection(std::string_view section) {
+  CIniDocument doc;
+  Load(doc);
+  m_sectionLines = doc.SectionLines(section);
+  m_lastResult = 0;
+  for (const std::string& line : m_sectionLines) m_lastResult += static_cast<int>(line.size() + 1);
+  return *this;
+}
+
+CIniFile& CIniFile::ReadSectionNames() {
+  CIniDocument doc;
+  Load(doc);
+  m_sectionNames = doc.SectionNames();
+  m_lastResult = 0;
+  for (const std::string& name : m_sectionNames) m_lastResult += static_cast<int>(name.size() + 1);
+  return *this;
+}
+
+std::string CIniFile::ReadValue(std::string_view section, std::string_view key) {
+  CIniDocument doc;
+  Load(doc);
+  std::string value = doc.Value(section, key).value_or(std::string());
+  m_lastResult = static_cast<int>(value.size());
+  return value;
+}

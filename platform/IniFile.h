@@ -1,0 +1,98 @@
+// INI files with the private-profile rules: sections and keys found without regard to ASCII case,
+// values trimmed, no length limits, every rewrite atomic.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/** Compares two texts folding ASCII letters only. */
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+/** One INI text held in memory: sections and their lines in file order. */
+class CIniDocument {
+ public:
+  using KeyValue = std::pair<std::string, std::string>;
+
+  /** Replaces the content with the parsed `text` (LF or CR LF line ends). */
+  void Parse(std::string_view text);
+  /** The text of the document, LF line ends. */
+  std::string Serialize() const;
+
+  /** The trimmed value of a key, or nothing when the section or key is missing. */
+  std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  /** Sets a key, replacing its value in place or appending it (and the section) as needed. */
+  void SetValue(std::string_view section, std::string_view key, std::string_view value);
+  /** Replaces a whole section's keys (the section keeps its place, or is appended). */
+  void ReplaceSection(std::string_view section, const std::vector<KeyValue>& keys);
+  /** The section's "key=value" lines in file order (empty for a missing section). */
+  std::vector<std::string> SectionLines(std::string_view section) const;
+  /** The section's keys and values in file order. */
+  std::vector<KeyValue> SectionKeys(std::string_view section) const;
+  /** The section names in file order. */
+  std::vector<std::string> SectionNames() const;
+  bool HasSection(std::string_view section) const;
+
+ private:
+  struct Line {
+    bool isKey = false;
+    std::string key;    // trimmed, when isKey
+    std::string value;  // trimmed, when isKey; else the raw line (comment, blank, junk)
+  };
+  struct Section {
+    std::string name;
+    std::vector<Line> lines;
+  };
+  const Section* Find(std::string_view section) const;
+  Section& FindOrAdd(std::string_view section);
+
+  std::vector<Line> m_preamble;  // lines before the first section
+  std::vector<Section> m_sections;
+};
+
+/**
+ * Access to one INI file. Each operation reads the file afresh, as the private-profile calls do;
+ * Load and Save move a whole document at once. A missing file reads as empty.
+ */
+class CIniFile {
+ public:
+  CIniFile() = default;
+  explicit CIniFile(std::string path) : m_path(std::move(path)) {}
+
+  void SetPath(const std::string& path) { m_path = path; }
+  const std::string& GetPath() const { return m_path; }
+
+  /** Writes one key (creating file and section as needed); false when the file could not be
+   *  read or written, or the value holds a line end. The file is replaced atomically. */
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  /** True when the section exists and holds at least one key. */
+  bool SectionExists(std::string_view section);
+  /** Reads the section's "key=value" lines into SectionLines(); blank lines give no entry. */
+  CIniFile& ReadSection(std::string_view section);
+  /** Reads the section names into SectionNames(). */
+  CIniFile& ReadSectionNames();
+  /** The value of one key; empty when the key, the section or the file is missing. */
+  std::string ReadValue(std::string_view section, std::string_view key);
+
+  const std::vector<std::string>& SectionLines() const { return m_sectionLines; }
+  const std::vector<std::string>& SectionNames() const { return m_sectionNames; }
+  /** Characters copied by the last read, or 1/0 for the last write. */
+  int LastResult() const { return m_lastResult; }
+  /** The reason of the last failure, empty after a success. */
+  const std::string& LastError() const { return m_lastError; }
+
+  /** Reads the whole file; a missing file gives an empty document and answers true. */
+  bool Load(CIniDocument& doc);
+  /** Rewrites the whole file: a temporary file renamed into place, the old one kept as ".bak"
+   *  when asked. Answers false (and keeps the old file whole) on any failure. */
+  bool Save(const CIniDocument& doc, bool keepBackup);
+
+ private:
+  std::string m_path;
+  std::vector<std::string> m_sectionLines;
+  std::vector<std::string> m_sectionNames;
+  int m_lastResult = 0;
+  std::string m_lastError;
+};
