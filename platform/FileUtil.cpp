@@ -136,9 +136,9 @@ std::string CFileUtil::GetUserDataFilePath(const std::string& name) {
     folder = home;
   else
     folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() + "/Velquist Software/Geminor";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
   const std::string path = folder + "/" + name;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (!FileExists(path)) {
     const std::string seed = GetAppFilePath(name);
     std::string data;

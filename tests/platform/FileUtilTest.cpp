@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "platform/FileUtil.h"
+#include "platform/NumberFormatter.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct SizeCase {
+  int type;
+  int64_t bytes;
+  const char* text;
+};
+
+class SizeText : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeText, MatchesTheDisplayType) {
+  const SizeCase& c = GetParam();
+  EXPECT_EQ(CFileUtil::FormatSizeAs(c.bytes, c.type), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SizeText,
+    ::testing::Values(SizeCase{3, 1536, "1.5 KB"}, SizeCase{3, 0, "0.0 KB"}, SizeCase{2, 1048576, "1.0 MB"},
+                      SizeCase{1, 1099511627776LL, "1,024.0 GB"}, SizeCase{4, 1234567890, "1,234,567,890 字节"},
+                      SizeCase{4, 0, "0 字节"},
+                      // Halves round away from zero, as the program always showed them.
+                      SizeCase{3, 256, "0.3 KB"}, SizeCase{3, 1280, "1.3 KB"}, SizeCase{3, 1279, "1.2 KB"},
+                      SizeCase{2, 1048576 + 52428, "1.0 MB"}, SizeCase{3, 1024LL * 1234567, "1,234,567.0 KB"},
+                      SizeCase{3, int64_t{1} << 62, "4,503,599,627,370,496.0 KB"},
+                      // Automatic: about three significant digits, the unit by magnitude, cut not rounded.
+                      SizeCase{0, 0, "0 字节"}, SizeCase{0, 1023, "1023 字节"}, SizeCase{0, 1024, "1.00 KB"},
+                      SizeCase{0, 1535, "1.49 KB"}, SizeCase{0, 10240, "10.0 KB"}, SizeCase{0, 102400, "100 KB"},
+                      SizeCase{0, 1048575, "0.99 MB"}, SizeCase{0, 1073741824, "1.00 GB"},
+                      SizeCase{0, std::numeric_limits<int64_t>::max(), "7.99 EB"},
+                      // A display type outside 0 to 4 shows the automatic text.
+                      SizeCase{7, 1535, "1.49 KB"}, SizeCase{-1, 1024, "1.00 KB"}));
+
+TEST(SizeTextLocale, IsTheSameUnderAUserLocale) {
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(CFileUtil::FormatSizeAs(1536, 3), "1.5 KB");
+  EXPECT_EQ(CNumberFormatter::GetInstance().Format(1234567), "1,234,567");
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(SizeTextSetting, DisplayTypeIsStoredAndUsedAndEachCallSetsItsOwnDigits) {
+  CFileUtil& util = CFileUtil::GetInstance();
+  util.SetFileSizeDisplayType(4);
+  EXPECT_EQ(util.FormatSize(2048), "2,048 字节");
+  util.SetFileSizeDisplayType(3);
+  EXPECT_EQ(util.FormatSize(2048), "2.0 KB");
+  CWinRegistry registry;
+  EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
+}
+
+struct NumberCase {
+  int64_t number;
+  const char* text;
+};
+
+class GroupedNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(GroupedNumber, IsGroupedByThousands) {
+  EXPECT_EQ(CNumberFormatter::GetInstance().Format(GetParam().number), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GroupedNumber,
+                         ::testing::Values(NumberCase{0, "0"}, NumberCase{999, "999"}, NumberCase{1000, "1,000"},
+                                           NumberCase{1234567, "1,234,567"}, NumberCase{-1234567, "-1,234,567"},
+                                           NumberCase{-100, "-100"},
+                                           NumberCase{std::numeric_limits<int64_t>::min(),
+                                                      "-9,223,372,036,854,775,808"}));
+
+TEST(DatedFileName, PutsTheDateBeforeTheLastExtension) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const std::time_t day = 1124668800;  // 2005-08-22 00:00 UTC
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"/out/duplicates.html", "/out/duplicates_08-22-05.html"},
+               {"/out/report", "/out/report_08-22-05"},
+               {"/o/a.b.c", "/o/a.b_08-22-05.c"},
+               {"/a.b/report", "/a.b/report_08-22-05"},
+               {"/x/.bashrc", "/x/_08-22-05.bashrc"}};
+  for (const auto& c : cases) {
+    std::string path = c.in;
+    CFileUtil::MakeDatedFileName(path, day);
+    EXPECT_EQ(path, c.out);
+  }
+}
+
+TEST(FileExists, OnlyMissingPathsAreMissing) {
+  TempDir dir;
+  const std::string file = dir.WriteFile("f", "x");
+  EXPECT_TRUE(CFileUtil::FileExists(file));
+  EXPECT_TRUE(CFileUtil::FileExists(dir.Path()));
+  EXPECT_FALSE(CFileUtil::FileExists(dir / "missing"));
+  EXPECT_FALSE(CFileUtil::FileExists(dir / "missing/folder/file"));
+  EXPECT_FALSE(CFileUtil::FileExists(file + "/x"));
+}
+
+TEST(FileExists, UnreadablePathCountsAsExisting) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
+  TempDir dir;
+  dir.WriteFile("locked/f", "x");
+  chmod((dir / "locked").c_str(), 0);
+  EXPECT_TRUE(CFileUtil::FileExists(dir / "locked/f"));
+}
+
+TEST(SizeOnDisk, RoundsUpToWholeClusters) {
+  EXPECT_EQ(SizeOnDisk(1, 4096), 4096);
+  EXPECT_EQ(SizeOnDisk(0, 4096), 4096);
+  EXPECT_EQ(SizeOnDisk(4096, 4096), 4096);
+  EXPECT_EQ(SizeOnDisk(4097, 4096), 8192);
+  EXPECT_EQ(SizeOnDisk(4097, 0), 4097);
+  EXPECT_EQ(SizeOnDisk(0, 0), 0);
+}
+
+TEST(DriveRoot, AcceptsAbsolutePathsOnlyAndReadsTheBlockSize) {
+  CDriveRoot root;
+  EXPECT_EQ(root.GetClusterSize(), 0u);
+  EXPECT_FALSE(root.SetRoot("C:"));
+  EXPECT_FALSE(root.SetRoot("relative/path"));
+  EXPECT_FALSE(root.SetRoot(""));
+  EXPECT_TRUE(root.SetRoot("/"));
+  EXPECT_GT(root.GetClusterSize(), 0u);
+  EXPECT_TRUE(root.SetRoot("/no/such/folder"));
+  EXPECT_EQ(root.GetClusterSize(), 0u);
+}
+
+TEST(ClusterSize, IsReadOnceAtStartUp) {
+  InitClusterSize();
+  const uint32_t first = GetClusterSize();
+  EXPECT_GT(first, 0u);
+  SetClusterSize(512);
+  InitClusterSize();
+  EXPECT_EQ(GetClusterSize(), 512u);
+}
+
+TEST(ProgramFiles, AppPathLiesBesideTheBinaryAndUserFilesAreSeededFromIt) {
+  const std::string folder = CFileUtil::GetAppFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  const std::string shipped = CFileUtil::GetAppFilePath("template/style.css");
+  EXPECT_EQ(shipped, folder + "template/style.css");
+  ASSERT_TRUE(std::filesystem::exists(shipped));
+
+  const std::string copy = CFileUtil::GetUserDataFilePath("template/style.css");
+  EXPECT_EQ(copy, std::string(std::getenv("GEMINOR_HOME")) + "/template/style.css");
+  EXPECT_EQ(TempDir::ReadFile(copy), TempDir::ReadFile(shipped));
+}
+
+TEST(ProgramFiles, UserDataFileWithoutSeedIsNotCreated) {
+  const std::string path = CFileUtil::GetUserDataFilePath("nothing-ships-this.ini");
+  EXPECT_EQ(path, std::string(std::getenv("GEMINOR_HOME")) + "/nothing-ships-this.ini");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_directory(std::getenv("GEMINOR_HOME")));
+}
+
+TEST(SpecialFolders, StandInsExistOrAreRefused) {
+  std::string path;
+  EXPECT_TRUE(CFileUtil::GetSpecialFolderPath(CSIDL_WINDOWS, path));
+  EXPECT_EQ(path, "/usr");
+  EXPECT_FALSE(CFileUtil::GetSpecialFolderPath(0x7777, path));
+  EXPECT_TRUE(path.empty());
+}
+
+TEST(TypeNames, KnownUnknownAndMissingExtensions) {
+  EXPECT_EQ(CFileUtil::GetFileTypeName("/x/noext"), "文件");
+  EXPECT_EQ(CFileUtil::GetFileTypeName("/x/a.zzqq"), "ZZQQ 文件");
+  EXPECT_FALSE(CFileUtil::GetFileTypeName("/x/a.txt").empty());
+  EXPECT_NE(CFileUtil::GetFileTypeName("/x/a.txt"), "TXT 文件");
+}
+
+}  // namespace
