@@ -1,0 +1,73 @@
+// The notification hub: workers reach windows only through it, by message id.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/HubMessage.h"
+#include "engine/IHubReceiver.h"
+
+/**
+ * Maps message ids to the receivers that asked for them and delivers messages on each receiver's
+ * own thread. Delivery to another thread is queued with the message by value, so none is lost;
+ * a sender on the receiver's thread delivers directly. The hub's lock is held only while the
+ * subscriptions are read or changed, never while a receiver runs: a receiver may subscribe,
+ * unsubscribe or send from inside its handler.
+ */
+class CNotifyHub {
+ public:
+  /** The longest time a sender that waits for handling is held up by one message. */
+  static constexpr uint32_t kSendTimeoutMs = 2000;
+
+  CNotifyHub();
+  ~CNotifyHub();
+  CNotifyHub(const CNotifyHub&) = delete;
+  CNotifyHub& operator=(const CNotifyHub&) = delete;
+
+  /** The process-wide hub, built on first use. */
+  static CNotifyHub& GetInstance();
+
+  /**
+   * Subscribes a receiver to one id, after the id's existing subscribers; priority subscribers
+   * are served before the others. A second subscription to the same id changes nothing.
+   */
+  void Subscribe(IHubReceiver* receiver, uint32_t messageId, bool priority = false);
+  /** Removes every subscription of the receiver; messages still queued for it are not delivered. */
+  void Unsubscribe(IHubReceiver* receiver);
+  /** Removes the receiver's subscription to one id. */
+  void UnsubscribeOne(IHubReceiver* receiver, uint32_t messageId);
+  /** Removes every subscription of every receiver. */
+  void UnsubscribeAll();
+
+  /**
+   * Delivers the message to every live subscriber of its id: priority subscribers first (the
+   * latest of them first), then the others in the order they subscribed. With `waitForHandling`
+   * the sender waits until the receivers have handled it, at most kSendTimeoutMs; the message is
+   * delivered either way. Answers true when at least one live subscriber existed.
+   */
+  bool Broadcast(const HubMessage& message, bool waitForHandling = false);
+  /** Delivers the message only to the earliest live subscriber of its id; true when there was one. */
+  bool SendToFirst(const HubMessage& message, bool waitForHandling = false);
+
+ private:
+  class ReceiverSlot;
+  class Completion;
+  struct Subscription {
+    std::shared_ptr<ReceiverSlot> slot;
+    bool priority = false;
+  };
+  using SlotList = std::vector<std::shared_ptr<ReceiverSlot>>;
+
+  /** Drops the subscriptions of receivers that were destroyed without unsubscribing. */
+  void PurgeGoneLocked();
+  void RemoveSlotLocked(const std::shared_ptr<ReceiverSlot>& slot);
+  static void Deliver(const SlotList& recipients, const HubMessage& message, bool waitForHandling);
+
+  std::mutex m_mutex;
+  std::map<uint32_t, std::vector<Subscription>> m_subscriptions;
+  std::unordered_map<IHubReceiver*, std::shared_ptr<ReceiverSlot>> m_slots;
+};

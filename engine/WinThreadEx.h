@@ -1,0 +1,87 @@
+// The base of the short-job worker threads: one job per start signal, cancel, stop and idle.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "engine/NotifyHub.h"
+#include "platform/WinEvent.h"
+
+/**
+ * A worker thread that waits for start-work or stop and runs one job per StartWork call. When a
+ * job ends the thread broadcasts its done message through the hub with wParam = the job's cancel
+ * flag and lParam = the job's result. A StartWork during a job is kept and runs after it; a
+ * Cancel reaches the running job and every job already asked for.
+ *
+ * A subclass implements RunJob and DoneMessageId, and calls Stop in its own destructor so that
+ * the thread has ended before the subclass's part is gone.
+ */
+class CWinThreadEx {
+ public:
+  explicit CWinThreadEx(CNotifyHub& hub = CNotifyHub::GetInstance());
+  virtual ~CWinThreadEx();
+  CWinThreadEx(const CWinThreadEx&) = delete;
+  CWinThreadEx& operator=(const CWinThreadEx&) = delete;
+
+  /** Starts the thread, which then waits for work; false when it is already running. */
+  bool CreateThread();
+  /** Asks for one job (starting the thread first when needed). */
+  void StartWork();
+  /** Signals stop and waits for the thread to end; a running job finishes first, pending ones are dropped. */
+  void Stop();
+  /** Asks the running job and every job asked for so far to stop; answers the cancellable flag. */
+  virtual bool Cancel();
+
+  /** True while a job runs. */
+  bool IsBusy() const { return m_busy.load(); }
+  /** True when Cancel has been asked while the cancellable flag was set. */
+  bool IsCancelled() const { return m_cancel.load(); }
+  /** True when Cancel takes effect now. */
+  bool IsCancellable() const { return m_cancellable.load(); }
+  /** Set while the thread waits for work and no job is pending. */
+  CWinEvent& IdleEvent() { return m_idle; }
+
+ protected:
+  /** Runs one job on the worker thread; its answer goes out as the done message's lParam. */
+  virtual int64_t RunJob() = 0;
+  /** The id of the message broadcast when a job ends. */
+  virtual uint32_t DoneMessageId() const = 0;
+  /** Runs on the worker thread before it first waits for work. */
+  virtual void OnThreadStart() {}
+  /** Runs on the worker thread after the stop signal, before the thread ends. */
+  virtual void OnThreadStop() {}
+
+  /** The running job's cancel flag, for jobs that poll it or hand it on. */
+  const std::atomic<bool>& CancelFlag() const { return m_cancel; }
+  /** A job clears this for a phase that must not be interrupted; each job starts cancellable. */
+  void SetCancellable(bool cancellable);
+
+ private:
+  void Run();
+  /** Takes the next pending job and marks it running; false when none is pending. */
+  bool TakeJob();
+  void SetIdleUnlessPending();
+
+  CNotifyHub& m_hub;
+  CWinEvent m_stop{true, false};
+  CWinEvent m_startWork{true, false};
+  CWinEvent m_idle{true, false};
+  std::atomic<bool> m_busy{false};
+  std::atomic<bool> m_cancel{false};
+  std::atomic<bool> m_cancellable{true};
+
+  std::mutex m_mutex;        // guards the job numbers below and the idle decision
+  uint64_t m_requested = 0;  // jobs asked for so far
+  uint64_t m_taken = 0;      // jobs started so far
+  uint64_t m_cancelledUpTo = 0;
+  std::thread m_thread;
+};
+
+/**
+ * Dispatches the events waiting for the calling thread, so that a GUI thread that waits for a
+ * worker stays responsive. Answers false when the application is shutting down (or there is
+ * none) and nothing was dispatched.
+ */
+bool PumpWaitingMessages();

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/HubMessage.h"
+#include "engine/NotifyHub.h"
+#include "tests/engine/EventPump.h"
+#include "tests/engine/HubRecorder.h"
+
+namespace {
+
+QThread* GuiThread() { return QCoreApplication::instance()->thread(); }
+
+// Sends from the GUI thread itself or from a worker thread, and pumps until the worker is done.
+enum class Sender { Gui, Worker };
+
+void SendFrom(Sender sender, const std::function<void()>& send) {
+  if (sender == Sender::Gui) {
+    send();
+    return;
+  }
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    send();
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+  worker.join();
+}
+
+class NotifyHubBySender : public ::testing::TestWithParam<Sender> {};
+
+TEST(NotifyHub, MessageFromWorkerReachesReceiverOnGuiThread) {
+  CNotifyHub hub;
+  ObjectRecorder receiver;
+  hub.Subscribe(&receiver, WM_SCAN_FOLDER);
+
+  bool answered = false;
+  std::thread worker([&] { answered = hub.Broadcast({WM_SCAN_FOLDER, 0, 0, "/data/photos", {}}); });
+  worker.join();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(receiver.messages.empty()) << "a worker must not call a GUI receiver on its own thread";
+
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
+  EXPECT_EQ(receiver.threads[0], GuiThread());
+  EXPECT_EQ(receiver.messages[0].id, WM_SCAN_FOLDER);
+  EXPECT_EQ(receiver.messages[0].text, "/data/photos");
+}
+
+TEST_P(NotifyHubBySender, PrioritySubscribersComeFirstLatestFirst) {
+  CNotifyHub hub;
+  std::vector<std::string> order;
+  ObjectRecorder a("A", &order), b("B", &order), c("C", &order), d("D", &order);
+  hub.Subscribe(&a, WM_OPERATION_FINISHED, true);
+  hub.Subscribe(&b, WM_OPERATION_FINISHED);
+  hub.Subscribe(&c, WM_OPERATION_FINISHED, true);
+  hub.Subscribe(&d, WM_OPERATION_FINISHED);
+
+  SendFrom(GetParam(), [&] { hub.Broadcast({WM_OPERATION_FINISHED, 0, 0, {}, {}}); });
+  ASSERT_TRUE(PumpUntil([&] { return order.size() == 4; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B", "D"}));
+}
+
+TEST_P(NotifyHubBySender, ReceiverMayUnsubscribeSubscribeAndSendInsideItsHandler) {
+  CNotifyHub hub;
+  ObjectRecorder first, second, late;
+  hub.Subscribe(&first, WM_IMPORT_DONE);
+  hub.Subscribe(&second, WM_IMPORT_DONE);
+  hub.Subscribe(&second, WM_OPERATION_FINISHED);
+  first.onMessage = [&](const HubMessage&) {
+    hub.Unsubscribe(&first);
+    hub.Subscribe(&late, WM_OPERATION_FINISHED);
+    hub.Broadcast({WM_OPERATION_FINISHED, 1, 0, {}, {}}, true);
+  };
+
+  std::atomic<bool> handledBeforeReturn{false};
+  SendFrom(GetParam(), [&] {
+    hub.Broadcast({WM_IMPORT_DONE, 0, 1, {}, {}}, true);
+    handledBeforeReturn = !first.messages.empty() && !second.messages.empty();
+  });
+  EXPECT_TRUE(handledBeforeReturn) << "the sender gave up waiting: a handler was blocked";
+
+  ASSERT_EQ(first.messages.size(), 1u);
+  ASSERT_EQ(second.messages.size(), 2u);
+  EXPECT_EQ(second.messages[0].id, WM_OPERATION_FINISHED);  // sent from inside the first handler
+  EXPECT_EQ(second.messages[1].id, WM_IMPORT_DONE);
+  ASSERT_EQ(late.messages.size(), 1u);
+
+  SendFrom(GetParam(), [&] { hub.Broadcast({WM_IMPORT_DONE, 0, 1, {}, {}}, true); });
+  EXPECT_EQ(first.messages.size(), 1u);
+  EXPECT_EQ(second.messages.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromBothThreads, NotifyHubBySender, ::testing::Values(Sender::Gui, Sender::Worker),
+                         [](const auto& info) { return info.param == Sender::Gui ? "Gui" : "Worker"; });
+
+TEST(NotifyHub, SecondSubscriptionToAnIdKeepsTheFirstPriorityFlag) {
+  CNotifyHub hub;
+  std::vector<std::string> order;
+  ObjectRecorder a("A", &order), b("B", &order);
+  hub.Subscribe(&b, WM_OPERATION_STARTED);
+  hub.Subscribe(&a, WM_OPERATION_STARTED);
+  hub.Subscribe(&a, WM_OPERATION_STARTED, true);
+
+  hub.Broadcast({WM_OPERATION_STARTED, 0, 0, {}, {}});
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
+}
+
+TEST(NotifyHub, BroadcastAnswersWhetherAnySubscriberExisted) {
+  CNotifyHub hub;
+  ObjectRecorder receiver;
+  EXPECT_FALSE(hub.Broadcast({WM_ZIP_DONE, 0, 0, {}, {}}));
+
+  hub.Subscribe(&receiver, WM_ZIP_DONE);
+  hub.Subscribe(&receiver, WM_ZIP_ADDING_FILE);
+  EXPECT_TRUE(hub.Broadcast({WM_ZIP_DONE, 0, 0, {}, {}}));
+
+  hub.UnsubscribeOne(&receiver, WM_ZIP_DONE);
+  EXPECT_FALSE(hub.Broadcast({WM_ZIP_DONE, 0, 0, {}, {}}));
+  EXPECT_TRUE(hub.Broadcast({WM_ZIP_ADDING_FILE, 0, 0, {}, {}}));
+
+  hub.UnsubscribeAll();
+  EXPECT_FALSE(hub.Broadcast({WM_ZIP_ADDING_FILE, 0, 0, {}, {}}));
+  EXPECT_EQ(receiver.messages.size(), 2u);
+}
+
+TEST(NotifyHub, SendToFirstReachesOnlyTheEarliestLiveSubscriber) {
+  CNotifyHub hub;
+  auto gone = std::make_unique<ObjectRecorder>();
+  ObjectRecorder first, later;
+  hub.Subscribe(&first, WM_DUP_GROUP_FOUND);
+  hub.Subscribe(&later, WM_DUP_GROUP_FOUND, true);
+
+  EXPECT_TRUE(hub.SendToFirst({WM_DUP_GROUP_FOUND, 0, 0, {}, {}}));
+  EXPECT_EQ(first.messages.size(), 1u);
+  EXPECT_TRUE(later.messages.empty());
+
+  CNotifyHub other;
+  other.Subscribe(gone.get(), WM_DUP_GROUP_FOUND);
+  other.Subscribe(&later, WM_DUP_GROUP_FOUND);
+  gone.reset();  // destroyed without unsubscribing
+  EXPECT_TRUE(other.SendToFirst({WM_DUP_GROUP_FOUND, 0, 1, {}, {}}));
+  ASSERT_EQ(later.messages.size(), 1u);
+  EXPECT_EQ(later.messages[0].lParam, 1);
+}
+
+TEST(NotifyHub, QueuedMessageIsNotDeliveredAfterTheReceiverLeft) {
+  CNotifyHub hub;
+  PlainRecorder unsubscribed;
+  ObjectRecorder staying;
+  auto destroyed = std::make_unique<ObjectRecorder>();
+  int destroyedCalls = 0;
+  destroyed->onMessage = [&](const HubMessage&) { ++destroyedCalls; };
+  for (IHubReceiver* r : std::initializer_list<IHubReceiver*>{&unsubscribed, destroyed.get(), &staying})
+    hub.Subscribe(r, WM_RESULT_FILE_SELECTED);
+
+  std::thread worker([&] { hub.Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, "/a", {}}); });
+  worker.join();
+  hub.Unsubscribe(&unsubscribed);
+  destroyed.reset();
+
+  ASSERT_TRUE(PumpUntil([&] { return staying.messages.size() == 1; }));
+  EXPECT_TRUE(unsubscribed.messages.empty());
+  EXPECT_EQ(destroyedCalls, 0);
+}
+
+TEST(NotifyHub, TextAndPayloadOutliveTheSendersBuffers) {
+  CNotifyHub hub;
+  ObjectRecorder receiver;
+  hub.Subscribe(&receiver, WM_ZIP_ADDING_FILE);
+  std::weak_ptr<void> payloadAlive;
+
+  std::thread worker([&] {
+    std::string path = "/home/user/IMG 0001.jpg";
+    auto payload = std::make_shared<std::string>("group of two");
+    payloadAlive = payload;
+    hub.Broadcast({WM_ZIP_ADDING_FILE, 3, 0, path, payload});
+    path.assign(path.size(), 'X');
+    payload->assign("overwritten");
+    payload.reset();
+  });
+  worker.join();
+  EXPECT_FALSE(payloadAlive.expired()) << "the payload was freed before the receiver handled it";
+
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
+  EXPECT_EQ(receiver.messages[0].text, "/home/user/IMG 0001.jpg");
+  EXPECT_EQ(receiver.messages[0].wParam, 3);
+  receiver.messages.clear();
+  EXPECT_TRUE(payloadAlive.expired()) << "the payload outlived every receiver";
+}
+
+TEST(NotifyHub, WaitingSenderGoesOnWhileTheGuiThreadWaitsForIt) {
+  CNotifyHub hub;
+  ObjectRecorder receiver;
+  hub.Subscribe(&receiver, WM_EXPORT_DONE);
+
+  std::thread worker([&] { hub.Broadcast({WM_EXPORT_DONE, 0, 7, {}, {}}, true); });
+  worker.join();  // the GUI thread waits for the worker without pumping: the time-out frees it
+  EXPECT_TRUE(receiver.messages.empty());
+
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
+  EXPECT_EQ(receiver.messages[0].lParam, 7);
+}
+
+TEST(NotifyHub, ReceiverSubscribedOnAWorkerAsAQObjectOfTheGuiThreadRunsThere) {
+  CNotifyHub hub;
+  ObjectRecorder receiver;
+  std::thread([&] { hub.Subscribe(&receiver, WM_SCAN_PATH_STARTED); }).join();
+
+  hub.Broadcast({WM_SCAN_PATH_STARTED, 2, 0, {}, {}});
+  ASSERT_EQ(receiver.threads.size(), 1u);
+  EXPECT_EQ(receiver.threads[0], GuiThread());
+}
+
+}  // namespace

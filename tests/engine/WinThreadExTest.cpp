@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <atomic>
+
+#include "engine/NotifyHub.h"
+#include "engine/WinThreadEx.h"
+#include "platform/WinEvent.h"
+#include "tests/engine/EventPump.h"
+#include "tests/engine/HubRecorder.h"
+
+namespace {
+
+// A worker whose jobs can be held at a gate until released or cancelled.
+class GatedWorker : public CWinThreadEx {
+ public:
+  explicit GatedWorker(CNotifyHub& hub) : CWinThreadEx(hub) {}
+  ~GatedWorker() override { Stop(); }
+
+  std::atomic<bool> holdJobs{false};
+  std::atomic<bool> uncancellable{false};
+  std::atomic<int> jobs{0};
+  std::atomic<int> threadStarts{0};
+  std::atomic<int> threadStops{0};
+  CWinEvent jobStarted{false, false};
+  CWinEvent release{true, false};
+
+ protected:
+  int64_t RunJob() override {
+    const int number = ++jobs;
+    if (uncancellable) SetCancellable(false);
+    jobStarted.Set();
+    if (holdJobs) {
+      while (!release.Wait(5))
+        if (CancelFlag().load()) break;
+    }
+    return number * 10;
+  }
+  uint32_t DoneMessageId() const override { return WM_EXPORT_DONE; }
+  void OnThreadStart() override { ++threadStarts; }
+  void OnThreadStop() override { ++threadStops; }
+};
+
+struct WorkerFixture : ::testing::Test {
+  CNotifyHub hub;
+  ObjectRecorder done;
+  GatedWorker worker{hub};
+
+  void SetUp() override { hub.Subscribe(&done, WM_EXPORT_DONE); }
+  bool PumpUntilDone(size_t count) {
+    return PumpUntil([&] { return done.messages.size() >= count; });
+  }
+};
+
+TEST_F(WorkerFixture, OneJobPerStartSignalAndIdleBetweenJobs) {
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(1));
+  ASSERT_TRUE(worker.IdleEvent().Wait(10000));
+  EXPECT_FALSE(worker.IsBusy());
+  EXPECT_EQ(worker.jobs.load(), 1);
+
+  worker.StartWork();
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(3));
+  ASSERT_TRUE(worker.IdleEvent().Wait(10000));
+  EXPECT_EQ(worker.jobs.load(), 3);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(done.messages[i].wParam, 0) << i;
+    EXPECT_EQ(done.messages[i].lParam, static_cast<int64_t>(i + 1) * 10) << i;
+  }
+}
+
+TEST_F(WorkerFixture, StartDuringAJobIsKeptAndIdleStaysClearUntilItRan) {
+  worker.holdJobs = true;
+  worker.StartWork();
+  ASSERT_TRUE(worker.jobStarted.Wait(10000));
+  EXPECT_TRUE(worker.IsBusy());
+  worker.StartWork();
+  worker.release.Set();
+  ASSERT_TRUE(PumpUntilDone(2));
+  ASSERT_TRUE(worker.IdleEvent().Wait(10000));
+  EXPECT_EQ(worker.jobs.load(), 2);
+}
+
+TEST_F(WorkerFixture, CancelStopsTheRunningJobAndTheJobsAlreadyAskedFor) {
+  worker.holdJobs = true;
+  worker.StartWork();
+  ASSERT_TRUE(worker.jobStarted.Wait(10000));
+  worker.StartWork();  // asked for before the cancel: cancelled too
+  EXPECT_TRUE(worker.Cancel());
+  ASSERT_TRUE(PumpUntilDone(2));
+  EXPECT_EQ(done.messages[0].wParam, 1);
+  EXPECT_EQ(done.messages[1].wParam, 1);
+
+  worker.holdJobs = false;
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(3));
+  EXPECT_EQ(done.messages[2].wParam, 0) << "a job started after a cancelled one runs normally";
+  EXPECT_EQ(done.messages[2].lParam, 30);
+}
+
+TEST_F(WorkerFixture, CancelOutsideAJobDoesNotReachTheNextJob) {
+  worker.CreateThread();
+  ASSERT_TRUE(worker.IdleEvent().Wait(10000));
+  EXPECT_TRUE(worker.Cancel());
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(1));
+  EXPECT_EQ(done.messages[0].wParam, 0);
+}
+
+TEST_F(WorkerFixture, CancelIsRefusedWhileTheJobIsNotCancellable) {
+  worker.holdJobs = true;
+  worker.uncancellable = true;
+  worker.StartWork();
+  ASSERT_TRUE(worker.jobStarted.Wait(10000));
+  EXPECT_FALSE(worker.Cancel());
+  EXPECT_FALSE(worker.IsCancelled());
+  worker.release.Set();
+  ASSERT_TRUE(PumpUntilDone(1));
+  EXPECT_EQ(done.messages[0].wParam, 0);
+}
+
+TEST_F(WorkerFixture, StopWhileWaitingEndsTheThreadWithoutADoneMessage) {
+  worker.CreateThread();
+  ASSERT_TRUE(worker.IdleEvent().Wait(10000));
+  worker.Stop();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(done.messages.empty());
+  EXPECT_EQ(worker.jobs.load(), 0);
+  EXPECT_EQ(worker.threadStarts.load(), 1);
+  EXPECT_EQ(worker.threadStops.load(), 1);
+}
+
+TEST(PumpWaitingMessages, DispatchesWhatIsQueuedForTheCallingThread) {
+  bool ran = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+  EXPECT_TRUE(PumpWaitingMessages());
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace
