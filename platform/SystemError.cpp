@@ -62,7 +62,7 @@ int ErrnoFromWinError(int code) {
 std::string GetSystemErrorText(int code) {
   if (code == ERROR_SUCCESS) return std::strerror(0);
   const int err = ErrnoFromWinError(code);
-  if (err == 0) return "Unknown error " + std::to_string(code);
+  if (err == 0) return "未知错误";
   return std::strerror(err);
 }
 

@@ -31,7 +31,7 @@ enum WinError : int {
 int WinErrorFromErrno(int err);
 /** The errno value behind a Windows code (the inverse of WinErrorFromErrno); 0 for ERROR_SUCCESS. */
 int ErrnoFromWinError(int code);
-/** The system's text for a Windows code: strerror of the errno behind it. */
+/** The system's text for a Windows code: strerror of the errno behind it, "未知错误" for an unknown code. */
 std::string GetSystemErrorText(int code);
 /** The Windows code of the calling thread's errno. */
 int GetLastError();

@@ -26,7 +26,7 @@ TEST(SystemError, TextIsTheSystemTextOfTheErrnoBehindTheCode) {
     EXPECT_EQ(GetSystemErrorText(code), std::strerror(err));
   }
   EXPECT_EQ(GetSystemErrorText(ERROR_NO_MORE_FILES), std::strerror(ENOENT));
-  EXPECT_EQ(GetSystemErrorText(424242), "Unknown error 424242");
+  EXPECT_EQ(GetSystemErrorText(424242), "未知错误");
 }
 
 TEST(SystemError, LastErrorReadsErrno) {
