@@ -1,0 +1,57 @@
+// An editable combo box that remembers the texts entered, most recent first, and completes typing.
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <string>
+
+#include "platform/WinRegistry.h"
+
+/**
+ * Keeps at most `GetMaxEntries()` texts, most recent first, stored per history name under
+ * the settings key "ComboHistory\<name>" as the values <name>0, <name>1, ... While the user types
+ * at the end of the text, the first entry beginning with it (case ignored) completes the typed
+ * characters, which keep the case the user typed; the completed part stays selected. Backspace or
+ * Delete turns completion off for the edit they make.
+ */
+class CHistoryComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  /** Entries a history holds unless told otherwise. */
+  static constexpr int kDefaultMaxEntries = 20;
+
+  explicit CHistoryComboBox(QWidget* parent = nullptr);
+
+  /** Puts `text` at the top: an entry equal to it moves there; the oldest entries beyond the maximum go. */
+  void AddToHistory(const QString& text);
+  /** Appends the stored entries of the history, in their numbered order, up to the maximum; selects the first. */
+  void LoadHistory(const std::string& historyName);
+  /** Replaces the stored entries of the history with the list; false when a value could not be written. */
+  bool SaveHistory(const std::string& historyName) const;
+  /** Removes the stored history and empties the list. */
+  void ClearHistory(const std::string& historyName);
+
+  /** Sets the maximum number of entries (at least 1); the list is cut at the next add. */
+  void SetMaxEntries(int maxEntries);
+  int GetMaxEntries() const { return m_nMaxEntries; }
+  /** Deletes entries from the end until at most `count` remain. */
+  void TrimTo(int count);
+  /** The entries, most recent first. */
+  QStringList Entries() const;
+
+  /** The settings subkey of a history name. */
+  static std::string HistoryKey(const std::string& historyName);
+  /** The settings value name of an entry: the history name and the entry's index. */
+  static std::string EntryValueName(const std::string& historyName, int index);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnEditUpdate(const QString& text);
+
+  int m_nMaxEntries = kDefaultMaxEntries;
+  CWinRegistry m_registry;
+  bool m_bSkipComplete = false;
+};

@@ -1,0 +1,182 @@
+// Busy progress control: block layout, stepping styles, painting and the GUI-thread timer.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <functional>
+
+#include "app/BusyProgressCtrl.h"
+
+namespace {
+
+// Runs the event loop until `done` answers true or `limitMs` has passed; answers `done()`.
+bool RunEventsUntil(const std::function<bool()>& done, int limitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < limitMs) {
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+TEST(BusyProgressLayout, BlocksStartAtTruncatedFractionalOffsets) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.resize(205, 20);
+  EXPECT_DOUBLE_EQ(ctrl.BlockWidth(), 19.5);
+  const auto blocks = ctrl.BlocksToPaint();
+  ASSERT_EQ(blocks.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    const double left = 20.5 * i;
+    EXPECT_EQ(blocks[i].rect.left(), static_cast<int>(left)) << i;
+    EXPECT_EQ(blocks[i].rect.right() + 1, static_cast<int>(left + 19.5)) << i;
+    EXPECT_EQ(blocks[i].rect.height(), 20);
+    EXPECT_EQ(blocks[i].active, i == 0) << i;
+  }
+}
+
+TEST(BusyProgressLayout, NothingToDrawWhenBlocksDoNotFit) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.resize(15, 20);
+  EXPECT_TRUE(ctrl.BlocksToPaint().empty());
+  ctrl.resize(205, 0);
+  EXPECT_TRUE(ctrl.BlocksToPaint().empty());
+}
+
+TEST(BusyProgressLayout, BarLightsWholeAndPartialBlocks) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.resize(205, 20);
+  ctrl.SetKind(CBusyProgressCtrl::kKindBar);
+  EXPECT_EQ(ctrl.GetBarLength(), 50);
+  ctrl.SetPos(12);
+  const auto blocks = ctrl.BlocksToPaint();
+  ASSERT_EQ(blocks.size(), 10u);
+  EXPECT_TRUE(blocks[0].active);
+  EXPECT_TRUE(blocks[1].active);
+  EXPECT_FALSE(blocks[2].active);
+  EXPECT_EQ(blocks[2].partialWidth, static_cast<int>(0.4 * 19.5));
+  for (int i = 3; i < 10; ++i) EXPECT_FALSE(blocks[i].active || blocks[i].partialWidth > 0) << i;
+}
+
+TEST(BusyProgressLayout, RangeModeLightsItsShareAndSurvivesAnEmptyRange) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.resize(205, 20);
+  ctrl.SetMode(CBusyProgressCtrl::kModeRange);
+  ctrl.SetPos(50);
+  int lit = 0;
+  for (const auto& block : ctrl.BlocksToPaint()) lit += block.active ? 1 : 0;
+  EXPECT_EQ(lit, 5);
+  ctrl.SetRange(7, 7);
+  EXPECT_TRUE(ctrl.BlocksToPaint().empty());
+}
+
+struct StepCase {
+  const char* label;
+  int style;
+  int kind;
+  int start;
+  std::vector<int> positions;
+};
+
+class BusyProgressStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(BusyProgressStep, FollowsTheStyle) {
+  const StepCase& c = GetParam();
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.SetStyle(c.style);
+  ctrl.SetKind(c.kind);
+  ctrl.SetPos(c.start);
+  std::vector<int> seen;
+  for (size_t i = 0; i < c.positions.size(); ++i) {
+    ctrl.Step();
+    seen.push_back(ctrl.GetPos());
+  }
+  EXPECT_EQ(seen, c.positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BusyProgressStep,
+    ::testing::Values(
+        StepCase{"bounce", 1, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}},
+        StepCase{"forward wraps", 2, 1, 7, {8, 9, 0, 1}},
+        StepCase{"backward wraps", 4, 1, 2, {1, 0, 9, 8}},
+        StepCase{"start above the row comes back", 1, 1, 15, {9, 8, 7}},
+        StepCase{"start below the row comes back", 1, 1, -5, {1, 2}},
+        StepCase{"bar bounces at its length", 1, 2, 48, {49, 48, 47}},
+        StepCase{"bar forward wraps", 2, 2, 48, {49, 0, 1}}));
+
+TEST(BusyProgressStep, BackwardBarStartsAtItsEnd) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.SetStyle(CBusyProgressCtrl::kStyleBackward);
+  ctrl.SetKind(CBusyProgressCtrl::kKindBar);
+  EXPECT_EQ(ctrl.GetPos(), 50);
+  ctrl.Step();
+  EXPECT_EQ(ctrl.GetPos(), 49);
+}
+
+TEST(BusyProgressPaint, ActiveAndIdleBlocksTakeTheirColours) {
+  CBusyProgressCtrl ctrl(10, 3);
+  ctrl.resize(205, 20);
+  const QImage image = ctrl.grab().toImage();
+  const auto blocks = ctrl.BlocksToPaint();
+  EXPECT_EQ(image.pixelColor(blocks[3].rect.center()), Colour(CBusyProgressCtrl::kActiveFill));
+  EXPECT_EQ(image.pixelColor(blocks[4].rect.center()), Colour(CBusyProgressCtrl::kBlockFill));
+  EXPECT_EQ(image.pixelColor(blocks[4].rect.topLeft()), Colour(CBusyProgressCtrl::kBlockFrame));
+  EXPECT_EQ(image.pixelColor(blocks[4].rect.right() + 1, 10), ctrl.palette().color(QPalette::Window));
+}
+
+TEST(BusyProgressPaint, PartialBlockIsLitFromTheLeft) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.resize(205, 20);
+  ctrl.SetKind(CBusyProgressCtrl::kKindBar);
+  ctrl.SetPos(12);
+  const QImage image = ctrl.grab().toImage();
+  const QRect partial = ctrl.BlocksToPaint()[2].rect;
+  EXPECT_EQ(image.pixelColor(partial.left() + 2, 10), Colour(CBusyProgressCtrl::kActiveFill));
+  EXPECT_EQ(image.pixelColor(partial.right() - 2, 10), Colour(CBusyProgressCtrl::kBlockFill));
+}
+
+TEST(BusyProgressTimer, AdvancesOnTicksAndStops) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.resize(205, 20);
+  ctrl.SetInterval(5);
+  EXPECT_FALSE(ctrl.IsRunning());
+  ctrl.Start();
+  ctrl.Start();
+  EXPECT_TRUE(ctrl.IsRunning());
+  EXPECT_TRUE(RunEventsUntil([&] { return ctrl.GetPos() >= 3; }, 10000));
+  ctrl.Stop();
+  EXPECT_FALSE(ctrl.IsRunning());
+  const int stopped = ctrl.GetPos();
+  RunEventsUntil([] { return false; }, 50);
+  EXPECT_EQ(ctrl.GetPos(), stopped);
+  ctrl.Stop();
+  ctrl.Start();
+  EXPECT_TRUE(RunEventsUntil([&] { return ctrl.GetPos() != stopped; }, 10000));
+}
+
+TEST(BusyProgressTimer, RangeModeDoesNotAnimate) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.Start();
+  ctrl.SetMode(CBusyProgressCtrl::kModeRange);
+  EXPECT_FALSE(ctrl.IsRunning());
+  ctrl.Start();
+  EXPECT_FALSE(ctrl.IsRunning());
+}
+
+TEST(BusyProgressTimer, DestroyedWhileRunning) {
+  auto* ctrl = new CBusyProgressCtrl(10, 0);
+  ctrl->SetInterval(1);
+  ctrl->Start();
+  RunEventsUntil([&] { return ctrl->GetPos() > 0; }, 10000);
+  delete ctrl;
+  RunEventsUntil([] { return false; }, 20);
+  SUCCEED();
+}
+
+}  // namespace
