@@ -23,15 +23,17 @@ function(geminor_test folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} geminor_testsupport GTest::gtest GTest::gmock)
   geminor_warnings(${target})
+  add_dependencies(${target} geminor_program_files)
   gtest_discover_tests(${target}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GEMINOR_BIN_DIR=${GEMINOR_BIN_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# Copies the read-only files the program finds in its own folder beside the binary.
-function(geminor_copy_program_files target)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/template" "$<TARGET_FILE_DIR:${target}>/template"
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "$<TARGET_FILE_DIR:${target}>/help"
+# Copies the read-only files the program finds in its own folder into the bin folder, beside the
+# program and the tests.
+function(geminor_program_files_target bin_dir)
+  add_custom_target(geminor_program_files ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/template" "${bin_dir}/template"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "${bin_dir}/help"
     VERBATIM)
 endfunction()
