@@ -1,3 +1,4 @@
+// The hash calculator: hashes one file the user names with the hash type the user picks.
 #include "app/FileHashDlg.h"
 
 #include <QButtonGroup>

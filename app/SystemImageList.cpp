@@ -1,3 +1,4 @@
+// The shared list of small file icons and the index of a file's or an extension's icon in it.
 #include "app/SystemImageList.h"
 
 #include <QFile>

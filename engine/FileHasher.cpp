@@ -1,3 +1,4 @@
+// Content hashes of single files (CRC32, MD5, Adler-32, SHA-1) as upper-case hexadecimal text.
 #include "engine/FileHasher.h"
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1

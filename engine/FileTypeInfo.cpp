@@ -1,3 +1,4 @@
+// One entry of the file-type statistics: an extension's file and duplicate counts and sizes.
 #include "engine/FileTypeInfo.h"
 
 #include "platform/FileTypeName.h"

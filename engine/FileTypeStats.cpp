@@ -1,3 +1,4 @@
+// The process-wide statistics by file extension: files counted by the scan or import, and duplicates.
 #include "engine/FileTypeStats.h"
 
 #include "platform/PathParts.h"

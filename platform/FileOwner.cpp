@@ -1,3 +1,4 @@
+// The account that owns a file, from the system's user and group databases.
 #include "platform/FileOwner.h"
 
 #include <grp.h>

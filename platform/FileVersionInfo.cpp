@@ -1,3 +1,4 @@
+// The version resource of a program file: its fixed version numbers and its twelve standard texts.
 #include "platform/FileVersionInfo.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Finds the version resource (RT_VERSION) of a PE program file (.exe, .dll) and answers its bytes.
 #include "platform/PeVersionResource.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Opening a file for reading only when it is a regular file, without ever blocking on a FIFO or device.
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>

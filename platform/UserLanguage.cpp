@@ -1,3 +1,4 @@
+// The user's language as a Windows language id (0x0804 Chinese PRC, 0x0409 English US...).
 #include "platform/UserLanguage.h"
 
 #include <QLocale>

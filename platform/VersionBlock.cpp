@@ -1,3 +1,4 @@
+// A parsed VS_VERSIONINFO block: values looked up by path ("\\StringFileInfo\\040904B0\\CompanyName").
 #include "platform/VersionBlock.h"
 
 #include <QString>
