@@ -1,0 +1,80 @@
+// Content hashes of single files (CRC32, MD5, Adler-32, SHA-1) as upper-case hexadecimal text.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+/** The hash types, numbered as a project stores them. */
+enum HashType : int {
+  HASH_CRC32 = 0,
+  HASH_MD5 = 1,
+  HASH_ADLER32 = 2,
+  HASH_SHA1 = 3,
+};
+
+/** How one hash ended. */
+enum class HashStatus {
+  Done,       ///< the hash text is set
+  Cancelled,  ///< the cancel token was set before or while the file was read
+  FileError,  ///< the file could not be opened or read, or is not a regular file
+  BadType,    ///< the hash type is none of the four
+};
+
+/** The outcome of one hash: the text only when it is Done, else why not. */
+struct HashOutcome {
+  HashStatus status = HashStatus::FileError;
+  std::string hash;
+  /** errno of a FileError (EINVAL when the file is not a regular file). */
+  int error = 0;
+  /** The text of a FileError: the path and the system's reason. */
+  std::string errorText;
+};
+
+/**
+ * Hashes one file. Every call has its own buffer and its own cancel token, so the scan and the
+ * calculator can hash at the same time without disturbing each other. Only regular files are
+ * read: a FIFO, socket or device is refused without blocking.
+ */
+class CFileHasher {
+ public:
+  /** Bytes asked for by each read. */
+  static constexpr size_t kReadSize = 64 * 1024;
+
+  /** Called after each block with the bytes read so far. */
+  using BlockCallback = std::function<void(uint64_t bytesSoFar)>;
+
+  /** True for the four known hash types. */
+  static bool IsValidHashType(int hashType);
+
+  /**
+   * Hashes `path` with `hashType`. `cancel` (may be null) is read before the file is opened and
+   * after every block and never written: a set token ends the hash with Cancelled. `readSize`
+   * (at least 1) only changes how the file is read, never the digest.
+   */
+  static HashOutcome Hash(const std::string& path, int hashType, const std::atomic<bool>* cancel,
+                          const BlockCallback& onBlock = {}, size_t readSize = kReadSize);
+
+  /** The hash text, or nullopt when the hash was cancelled, failed or the type is unknown. */
+  static std::optional<std::string> HashFile(const std::string& path, int hashType,
+                                             const std::atomic<bool>* cancel);
+
+  /**
+   * Sets `out` to the hash text and answers true; on cancel, failure or an unknown type `out` is
+   * emptied and the answer is false, so no caller can mistake "no hash" for a hash.
+   */
+  static bool CalcFileHash(int hashType, const std::string& path, std::string& out,
+                           const std::atomic<bool>* cancel);
+
+  /** True only when both are hash texts and they are equal: a missing hash matches nothing. */
+  static bool SameHash(const std::optional<std::string>& a, const std::optional<std::string>& b);
+
+  /**
+   * The scan's cancel token. Whoever stops a scan or ends the program sets it; the scan clears
+   * it when it starts. The hasher itself never clears it, and the calculator never uses it.
+   */
+  static std::atomic<bool>& GetCancelFlag();
+};

@@ -1,0 +1,42 @@
+// One entry of the file-type statistics: an extension's file and duplicate counts and sizes.
+#include "engine/FileTypeInfo.h"
+
+#include "platform/FileTypeName.h"
+#include "platform/FileUtil.h"
+#include "platform/NumberFormatter.h"
+
+const std::string& CFileTypeInfo::GetTypeName() {
+  if (m_typeName.empty()) {
+    m_typeName = FileTypeNameOfExtension(m_extension);
+    if (m_typeName.empty()) m_typeName = "unknown";
+  }
+  return m_typeName;
+}
+
+std::string CFileTypeInfo::GetSizeText() const { return CFileUtil::GetInstance().FormatSize(m_totalSize); }
+
+std::string CFileTypeInfo::GetDupSizeText() const { return CFileUtil::GetInstance().FormatSize(m_dupSize); }
+
+std::string CFileTypeInfo::GetFileCountText() const { return CNumberFormatter::GetInstance().Format(m_fileCount); }
+
+std::string CFileTypeInfo::GetDupCountText() const { return CNumberFormatter::GetInstance().Format(m_dupCount); }
+
+double CFileTypeInfo::GetDupSizePercent() const {
+  if (m_totalSize == 0) return 0.0;
+  return static_cast<double>(m_dupSize) / static_cast<double>(m_totalSize) * 100.0;
+}
+
+void CFileTypeInfo::AddFile(int64_t size) {
+  ++m_fileCount;
+  m_totalSize += size;
+}
+
+void CFileTypeInfo::AddDuplicate(int64_t size, int32_t count) {
+  m_dupCount += count;
+  m_dupSize += size;
+}
+
+void CFileTypeInfo::ResetCounts() {
+  m_fileCount = 0;
+  m_totalSize = 0;
+}

@@ -1,0 +1,46 @@
+// The process-wide statistics by file extension: files counted by the scan or import, and duplicates.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/FileTypeInfo.h"
+
+/**
+ * Entries by lower-cased extension, walked in byte order (files without an extension first).
+ * Not locked: one operation writes while nobody reads, and readers walk on the GUI thread after
+ * the operation has ended.
+ */
+class CFileTypeStats {
+ public:
+  static CFileTypeStats& GetInstance();
+
+  /** Counts one file (a bare name or a path) of `size` bytes under its lower-cased extension. */
+  void AddFile(const std::string& fileName, int64_t size);
+  /** Adds to the duplicate totals of an existing entry; an extension without an entry is ignored. */
+  void AddDuplicate(const std::string& extension, int64_t size, int32_t count);
+  /** The entry of an extension already in lower case, or null. */
+  CFileTypeInfo* Lookup(const std::string& extension);
+  /** Deletes every entry. */
+  void Clear();
+  /** File counts and total sizes of every entry to 0; duplicate numbers and type names stay. */
+  void ResetCounts();
+  /** The number of entries. */
+  size_t GetCount() const { return m_entries.size(); }
+
+  /** Puts the shared cursor on the first entry. */
+  void MoveFirst();
+  /** The entry under the cursor, moving the cursor on; null at the end. */
+  CFileTypeInfo* GetNext();
+
+  /** The extension of a name or path (from the last dot of its last component), ASCII letters lower-cased. */
+  static std::string ExtensionKey(const std::string& fileName);
+  /** ASCII letters folded to lower case; other bytes unchanged. */
+  static std::string LowerAscii(std::string text);
+
+ private:
+  std::map<std::string, std::unique_ptr<CFileTypeInfo>> m_entries;
+  std::map<std::string, std::unique_ptr<CFileTypeInfo>>::iterator m_cursor = m_entries.end();
+};

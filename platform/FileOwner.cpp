@@ -1,0 +1,81 @@
+// The account that owns a file, from the system's user and group databases.
+#include "platform/FileOwner.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Upper bound for the account database's scratch buffer.
+constexpr size_t kMaxBuffer = 1 << 20;
+
+size_t InitialBufferSize(int sysconfName) {
+  const long hint = ::sysconf(sysconfName);
+  return hint > 0 ? static_cast<size_t>(hint) : 1024;
+}
+
+std::optional<std::string> UserName(uid_t uid) {
+  std::vector<char> buffer(InitialBufferSize(_SC_GETPW_R_SIZE_MAX));
+  for (;;) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    const int rc = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+    if (rc == ERANGE && buffer.size() < kMaxBuffer) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (rc != 0 || !found || !found->pw_name) return std::nullopt;
+    return std::string(found->pw_name);
+  }
+}
+
+std::optional<std::string> GroupName(gid_t gid) {
+  std::vector<char> buffer(InitialBufferSize(_SC_GETGR_R_SIZE_MAX));
+  for (;;) {
+    struct group entry {};
+    struct group* found = nullptr;
+    const int rc = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
+    if (rc == ERANGE && buffer.size() < kMaxBuffer) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (rc != 0 || !found || !found->gr_name) return std::nullopt;
+    return std::string(found->gr_name);
+  }
+}
+
+}  // namespace
+
+bool GetFileOwner(const std::string& path, std::string& owner, bool accountOnly) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const std::optional<std::string> user = UserName(st.st_uid);
+  if (!user) return false;
+  if (accountOnly) {
+    owner = *user;
+    return true;
+  }
+  const std::optional<std::string> group = GroupName(st.st_gid);
+  owner = group && !group->empty() ? *group + "\\" + *user : *user;
+  return true;
+}
+
+std::string GetFileOwnerText(const std::string& path, bool accountOnly) {
+  std::string owner;
+  return GetFileOwner(path, owner, accountOnly) ? owner : std::string("unknown");
+}
+
+bool GetLoggedOnUserName(std::string& name) {
+  const std::optional<std::string> user = UserName(::geteuid());
+  if (!user) return false;
+  name = *user;
+  return true;
+}
+
+bool EnableBackupPrivilege() { return true; }

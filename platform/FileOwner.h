@@ -1,0 +1,21 @@
+// The account that owns a file, from the system's user and group databases.
+#pragma once
+
+#include <string>
+
+/**
+ * The owner of `path` (symbolic links followed). With `accountOnly` the text is the user name;
+ * otherwise it is "group\user" with the file's group as the domain, or the user name alone when
+ * the group has no name. Answers false and leaves `owner` untouched when the file cannot be read
+ * or its owner has no account. Safe on any thread (buffers per call).
+ */
+bool GetFileOwner(const std::string& path, std::string& owner, bool accountOnly);
+
+/** The owner text as GetFileOwner gives it, or "unknown" when it gives none. */
+std::string GetFileOwnerText(const std::string& path, bool accountOnly);
+
+/** The name of the account the program runs as; false when it has none. */
+bool GetLoggedOnUserName(std::string& name);
+
+/** There is no backup privilege to take on this platform: does nothing and answers true. */
+bool EnableBackupPrivilege();
