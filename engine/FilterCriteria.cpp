@@ -99,14 +99,14 @@ bool CFilterCriteria::MasksAccept(std::string_view name) const {
   return false;
 }
 
-bool CFilterCriteria::TestFile(std::string_view name, const struct stat& st, int64_t creationTime,
-                               uint32_t attributes) const {
-  if (name.empty()) return false;
+CFilterCriteria::EVerdict CFilterCriteria::Judge(std::string_view name, const struct stat& st, int64_t creationTime,
+                                                 uint32_t attributes) const {
+  if (name.empty()) return EVerdict::NoName;
   const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  if (SkipZeroLengthFiles != 0 && size == 0) return false;
-  if ((attributes & FILE_ATTRIBUTE_SYSTEM) != 0 && SearchSystemFolders == 0) return false;
-  if ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0 && SearchHiddenFilesFolders == 0) return false;
-  if (!MasksAccept(name)) return false;
+  if (SkipZeroLengthFiles != 0 && size == 0) return EVerdict::ZeroLength;
+  if ((attributes & FILE_ATTRIBUTE_SYSTEM) != 0 && SearchSystemFolders == 0) return EVerdict::System;
+  if ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0 && SearchHiddenFilesFolders == 0) return EVerdict::Hidden;
+  if (!MasksAccept(name)) return EVerdict::Masks;
   if (DateMatchType != DATE_CLASS_ANY) {
     int64_t time = 0;
     switch (DateClassTime(DateMatchType)) {
@@ -114,7 +114,8 @@ bool CFilterCriteria::TestFile(std::string_view name, const struct stat& st, int
       case EFileTimeKind::LastAccess: time = static_cast<int64_t>(st.st_atim.tv_sec); break;
       default: time = static_cast<int64_t>(st.st_mtim.tv_sec); break;
     }
-    if (time < FromTime || time > ToTime) return false;
+    if (time < FromTime || time > ToTime) return EVerdict::Date;
   }
-  return SizeMatchType == SIZE_CLASS_ANY || SizeClassAccepts(SizeMatchType, size, FileSizeKb);
+  if (SizeMatchType != SIZE_CLASS_ANY && !SizeClassAccepts(SizeMatchType, size, FileSizeKb)) return EVerdict::Size;
+  return EVerdict::Accepted;
 }

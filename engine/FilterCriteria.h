@@ -15,6 +15,9 @@
  */
 class CFilterCriteria {
  public:
+  /** The outcome of the file test: accepted, or the first test that rejected the file. */
+  enum class EVerdict : uint8_t { Accepted, NoName, ZeroLength, System, Hidden, Masks, Date, Size };
+
   /** The defaults of a new project; both range ends are the current time. */
   CFilterCriteria();
 
@@ -31,7 +34,11 @@ class CFilterCriteria {
    * class. `st` gives the size and the write and access times; `creationTime` is the birth time
    * where the file system gives one, else the change time; `attributes` are FILE_ATTRIBUTE_* bits.
    */
-  bool TestFile(std::string_view name, const struct stat& st, int64_t creationTime, uint32_t attributes) const;
+  bool TestFile(std::string_view name, const struct stat& st, int64_t creationTime, uint32_t attributes) const {
+    return Judge(name, st, creationTime, attributes) == EVerdict::Accepted;
+  }
+  /** As TestFile, telling which test rejected the file. */
+  EVerdict Judge(std::string_view name, const struct stat& st, int64_t creationTime, uint32_t attributes) const;
   /** True when the parsed masks accept the name: the first mask that matches decides. */
   bool MasksAccept(std::string_view name) const;
 
