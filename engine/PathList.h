@@ -27,9 +27,12 @@ class CPathList {
    */
   bool MatchesAny(std::string_view path) const;
 
+  /** The paths in list order. */
   const std::vector<std::string>& Paths() const { return m_paths; }
+  /** The flags, parallel to Paths(). */
   const std::vector<uint32_t>& Flags() const { return m_flags; }
 
+  /** Same paths and flags in the same order. */
   bool operator==(const CPathList&) const = default;
 
  private:

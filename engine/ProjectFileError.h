@@ -14,7 +14,9 @@ class CProjectFileError : public std::runtime_error {
   CProjectFileError(ECause cause, const std::string& path, const std::string& message)
       : std::runtime_error(message), m_cause(cause), m_path(path) {}
 
+  /** Why it failed. */
   ECause Cause() const { return m_cause; }
+  /** The project file concerned (empty for a missing name). */
   const std::string& Path() const { return m_path; }
 
  private:

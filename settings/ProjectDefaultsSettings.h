@@ -9,6 +9,7 @@
 /** Process-wide new-project preferences; read once, written through by each setter. */
 class CProjectDefaultsSettings {
  public:
+  /** The process-wide instance, built and loaded on first use. */
   static CProjectDefaultsSettings& GetInstance();
 
   /** Reads every value again with its default. */
@@ -16,6 +17,7 @@ class CProjectDefaultsSettings {
 
   /** The switches as the project settings take them (CProjectSettings::AddDefault*Paths). */
   const CProjectDefaults& Defaults() const { return m_values; }
+  /** The stored switches (nonzero: on), named after their stored values. */
   int32_t ProjDefaultAddFixedDrives() const { return m_values.AddFixedDrives; }
   int32_t ProjDefaultAddRemoteDrives() const { return m_values.AddRemoteDrives; }
   int32_t ProjDefaultAddRemovableDrives() const { return m_values.AddRemovableDrives; }
@@ -24,6 +26,7 @@ class CProjectDefaultsSettings {
   int32_t ProjDefaultExcludeWinSysDir() const { return m_values.ExcludeWinSysDir; }
   int32_t ProjDefaultExcludeTempInetDir() const { return m_values.ExcludeTempInetDir; }
 
+  /** Each setter stores the field and writes the value through at once. */
   void SetAddFixedDrives(int32_t value);
   void SetAddRemoteDrives(int32_t value);
   void SetAddRemovableDrives(int32_t value);

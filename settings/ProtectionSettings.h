@@ -15,15 +15,18 @@
  */
 class CProtectionSettings {
  public:
+  /** The process-wide instance, built and loaded on first use. */
   static CProtectionSettings& GetInstance();
 
   /** Reads the three warning switches again with their defaults. */
   void Load();
 
+  /** The warning switches (nonzero: warn). */
   int32_t WarnFileDeletion() const { return m_warnFileDeletion; }
   int32_t WarnMoveDeleteProgSystemFiles() const { return m_warnMoveDeleteProgSystemFiles; }
   int32_t WarnMoveDeleteReadonlyFiles() const { return m_warnMoveDeleteReadonlyFiles; }
 
+  /** Each setter stores the field and writes the value through at once. */
   void SetWarnFileDeletion(int32_t value);
   void SetWarnMoveDeleteProgSystemFiles(int32_t value);
   void SetWarnMoveDeleteReadonlyFiles(int32_t value);

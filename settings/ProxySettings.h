@@ -9,17 +9,20 @@
 /** Process-wide proxy preferences; read once, written through by each setter. */
 class CProxySettings {
  public:
+  /** The process-wide instance, built and loaded on first use. */
   static CProxySettings& GetInstance();
 
   /** Reads every value again with its default. */
   void Load();
 
+  /** The stored values: proxy on, its host and its port. */
   int32_t UseProxy() const { return m_useProxy; }
   const std::string& ProxyAddress() const { return m_proxyAddress; }
   int32_t ProxyPort() const { return m_proxyPort; }
   /** The port as decimal text. */
   std::string GetProxyPortText() const;
 
+  /** Each setter stores the field and writes the value through at once. */
   void SetUseProxy(int32_t value);
   void SetProxyAddress(const std::string& value);
   void SetProxyPort(int32_t value);

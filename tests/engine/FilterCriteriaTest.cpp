@@ -1,3 +1,4 @@
+// The filter of found files: mask parsing, test order, size classes and date classes.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Path lists: access, counting and the excluded-folder test by whole path components.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

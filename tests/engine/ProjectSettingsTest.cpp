@@ -1,3 +1,4 @@
+// The project file: format, round trips, tolerant reading, errors, and the defaults of a new project.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,6 +82,7 @@ TEST(ProjectSettings, RoundTripIsByteExact) {
   original.ScanPaths.Add("/b", 0);
   original.ScanPaths.Add("/odd/what?/x=y?1 [z]", 1);
   original.ScanPaths.Add("/line\nend/and\rreturn/50%25/100%", 0);
+  original.ScanPaths.Add("/raw\xff\xfe bytes", 1);
   original.ExcludedPaths.Add("/=lead", 0);
   original.Write(dir / "first.gmr");
 
@@ -90,7 +92,8 @@ TEST(ProjectSettings, RoundTripIsByteExact) {
   EXPECT_EQ(EntriesOf(read.ScanPaths), (Entries{{"/a", 1},
                                                 {"/b", 0},
                                                 {"/odd/what?/x=y?1 [z]", 1},
-                                                {"/line\nend/and\rreturn/50%25/100%", 0}}));
+                                                {"/line\nend/and\rreturn/50%25/100%", 0},
+                                                {"/raw\xff\xfe bytes", 1}}));
   EXPECT_EQ(EntriesOf(read.ExcludedPaths), (Entries{{"/a/tmp", 1}, {"/=lead", 0}}));
   read.Write(dir / "second.gmr");
   EXPECT_EQ(TempDir::ReadFile(dir / "first.gmr"), TempDir::ReadFile(dir / "second.gmr"));
@@ -98,6 +101,20 @@ TEST(ProjectSettings, RoundTripIsByteExact) {
   CProjectSettings again;
   again.Read(dir / "second.gmr");
   ExpectSameProject(read, again);
+}
+
+TEST(ProjectSettings, LineEndsInTheMaskListSeparateMasksInTheFile) {
+  TempDir dir;
+  CProjectSettings settings;
+  settings.Filter.SearchMask = "*.a\n*.b\r\n~x*";
+  ASSERT_TRUE(settings.Filter.ParseMasks());
+  const std::vector<std::string> masks = settings.Filter.Masks();
+  settings.Write(dir / "m.gmr");
+  CProjectSettings read;
+  read.Read(dir / "m.gmr");
+  EXPECT_EQ(read.Filter.SearchMask, "*.a;*.b;;~x*");
+  ASSERT_TRUE(read.Filter.ParseMasks());
+  EXPECT_EQ(read.Filter.Masks(), masks);
 }
 
 TEST(ProjectSettings, RewriteKeepsTheOldFileAsBakAndLeavesNoStaleKeys) {

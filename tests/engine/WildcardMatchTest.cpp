@@ -1,3 +1,4 @@
+// Wildcard masks: a table of cases, a worst case for stars, and agreement with the recursive definition.
 #include <gtest/gtest.h>
 
 #include <functional>
