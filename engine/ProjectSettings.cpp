@@ -1,0 +1,328 @@
+// The data of the open project (scan and excluded folders, filter, match options) and its .gmr file.
+#include "engine/ProjectSettings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "engine/IniSectionLines.h"
+#include "engine/ProjectFileError.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileUtil.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+constexpr const char* kGeneral = "General";
+constexpr const char* kScanPaths = "ScanPaths";
+constexpr const char* kExcludedPaths = "ExcludedPaths";
+constexpr const char* kFilterCriteria = "FilterCriteria";
+constexpr const char* kFileMatchOptions = "FileMatchOptions";
+constexpr const char* kVersion = "1.0";
+
+std::function<void(bool)>& ModifiedNotifier() {
+  static std::function<void(bool)> notifier;
+  return notifier;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+/** Leading blanks, an optional sign and the digits that follow, as atoi reads them; clamped. */
+int64_t ParseLeadingInt64(std::string_view text) {
+  text = TrimBlanks(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  uint64_t magnitude = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, magnitude);
+  if (stop == text.data()) return 0;
+  constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (error == std::errc::result_out_of_range || magnitude > kMax)
+    return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  return negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+}
+
+int32_t ClampToInt32(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+/** Reads the non-empty values of one section into the fields that a reader asks for. */
+class CValueReader {
+ public:
+  CValueReader(const CIniDocument& doc, const char* section) : m_doc(doc), m_section(section) {}
+
+  std::optional<std::string> Text(const char* key) const {
+    std::optional<std::string> value = m_doc.Value(m_section, key);
+    if (value && value->empty()) return std::nullopt;
+    return value;
+  }
+  void Int32(const char* key, int32_t& field) const {
+    if (const auto value = Text(key)) field = ClampToInt32(ParseLeadingInt64(*value));
+  }
+  void UInt16(const char* key, uint16_t& field) const {
+    if (const auto value = Text(key)) field = static_cast<uint16_t>(ClampToInt32(ParseLeadingInt64(*value)) & 0xFFFF);
+  }
+  void Int64(const char* key, int64_t& field) const {
+    if (const auto value = Text(key)) field = ParseLeadingInt64(*value);
+  }
+
+ private:
+  const CIniDocument& m_doc;
+  const char* m_section;
+};
+
+void ReadPathSection(std::string_view text, const char* section, CPathList& list) {
+  list.RemoveAll();
+  for (const std::string& line : ReadRawSectionLines(text, section)) {
+    std::string path;
+    uint32_t flag = 1;
+    CProjectSettings::ParsePathLine(line, path, flag);
+    list.Add(path, flag);
+  }
+}
+
+std::vector<CIniDocument::KeyValue> PathSectionKeys(const CPathList& list) {
+  std::vector<CIniDocument::KeyValue> keys;
+  for (size_t i = 0; i < list.GetSize(); ++i) {
+    const std::string_view path = TrimBlanks(list.Paths()[i]);
+    if (path.empty()) continue;
+    keys.emplace_back("ScanPath" + std::to_string(i),
+                      CProjectSettings::EncodePathValue(path) + "?" + std::to_string(list.Flags()[i] != 0 ? 1 : 0));
+  }
+  return keys;
+}
+
+/** The mask list on one line: a line end separates masks as ";" does. */
+std::string MaskListValue(const std::string& masks) {
+  std::string value = masks;
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ';';
+  return value;
+}
+
+bool IsKnownSection(const CIniDocument& doc) {
+  for (const char* section : {kGeneral, kScanPaths, kExcludedPaths, kFilterCriteria, kFileMatchOptions})
+    if (doc.HasSection(section)) return true;
+  return false;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+CProjectSettings& CProjectSettings::GetInstance() {
+  static CProjectSettings instance;
+  return instance;
+}
+
+CProjectSettings::CProjectSettings(const CProjectSettings& other) { Copy(other); }
+
+CProjectSettings& CProjectSettings::operator=(const CProjectSettings& other) {
+  if (this != &other) Copy(other);
+  return *this;
+}
+
+void CProjectSettings::Copy(const CProjectSettings& other) {
+  ScanPaths = other.ScanPaths;
+  ExcludedPaths = other.ExcludedPaths;
+  Filter = other.Filter;
+  MatchOptions = other.MatchOptions;
+}
+
+void CProjectSettings::SetDefaults() {
+  Filter = CFilterCriteria();
+  MatchOptions = CFileMatchOptions();
+  ScanPaths.RemoveAll();
+  ExcludedPaths.RemoveAll();
+}
+
+void CProjectSettings::AddDefaultExcludedPaths(const CProjectDefaults& defaults) {
+  const std::pair<int32_t, int> folders[] = {{defaults.ExcludeWinDir, CSIDL_WINDOWS},
+                                             {defaults.ExcludeProgFilesDir, CSIDL_PROGRAM_FILES},
+                                             {defaults.ExcludeWinSysDir, CSIDL_SYSTEM},
+                                             {defaults.ExcludeTempInetDir, CSIDL_INTERNET_CACHE}};
+  for (const auto& [on, csidl] : folders) {
+    std::string path;
+    if (on != 0 && CFileUtil::GetSpecialFolderPath(csidl, path)) ExcludedPaths.Add(path, 1);
+  }
+}
+
+void CProjectSettings::AddDefaultScanPaths(const CProjectDefaults& defaults) {
+  std::string home;
+  CFileUtil::GetSpecialFolderPath(CSIDL_PROFILE, home);
+  AddDefaultScanPaths(defaults, home, ReadMountTable());
+}
+
+void CProjectSettings::AddDefaultScanPaths(const CProjectDefaults& defaults, const std::string& home,
+                                           const std::vector<CMountEntry>& mounts) {
+  // The home folder stands in for the system drive; file systems holding it or held in it add nothing.
+  if (defaults.AddFixedDrives != 0 && !home.empty()) ScanPaths.Add(home, 1);
+  std::vector<std::string> added;
+  for (const CMountEntry& mount : mounts) {
+    if (!home.empty() && (IsSameOrBelow(home, mount.mountPoint) || IsSameOrBelow(mount.mountPoint, home))) continue;
+    bool wanted = false;
+    switch (DriveTypeOf(mount)) {
+      case EDriveType::Fixed: wanted = defaults.AddFixedDrives != 0; break;
+      case EDriveType::Removable: wanted = defaults.AddRemovableDrives != 0; break;
+      case EDriveType::Remote: wanted = defaults.AddRemoteDrives != 0; break;
+      case EDriveType::Other: break;
+    }
+    if (!wanted || std::find(added.begin(), added.end(), mount.mountPoint) != added.end()) continue;
+    added.push_back(mount.mountPoint);
+    ScanPaths.Add(mount.mountPoint, 1);
+  }
+}
+
+void CProjectSettings::AddDefaultPaths(const CProjectDefaults& defaults) {
+  AddDefaultExcludedPaths(defaults);
+  AddDefaultScanPaths(defaults);
+}
+
+void CProjectSettings::Read(const std::string& path) {
+  if (path.empty())
+    throw CProjectFileError(CProjectFileError::badPath, path, "No project file name was given.");
+  std::string text;
+  std::string error;
+  bool missing = false;
+  if (!ReadWholeFile(path, text, &error, &missing)) {
+    if (missing)
+      throw CProjectFileError(CProjectFileError::fileNotFound, path, "The project file " + path + " does not exist.");
+    throw CProjectFileError(CProjectFileError::generic, path, "The project file " + path + " cannot be read: " + error);
+  }
+  CIniDocument doc;
+  doc.Parse(text);
+  if (text.find('\0') != std::string::npos || !IsKnownSection(doc))
+    throw CProjectFileError(CProjectFileError::invalidFile, path,
+                            "The file " + path + " is not a project file or is damaged.");
+
+  CProjectSettings read;
+  ReadPathSection(text, kScanPaths, read.ScanPaths);
+  ReadPathSection(text, kExcludedPaths, read.ExcludedPaths);
+
+  const CValueReader filter(doc, kFilterCriteria);
+  CFilterCriteria& f = read.Filter;
+  if (const auto masks = filter.Text("SearchMask")) f.SearchMask = *masks;
+  filter.Int32("MasksCaseSensitive", f.MasksCaseSensitive);
+  filter.Int32("SearchSystemFolders", f.SearchSystemFolders);
+  filter.Int32("SearchHiddenFilesFolders", f.SearchHiddenFilesFolders);
+  filter.Int32("SkipZeroLengthFiles", f.SkipZeroLengthFiles);
+  filter.Int32("SearchSubFolders", f.SearchSubFolders);
+  filter.UInt16("SizeMatchType", f.SizeMatchType);
+  filter.Int32("FileSizeKb", f.FileSizeKb);
+  filter.UInt16("DateMatchType", f.DateMatchType);
+  filter.Int64("FromTime", f.FromTime);
+  filter.Int64("ToTime", f.ToTime);
+
+  const CValueReader match(doc, kFileMatchOptions);
+  CFileMatchOptions& m = read.MatchOptions;
+  match.Int32("MatchFileNames", m.MatchFileNames);
+  match.Int32("MatchFileSizes", m.MatchFileSizes);
+  match.Int32("MatchLastMod", m.MatchLastMod);
+  match.Int32("MatchContents", m.MatchContents);
+  match.Int32("MatchHashType", m.MatchHashType);
+  // An unknown hash type would leave every content hash empty and make all same-size files equal.
+  if (m.MatchHashType < 0 || m.MatchHashType > CFileMatchOptions::kLastHashType) m.MatchHashType = 0;
+
+  Copy(read);
+  m_path = path;
+}
+
+void CProjectSettings::Write(const std::string& path) {
+  if (path.empty())
+    throw CProjectFileError(CProjectFileError::badPath, path, "No project file name was given.");
+  CIniDocument doc;
+  doc.SetValue(kGeneral, "Version", kVersion);
+  for (const auto& [section, list] : {std::pair{kScanPaths, &ScanPaths}, std::pair{kExcludedPaths, &ExcludedPaths}}) {
+    const auto keys = PathSectionKeys(*list);
+    if (!keys.empty()) doc.ReplaceSection(section, keys);
+  }
+  const auto number = [](int64_t value) { return std::to_string(value); };
+  doc.SetValue(kFilterCriteria, "SearchMask", MaskListValue(Filter.SearchMask));
+  doc.SetValue(kFilterCriteria, "MasksCaseSensitive", number(Filter.MasksCaseSensitive));
+  doc.SetValue(kFilterCriteria, "SearchSystemFolders", number(Filter.SearchSystemFolders));
+  doc.SetValue(kFilterCriteria, "SearchHiddenFilesFolders", number(Filter.SearchHiddenFilesFolders));
+  doc.SetValue(kFilterCriteria, "SkipZeroLengthFiles", number(Filter.SkipZeroLengthFiles));
+  doc.SetValue(kFilterCriteria, "SearchSubFolders", number(Filter.SearchSubFolders));
+  doc.SetValue(kFilterCriteria, "SizeMatchType", number(Filter.SizeMatchType));
+  doc.SetValue(kFilterCriteria, "FileSizeKb", number(Filter.FileSizeKb));
+  doc.SetValue(kFilterCriteria, "DateMatchType", number(Filter.DateMatchType));
+  doc.SetValue(kFilterCriteria, "FromTime", number(Filter.FromTime));
+  doc.SetValue(kFilterCriteria, "ToTime", number(Filter.ToTime));
+  doc.SetValue(kFileMatchOptions, "MatchFileNames", number(MatchOptions.MatchFileNames));
+  doc.SetValue(kFileMatchOptions, "MatchFileSizes", number(MatchOptions.MatchFileSizes));
+  doc.SetValue(kFileMatchOptions, "MatchLastMod", number(MatchOptions.MatchLastMod));
+  doc.SetValue(kFileMatchOptions, "MatchContents", number(MatchOptions.MatchContents));
+  doc.SetValue(kFileMatchOptions, "MatchHashType", number(MatchOptions.MatchHashType));
+
+  CIniFile file(path);
+  if (!file.Save(doc, true))
+    throw CProjectFileError(CProjectFileError::generic, path,
+                            "The project file " + path + " could not be written: " + file.LastError());
+  m_path = path;
+}
+
+void CProjectSettings::SetModifiedNotifier(std::function<void(bool)> notifier) {
+  ModifiedNotifier() = std::move(notifier);
+}
+
+void CProjectSettings::MarkDocumentModified(bool modified) const {
+  if (PanesLoaded != 0 && ModifiedNotifier()) ModifiedNotifier()(modified);
+}
+
+std::string CProjectSettings::EncodePathValue(std::string_view path) {
+  std::string value;
+  value.reserve(path.size());
+  for (char c : path) {
+    switch (c) {
+      case '%': value += "%25"; break;
+      case '\r': value += "%0D"; break;
+      case '\n': value += "%0A"; break;
+      default: value += c; break;
+    }
+  }
+  return value;
+}
+
+std::string CProjectSettings::DecodePathValue(std::string_view value) {
+  std::string path;
+  path.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '%' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
+      const char decoded = static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+      if (decoded == '%' || decoded == '\r' || decoded == '\n') {
+        path += decoded;
+        i += 2;
+        continue;
+      }
+    }
+    path += value[i];
+  }
+  return path;
+}
+
+void CProjectSettings::ParsePathLine(std::string_view line, std::string& path, uint32_t& flag) {
+  std::string_view value = ValueOfSectionLine(line);
+  flag = 1;
+  const size_t mark = value.rfind('?');
+  if (mark != std::string_view::npos && mark + 1 < value.size() &&
+      value.find_first_not_of("0123456789", mark + 1) == std::string_view::npos) {
+    flag = value.find_first_not_of('0', mark + 1) == std::string_view::npos ? 0 : 1;
+    value = value.substr(0, mark);
+  }
+  path = DecodePathValue(value);
+}

@@ -1,0 +1,100 @@
+// The protection warnings and the protected file-name masks of protect.ini.
+#include "settings/ProtectionSettings.h"
+
+#include "engine/IniSectionLines.h"
+#include "engine/WildcardMatch.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileUtil.h"
+#include "platform/IniFile.h"
+
+namespace {
+constexpr const char* kMaskSection = "ProtectFilenameMasks";
+}  // namespace
+
+CProtectionSettings& CProtectionSettings::GetInstance() {
+  static CProtectionSettings instance;
+  return instance;
+}
+
+CProtectionSettings::CProtectionSettings() {
+  Load();
+  ReadMasks();
+}
+
+void CProtectionSettings::Load() {
+  m_warnFileDeletion = m_store.ReadInt("WarnFileDeletion", 1);
+  m_warnMoveDeleteReadonlyFiles = m_store.ReadInt("WarnMoveDeleteReadonlyFiles", 1);
+  m_warnMoveDeleteProgSystemFiles = m_store.ReadInt("WarnMoveDeleteProgSystemFiles", 1);
+}
+
+void CProtectionSettings::SetWarnFileDeletion(int32_t value) {
+  m_warnFileDeletion = value;
+  m_store.WriteInt("WarnFileDeletion", value);
+}
+
+void CProtectionSettings::SetWarnMoveDeleteProgSystemFiles(int32_t value) {
+  m_warnMoveDeleteProgSystemFiles = value;
+  m_store.WriteInt("WarnMoveDeleteProgSystemFiles", value);
+}
+
+void CProtectionSettings::SetWarnMoveDeleteReadonlyFiles(int32_t value) {
+  m_warnMoveDeleteReadonlyFiles = value;
+  m_store.WriteInt("WarnMoveDeleteReadonlyFiles", value);
+}
+
+bool CProtectionSettings::MatchesAnyMask(std::string_view fileName) const {
+  for (const std::string& mask : m_masks)
+    if (!mask.empty() && WildcardMatchNoCase(mask, fileName) == 0) return true;
+  return false;
+}
+
+std::string CProtectionSettings::GetIniPath() { return CFileUtil::GetUserDataFilePath("protect.ini"); }
+
+bool CProtectionSettings::ReadMasks() {
+  m_lastError.clear();
+  const std::string path = GetIniPath();
+  if (path.empty()) {
+    m_lastError = "The per-user data folder is unknown.";
+    return false;
+  }
+  std::string text;
+  std::string error;
+  bool missing = false;
+  if (!ReadWholeFile(path, text, &error, &missing)) {
+    if (!missing) {
+      m_lastError = "The protected masks in " + path + " cannot be read: " + error;
+      return false;
+    }
+    text.clear();
+  }
+  m_masks.clear();
+  for (const std::string& line : ReadRawSectionLines(text, kMaskSection))
+    m_masks.emplace_back(ValueOfSectionLine(line));
+  return true;
+}
+
+bool CProtectionSettings::WriteMasks() {
+  m_lastError.clear();
+  const std::string path = GetIniPath();
+  if (path.empty()) {
+    m_lastError = "The per-user data folder is unknown.";
+    return false;
+  }
+  std::vector<CIniDocument::KeyValue> keys;
+  for (size_t i = 0; i < m_masks.size(); ++i) {
+    const std::string& mask = m_masks[i];
+    if (mask.find_first_of("\r\n") != std::string::npos) {
+      m_lastError = "A protected mask may not hold a line end.";
+      return false;
+    }
+    if (mask.find_first_not_of(" \t") != std::string::npos) keys.emplace_back("Mask" + std::to_string(i), mask);
+  }
+  CIniDocument doc;
+  doc.ReplaceSection(kMaskSection, keys);
+  CIniFile file(path);
+  if (!file.Save(doc, true)) {
+    m_lastError = "The protected masks could not be written to " + path + ": " + file.LastError();
+    return false;
+  }
+  return true;
+}

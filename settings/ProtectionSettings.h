@@ -1,0 +1,61 @@
+// The protection warnings and the protected file-name masks of protect.ini.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/SettingsStore.h"
+
+/**
+ * Process-wide protection preferences: three warning switches in the settings, read once and
+ * written through by each setter, and the list of protected file-name masks kept in protect.ini
+ * in the per-user data folder (section ProtectFilenameMasks, keys "Mask%d").
+ */
+class CProtectionSettings {
+ public:
+  /** The process-wide instance, built and loaded on first use. */
+  static CProtectionSettings& GetInstance();
+
+  /** Reads the three warning switches again with their defaults. */
+  void Load();
+
+  /** The warning switches (nonzero: warn). */
+  int32_t WarnFileDeletion() const { return m_warnFileDeletion; }
+  int32_t WarnMoveDeleteProgSystemFiles() const { return m_warnMoveDeleteProgSystemFiles; }
+  int32_t WarnMoveDeleteReadonlyFiles() const { return m_warnMoveDeleteReadonlyFiles; }
+
+  /** Each setter stores the field and writes the value through at once. */
+  void SetWarnFileDeletion(int32_t value);
+  void SetWarnMoveDeleteProgSystemFiles(int32_t value);
+  void SetWarnMoveDeleteReadonlyFiles(int32_t value);
+
+  /** The protected masks in list order (empty entries may occur; they protect nothing). */
+  const std::vector<std::string>& Masks() const { return m_masks; }
+  /** Replaces the list in memory; WriteMasks stores it. */
+  void SetMasks(std::vector<std::string> masks) { m_masks = std::move(masks); }
+  /** True when a non-empty mask matches the file name (with its extension), case folded. */
+  bool MatchesAnyMask(std::string_view fileName) const;
+
+  /** The full path of protect.ini in the per-user data folder. */
+  static std::string GetIniPath();
+  /** Replaces the list with the file's masks (a missing file gives none). False, with the
+   *  list unchanged, when the file exists but cannot be read. */
+  bool ReadMasks();
+  /** Writes the list (empty masks skipped, numbers kept), the old file kept as protect.bak.
+   *  False, with the old file whole, when it cannot be written or a mask holds a line end. */
+  bool WriteMasks();
+  /** Why the last ReadMasks or WriteMasks failed; empty after a success. */
+  const std::string& LastError() const { return m_lastError; }
+
+ private:
+  CProtectionSettings();
+
+  int32_t m_warnFileDeletion = 1;
+  int32_t m_warnMoveDeleteProgSystemFiles = 1;
+  int32_t m_warnMoveDeleteReadonlyFiles = 1;
+  std::vector<std::string> m_masks;
+  std::string m_lastError;
+  CSettingsStore m_store;
+};

@@ -1,0 +1,106 @@
+// The protected file-name masks of protect.ini: reading, writing with gaps, the backup and failures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings/ProtectionSettings.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Masks = std::vector<std::string>;
+
+std::string DataFolder() { return std::getenv("GEMINOR_HOME"); }
+
+void WriteIni(const std::string& text) {
+  std::filesystem::create_directories(DataFolder());
+  std::FILE* f = std::fopen((DataFolder() + "/protect.ini").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+TEST(ProtectionMasks, TheFileLivesInTheUserDataFolder) {
+  EXPECT_EQ(CProtectionSettings::GetIniPath(), DataFolder() + "/protect.ini");
+}
+
+TEST(ProtectionMasks, ReadTakesEveryLineOfTheSectionByValueInFileOrder) {
+  WriteIni("[Other]\nMask0=*.no\n[protectfilenamemasks]\nMask0=*.exe\nOther=*.dll\n\nnoequals.sys\nk=\n"
+           "Mask9 = a=b.txt \n[Next]\nMask1=*.no\n");
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();  // built here: reads the file
+  EXPECT_EQ(settings.Masks(), (Masks{"*.exe", "*.dll", "noequals.sys", "", "a=b.txt"}));
+  EXPECT_TRUE(settings.MatchesAnyMask("SETUP.EXE"));
+  EXPECT_TRUE(settings.MatchesAnyMask("noequals.sys"));
+  EXPECT_FALSE(settings.MatchesAnyMask("readme.txt"));
+  EXPECT_FALSE(settings.MatchesAnyMask(""));  // the empty mask protects nothing
+}
+
+TEST(ProtectionMasks, ReadHasNoSizeLimit) {
+  std::string text = "[ProtectFilenameMasks]\n";
+  Masks expected;
+  for (int i = 0; i < 300; ++i) {
+    expected.push_back("*.long-extension-number-" + std::to_string(i));
+    text += "Mask" + std::to_string(i) + "=" + expected.back() + "\n";
+  }
+  WriteIni(text);
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
+  ASSERT_TRUE(settings.ReadMasks());
+  EXPECT_EQ(settings.Masks(), expected);
+}
+
+TEST(ProtectionMasks, WriteSkipsEmptyMasksKeepsNumbersAndReadsBack) {
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
+  settings.SetMasks({"*.exe", "", "*.dll", "  ", "a?.sys"});
+  ASSERT_TRUE(settings.WriteMasks()) << settings.LastError();
+  EXPECT_EQ(TempDir::ReadFile(CProtectionSettings::GetIniPath()),
+            "[ProtectFilenameMasks]\nMask0=*.exe\nMask2=*.dll\nMask4=a?.sys\n");
+  settings.SetMasks({});
+  ASSERT_TRUE(settings.ReadMasks());
+  EXPECT_EQ(settings.Masks(), (Masks{"*.exe", "*.dll", "a?.sys"}));
+}
+
+TEST(ProtectionMasks, EachWriteKeepsThePreviousFileAsBak) {
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
+  const std::string bak = DataFolder() + "/protect.bak";
+  WriteIni("[ProtectFilenameMasks]\nMask0=first\n");
+  settings.SetMasks({"second"});
+  ASSERT_TRUE(settings.WriteMasks());
+  EXPECT_EQ(TempDir::ReadFile(bak), "[ProtectFilenameMasks]\nMask0=first\n");
+  settings.SetMasks({"third"});
+  ASSERT_TRUE(settings.WriteMasks());
+  EXPECT_EQ(TempDir::ReadFile(bak), "[ProtectFilenameMasks]\nMask0=second\n");
+
+  settings.SetMasks({});
+  ASSERT_TRUE(settings.WriteMasks());
+  EXPECT_EQ(TempDir::ReadFile(bak), "[ProtectFilenameMasks]\nMask0=third\n");
+  settings.SetMasks({"stale"});
+  ASSERT_TRUE(settings.ReadMasks());
+  EXPECT_TRUE(settings.Masks().empty());
+}
+
+TEST(ProtectionMasks, AnUnreadableOrUnwritableFileLosesNothing) {
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
+  settings.SetMasks({"*.keep"});
+  // A folder where the file should be: it can neither be read nor replaced.
+  std::filesystem::create_directories(CProtectionSettings::GetIniPath() + "/inside");
+  EXPECT_FALSE(settings.ReadMasks());
+  EXPECT_FALSE(settings.LastError().empty());
+  EXPECT_EQ(settings.Masks(), Masks{"*.keep"});
+  EXPECT_FALSE(settings.WriteMasks());
+  EXPECT_NE(settings.LastError().find("protect.ini"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(CProtectionSettings::GetIniPath() + "/inside"));
+}
+
+TEST(ProtectionMasks, AMaskWithALineEndIsRefusedAndNothingIsWritten) {
+  WriteIni("[ProtectFilenameMasks]\nMask0=old\n");
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
+  settings.SetMasks({"*.a", "bad\nmask"});
+  EXPECT_FALSE(settings.WriteMasks());
+  EXPECT_FALSE(settings.LastError().empty());
+  EXPECT_EQ(TempDir::ReadFile(CProtectionSettings::GetIniPath()), "[ProtectFilenameMasks]\nMask0=old\n");
+}
+
+}  // namespace
