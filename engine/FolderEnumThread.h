@@ -1,0 +1,100 @@
+// The scan thread: walks the project's folders, filters the files and has the duplicate list group them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "engine/PauseGate.h"
+#include "platform/WinEvent.h"
+
+class CDupList;
+class CFolderWalker;
+class CProjectSettings;
+
+/** How the last scan ended; carried as lParam of WM_OPERATION_FINISHED. */
+enum class EScanOutcome : int64_t {
+  Completed = 0,
+  Cancelled = 1,
+  Failed = 2,
+};
+
+/**
+ * The long-lived worker that performs scans. It waits for a start or quit signal; a scan walks the enabled
+ * scan paths, counts files, filtered files, folders and skipped entries, feeds the accepted files to the
+ * duplicate list and has it sort, merge and compare them. It reaches windows only through the hub.
+ *
+ * Before a scan is signalled, StartScan announces WM_OPERATION_STARTED on the calling (GUI) thread, so that
+ * every window there has let go of the previous results before the list, the event log and the file-type
+ * statistics are emptied. Duplicate groups are announced by their index in the list (wParam), never by address.
+ */
+class CFolderEnumThread {
+ public:
+  /** The process-wide scan thread (not yet running). */
+  static CFolderEnumThread& GetInstance();
+
+  /** A scan thread working on the given project and list (tests; the program uses the process-wide ones). */
+  CFolderEnumThread(CProjectSettings& project, CDupList& list);
+  ~CFolderEnumThread();
+  CFolderEnumThread(const CFolderEnumThread&) = delete;
+  CFolderEnumThread& operator=(const CFolderEnumThread&) = delete;
+
+  /** Starts the thread; true when it reports idle within `idleTimeoutMs`. */
+  bool CreateThread(uint32_t idleTimeoutMs = 4000);
+  /**
+   * Prepares and signals a scan of the project as it stands (GUI thread). False, with nothing sent, when the
+   * mask list is empty, no scan path is listed, the thread is not running or a scan is still in progress.
+   */
+  bool StartScan();
+  /** Stops the running scan at its next safe point (any thread); a paused scan is released too. */
+  void CancelScan();
+  /** Cancels, signals the quit event and waits for the thread to end. */
+  void Shutdown();
+
+  /** True from the start signal until WM_OPERATION_FINISHED has been sent. */
+  bool IsScanning() const { return m_scanning.load(); }
+  bool IsRunning() const { return m_thread.joinable(); }
+  /** Set while the thread waits for work. */
+  CWinEvent& IdleEvent() { return m_idle; }
+  /** The gate the scan passes between entries and between reads (the progress dialog's Pause). */
+  CPauseGate& PauseGate() { return m_pause; }
+
+  int32_t GetFileCount() const { return m_files.load(); }
+  int32_t GetFilteredCount() const { return m_filtered.load(); }
+  int32_t GetFolderCount() const { return m_folders.load(); }
+  int32_t GetSkippedCount() const { return m_skipped.load(); }
+  int64_t GetStartTime() const { return m_startTime.load(); }
+  int64_t GetEndTime() const { return m_endTime.load(); }
+  EScanOutcome GetLastOutcome() const { return m_outcome.load(); }
+  /** Zeroes the four counters and sets the start and end times to now. */
+  void ResetCounters();
+  /** The last scan's duration as "HH:MM:SS"; whole days are kept in the hours (90,000 s is "25:00:00"). */
+  std::string GetElapsedText() const;
+  /** Formats a number of seconds as GetElapsedText does. */
+  static std::string FormatElapsed(int64_t seconds);
+
+ private:
+  void Run();
+  void RunScan();
+  EScanOutcome WalkAndCompare();
+  CFolderWalker MakeWalker();
+  bool Cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+
+  CProjectSettings& m_project;
+  CDupList& m_list;
+  std::thread m_thread;
+  CWinEvent m_quit{true, false};
+  CWinEvent m_start{true, false};
+  CWinEvent m_idle{true, false};
+  CPauseGate m_pause;
+  std::atomic<bool> m_scanning{false};
+  std::atomic<bool> m_cancel{false};
+  std::atomic<int32_t> m_files{0};
+  std::atomic<int32_t> m_filtered{0};
+  std::atomic<int32_t> m_folders{0};
+  std::atomic<int32_t> m_skipped{0};
+  std::atomic<int64_t> m_startTime{0};
+  std::atomic<int64_t> m_endTime{0};
+  std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
+};

@@ -1,0 +1,201 @@
+// The scan thread end to end: messages in order, counters, refusals, cancel and pause.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/DupList.h"
+#include "engine/FileTypeStats.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/HubMessage.h"
+#include "engine/NotifyHub.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "tests/engine/EventPump.h"
+#include "tests/engine/HubRecorder.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const uint32_t kScanMessages[] = {WM_OPERATION_STARTED,     WM_OPERATION_FINISHED,   WM_SCAN_FOLDER,
+                                  WM_SCAN_COMPARE_STARTED,  WM_SCAN_ENUM_DONE,       WM_SCAN_COMPARE_PROGRESS,
+                                  WM_DUP_GROUP_FOUND,       WM_SCAN_PATH_STARTED};
+
+class ScanThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_project.SetDefaults();
+    m_project.ScanPaths.RemoveAll();
+    m_project.ExcludedPaths.RemoveAll();
+    for (uint32_t id : kScanMessages) CNotifyHub::GetInstance().Subscribe(&m_recorder, id);
+    ASSERT_TRUE(m_thread.CreateThread());
+  }
+  void TearDown() override {
+    m_thread.Shutdown();
+    CNotifyHub::GetInstance().Unsubscribe(&m_recorder);
+  }
+
+  // Runs one scan to its end and answers whether it was started.
+  bool Scan() {
+    m_recorder.messages.clear();
+    if (!m_thread.StartScan()) return false;
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
+    return true;
+  }
+  size_t Count(uint32_t id) const {
+    return std::count_if(m_recorder.messages.begin(), m_recorder.messages.end(),
+                         [id](const HubMessage& m) { return m.id == id; });
+  }
+  // The phases in the order they were announced (folder and progress messages left out).
+  std::vector<uint32_t> Order() const {
+    std::vector<uint32_t> ids;
+    for (const HubMessage& m : m_recorder.messages) {
+      if (m.id == WM_SCAN_FOLDER || m.id == WM_SCAN_COMPARE_PROGRESS) continue;
+      if (ids.empty() || ids.back() != m.id) ids.push_back(m.id);
+    }
+    return ids;
+  }
+  const HubMessage& Last(uint32_t id) const {
+    return *std::find_if(m_recorder.messages.rbegin(), m_recorder.messages.rend(),
+                         [id](const HubMessage& m) { return m.id == id; });
+  }
+
+  TempDir m_dir;
+  CProjectSettings m_project;
+  CDupList m_list;
+  CFolderEnumThread m_thread{m_project, m_list};
+  ObjectRecorder m_recorder;
+};
+
+TEST_F(ScanThreadTest, FindsDuplicatesAndAnnouncesEveryPhaseInOrder) {
+  m_dir.WriteFile("a/one.txt", "hello");
+  m_dir.WriteFile("a/b/two.txt", "hello");
+  m_dir.WriteFile("a/three.txt", "world");
+  m_dir.WriteFile("a/b/c/four.dat", "12345678");
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "a", 1);
+
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(Order(), (std::vector<uint32_t>{WM_OPERATION_STARTED, WM_SCAN_PATH_STARTED, WM_SCAN_ENUM_DONE,
+                                            WM_SCAN_COMPARE_STARTED, WM_DUP_GROUP_FOUND, WM_OPERATION_FINISHED}));
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Completed));
+  EXPECT_EQ(Last(WM_SCAN_COMPARE_STARTED).wParam, 4);
+  EXPECT_EQ(Count(WM_SCAN_FOLDER), 2u);
+  EXPECT_EQ(Count(WM_DUP_GROUP_FOUND), 1u);
+  EXPECT_EQ(Last(WM_DUP_GROUP_FOUND).wParam, 0);
+
+  EXPECT_EQ(m_thread.GetFileCount(), 4);
+  EXPECT_EQ(m_thread.GetFolderCount(), 2);
+  EXPECT_EQ(m_thread.GetFilteredCount(), 0);
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
+  EXPECT_EQ(m_list.GetDuplicateCount(), 2);
+  EXPECT_EQ(m_list.GetTotalSize(), 10);
+  EXPECT_FALSE(m_thread.IsScanning());
+  const CFileTypeInfo* txt = CFileTypeStats::GetInstance().Lookup(".txt");
+  ASSERT_NE(txt, nullptr);
+  EXPECT_EQ(txt->GetFileCount(), 3);
+  EXPECT_EQ(txt->GetDupCount(), 2);
+}
+
+TEST_F(ScanThreadTest, RefusesWithoutMaskOrScanPathAndSendsNothing) {
+  EXPECT_FALSE(Scan());
+  m_project.ScanPaths.Add(m_dir.Path(), 1);
+  m_project.Filter.SearchMask = "";
+  EXPECT_FALSE(Scan());
+  EXPECT_TRUE(m_recorder.messages.empty());
+}
+
+TEST_F(ScanThreadTest, DisabledScanPathStillRunsAScanThatFindsNothing) {
+  m_dir.WriteFile("x.txt", "same");
+  m_dir.WriteFile("y.txt", "same");
+  m_project.ScanPaths.Add(m_dir.Path(), 0);
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(Order(), (std::vector<uint32_t>{WM_OPERATION_STARTED, WM_SCAN_ENUM_DONE, WM_OPERATION_FINISHED}));
+  EXPECT_EQ(m_list.GetGroupCount(), 0u);
+}
+
+TEST_F(ScanThreadTest, CountsFilteredSkippedAndExcludedEntries) {
+  m_dir.WriteFile("s/keep.txt", "k");
+  m_dir.WriteFile("s/drop.log", "d");
+  m_dir.WriteFile("s/.hidden.txt", "h");
+  m_dir.WriteFile("s/out/excluded.txt", "e");
+  m_dir.WriteFile("s/sub/inner.txt", "i");
+  m_project.Filter.SearchMask = "*.txt";
+  m_project.Filter.SearchSubFolders = 0;
+  m_project.ScanPaths.Add(m_dir / "s", 1);
+  m_project.ExcludedPaths.Add(m_dir / "s/out", 1);
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(m_thread.GetFileCount(), 1);      // keep.txt; sub/ is announced but not entered
+  EXPECT_EQ(m_thread.GetFilteredCount(), 1);  // drop.log
+  EXPECT_EQ(m_thread.GetSkippedCount(), 2);   // .hidden.txt and the excluded folder
+  EXPECT_EQ(m_thread.GetFolderCount(), 1);
+  EXPECT_EQ(Count(WM_SCAN_FOLDER), 1u);
+  EXPECT_EQ(Last(WM_SCAN_FOLDER).text, m_dir / "s/sub");
+}
+
+TEST_F(ScanThreadTest, CancelDuringTheWalkEndsWithoutComparisonAndLeavesNoTemporaryFiles) {
+  for (int i = 0; i < 300; ++i) m_dir.WriteFile("t/f" + std::to_string(i) + ".txt", "same");
+  m_project.ScanPaths.Add(m_dir / "t", 1);
+  m_thread.PauseGate().Pause();
+  m_recorder.messages.clear();
+  ASSERT_TRUE(m_thread.StartScan());
+  ASSERT_TRUE(PumpUntil([&] { return m_thread.PauseGate().IsHolding(); }));
+  const int32_t heldAt = m_thread.GetFileCount();
+  QThread::msleep(50);
+  EXPECT_EQ(m_thread.GetFileCount(), heldAt);
+  m_thread.CancelScan();
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
+  EXPECT_EQ(Count(WM_SCAN_ENUM_DONE), 0u);
+  EXPECT_EQ(Count(WM_SCAN_COMPARE_STARTED), 0u);
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Cancelled));
+  EXPECT_TRUE(m_list.GetTempFilePaths().empty());
+}
+
+TEST_F(ScanThreadTest, PausedScanResumesAndFinishes) {
+  m_dir.WriteFile("p/a.txt", "same");
+  m_dir.WriteFile("p/b.txt", "same");
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "p", 1);
+  m_thread.PauseGate().Pause();
+  m_recorder.messages.clear();
+  ASSERT_TRUE(m_thread.StartScan());
+  ASSERT_TRUE(PumpUntil([&] { return m_thread.PauseGate().IsHolding(); }));
+  EXPECT_TRUE(m_thread.IsScanning());
+  m_thread.PauseGate().Resume();
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+}
+
+TEST_F(ScanThreadTest, UnreadableFolderIsAnEventAndTheScanGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  m_dir.WriteFile("u/a.txt", "same");
+  m_dir.WriteFile("u/locked/b.txt", "same");
+  chmod((m_dir / "u/locked").c_str(), 0);
+  m_project.ScanPaths.Add(m_dir / "u", 1);
+  ASSERT_TRUE(Scan());
+  EXPECT_GE(CScanErrorLog::GetInstance().Count(), 1u);
+  EXPECT_EQ(m_thread.GetFileCount(), 1);
+}
+
+TEST_F(ScanThreadTest, ANewScanStartsFromEmptyResults) {
+  m_dir.WriteFile("r/a.txt", "same");
+  m_dir.WriteFile("r/b.txt", "same");
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "r", 1);
+  ASSERT_TRUE(Scan());
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
+  std::filesystem::remove(m_dir / "r/b.txt");
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(m_list.GetGroupCount(), 0u);
+  EXPECT_EQ(m_list.GetDuplicateCount(), 0);
+}
+
+TEST(ElapsedText, KeepsWholeDaysInTheHours) {
+  EXPECT_EQ(CFolderEnumThread::FormatElapsed(0), "00:00:00");
+  EXPECT_EQ(CFolderEnumThread::FormatElapsed(3725), "01:02:05");
+  EXPECT_EQ(CFolderEnumThread::FormatElapsed(90000), "25:00:00");
+}
+
+}  // namespace
