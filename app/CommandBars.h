@@ -1,0 +1,83 @@
+// The main frame's menu bar and "Standard" toolbar: one QAction per command id, its handler and its state rules.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+
+/**
+ * Builds the menus and the toolbar of the main window from the command table. Every action keeps
+ * its command id as its data. A command runs the handler registered for its id; an id without a
+ * handler is shown disabled. Update() applies each handler's enabled and checked rules; it runs
+ * before any menu opens and whenever the owner says the state changed.
+ */
+class CCommandBars : public QObject {
+  Q_OBJECT
+
+ public:
+  using Handler = std::function<void()>;
+  using Rule = std::function<bool()>;
+
+  /** Creates the actions, the menu bar and the toolbar of `frame`. */
+  explicit CCommandBars(QMainWindow* frame);
+
+  /** The action of a command id, or null. */
+  QAction* Action(int commandId) const;
+  /** Every command id that has an action, in ascending order. */
+  std::vector<int> CommandIds() const;
+  /** The status-bar prompt and the tool tip of a command ("" when it has none). */
+  static QString PromptOf(int commandId);
+  static QString ToolTipOf(int commandId);
+
+  /** Makes `handler` run the command; `enabled` and `checked` give its state (absent: enabled, unchecked). */
+  void SetHandler(int commandId, Handler handler, Rule enabled = {}, Rule checked = {});
+  /** True when the command has a handler. */
+  bool HasHandler(int commandId) const;
+  /** Applies the rules of every command. */
+  void Update();
+
+  /** Shows the recent projects in the File menu (ids ID_FILE_MRU_FILE1 and on). */
+  void SetRecentFiles(const std::vector<std::string>& paths);
+
+  QToolBar* ToolBar() const { return m_toolBar; }
+  /** The results filter edit on the toolbar (id ID_RESULTS_FILTER_EDIT). */
+  QLineEdit* FilterEdit() const { return m_filterEdit; }
+  /** The top-level menus, left to right. */
+  const std::vector<QMenu*>& Menus() const { return m_menus; }
+
+ signals:
+  /** A menu of the menu bar is about to open. */
+  void menuAboutToShow();
+
+ private:
+  struct Command {
+    QAction* action = nullptr;
+    Handler handler;
+    Rule enabled;
+    Rule checked;
+  };
+
+  void CreateActions();
+  void BuildMenus(QMainWindow* frame);
+  void BuildToolBar(QMainWindow* frame);
+  void AddItems(QMenu* menu, const std::vector<int>& items);
+  QMenu* AddMenu(QMenu* parent, const QString& title, const std::vector<int>& items);
+  void Run(int commandId);
+
+  std::map<int, Command> m_commands;
+  std::vector<QMenu*> m_menus;
+  QMenu* m_fileMenu = nullptr;
+  QAction* m_recentAnchor = nullptr;
+  QAction* m_noRecentFiles = nullptr;
+  QToolBar* m_toolBar = nullptr;
+  QLineEdit* m_filterEdit = nullptr;
+};

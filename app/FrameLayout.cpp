@@ -1,0 +1,67 @@
+// Saves and restores the main window's command bars, docking layout and placement in the settings.
+#include "app/FrameLayout.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/WinRegistry.h"
+
+namespace {
+
+constexpr quint32 kCommandBarsMagic = 0x474D4342;  // "GMCB"
+constexpr quint32 kCommandBarsVersion = 1;
+constexpr int kLayoutVersion = 1;
+
+std::string SubKey(const char* section) { return std::string(kAppRegKey) + "\\" + section; }
+
+QByteArray Read(const char* section, const char* value) {
+  return CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, SubKey(section), value);
+}
+
+bool Write(const char* section, const char* value, const QByteArray& data) {
+  return CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, SubKey(section), value, data);
+}
+
+}  // namespace
+
+CFrameLayout::CFrameLayout(QMainWindow& frame, QToolBar& toolBar) : m_frame(frame), m_toolBar(toolBar) {}
+
+bool CFrameLayout::SaveCommandBars() const {
+  QByteArray data;
+  QDataStream out(&data, QIODevice::WriteOnly);
+  out << kCommandBarsMagic << kCommandBarsVersion << !m_toolBar.isHidden() << !m_frame.statusBar()->isHidden();
+  return Write(kCommandBarsSection, kCommandBarsValue, data);
+}
+
+bool CFrameLayout::LoadCommandBars() {
+  const QByteArray data = Read(kCommandBarsSection, kCommandBarsValue);
+  QDataStream in(data);
+  quint32 magic = 0;
+  quint32 version = 0;
+  bool toolBarShown = true;
+  bool statusBarShown = true;
+  in >> magic >> version >> toolBarShown >> statusBarShown;
+  if (in.status() != QDataStream::Ok || magic != kCommandBarsMagic || version != kCommandBarsVersion) return false;
+  m_toolBar.setVisible(toolBarShown);
+  m_frame.statusBar()->setVisible(statusBarShown);
+  return true;
+}
+
+bool CFrameLayout::SaveDockingLayout() const {
+  return Write(kLayoutSection, kLayoutValue, m_frame.saveState(kLayoutVersion));
+}
+
+bool CFrameLayout::LoadDockingLayout() {
+  const QByteArray data = Read(kLayoutSection, kLayoutValue);
+  return !data.isEmpty() && m_frame.restoreState(data, kLayoutVersion);
+}
+
+bool CFrameLayout::SavePlacement() const { return Write(kPlacementSection, kPlacementValue, m_frame.saveGeometry()); }
+
+bool CFrameLayout::RestorePlacement() {
+  const QByteArray data = Read(kPlacementSection, kPlacementValue);
+  return !data.isEmpty() && m_frame.restoreGeometry(data);
+}

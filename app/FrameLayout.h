@@ -1,0 +1,41 @@
+// Saves and restores the main window's command bars, docking layout and placement in the settings.
+#pragma once
+
+class QMainWindow;
+class QToolBar;
+
+/**
+ * The saved state of the main window, as blocks of bytes in the settings: the command bars
+ * (section "CommandBars": which bars show), the docking layout (section "DockingPaneLayouts",
+ * value "NormalLayout": docks and toolbars with their places and sizes) and the window placement
+ * (section "Settings", value "WindowPlacement"). A missing or unreadable block leaves the window
+ * as it is.
+ */
+class CFrameLayout {
+ public:
+  static constexpr const char* kCommandBarsSection = "CommandBars";
+  static constexpr const char* kCommandBarsValue = "State";
+  static constexpr const char* kLayoutSection = "DockingPaneLayouts";
+  static constexpr const char* kLayoutValue = "NormalLayout";
+  static constexpr const char* kPlacementSection = "Settings";
+  static constexpr const char* kPlacementValue = "WindowPlacement";
+
+  CFrameLayout(QMainWindow& frame, QToolBar& toolBar);
+
+  /** Writes which bars show. */
+  bool SaveCommandBars() const;
+  /** Shows and hides the bars as saved; false when nothing usable was saved. */
+  bool LoadCommandBars();
+  /** Writes the places and sizes of the docks and toolbars. */
+  bool SaveDockingLayout() const;
+  /** Applies the saved layout; false when there is none or it cannot be read. */
+  bool LoadDockingLayout();
+  /** Writes the window's position, size and state. */
+  bool SavePlacement() const;
+  /** Applies the saved placement; false when there is none or it cannot be read. */
+  bool RestorePlacement();
+
+ private:
+  QMainWindow& m_frame;
+  QToolBar& m_toolBar;
+};

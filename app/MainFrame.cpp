@@ -1,0 +1,448 @@
+// The main window: command bars, docking panes, status counters, the scan run and the unattended run's end.
+#include "app/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/AboutDlg.h"
+#include "app/CommandBars.h"
+#include "app/CommandIds.h"
+#include "app/CounterPanes.h"
+#include "app/FileHashDlg.h"
+#include "app/FrameLayout.h"
+#include "app/HelpManager.h"
+#include "app/PairhoundDoc.h"
+#include "app/PathText.h"
+#include "app/ProductVersion.h"
+#include "app/RecentFileList.h"
+#include "app/ResetDocTemplate.h"
+#include "app/UnattendedRun.h"
+#include "app/UserPrompts.h"
+#include "engine/DupList.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/NotifyHub.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "platform/FileUtil.h"
+#include "platform/PathParts.h"
+
+namespace {
+
+constexpr const char* kAppTitle = "Geminor";
+constexpr int kCommandLineDelayMs = 500;
+constexpr size_t kEventLinesShown = 20;
+
+/** One docking pane: its id, caption, minimum size and the command that shows it. */
+struct PaneInfo {
+  int id;
+  const char* caption;
+  int minWidth;
+  int minHeight;
+  int commandId;
+};
+
+const PaneInfo kPanes[] = {
+    {IDP_SCAN_PATHS, "搜索路径", 210, 100, ID_VIEW_SEARCH_PATHS},
+    {IDP_EXCLUDED_PATHS, "排除路径", 210, 100, ID_VIEW_EXCLUDED_PATHS},
+    {IDP_FILE_PROPERTIES, "文件属性", 210, 100, ID_VIEW_FILE_PROPERTIES},
+    {IDP_FILTERS, "过滤条件", 200, 100, ID_VIEW_FILTERS},
+    {IDP_FILE_TYPES, "文件类型", 175, 175, ID_VIEW_FILE_TYPES},
+    {IDP_FILE_TYPES_CHART_COUNT, "文件类型图(数量)", 175, 175, ID_VIEW_FILE_TYPES_CHART_COUNT},
+    {IDP_FILE_TYPES_CHART_SIZE, "文件类型图(大小)", 175, 175, ID_VIEW_FILE_TYPES_CHART_SIZE},
+};
+
+QString PaneCaption(int paneId) {
+  for (const PaneInfo& pane : kPanes)
+    if (pane.id == paneId) return QString::fromUtf8(pane.caption);
+  return QString();
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The scan events, as the popup would list them, for a run that has no one to show them to.
+void WriteScanEventsToStandardError() {
+  const std::vector<CScanErrorEntry> entries = CScanErrorLog::GetInstance().Entries();
+  for (size_t i = 0; i < entries.size() && i < kEventLinesShown; ++i)
+    CUserPrompts::WriteToStandardError(QString::fromStdString(entries[i].text));
+  if (entries.size() > kEventLinesShown)
+    CUserPrompts::WriteToStandardError(QStringLiteral("另有 %1 个扫描事件").arg(entries.size() - kEventLinesShown));
+}
+
+}  // namespace
+
+const QString& CMainFrame::ScanRunningPrompt() {
+  static const QString prompt = QStringLiteral("正在扫描重复文件，请稍候...");
+  return prompt;
+}
+
+CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
+    : m_template(docTemplate), m_context(std::move(context)) {
+  setObjectName(QStringLiteral("VQSPairhound"));
+  setAcceptDrops(true);
+  resize(1000, 700);
+
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  m_counters = new CCounterPanes(statusBar());
+  m_commands = new CCommandBars(this);
+  connect(m_commands, &CCommandBars::menuAboutToShow, this, &CMainFrame::UpdateCommandUI);
+  m_layout = std::make_unique<CFrameLayout>(*this, *m_commands->ToolBar());
+  m_layout->LoadCommandBars();
+
+  SetCentralView(nullptr);
+  CreateDockingPanes();
+  CreateFieldChooser();
+  setWindowTitle(FormatFrameTitle(false, std::string()));
+
+  m_commandLineTimer.setSingleShot(true);
+  m_commandLineTimer.setInterval(kCommandLineDelayMs);
+  connect(&m_commandLineTimer, &QTimer::timeout, this, &CMainFrame::RunCommandLineActions);
+
+  CNotifyHub::GetInstance().Subscribe(this, WM_OPERATION_STARTED);
+  CNotifyHub::GetInstance().Subscribe(this, WM_OPERATION_FINISHED);
+  ResetCounterPanes();
+
+  RegisterCommands();
+  UpdateRecentFiles();
+  UpdatePaneCaptions();
+  UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+  CNotifyHub::GetInstance().Unsubscribe(this);
+  for (const auto& [id, pane] : m_panes) pane->disconnect(this);
+  m_fieldChooser->disconnect(this);
+}
+
+void CMainFrame::AttachDocument(CPairhoundDoc* document) {
+  m_document = document;
+  if (document != nullptr) {
+    connect(document, &CPairhoundDoc::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(document, &CPairhoundDoc::titleChanged, this, &CMainFrame::OnUpdateFrameTitle);
+  }
+  OnUpdateFrameTitle();
+  UpdateCommandUI();
+}
+
+void CMainFrame::ActivateFrame() {
+  if (m_firstActivation) {
+    m_firstActivation = false;
+    m_layout->RestorePlacement();
+  }
+  show();
+}
+
+QAction* CMainFrame::GetAction(int commandId) const { return m_commands->Action(commandId); }
+
+QDockWidget* CMainFrame::GetPane(int paneId) const {
+  const auto it = m_panes.find(paneId);
+  return it == m_panes.end() ? nullptr : it->second;
+}
+
+void CMainFrame::SetCentralView(QWidget* view) {
+  if (view == nullptr) {
+    view = new QWidget(this);
+    view->setObjectName(QStringLiteral("ResultsPlaceholder"));
+  }
+  setCentralWidget(view);
+}
+
+void CMainFrame::CreateDockingPanes() {
+  for (const PaneInfo& info : kPanes) {
+    auto* dock = new QDockWidget(PaneCaption(info.id), this);
+    dock->setObjectName(QStringLiteral("pane%1").arg(info.id));
+    dock->setMinimumSize(info.minWidth, info.minHeight);
+    auto* body = new QWidget(dock);
+    body->setObjectName(QStringLiteral("paneBody%1").arg(info.id));
+    dock->setWidget(body);
+    connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
+    m_panes[info.id] = dock;
+  }
+  addDockWidget(Qt::LeftDockWidgetArea, m_panes[IDP_SCAN_PATHS]);
+  tabifyDockWidget(m_panes[IDP_SCAN_PATHS], m_panes[IDP_EXCLUDED_PATHS]);
+  splitDockWidget(m_panes[IDP_SCAN_PATHS], m_panes[IDP_FILE_PROPERTIES], Qt::Vertical);
+  addDockWidget(Qt::RightDockWidgetArea, m_panes[IDP_FILTERS]);
+  addDockWidget(Qt::BottomDockWidgetArea, m_panes[IDP_FILE_TYPES]);
+  tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_COUNT]);
+  tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_SIZE]);
+  m_layout->LoadDockingLayout();
+  m_panes[IDP_SCAN_PATHS]->raise();
+  m_panes[IDP_FILE_TYPES]->raise();
+}
+
+void CMainFrame::CreateFieldChooser() {
+  m_fieldChooser = new QDockWidget(QStringLiteral("字段选择器"), this);
+  m_fieldChooser->setObjectName(QStringLiteral("FieldChooser"));
+  m_fieldChooser->setAllowedAreas(Qt::NoDockWidgetArea);
+  m_fieldChooserList = new QListWidget(m_fieldChooser);
+  m_fieldChooser->setWidget(m_fieldChooserList);
+  m_fieldChooser->setFloating(true);
+  m_fieldChooser->hide();
+  connect(m_fieldChooser, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
+}
+
+void CMainFrame::RegisterCommands() {
+  CCommandBars& c = *m_commands;
+  const auto rule = [this](int id) { return [this, id] { return IsCommandEnabled(id, CurrentCommandState()); }; };
+
+  c.SetHandler(ID_FILE_NEW, [this] { m_template.OnFileNew(); }, rule(ID_FILE_NEW));
+  c.SetHandler(ID_FILE_OPEN, [this] { m_template.OnFileOpen(); }, rule(ID_FILE_OPEN));
+  c.SetHandler(ID_FILE_SAVE, [this] { if (m_document) m_document->DoFileSave(); }, rule(ID_FILE_SAVE));
+  c.SetHandler(ID_FILE_SAVE_AS, [this] { if (m_document) m_document->DoFileSaveAs(); }, rule(ID_FILE_SAVE_AS));
+  c.SetHandler(ID_PROJECT_RUN, [this] { OnProjectRun(); }, rule(ID_PROJECT_RUN));
+  c.SetHandler(ID_APP_EXIT, [this] { close(); });
+  for (int i = 0; i < kRecentFileCount; ++i)
+    c.SetHandler(ID_FILE_MRU_FILE1 + i, [this, i] { OpenRecentFile(i); }, rule(ID_FILE_MRU_FILE1 + i));
+
+  QToolBar* toolBar = c.ToolBar();
+  c.SetHandler(ID_VIEW_TOOLBAR, [toolBar] { toolBar->setVisible(toolBar->isHidden()); }, {},
+               [toolBar] { return !toolBar->isHidden(); });
+  c.SetHandler(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
+               [this] { return !statusBar()->isHidden(); });
+  for (const PaneInfo& pane : kPanes)
+    c.SetHandler(pane.commandId, [this, id = pane.id] { TogglePane(id); }, {},
+                 [this, id = pane.id] { return !m_panes.at(id)->isHidden(); });
+  c.SetHandler(ID_REPORT_FIELD_CHOOSER, [this] { m_fieldChooser->setVisible(m_fieldChooser->isHidden()); }, {},
+               [this] { return !m_fieldChooser->isHidden(); });
+
+  c.SetHandler(ID_TOOLS_FILE_HASH, [this] {
+    CFileHashDlg dialog(this);
+    dialog.exec();
+  });
+  c.SetHandler(ID_HELP_CONTENTS, [] { CHelpManager::GetInstance().ShowContents(); });
+  c.SetHandler(ID_HELP_RELEASE_NOTES, [this] { OnHelpReleaseNotes(); });
+  c.SetHandler(ID_APP_ABOUT, [this] {
+    CAboutDlg dialog(this);
+    dialog.exec();
+  });
+  c.SetHandler(ID_NEXT_PANE, [this] { CyclePaneFocus(1); });
+  c.SetHandler(ID_PREV_PANE, [this] { CyclePaneFocus(-1); });
+}
+
+bool CMainFrame::IsScanning() const { return CFolderEnumThread::GetInstance().IsScanning(); }
+
+CommandState CMainFrame::CurrentCommandState() const {
+  CommandState state;
+  state.scanning = IsScanning();
+  state.scanPathCount = CProjectSettings::GetInstance().ScanPaths.GetSize();
+  state.modified = m_document && m_document->IsModified();
+  if (!state.scanning) {
+    state.groupCount = CDupList::GetInstance().GetGroupCount();
+    state.logEntries = CScanErrorLog::GetInstance().Count();
+  }
+  return state;
+}
+
+void CMainFrame::UpdateCommandUI() { m_commands->Update(); }
+
+QString CMainFrame::FormatFrameTitle(bool hasDocument, const std::string& path) {
+  const QString title = QString::fromLatin1(kAppTitle);
+  if (!hasDocument) return title;
+  const QString version = QString::fromStdString(GetProductVersion());
+  if (path.empty()) return QStringLiteral("%1 v%2").arg(title, version);
+  const CPathParts parts(path);
+  return QStringLiteral("%1 v%2 [%3%4]")
+      .arg(title, version, PathToText(parts.GetFileName()), PathToText(parts.GetExt()));
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+  setWindowTitle(FormatFrameTitle(m_document != nullptr, m_document ? m_document->GetPathName() : std::string()));
+}
+
+void CMainFrame::UpdateRecentFiles() {
+  m_commands->SetRecentFiles(m_context.recentFiles != nullptr ? m_context.recentFiles->Files()
+                                                              : std::vector<std::string>());
+  UpdateCommandUI();
+}
+
+void CMainFrame::UpdatePaneCaptions() {
+  const CProjectSettings& settings = CProjectSettings::GetInstance();
+  m_panes[IDP_SCAN_PATHS]->setWindowTitle(
+      QStringLiteral("%1 (%2)").arg(PaneCaption(IDP_SCAN_PATHS)).arg(settings.ScanPaths.CountEnabled()));
+  m_panes[IDP_EXCLUDED_PATHS]->setWindowTitle(
+      QStringLiteral("%1 (%2)").arg(PaneCaption(IDP_EXCLUDED_PATHS)).arg(settings.ExcludedPaths.CountEnabled()));
+}
+
+void CMainFrame::TogglePane(int paneId) {
+  QDockWidget* pane = GetPane(paneId);
+  if (pane == nullptr) return;
+  if (pane->isHidden()) {
+    pane->show();
+    pane->raise();
+  } else {
+    pane->close();
+  }
+  UpdateCommandUI();
+}
+
+void CMainFrame::LoadPanesFromSettings() {
+  CProjectSettings& settings = CProjectSettings::GetInstance();
+  settings.PanesLoaded = 0;
+  UpdatePaneCaptions();
+  settings.PanesLoaded = 1;
+  UpdateCommandUI();
+}
+
+void CMainFrame::SavePanesToSettings() { UpdatePaneCaptions(); }
+
+void CMainFrame::SaveLastDocName() const {
+  if (!m_document) return;
+  const std::string path = Trimmed(m_document->GetPathName());
+  if (path.empty()) return;
+  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, "LastDocName", path);
+}
+
+void CMainFrame::UpdateScanCounters() {
+  const CFolderEnumThread& scan = CFolderEnumThread::GetInstance();
+  const CDupList& list = CDupList::GetInstance();
+  ScanCounts counts;
+  counts.filesScanned = scan.GetFileCount();
+  counts.foldersScanned = scan.GetFolderCount();
+  counts.duplicateFiles = list.GetDuplicateCount();
+  counts.duplicateBytes = list.GetTotalSize();
+  m_counters->SetCounts(counts);
+}
+
+void CMainFrame::ResetCounterPanes() { m_counters->Reset(); }
+
+void CMainFrame::OnProjectRun() {
+  SavePanesToSettings();
+  if (!CFolderEnumThread::GetInstance().StartScan()) {
+    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
+    CUnattendedRun* run = m_context.commandLine;
+    if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
+      run->ClearProjectFlag();
+      run->SetExitStatus(EExitStatus::ScanFailed);
+      if (run->ShouldExit()) EndCommandLineRun(static_cast<int>(run->GetExitStatus()));
+    }
+  }
+  UpdateCommandUI();
+}
+
+void CMainFrame::OnHubMessage(const HubMessage& message) {
+  if (message.id == WM_OPERATION_STARTED)
+    OnOperationStarted(message.wParam);
+  else if (message.id == WM_OPERATION_FINISHED)
+    OnOperationFinished(message.wParam, message.lParam);
+}
+
+void CMainFrame::OnOperationStarted(int64_t operation) {
+  ResetCounterPanes();
+  statusBar()->showMessage(operation == 1 ? QStringLiteral("正在导入导出折重复文件...") : ScanRunningPrompt());
+  UpdateCommandUI();
+}
+
+void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
+  UpdateScanCounters();
+  statusBar()->showMessage(operation == 1 ? QStringLiteral("重复报告 XML 导出处理完成") : QStringLiteral("重复文件扫描处理完成"));
+  m_lastScanOutcome = operation == 1 ? static_cast<int64_t>(EScanOutcome::Completed) : outcome;
+  if (CUserPrompts::IsUnattended() && !CScanErrorLog::GetInstance().IsEmpty()) WriteScanEventsToStandardError();
+  m_commandLineTimer.start();
+  UpdateCommandUI();
+}
+
+void CMainFrame::RunCommandLineActions() {
+  CUnattendedRun* run = m_context.commandLine;
+  if (run == nullptr || !run->HasProjectFlag() || !run->Parser().HasOption(CUnattendedRun::kProject)) return;
+  run->ClearProjectFlag();
+  if (m_lastScanOutcome != static_cast<int64_t>(EScanOutcome::Completed)) {
+    CUserPrompts::WriteToStandardError(m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Cancelled)
+                                           ? QStringLiteral("扫描被取消，没有写出报告。")
+                                           : QStringLiteral("扫描失败，没有写出报告。"));
+    run->SetExitStatus(EExitStatus::ScanFailed);
+  }
+  if (run->ShouldExit()) {
+    EndCommandLineRun(static_cast<int>(run->GetExitStatus()));
+    return;
+  }
+  CUserPrompts::SetUnattended(false);
+  if (m_context.recentFiles != nullptr) m_context.recentFiles->SetReadOnly(false);
+}
+
+void CMainFrame::EndCommandLineRun(int status) {
+  if (m_context.quit)
+    m_context.quit(status);
+  else
+    QCoreApplication::exit(status);
+}
+
+void CMainFrame::OpenRecentFile(int index) {
+  if (m_context.recentFiles == nullptr) return;
+  const std::vector<std::string>& files = m_context.recentFiles->Files();
+  if (static_cast<size_t>(index) >= files.size()) return;
+  const std::string path = files[static_cast<size_t>(index)];
+  if (m_template.OpenDocumentFile(path) == nullptr && !CFileUtil::FileExists(path)) {
+    m_context.recentFiles->Remove(static_cast<size_t>(index));
+    UpdateRecentFiles();
+  }
+}
+
+void CMainFrame::OnHelpReleaseNotes() {
+  const QString path = PathToText(CFileUtil::GetAppFilePath("ReleaseNotes.htm"));
+  if (!CUserPrompts::Get().OpenExternally(path))
+    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+}
+
+void CMainFrame::CyclePaneFocus(int step) {
+  std::vector<QWidget*> stops{centralWidget()};
+  for (const PaneInfo& info : kPanes)
+    if (m_panes[info.id]->isVisible()) stops.push_back(m_panes[info.id]->widget());
+  int current = 0;
+  for (size_t i = 0; i < stops.size(); ++i)
+    if (stops[i]->isAncestorOf(QApplication::focusWidget()) || stops[i] == QApplication::focusWidget())
+      current = static_cast<int>(i);
+  const int count = static_cast<int>(stops.size());
+  stops[static_cast<size_t>(((current + step) % count + count) % count)]->setFocus(Qt::ShortcutFocusReason);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_document && !m_document->SaveModified()) {
+    event->ignore();
+    return;
+  }
+  CFolderEnumThread::GetInstance().CancelScan();
+  if (!CUserPrompts::IsUnattended()) {
+    m_layout->SaveCommandBars();
+    m_layout->SaveDockingLayout();
+    SaveLastDocName();
+    m_layout->SavePlacement();
+  }
+  event->accept();
+  emit frameClosed();
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip && IsScanning()) {
+    statusBar()->showMessage(ScanRunningPrompt());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!IsScanning() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  if (IsScanning()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    event->acceptProposedAction();
+    m_template.OpenDocumentFile(TextToPath(url.toLocalFile()));
+    return;
+  }
+}

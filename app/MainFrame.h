@@ -1,0 +1,128 @@
+// The main window: command bars, docking panes, status counters, the scan run and the unattended run's end.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/CommandRules.h"
+#include "app/FrameContext.h"
+#include "app/ProjectPanes.h"
+#include "engine/IHubReceiver.h"
+
+class CCommandBars;
+class CCounterPanes;
+class CFrameLayout;
+class CPairhoundDoc;
+class CResetDocTemplate;
+class QAction;
+class QDockWidget;
+class QListWidget;
+
+/**
+ * The program's main window. It holds the results view in its centre and the docking panes
+ * around it, runs the frame's commands (one QAction per command id) and keeps their state up to
+ * date, follows every scan and import through the hub to show the counters, and, when the
+ * program was started to run a project unattended, writes the report and ends the program after
+ * the scan.
+ */
+class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes {
+  Q_OBJECT
+
+ public:
+  /** The text the status bar shows while a scan runs, in place of every command prompt. */
+  static const QString& ScanRunningPrompt();
+
+  CMainFrame(CResetDocTemplate& docTemplate, FrameContext context);
+  ~CMainFrame() override;
+
+  /** Shows the document's title and follows its changes. */
+  void AttachDocument(CPairhoundDoc* document);
+  /** The first call restores the saved placement, then the window is shown. */
+  void ActivateFrame();
+
+  /** The action of a command id, or null. */
+  QAction* GetAction(int commandId) const;
+  CCommandBars& Commands() const { return *m_commands; }
+  CCounterPanes& Counters() const { return *m_counters; }
+  /** The dock of a pane id (PaneId), or null. */
+  QDockWidget* GetPane(int paneId) const;
+  /** The floating field-chooser bar and its list. */
+  QDockWidget* FieldChooser() const { return m_fieldChooser; }
+  QListWidget* FieldChooserList() const { return m_fieldChooserList; }
+  /** Puts a widget into the window's centre (the results view). */
+  void SetCentralView(QWidget* view);
+
+  /** The facts the command rules read now. */
+  CommandState CurrentCommandState() const;
+  /** Applies the command rules to every action. */
+  void UpdateCommandUI();
+  /** Sets the window title from the document: "Geminor v<version> [<name><ext>]" or without the brackets. */
+  void OnUpdateFrameTitle();
+  /** The title for a frame with or without a document and with the document's path (empty: none). */
+  static QString FormatFrameTitle(bool hasDocument, const std::string& path);
+  /** Shows the recent-project list in the File menu. */
+  void UpdateRecentFiles();
+  /** Sets the captions of the two folder panes with their numbers of enabled paths. */
+  void UpdatePaneCaptions();
+  /** Closes an open pane and shows a closed one. */
+  void TogglePane(int paneId);
+
+  void LoadPanesFromSettings() override;
+  void SavePanesToSettings() override;
+  /** Writes the open project's path as LastDocName when it has one. */
+  void SaveLastDocName() const;
+
+  /** Refreshes the four counters from the scan thread and the duplicate list. */
+  void UpdateScanCounters();
+  /** Shows zero in the four counters. */
+  void ResetCounterPanes();
+  /** Starts a scan of the project as the panes show it. */
+  void OnProjectRun();
+  /** After the first scan of an unattended run: writes the report and ends the program as asked. */
+  void RunCommandLineActions();
+  /** True while the 500 ms wait before the command-line actions runs. */
+  bool IsCommandLineTimerActive() const { return m_commandLineTimer.isActive(); }
+
+  void OnHubMessage(const HubMessage& message) override;
+
+ signals:
+  /** The user closed the window and the close went through. */
+  void frameClosed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateDockingPanes();
+  void CreateFieldChooser();
+  void RegisterCommands();
+  void OnOperationStarted(int64_t operation);
+  void OnOperationFinished(int64_t operation, int64_t outcome);
+  void OpenRecentFile(int index);
+  void OnHelpReleaseNotes();
+  void CyclePaneFocus(int step);
+  void EndCommandLineRun(int status);
+  bool IsScanning() const;
+
+  CResetDocTemplate& m_template;
+  FrameContext m_context;
+  QPointer<CPairhoundDoc> m_document;
+  CCommandBars* m_commands = nullptr;
+  CCounterPanes* m_counters = nullptr;
+  std::unique_ptr<CFrameLayout> m_layout;
+  std::map<int, QDockWidget*> m_panes;
+  QDockWidget* m_fieldChooser = nullptr;
+  QListWidget* m_fieldChooserList = nullptr;
+  QTimer m_commandLineTimer;
+  int64_t m_lastScanOutcome = 0;
+  bool m_firstActivation = true;
+};

@@ -1,0 +1,158 @@
+// The application object: start-up in order, the choice of the first project, and shut-down.
+#include "app/PairhoundApp.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+#include <cstdlib>
+
+#include "app/HelpManager.h"
+#include "app/MainFrame.h"
+#include "app/PairhoundDoc.h"
+#include "app/PathText.h"
+#include "app/ResetDocTemplate.h"
+#include "app/StartupChoice.h"
+#include "app/UserPrompts.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/GeneralSettings.h"
+#include "engine/ProjectSettings.h"
+#include "platform/FileUtil.h"
+#include "platform/WinRegistry.h"
+
+namespace {
+
+CPairhoundApp* g_app = nullptr;
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr) args.emplace_back(argv[i]);
+  return args;
+}
+
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// A run driven by options needs no screen: without one it draws offscreen, so that an unattended
+// run works and a bad command line is reported instead of the program failing to start.
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+  if (QApplication::instance() != nullptr) return nullptr;
+  if (!HasDisplay() && !CCmdLineParser(ArgumentsOf(argc, argv)).GetOptions().empty())
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
+CPairhoundApp::CPairhoundApp(int& argc, char** argv)
+    : m_ownApplication(MakeApplication(argc, argv)), m_parser(ArgumentsOf(argc, argv)), m_commandLine(m_parser) {
+  g_app = this;
+}
+
+CPairhoundApp::~CPairhoundApp() {
+  ExitInstance();
+  if (g_app == this) g_app = nullptr;
+}
+
+CPairhoundApp* CPairhoundApp::GetApp() { return g_app; }
+
+CMainFrame* CPairhoundApp::GetMainFrame() const { return m_template ? m_template->GetFrame() : nullptr; }
+
+int CPairhoundApp::Run() {
+  if (!InitInstance()) {
+    ExitInstance();
+    return m_startupStatus;
+  }
+  const int status = QApplication::exec();
+  ExitInstance();
+  return status;
+}
+
+bool CPairhoundApp::Fail(EExitStatus status, const QString& message) {
+  if (!message.isEmpty()) CUserPrompts::WriteToStandardError(message);
+  m_startupStatus = static_cast<int>(status);
+  return false;
+}
+
+bool CPairhoundApp::InitInstance() {
+  QApplication::setOrganizationName(QStringLiteral("Velquist Software"));
+  QApplication::setApplicationName(QStringLiteral("Geminor"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/geminor.png")));
+  CHelpManager::GetInstance();
+
+  const std::string badCommandLine = m_commandLine.CheckCommandLine();
+  if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));
+  const bool unattended = m_commandLine.IsUnattended();
+  CUserPrompts::SetUnattended(unattended);
+  m_recentFiles.SetReadOnly(unattended);
+
+  if (!StartWorkerThread()) return Fail(EExitStatus::ScanFailed, QStringLiteral("扫描线程没有及时启动。"));
+
+  m_recentFiles.Load();
+  FrameContext context;
+  context.commandLine = &m_commandLine;
+  context.recentFiles = &m_recentFiles;
+  context.quit = [](int status) { QCoreApplication::exit(status); };
+  m_template = std::make_unique<CResetDocTemplate>(CProjectSettings::GetInstance(), context);
+
+  if (m_template->OpenDocumentFile(std::string()) == nullptr)
+    return Fail(EExitStatus::ProjectUnreadable, QStringLiteral("无法创建空文档。"));
+  CMainFrame* frame = m_template->GetFrame();
+  connect(frame, &CMainFrame::frameClosed, this, [] { QCoreApplication::quit(); });
+  frame->ActivateFrame();
+
+  return OpenFirstProject(m_parser.GetFileToOpen());
+}
+
+bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
+  StartupFacts facts;
+  facts.projectOption = m_commandLine.HasProjectFlag();
+  facts.projectPath = m_commandLine.GetProjectPath();
+  facts.namedFile = namedFile;
+  facts.reopenLastProject = CGeneralSettings::GetInstance().ReopenLastProject() != 0;
+  facts.lastDocName = CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastDocName, std::string());
+
+  CMainFrame* frame = m_template->GetFrame();
+  CResetDocTemplate* docTemplate = m_template.get();
+  switch (ChooseStartupAction(facts, CFileUtil::FileExists)) {
+    case EStartupAction::Nothing:
+      break;
+    case EStartupAction::FailProjectMissing:
+      return Fail(EExitStatus::ProjectUnreadable,
+                  QStringLiteral("工程文件不存在：%1").arg(PathToText(facts.projectPath)));
+    case EStartupAction::OpenAndRun:
+      if (OpenDocumentFile(facts.projectPath) == nullptr)
+        return Fail(EExitStatus::ProjectUnreadable,
+                    QStringLiteral("无法打开工程文件：%1").arg(PathToText(facts.projectPath)));
+      QTimer::singleShot(0, frame, [frame] { frame->OnProjectRun(); });
+      break;
+    case EStartupAction::OpenNamedFile:
+      if (OpenDocumentFile(namedFile) == nullptr)
+        return Fail(EExitStatus::ProjectUnreadable, QStringLiteral("无法打开工程文件：%1").arg(PathToText(namedFile)));
+      break;
+    case EStartupAction::ReopenLast:
+      if (OpenDocumentFile(facts.lastDocName) == nullptr)
+        QTimer::singleShot(0, frame, [docTemplate] { docTemplate->OnFileNew(); });
+      break;
+    case EStartupAction::NewProject:
+      QTimer::singleShot(0, frame, [docTemplate] { docTemplate->OnFileNew(); });
+      break;
+  }
+  return true;
+}
+
+bool CPairhoundApp::StartWorkerThread() { return CFolderEnumThread::GetInstance().CreateThread(kScanThreadReadyMs); }
+
+CPairhoundDoc* CPairhoundApp::OpenDocumentFile(const std::string& path) {
+  return m_template ? m_template->OpenDocumentFile(path) : nullptr;
+}
+
+void CPairhoundApp::ExitInstance() {
+  if (m_template) m_template->CloseAllDocuments();
+  CFolderEnumThread::GetInstance().Shutdown();
+}

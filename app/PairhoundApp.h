@@ -1,0 +1,69 @@
+// The application object: start-up in order, the choice of the first project, and shut-down.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "app/CmdLineParser.h"
+#include "app/RecentFileList.h"
+#include "app/UnattendedRun.h"
+
+class CMainFrame;
+class CPairhoundDoc;
+class CResetDocTemplate;
+class QApplication;
+
+/**
+ * The one application object. It makes the QApplication (unless one exists), reads the command
+ * line, starts the long-lived scan thread, builds the document template with the main frame and
+ * decides which project to open: the one named by `project` (scanned at once), the file named on
+ * its own, the project open last, or a new one. Its exit stops the scan thread and waits for it.
+ * A run that cannot start, or an unattended run, ends with an exit status that says why.
+ */
+class CPairhoundApp : public QObject {
+  Q_OBJECT
+
+ public:
+  /** The settings value of the project open last. */
+  static constexpr const char* kLastDocName = "LastDocName";
+  /** How long the scan thread may take to report ready. */
+  static constexpr uint32_t kScanThreadReadyMs = 4000;
+
+  /** Makes the QApplication when none exists yet, and parses the arguments after Qt took its own. */
+  CPairhoundApp(int& argc, char** argv);
+  ~CPairhoundApp() override;
+
+  /** The application object, or null when none exists. */
+  static CPairhoundApp* GetApp();
+
+  /** Starts up, runs the event loop and shuts down; answers the process's exit status. */
+  int Run();
+  /** The start-up road; false when the program must end at once (GetStartupStatus says why). */
+  bool InitInstance();
+  /** Closes the frame and the document, stops the scan thread and waits for it. */
+  void ExitInstance();
+  /** Starts the scan thread; true when it reported ready in time. */
+  bool StartWorkerThread();
+  /** Opens a project file through the document template; null when it could not be opened. */
+  CPairhoundDoc* OpenDocumentFile(const std::string& path);
+
+  const CCmdLineParser& GetParser() const { return m_parser; }
+  CUnattendedRun& GetCommandLine() { return m_commandLine; }
+  CRecentFileList& GetRecentFiles() { return m_recentFiles; }
+  CResetDocTemplate* GetDocTemplate() const { return m_template.get(); }
+  CMainFrame* GetMainFrame() const;
+  /** Why start-up failed (meaningful after InitInstance answered false). */
+  int GetStartupStatus() const { return m_startupStatus; }
+
+ private:
+  bool Fail(EExitStatus status, const QString& message);
+  bool OpenFirstProject(const std::string& namedFile);
+
+  std::unique_ptr<QApplication> m_ownApplication;
+  CCmdLineParser m_parser;
+  CUnattendedRun m_commandLine;
+  CRecentFileList m_recentFiles;
+  std::unique_ptr<CResetDocTemplate> m_template;
+  int m_startupStatus = 0;
+};

@@ -1,0 +1,74 @@
+// What the command line asks of a run: the project to scan, the report to write, whether to end.
+#include "app/UnattendedRun.h"
+
+#include <array>
+
+#include "platform/FileUtil.h"
+
+namespace {
+
+constexpr std::array<const char*, 3> kReportOptions = {CUnattendedRun::kHtml, CUnattendedRun::kCsv,
+                                                       CUnattendedRun::kXml};
+constexpr std::array<EReportFormat, 3> kReportFormats = {EReportFormat::Html, EReportFormat::Csv,
+                                                         EReportFormat::Xml};
+
+bool IsKnownOption(const std::string& name) {
+  for (const char* known : {CUnattendedRun::kProject, CUnattendedRun::kHtml, CUnattendedRun::kCsv,
+                            CUnattendedRun::kXml, CUnattendedRun::kDate, CUnattendedRun::kExit})
+    if (name == known) return true;
+  return false;
+}
+
+}  // namespace
+
+CUnattendedRun::CUnattendedRun(const CCmdLineParser& parser)
+    : m_parser(parser), m_projectFlag(parser.HasOption(kProject)) {}
+
+std::string CUnattendedRun::CheckCommandLine() const {
+  for (const auto& [name, value] : m_parser.GetOptions())
+    if (!IsKnownOption(name)) return "unknown option -" + name + " (known: -project, -html, -csv, -xml, -date, -exit)";
+
+  bool anyReportOption = false;
+  bool anyReportPath = false;
+  for (const char* option : kReportOptions) {
+    anyReportOption = anyReportOption || m_parser.HasOption(option);
+    anyReportPath = anyReportPath || m_parser.HasValue(option);
+  }
+  const bool asksForActions = anyReportOption || m_parser.HasOption(kDate) || m_parser.HasOption(kExit);
+  if (asksForActions && !m_parser.HasOption(kProject))
+    return "-html, -csv, -xml, -date and -exit act only with -project:<project file>";
+  if (asksForActions && !m_parser.HasValue(kProject)) return "-project needs a project file: -project:<project file>";
+  if (anyReportOption && !anyReportPath) return "a report option needs a file: -html:<file>, -csv:<file> or -xml:<file>";
+  return std::string();
+}
+
+bool CUnattendedRun::IsUnattended() const {
+  if (!m_parser.HasValue(kProject)) return false;
+  if (ShouldExit()) return true;
+  for (const char* option : kReportOptions)
+    if (m_parser.HasValue(option)) return true;
+  return false;
+}
+
+std::string CUnattendedRun::GetProjectPath() const {
+  const char* value = m_parser.GetOptionValue(kProject);
+  return value != nullptr ? value : std::string();
+}
+
+bool CUnattendedRun::ShouldExit() const { return m_parser.HasOption(kExit); }
+
+std::optional<ReportRequest> CUnattendedRun::GetReportRequest(std::time_t now) const {
+  for (size_t i = 0; i < kReportOptions.size(); ++i) {
+    if (!m_parser.HasValue(kReportOptions[i])) continue;
+    ReportRequest request;
+    request.format = kReportFormats[i];
+    request.path = m_parser.GetOptionValue(kReportOptions[i]);
+    if (m_parser.HasOption(kDate)) CFileUtil::MakeDatedFileName(request.path, now);
+    return request;
+  }
+  return std::nullopt;
+}
+
+void CUnattendedRun::SetExitStatus(EExitStatus status) {
+  if (m_status == EExitStatus::Done) m_status = status;
+}

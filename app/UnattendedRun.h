@@ -1,0 +1,74 @@
+// What the command line asks of a run: the project to scan, the report to write, whether to end.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "app/CmdLineParser.h"
+
+/** How the program ended; a script reads it as the exit status. */
+enum class EExitStatus : int {
+  Done = 0,               ///< everything asked for was done
+  BadCommandLine = 2,     ///< an option is unknown or incomplete
+  ProjectUnreadable = 3,  ///< the project named by `project` is missing or cannot be read
+  ScanFailed = 4,         ///< the scan was refused, failed or was cancelled
+  ReportNotWritten = 5,   ///< the report asked for could not be written
+};
+
+/** The report formats the command line can ask for, in the order they are looked for. */
+enum class EReportFormat { Html, Csv, Xml };
+
+/** One report asked for on the command line. */
+struct ReportRequest {
+  EReportFormat format = EReportFormat::Html;
+  std::string path;  ///< as given, with the date put in when `date` was given
+};
+
+/**
+ * The command-line options as the program acts on them. `project` opens a project and scans it at
+ * once; after that scan `html`, `csv` or `xml` write one report (the first of them with a value),
+ * `date` puts the date into its name and `exit` ends the program. The project-option flag is set
+ * while these actions are still to come. A run that both names a project and asks for a report or
+ * for `exit` is unattended: nobody is there to answer a message box.
+ */
+class CUnattendedRun {
+ public:
+  /** The options the program knows. */
+  static constexpr const char* kProject = "project";
+  static constexpr const char* kHtml = "html";
+  static constexpr const char* kCsv = "csv";
+  static constexpr const char* kXml = "xml";
+  static constexpr const char* kDate = "date";
+  static constexpr const char* kExit = "exit";
+
+  /** Reads the options of `parser` (kept by reference; it must outlive this object). */
+  explicit CUnattendedRun(const CCmdLineParser& parser);
+
+  /** Why the command line cannot be carried out, or an empty text when it can. */
+  std::string CheckCommandLine() const;
+
+  const CCmdLineParser& Parser() const { return m_parser; }
+  /** True while the command-line actions after the first scan are still to come. */
+  bool HasProjectFlag() const { return m_projectFlag; }
+  /** Clears the project-option flag: later scans do nothing of this. */
+  void ClearProjectFlag() { m_projectFlag = false; }
+  /** True when the run names a project and asks for a report or for `exit`. */
+  bool IsUnattended() const;
+  /** The project file named by `project`; empty when the option is absent or has no value. */
+  std::string GetProjectPath() const;
+  /** True when `exit` was given. */
+  bool ShouldExit() const;
+  /** The report asked for, dated with `now` when `date` was given; none when no report option has a value. */
+  std::optional<ReportRequest> GetReportRequest(std::time_t now = std::time(nullptr)) const;
+
+  /** The exit status so far (Done until something failed). */
+  EExitStatus GetExitStatus() const { return m_status; }
+  /** Records how the run ended; the first failure is kept. */
+  void SetExitStatus(EExitStatus status);
+
+ private:
+  const CCmdLineParser& m_parser;
+  bool m_projectFlag = false;
+  EExitStatus m_status = EExitStatus::Done;
+};
