@@ -1,0 +1,180 @@
+// The record of one found file and its match key.
+#include "engine/DupFileInfo.h"
+
+#include <array>
+#include <charconv>
+
+#include "engine/FileAttribColors.h"
+#include "engine/KeyEscape.h"
+#include "platform/FileAttributes.h"
+#include "platform/FileTypeName.h"
+#include "platform/FileUtil.h"
+
+namespace {
+OwnerLookupFn& OwnerLookup() {
+  static OwnerLookupFn lookup;
+  return lookup;
+}
+
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+  if (text.empty()) return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool ParseIdentity(std::string_view text, uint64_t& device, uint64_t& inode) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, colon), device) && ParseNumber(text.substr(colon + 1), inode);
+}
+
+constexpr size_t kKeyFields = 5;
+}  // namespace
+
+CDupFileInfo::CDupFileInfo(std::string name, std::string folder, int64_t size, int64_t lastWriteTime,
+                           uint64_t device, uint64_t inode)
+    : m_name(std::move(name)),
+      m_folder(std::move(folder)),
+      m_size(size),
+      m_lastWriteTime(lastWriteTime),
+      m_device(device),
+      m_inode(inode) {}
+
+std::string CDupFileInfo::GetFullPath() const {
+  if (m_folder.empty()) return m_name;
+  std::string path;
+  path.reserve(m_folder.size() + 1 + m_name.size());
+  path = m_folder;
+  if (path.back() != '/') path.push_back('/');
+  path += m_name;
+  return path;
+}
+
+std::string CDupFileInfo::GetExtension() const {
+  const size_t dot = m_name.rfind('.');
+  return dot == std::string::npos ? std::string() : m_name.substr(dot);
+}
+
+std::string CDupFileInfo::GetFileTypeName() const { return FileTypeNameOfExtension(GetExtension()); }
+
+int64_t CDupFileInfo::GetSizeOnDisk() const { return SizeOnDisk(m_size, GetClusterSize()); }
+
+COLORREF CDupFileInfo::GetAttributeColor() const {
+  const CFileAttribColors& colors = CFileAttribColors::GetInstance();
+  const uint32_t attributes = GetFileAttributesOf(GetFullPath());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return colors.NormalColor();
+  if (attributes & FILE_ATTRIBUTE_COMPRESSED) return colors.CompressedColor();
+  if (attributes & FILE_ATTRIBUTE_HIDDEN) return colors.HiddenColor();
+  if (attributes & FILE_ATTRIBUTE_READONLY) return colors.ReadOnlyColor();
+  if (attributes & FILE_ATTRIBUTE_SYSTEM) return colors.SystemColor();
+  return colors.NormalColor();
+}
+
+const std::string& CDupFileInfo::GetOwner() const {
+  if (m_owner.empty()) {
+    std::optional<std::string> owner;
+    if (OwnerLookup()) owner = OwnerLookup()(GetFullPath());
+    m_owner = owner && !owner->empty() ? *owner : "unknown";
+  }
+  return m_owner;
+}
+
+void CDupFileInfo::SetOwnerLookup(OwnerLookupFn lookup) { OwnerLookup() = std::move(lookup); }
+
+std::string CDupFileInfo::GetContentHash() const { return m_contentHash.empty() ? "unknown" : m_contentHash; }
+
+std::optional<std::string> CDupFileInfo::ComputeContentHash(const ContentHashFn& hasher, int hashType) {
+  if (m_size == 0) return std::string("00000000");
+  if (!m_contentHash.empty()) return m_contentHash;
+  if (!hasher) return std::nullopt;
+  std::optional<std::string> hash = hasher(GetFullPath(), hashType);
+  if (!hash || hash->empty()) return std::nullopt;
+  m_contentHash = *hash;
+  return hash;
+}
+
+bool CDupFileInfo::IsSameFileAs(const CDupFileInfo& other) const {
+  if (m_inode != 0 && other.m_inode != 0) return m_device == other.m_device && m_inode == other.m_inode;
+  return GetFullPath() == other.GetFullPath();
+}
+
+bool CDupFileInfo::SharesPropertiesWith(const CDupFileInfo& other, const MatchOptions& options) const {
+  if (options.SizeLeads() && m_size != other.m_size) return false;
+  if (options.lastMod && m_lastWriteTime != other.m_lastWriteTime) return false;
+  if (options.names && m_name != other.m_name) return false;
+  return true;
+}
+
+void CDupFileInfo::BuildKey(std::string& key, std::string_view name, std::string_view folder, int64_t size,
+                            int64_t lastWriteTime, uint64_t device, uint64_t inode, const MatchOptions& options) {
+  key.clear();
+  if (options.SizeLeads()) {
+    AppendNumber(key, size);
+    key.push_back('|');
+  }
+  if (options.lastMod) {
+    AppendNumber(key, lastWriteTime);
+    key.push_back('|');
+  }
+  AppendEscapedKeyField(key, name);
+  key.push_back('|');
+  AppendEscapedKeyField(key, folder);
+  if (!options.SizeLeads()) {
+    key.push_back('|');
+    AppendNumber(key, size);
+  }
+  if (!options.lastMod) {
+    key.push_back('|');
+    AppendNumber(key, lastWriteTime);
+  }
+  key.push_back('|');
+  AppendNumber(key, device);
+  key.push_back(':');
+  AppendNumber(key, inode);
+}
+
+bool CDupFileInfo::ParseKey(std::string_view key, CDupFileInfo& record, const MatchOptions& options) {
+  std::array<std::string_view, kKeyFields> fields;
+  size_t count = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t bar = key.find('|', start);
+    if (count == kKeyFields) return false;
+    fields[count++] = key.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  if (count != kKeyFields) return false;
+
+  size_t next = 0;
+  std::string_view sizeText, timeText;
+  if (options.SizeLeads()) sizeText = fields[next++];
+  if (options.lastMod) timeText = fields[next++];
+  const std::string_view nameText = fields[next++];
+  const std::string_view folderText = fields[next++];
+  if (!options.SizeLeads()) sizeText = fields[next++];
+  if (!options.lastMod) timeText = fields[next++];
+
+  int64_t size = 0, time = 0;
+  uint64_t device = 0, inode = 0;
+  std::string name, folder;
+  if (!ParseNumber(sizeText, size) || !ParseNumber(timeText, time)) return false;
+  if (!ParseIdentity(fields[kKeyFields - 1], device, inode)) return false;
+  if (!UnescapeKeyField(nameText, name) || name.empty() || !UnescapeKeyField(folderText, folder)) return false;
+
+  record.m_name = std::move(name);
+  record.m_folder = std::move(folder);
+  record.m_size = size;
+  record.m_lastWriteTime = time;
+  record.m_device = device;
+  record.m_inode = inode;
+  return true;
+}

@@ -1,0 +1,92 @@
+// The record of one found file: where it is, what it is, and what the results view caches about it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/EngineSeams.h"
+#include "engine/MatchOptions.h"
+#include "platform/WinRegistry.h"
+
+class CDupGroup;
+
+/** One found file, copied by value into its duplicate group. */
+class CDupFileInfo {
+ public:
+  CDupFileInfo() = default;
+  /** A record of a file with its identity (device and inode; 0 and 0 when unknown, as after an import). */
+  CDupFileInfo(std::string name, std::string folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
+               uint64_t inode = 0);
+
+  const std::string& GetName() const { return m_name; }
+  const std::string& GetFolder() const { return m_folder; }
+  int64_t GetSize() const { return m_size; }
+  /** Last-write time in seconds since 1970. */
+  int64_t GetLastWriteTime() const { return m_lastWriteTime; }
+  uint64_t GetDevice() const { return m_device; }
+  uint64_t GetInode() const { return m_inode; }
+  int32_t GetMark() const { return m_mark; }
+  void SetMark(int32_t mark) { m_mark = mark; }
+  /** The group that holds the record; null while it is in none. */
+  CDupGroup* GetGroup() const { return m_group; }
+  void SetGroup(CDupGroup* group) { m_group = group; }
+
+  /** The folder, a "/" unless the folder ends in one, and the name; the name alone when the folder is empty. */
+  std::string GetFullPath() const;
+  /** The extension with its dot (from the last dot of the name); empty when there is none. */
+  std::string GetExtension() const;
+  /** The desktop's type name of the extension. */
+  std::string GetFileTypeName() const;
+  /** The size rounded up to whole clusters of the process-wide cluster size. */
+  int64_t GetSizeOnDisk() const;
+  /** The text colour for the file's current attributes (compressed, hidden, read-only, system, else normal). */
+  COLORREF GetAttributeColor() const;
+
+  /** The owner text, looked up once through the process-wide owner look-up; "unknown" when it fails. */
+  const std::string& GetOwner() const;
+  /** Sets the process-wide owner look-up; without one every owner is "unknown". */
+  static void SetOwnerLookup(OwnerLookupFn lookup);
+
+  /** The cached content hash, or "unknown" when none was computed (the cache is left empty then). */
+  std::string GetContentHash() const;
+  /** True when a content hash is cached. */
+  bool HasContentHash() const { return !m_contentHash.empty(); }
+  /** Stores a content hash (the import gives it from a report). */
+  void SetContentHash(std::string hash) { m_contentHash = std::move(hash); }
+  /**
+   * The content hash by hash type, computed at most once: an empty file gives "00000000" without being read;
+   * otherwise the cache, or the hasher's answer stored in the cache. nullopt when the hasher gives none.
+   */
+  std::optional<std::string> ComputeContentHash(const ContentHashFn& hasher, int hashType);
+
+  /** True when both records name one file: the same device and inode when both are known, else the same path. */
+  bool IsSameFileAs(const CDupFileInfo& other) const;
+  /**
+   * True when the two records agree on every matched property other than content: the size when sizes or
+   * contents are matched, the time when times are, the name (byte for byte) when names are.
+   */
+  bool SharesPropertiesWith(const CDupFileInfo& other, const MatchOptions& options) const;
+
+  /**
+   * Builds the match key of a found file into `key` (replacing it): the size when it leads, the time when it is
+   * matched, the escaped name and folder, the remaining numbers, and "device:inode", separated by "|".
+   */
+  static void BuildKey(std::string& key, std::string_view name, std::string_view folder, int64_t size,
+                       int64_t lastWriteTime, uint64_t device, uint64_t inode, const MatchOptions& options);
+  /** Fills name, folder, size, time and identity of `record` from a key; false when the key is malformed. */
+  static bool ParseKey(std::string_view key, CDupFileInfo& record, const MatchOptions& options);
+
+ private:
+  std::string m_name;
+  std::string m_folder;
+  int64_t m_size = 0;
+  int64_t m_lastWriteTime = 0;
+  int32_t m_mark = 0;
+  mutable std::string m_owner;
+  std::string m_contentHash;
+  CDupGroup* m_group = nullptr;
+  uint64_t m_device = 0;
+  uint64_t m_inode = 0;
+};

@@ -1,0 +1,58 @@
+// One temporary file holding a sorted run of match keys, one per line.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/** A failure to create, write or read a temporary run; the code is a Windows error code. */
+class CTempRunError : public std::runtime_error {
+ public:
+  CTempRunError(const std::string& text, int code) : std::runtime_error(text), m_code(code) {}
+  int GetCode() const { return m_code; }
+
+ private:
+  int m_code;
+};
+
+/** A temporary run file ("gmrXXXXXX.tmp" in the temporary folder), removed when the object goes. */
+class CDupFileTempStorage {
+ public:
+  /** Creates a new empty file in `folder` (the temporary folder when empty); throws CTempRunError. */
+  explicit CDupFileTempStorage(const std::string& folder = std::string());
+  ~CDupFileTempStorage();
+  CDupFileTempStorage(const CDupFileTempStorage&) = delete;
+  CDupFileTempStorage& operator=(const CDupFileTempStorage&) = delete;
+
+  /** $TMPDIR when set and not empty, else "/tmp". */
+  static std::string GetTempFolder();
+  const std::string& GetPath() const { return m_path; }
+  /** When cleared, the file outlives the object. */
+  void SetDeleteOnClose(bool remove) { m_deleteOnClose = remove; }
+
+  /** Writes every key followed by "\n" into the emptied file and closes it; throws CTempRunError. */
+  void WriteLines(const std::vector<std::string>& keys);
+  /** Opens the file for writing after what it holds; throws CTempRunError. */
+  void OpenForWrite();
+  /** Writes one key and "\n" to the file opened for writing; throws CTempRunError. */
+  void WriteLine(std::string_view key);
+  /** Closes the file (flushing what was written) and opens it for reading from the start; throws CTempRunError. */
+  void OpenForRead();
+  /** Reads the next line without its "\n"; false at the end; throws CTempRunError on a read error. */
+  bool ReadLine(std::string& line);
+  /** Closes the file when open, checking that everything written reached it; throws CTempRunError. */
+  void Close();
+
+ private:
+  [[noreturn]] void Fail(const char* what, int err) const;
+  void Open(const char* mode);
+
+  std::string m_path;
+  std::FILE* m_file = nullptr;
+  bool m_writing = false;
+  bool m_deleteOnClose = true;
+  char* m_line = nullptr;
+  size_t m_lineCapacity = 0;
+};

@@ -1,0 +1,130 @@
+// The duplicate list: the result of the last scan or import, and the sort and comparison that produce it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/DupFileTempStorage.h"
+#include "engine/DupGroup.h"
+#include "engine/EngineSeams.h"
+#include "engine/MatchOptions.h"
+
+/**
+ * Collects the match keys of the files a scan accepts into sorted runs of 4096 keys on temporary files,
+ * merges the runs into one sorted stream and reads it in blocks of files that share every matched property
+ * but content; each block becomes one group, or, when contents are matched, one group per class of equal
+ * content. Groups are announced as they are formed. A failure to write or read a temporary file ends the
+ * work with an error event; temporary files never outlive the list's use of them.
+ */
+class CDupList {
+ public:
+  /** A run is written when the in-memory keys reach this count. */
+  static constexpr size_t kRunKeys = 4096;
+
+  using GroupFoundFn = std::function<void(CDupGroup&)>;
+  using ProgressFn = std::function<void(int32_t duplicateCount)>;
+
+  /** The process-wide list. */
+  static CDupList& GetInstance();
+  CDupList();
+  ~CDupList();
+  CDupList(const CDupList&) = delete;
+  CDupList& operator=(const CDupList&) = delete;
+
+  /** The match options of the next keys and comparison (set before the first AddFoundFile of a scan). */
+  void SetMatchOptions(const MatchOptions& options) { m_options = options; }
+  const MatchOptions& GetMatchOptions() const { return m_options; }
+  /** The hasher of the user's hash type (called on the comparing thread). */
+  void SetContentHasher(ContentHashFn hasher) { m_hasher = std::move(hasher); }
+  /** Receives the events of the sort and comparison (parse warnings, temporary file errors). */
+  void SetEventSink(ScanEventSink sink) { m_eventSink = std::move(sink); }
+  /** Called for each group when it is complete and appended. */
+  void SetGroupFoundHandler(GroupFoundFn handler) { m_groupFound = std::move(handler); }
+  /** Called with the duplicate count every `step` compared lines; a step below 1 counts as 1. */
+  void SetProgressHandler(ProgressFn handler, int32_t step);
+  /** Called between lines and between reads; it may block while the scan is paused. */
+  void SetPauseGate(std::function<void()> gate) { m_pauseGate = std::move(gate); }
+  /** The folder for temporary runs; empty for the system's temporary folder. */
+  void SetTempFolder(std::string folder) { m_tempFolder = std::move(folder); }
+
+  /** Deletes every group, zeroes the counters, clears the cancel and failure flags and removes every temporary file. */
+  void Reset();
+  /** Asks the merge and comparison to stop; safe from any thread. */
+  void Cancel() { m_cancel.store(true); }
+  bool IsCancelled() const { return m_cancel.load(); }
+  /** The cancel flag, for a hasher that should stop with the list. */
+  const std::atomic<bool>& GetCancelFlag() const { return m_cancel; }
+  /** True when a temporary file could not be written or read since the last reset (an error event was sent). */
+  bool HasFailed() const { return m_failed; }
+
+  /** Adds an accepted file; writes a run at 4096 keys. False once a run could not be written (the scan must end). */
+  bool AddFoundFile(std::string_view name, const std::string& folder, const struct stat& st);
+  /** The same with the file's properties given one by one. */
+  bool AddFoundFile(std::string_view name, const std::string& folder, int64_t size, int64_t lastWriteTime,
+                    uint64_t device, uint64_t inode);
+  /** Writes the pending keys as one sorted run (doubles dropped); false when it fails. */
+  bool FlushRun();
+  /** Merges the runs until one is left; false when cancelled or when a temporary file fails. */
+  bool MergeRuns();
+  /** The walk's end: writes the pending keys, merges, and keeps the single run as the stream; false on failure or cancel. */
+  bool FinishRuns();
+  /**
+   * Reads the stream and forms the groups; `filesFound` starts the progress counter. The stream is deleted
+   * afterwards. False when the stream could not be read.
+   */
+  bool CompareSortedStream(int32_t filesFound);
+  /** Removes every run file and the pending keys. */
+  void DeleteTempStorages();
+  /** Removes the stream file, when there is one. */
+  void DeleteStreamFile();
+  /** Removes the files that no longer exist, drops groups left with fewer than two, recounts; answers the files removed. */
+  size_t PurgeMissingFiles();
+  /** Appends a group built elsewhere (the report import): points its files at it and counts them. */
+  CDupGroup& AppendGroup(std::unique_ptr<CDupGroup> group);
+
+  const std::vector<std::unique_ptr<CDupGroup>>& GetGroups() const { return m_groups; }
+  size_t GetGroupCount() const { return m_groups.size(); }
+  /** Files in all groups (every member counts). */
+  int32_t GetDuplicateCount() const { return m_duplicateCount.load(); }
+  /** Sum of the sizes of all files in all groups. */
+  int64_t GetTotalSize() const { return m_totalSize.load(); }
+  size_t GetRunCount() const { return m_runs.size(); }
+  size_t GetPendingKeyCount() const { return m_keys.size(); }
+  /** The path of the sorted stream between FinishRuns and the end of the comparison; empty otherwise. */
+  std::string GetStreamPath() const { return m_stream ? m_stream->GetPath() : std::string(); }
+  /** The paths of every temporary file the list holds now (runs and stream). */
+  std::vector<std::string> GetTempFilePaths() const;
+
+ private:
+  void Fail(const CTempRunError& error);
+  void SendEvent(ScanEvent event) const;
+  void FormGroups(std::vector<CDupFileInfo>& block);
+  void AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members);
+
+  MatchOptions m_options;
+  ContentHashFn m_hasher;
+  ScanEventSink m_eventSink;
+  GroupFoundFn m_groupFound;
+  ProgressFn m_progress;
+  int32_t m_progressStep = 5;
+  std::function<void()> m_pauseGate;
+  std::string m_tempFolder;
+
+  std::atomic<bool> m_cancel{false};
+  bool m_failed = false;
+  std::vector<std::string> m_keys;
+  std::vector<std::unique_ptr<CDupFileTempStorage>> m_runs;
+  std::unique_ptr<CDupFileTempStorage> m_stream;
+  std::vector<std::unique_ptr<CDupGroup>> m_groups;
+  std::string m_keyBuffer;
+  std::atomic<int32_t> m_duplicateCount{0};
+  std::atomic<int64_t> m_totalSize{0};
+};

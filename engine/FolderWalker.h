@@ -1,0 +1,85 @@
+// Walks the folders of a scan path: regular files and subfolders, never through a symbolic link.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/EngineSeams.h"
+#include "engine/VirtualFileSystems.h"
+
+/** Which entries a walk looks at. */
+struct WalkOptions {
+  bool includeHidden = false;
+  bool includeSystem = false;
+  bool recurse = true;
+};
+
+/** Why an entry was passed over. */
+enum class SkipReason {
+  SymbolicLink,
+  Hidden,
+  System,
+  Excluded,
+  SpecialFile,
+  AlreadyWalked,
+  VirtualFileSystem,
+};
+
+/**
+ * Walks folders with openat/fdopendir/readdir/fstatat. Symbolic links are never followed, FIFOs, sockets and
+ * devices never opened, virtual file systems never entered, and each folder is walked once per walker by its
+ * device and inode (overlapping scan paths, bind mounts and loops included).
+ */
+class CFolderWalker {
+ public:
+  struct Hooks {
+    /** A subfolder that is neither excluded nor skipped, before it is entered (full path). */
+    std::function<void(const std::string& path)> onFolder;
+    /** A regular file: the folder as walked (a scan path as given), its name, its stat data and attributes. */
+    std::function<void(const std::string& folder, std::string_view name, const struct stat& st, uint32_t attributes)>
+        onFile;
+    /** True when a subfolder (full path) is excluded from the scan. */
+    std::function<bool(const std::string& path)> isExcluded;
+    /** An entry passed over, with the folder that holds it and its name. */
+    std::function<void(SkipReason reason, const std::string& folder, std::string_view name)> onSkipped;
+    /** A folder that could not be opened or read. */
+    ScanEventSink onEvent;
+    /** Called between entries; it may block while the scan is paused. */
+    std::function<void()> pauseGate;
+    /** When set, the walk stops at the next entry. */
+    const std::atomic<bool>* cancel = nullptr;
+  };
+
+  CFolderWalker(const WalkOptions& options, Hooks hooks);
+
+  /** Walks one scan path (a symbolic link given as the scan path itself is followed); answers false when cancelled. */
+  bool Walk(const std::string& scanPath);
+  /** Forgets the folders walked so far. */
+  void ForgetWalkedFolders() { m_walked.clear(); }
+
+ private:
+  struct IdentityHash {
+    size_t operator()(const std::pair<dev_t, ino_t>& id) const {
+      return std::hash<uint64_t>()(static_cast<uint64_t>(id.first) * 1000003u ^ static_cast<uint64_t>(id.second));
+    }
+  };
+
+  bool IsCancelled() const { return m_hooks.cancel && m_hooks.cancel->load(std::memory_order_relaxed); }
+  void WalkFolder(int fd, const std::string& folder, dev_t device);
+  void HandleSubfolder(int parentFd, const std::string& folder, const char* name, const struct stat& st,
+                       dev_t parentDevice);
+  void Skip(SkipReason reason, const std::string& folder, std::string_view name) const;
+  void ReportError(int16_t severity, int err, const std::string& folder, std::string_view name) const;
+
+  WalkOptions m_options;
+  Hooks m_hooks;
+  CVirtualFileSystems m_virtual;
+  std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_walked;
+};

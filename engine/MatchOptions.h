@@ -1,0 +1,17 @@
+// Which properties two files must share to count as duplicates, and the content hash to show.
+#pragma once
+
+/** The match options of one scan, as the project settings give them. */
+struct MatchOptions {
+  bool names = true;
+  bool sizes = true;
+  bool lastMod = false;
+  bool contents = true;
+  /** 0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1. */
+  int hashType = 0;
+
+  /** The size leads the match key whenever sizes or contents are matched (equal content needs equal size). */
+  bool SizeLeads() const { return sizes || contents; }
+  /** False when no property is matched at all: such a scan would call every file a duplicate of every other. */
+  bool HasCriterion() const { return names || sizes || lastMod || contents; }
+};

@@ -1,0 +1,105 @@
+// File records and groups: paths, extensions, size on disk, cached hash and owner, identity and the purge.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/DupGroup.h"
+#include "platform/FileUtil.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(DupFileInfo, FullPathJoinsFolderAndNameOnce) {
+  EXPECT_EQ(CDupFileInfo("a.txt", "/", 1, 0).GetFullPath(), "/a.txt");
+  EXPECT_EQ(CDupFileInfo("a.txt", "/x", 1, 0).GetFullPath(), "/x/a.txt");
+  EXPECT_EQ(CDupFileInfo("a.txt", "/x/", 1, 0).GetFullPath(), "/x/a.txt");
+  EXPECT_EQ(CDupFileInfo("a.txt", "", 1, 0).GetFullPath(), "a.txt");
+}
+
+TEST(DupFileInfo, ExtensionStartsAtTheLastDot) {
+  EXPECT_EQ(CDupFileInfo("archive.tar.gz", "/", 1, 0).GetExtension(), ".gz");
+  EXPECT_EQ(CDupFileInfo("README", "/", 1, 0).GetExtension(), "");
+  EXPECT_EQ(CDupFileInfo(".bashrc", "/", 1, 0).GetExtension(), ".bashrc");
+}
+
+TEST(DupFileInfo, SizeOnDiskRoundsUpToClusters) {
+  SetClusterSize(4096);
+  EXPECT_EQ(CDupFileInfo("a", "/", 1, 0).GetSizeOnDisk(), 4096);
+  EXPECT_EQ(CDupFileInfo("a", "/", 0, 0).GetSizeOnDisk(), 4096);
+  EXPECT_EQ(CDupFileInfo("a", "/", 4097, 0).GetSizeOnDisk(), 8192);
+  CDupGroup group;
+  group.AddFile(CDupFileInfo("a", "/", 1, 0));
+  group.AddFile(CDupFileInfo("b", "/", 4097, 0));
+  EXPECT_EQ(group.GetTotalSizeOnDisk(), 12288);
+  EXPECT_EQ(group.GetTotalSize(), 4098);
+  SetClusterSize(0);
+  EXPECT_EQ(CDupFileInfo("a", "/", 4097, 0).GetSizeOnDisk(), 4097);
+}
+
+TEST(DupFileInfo, ContentHashIsComputedOnceAndEmptyFilesAreNotRead) {
+  int calls = 0;
+  const ContentHashFn hasher = [&calls](const std::string&, int) -> std::optional<std::string> {
+    ++calls;
+    return std::string("ABCD");
+  };
+  CDupFileInfo empty("e", "/nowhere", 0, 0);
+  EXPECT_EQ(empty.ComputeContentHash(hasher, 1), "00000000");
+  EXPECT_EQ(calls, 0);
+
+  CDupFileInfo file("f", "/nowhere", 3, 0);
+  EXPECT_EQ(file.GetContentHash(), "unknown");
+  EXPECT_FALSE(file.HasContentHash());
+  EXPECT_EQ(file.ComputeContentHash(hasher, 0), "ABCD");
+  EXPECT_EQ(file.ComputeContentHash(hasher, 0), "ABCD");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(file.GetContentHash(), "ABCD");
+}
+
+TEST(DupFileInfo, FailedHashLeavesNothingCached) {
+  const ContentHashFn failing = [](const std::string&, int) -> std::optional<std::string> { return std::nullopt; };
+  CDupFileInfo file("f", "/nowhere", 3, 0);
+  EXPECT_FALSE(file.ComputeContentHash(failing, 0).has_value());
+  EXPECT_FALSE(file.HasContentHash());
+}
+
+TEST(DupFileInfo, OwnerIsLookedUpOnceAndUnknownWithoutAnswer) {
+  int calls = 0;
+  CDupFileInfo::SetOwnerLookup([&calls](const std::string& path) -> std::optional<std::string> {
+    ++calls;
+    if (path == "/x/none") return std::nullopt;
+    return std::string("alice");
+  });
+  const CDupFileInfo file("a", "/x", 1, 0);
+  EXPECT_EQ(file.GetOwner(), "alice");
+  EXPECT_EQ(file.GetOwner(), "alice");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(CDupFileInfo("none", "/x", 1, 0).GetOwner(), "unknown");
+  CDupFileInfo::SetOwnerLookup(nullptr);
+  EXPECT_EQ(CDupFileInfo("b", "/x", 1, 0).GetOwner(), "unknown");
+}
+
+TEST(DupFileInfo, IdentityDecidesSameFile) {
+  // Two spellings of one inode are one file; two inodes at one path text are not.
+  EXPECT_TRUE(CDupFileInfo("a", "/x", 1, 0, 5, 9).IsSameFileAs(CDupFileInfo("b", "/y", 1, 0, 5, 9)));
+  EXPECT_FALSE(CDupFileInfo("A.txt", "/x", 1, 0, 5, 9).IsSameFileAs(CDupFileInfo("a.txt", "/x", 1, 0, 5, 10)));
+  EXPECT_TRUE(CDupFileInfo("a", "/x", 1, 0).IsSameFileAs(CDupFileInfo("a", "/x/", 1, 0)));
+}
+
+TEST(DupGroup, AddFilePointsTheCopyAtTheGroupAndRemoveMissingKeepsOrder) {
+  TempDir dir;
+  dir.WriteFile("a", "1");
+  dir.WriteFile("b", "1");
+  dir.WriteFile("c", "1");
+  CDupGroup group;
+  for (const char* name : {"a", "b", "c"}) group.AddFile(CDupFileInfo(name, dir.Path(), 1, 0));
+  for (const CDupFileInfo& file : group.GetFiles()) EXPECT_EQ(file.GetGroup(), &group);
+  std::filesystem::remove(dir / "b");
+  EXPECT_EQ(group.RemoveMissingFiles(), 1u);
+  ASSERT_EQ(group.GetFileCount(), 2u);
+  EXPECT_EQ(group.GetFiles()[0].GetName(), "a");
+  EXPECT_EQ(group.GetFiles()[1].GetName(), "c");
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// Whole scans of trees the test makes: walk, runs, merge and comparison over the match option combinations.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Groups = std::vector<std::vector<std::string>>;
+
+MatchOptions Options(bool names, bool sizes, bool lastMod, bool contents) {
+  MatchOptions options;
+  options.names = names;
+  options.sizes = sizes;
+  options.lastMod = lastMod;
+  options.contents = contents;
+  return options;
+}
+
+void SetTime(const std::string& path, time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct ScanCase {
+  const char* title;
+  std::function<void(const TempDir&)> makeTree;
+  MatchOptions options;
+  Groups expected;
+};
+
+std::vector<ScanCase> Cases() {
+  return {
+      {"sizes+contents: equal contents apart in name order are one group",
+       [](const TempDir& d) {
+         d.WriteFile("d/a.txt", "hello");
+         d.WriteFile("d/b.txt", "world");
+         d.WriteFile("d/c.txt", "hello");
+       },
+       Options(false, true, false, true), {{"d/a.txt", "d/c.txt"}}},
+      {"names+sizes+contents: same name, other content between",
+       [](const TempDir& d) {
+         d.WriteFile("p/r.txt", "AAAA");
+         d.WriteFile("q/r.txt", "BBBB");
+         d.WriteFile("s/r.txt", "AAAA");
+       },
+       Options(true, true, false, true), {{"p/r.txt", "s/r.txt"}}},
+      {"contents without sizes: other sizes between",
+       [](const TempDir& d) {
+         d.WriteFile("d/a", "hello");
+         d.WriteFile("d/m", "1234567");
+         d.WriteFile("d/z", "hello");
+       },
+       Options(false, false, false, true), {{"d/a", "d/z"}}},
+      {"names only",
+       [](const TempDir& d) {
+         d.WriteFile("x/n.txt", "1");
+         d.WriteFile("y/n.txt", "22");
+         d.WriteFile("z/o.txt", "1");
+       },
+       Options(true, false, false, false), {{"x/n.txt", "y/n.txt"}}},
+      {"sizes only",
+       [](const TempDir& d) {
+         d.WriteFile("a", "12");
+         d.WriteFile("b", "34");
+         d.WriteFile("c", "567");
+       },
+       Options(false, true, false, false), {{"a", "b"}}},
+      {"names+sizes+time",
+       [](const TempDir& d) {
+         SetTime(d.WriteFile("x/f", "ab"), 1000);
+         SetTime(d.WriteFile("y/f", "cd"), 1000);
+         SetTime(d.WriteFile("z/f", "ef"), 2000);
+         SetTime(d.WriteFile("w/f", "abc"), 1000);
+       },
+       Options(true, true, true, false), {{"x/f", "y/f"}}},
+      {"sizes+time+contents",
+       [](const TempDir& d) {
+         SetTime(d.WriteFile("a", "same"), 1000);
+         SetTime(d.WriteFile("b", "same"), 2000);
+         SetTime(d.WriteFile("c", "same"), 1000);
+       },
+       Options(false, true, true, true), {{"a", "c"}}},
+      {"three identical files are one group of three",
+       [](const TempDir& d) {
+         d.WriteFile("a", "xyz");
+         d.WriteFile("b", "xyz");
+         d.WriteFile("c", "xyz");
+         d.WriteFile("d", "xy");
+       },
+       Options(false, true, false, true), {{"a", "b", "c"}}},
+      {"two classes of one size",
+       [](const TempDir& d) {
+         for (const char* name : {"a", "c", "e"}) d.WriteFile(name, "one");
+         for (const char* name : {"b", "d"}) d.WriteFile(name, "two");
+         d.WriteFile("f", "six");
+       },
+       Options(false, true, false, true), {{"a", "c", "e"}, {"b", "d"}}},
+      {"empty files match by content",
+       [](const TempDir& d) {
+         d.WriteFile("e1", "");
+         d.WriteFile("e2", "");
+       },
+       Options(false, true, false, true), {{"e1", "e2"}}},
+      {"a hard link is the same file, listed once",
+       [](const TempDir& d) {
+         d.WriteFile("a", "data");
+         std::filesystem::create_hard_link(d / "a", d / "b");
+         d.WriteFile("c", "data");
+       },
+       Options(false, true, false, true), {{"a", "c"}}},
+      {"hard links alone are no duplicates",
+       [](const TempDir& d) {
+         d.WriteFile("a", "data");
+         std::filesystem::create_hard_link(d / "a", d / "b");
+       },
+       Options(false, true, false, false), {}},
+      {"a symlink loop and a link to a file",
+       [](const TempDir& d) {
+         d.WriteFile("d/e", "x");
+         d.WriteFile("f", "x");
+         std::filesystem::create_directory_symlink("..", d / "d/loop");
+         std::filesystem::create_symlink(d / "f", d / "g");
+       },
+       Options(false, true, false, true), {{"d/e", "f"}}},
+      {"a FIFO in the tree",
+       [](const TempDir& d) {
+         d.WriteFile("a", "abc");
+         d.WriteFile("b", "abc");
+         ASSERT_EQ(mkfifo((d / "pipe").c_str(), 0600), 0);
+       },
+       Options(false, false, false, true), {{"a", "b"}}},
+      {"names with |, newline, carriage return and invalid UTF-8",
+       [](const TempDir& d) {
+         d.WriteFile("a|b", "hello");
+         d.WriteFile("x\ny", "hello");
+         d.WriteFile("c\r", "hello");
+         d.WriteFile("\xff\xfe", "hello");
+         d.WriteFile("p%7C", "world");
+         d.WriteFile("odd|dir/n", "world");
+       },
+       Options(false, true, false, true), {{"a|b", "c\r", "x\ny", "\xff\xfe"}, {"odd|dir/n", "p%7C"}}},
+      {"large files equal in the first block, different later",
+       [](const TempDir& d) {
+         const std::string head(200 * 1024, 'q');
+         d.WriteFile("a", head + "tail-1");
+         d.WriteFile("b", head + "tail-2");
+         d.WriteFile("c", head + "tail-1");
+       },
+       Options(false, true, false, true), {{"a", "c"}}},
+  };
+}
+
+TEST(DuplicateScan, TableOfTreesAndMatchOptions) {
+  for (const ScanCase& c : Cases()) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    TempDir tmp;
+    c.makeTree(dir);
+    TestHasher hasher;
+    CDupList list;
+    const TestScan scan{dir.Path(), {dir.Path()}, c.options, WalkOptions{}, hasher.Function(), tmp.Path(), nullptr};
+    const TestScanResult result = scan.Run(list);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.groups, c.expected);
+    int32_t count = 0;
+    int64_t total = 0;
+    for (const auto& group : list.GetGroups()) {
+      count += static_cast<int32_t>(group->GetFileCount());
+      total += group->GetTotalSize();
+    }
+    EXPECT_EQ(result.groupCount, c.expected.size());
+    EXPECT_EQ(result.duplicateCount, count);
+    EXPECT_EQ(result.totalSize, total);
+    for (const auto& [path, calls] : hasher.Calls()) EXPECT_EQ(calls, 1) << path;
+    EXPECT_TRUE(result.events.empty());
+    EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+  }
+}
+
+TEST(DuplicateScan, CountersOfTheSmallestCase) {
+  // x and y of 5 equal bytes, z of 7: one group of two, 10 bytes.
+  TempDir dir, tmp;
+  dir.WriteFile("1/x", "hello");
+  dir.WriteFile("2/y", "hello");
+  dir.WriteFile("3/z", "1234567");
+  TestHasher hasher;
+  CDupList list;
+  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{},
+                      hasher.Function(), tmp.Path(), nullptr};
+  const TestScanResult result = scan.Run(list);
+  EXPECT_EQ(result.groups, (Groups{{"1/x", "2/y"}}));
+  EXPECT_EQ(result.duplicateCount, 2);
+  EXPECT_EQ(result.totalSize, 10);
+  // A size without a partner is never hashed.
+  EXPECT_EQ(hasher.Calls().count(dir / "3/z"), 0u);
+}
+
+TEST(DuplicateScan, OverlappingScanPathsListEachFileOnce) {
+  TempDir dir, tmp;
+  dir.WriteFile("data/x.txt", "same");
+  dir.WriteFile("data_old/x.txt", "same");
+  TestHasher hasher;
+  CDupList list;
+  const TestScan scan{dir.Path(), {dir.Path(), dir / "data/"}, MatchOptions{}, WalkOptions{}, hasher.Function(),
+                      tmp.Path(), nullptr};
+  const TestScanResult result = scan.Run(list);
+  EXPECT_EQ(result.files, 2);
+  EXPECT_EQ(result.groups, (Groups{{"data/x.txt", "data_old/x.txt"}}));
+}
+
+TEST(DuplicateScan, AFileThatVanishesBeforeTheComparisonJoinsNoGroup) {
+  TempDir dir, tmp;
+  dir.WriteFile("a", "hello");
+  dir.WriteFile("b", "hello");
+  dir.WriteFile("c", "hello");
+  TestHasher hasher;
+  CDupList list;
+  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+                tmp.Path(), [&] { std::filesystem::remove(dir / "b"); }};
+  EXPECT_EQ(scan.Run(list).groups, (Groups{{"a", "c"}}));
+  scan.beforeCompare = [&] { std::filesystem::remove(dir / "c"); };
+  const TestScanResult result = scan.Run(list);
+  EXPECT_TRUE(result.completed);
+  EXPECT_TRUE(result.groups.empty());
+}
+
+TEST(DuplicateScan, AReplacedFileIsNotTheFileTheScanSaw) {
+  TempDir dir, tmp;
+  dir.WriteFile("a", "hello");
+  dir.WriteFile("b", "hello");
+  TestHasher hasher;
+  CDupList list;
+  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+                      tmp.Path(), [&] {
+                        // A new file of the same size and content takes the name (a new inode).
+                        dir.WriteFile("b.new", "hello");
+                        std::filesystem::rename(dir / "b.new", dir / "b");
+                      }};
+  EXPECT_TRUE(scan.Run(list).groups.empty());
+}
+
+TEST(DuplicateScan, AChecksumCollisionNeverGroupsDifferentFiles) {
+  for (int hashType : {0, 2}) {
+    for (size_t size : {size_t{5}, size_t{300 * 1024}}) {
+      TempDir dir, tmp;
+      const std::string body(size - 1, 'b');
+      dir.WriteFile("a", body + "1");
+      dir.WriteFile("b", body + "2");
+      dir.WriteFile("c", body + "1");
+      MatchOptions options = Options(false, true, false, true);
+      options.hashType = hashType;
+      CDupList list;
+      const TestScan scan{dir.Path(), {dir.Path()}, options, WalkOptions{}, CollidingHasher(), tmp.Path(), nullptr};
+      const TestScanResult result = scan.Run(list);
+      EXPECT_EQ(result.groups, (Groups{{"a", "c"}})) << hashType << " " << size;
+      ASSERT_EQ(list.GetGroupCount(), 1u);
+      // The user's chosen hash is still the one shown.
+      EXPECT_EQ(list.GetGroups()[0]->GetFiles()[0].GetContentHash(), "DEADBEEF");
+    }
+  }
+}
+
+TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {
+  TempDir dir, tmp;
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "f";
+    name += std::to_string(i);
+    dir.WriteFile(name, i % 2 ? "odd" : "even");
+  }
+  TestHasher hasher;
+  CDupList list;
+  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+                tmp.Path(), nullptr};
+  const TestScanResult finished = scan.Run(list);
+  EXPECT_TRUE(finished.completed);
+  EXPECT_EQ(finished.groups.size(), 2u);
+  EXPECT_EQ(finished.duplicateCount, 5000);
+  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+
+  scan.beforeCompare = [&] { list.Cancel(); };
+  const TestScanResult cancelled = scan.Run(list);
+  EXPECT_TRUE(cancelled.groups.empty());
+  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+
+  // The stream vanishes under the comparison: the scan fails with an event, leaving nothing behind.
+  scan.beforeCompare = [&] { std::filesystem::remove(list.GetStreamPath()); };
+  const TestScanResult failed = scan.Run(list);
+  EXPECT_FALSE(failed.completed);
+  ASSERT_EQ(failed.events.size(), 1u);
+  EXPECT_EQ(failed.events[0].severity, kScanEventError);
+  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+}
+
+}  // namespace

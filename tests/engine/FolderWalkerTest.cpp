@@ -1,0 +1,223 @@
+// The folder walk: what is reported, skipped, announced and entered; links, special files, loops, errors.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/FolderWalker.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+/** Everything one walk reported, with paths relative to the tree. */
+struct WalkRecord {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  std::map<SkipReason, std::vector<std::string>> skipped;
+  std::vector<ScanEvent> events;
+};
+
+class WalkRecorder {
+ public:
+  explicit WalkRecorder(std::string root) : m_root(std::move(root)) {}
+
+  CFolderWalker::Hooks Hooks() {
+    CFolderWalker::Hooks hooks;
+    hooks.onFile = [this](const std::string& folder, std::string_view name, const struct stat& st, uint32_t) {
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      m_record.files.push_back(Relative(folder + "/" + std::string(name)));
+    };
+    hooks.onFolder = [this](const std::string& path) { m_record.folders.push_back(Relative(path)); };
+    hooks.onSkipped = [this](SkipReason reason, const std::string& folder, std::string_view name) {
+      m_record.skipped[reason].push_back(Relative(folder + "/" + std::string(name)));
+    };
+    hooks.onEvent = [this](const ScanEvent& event) { m_record.events.push_back(event); };
+    hooks.isExcluded = [](const std::string& path) { return path.size() >= 5 && path.substr(path.size() - 5) == "/excl"; };
+    return hooks;
+  }
+
+  WalkRecord Sorted() {
+    WalkRecord record = m_record;
+    std::sort(record.files.begin(), record.files.end());
+    std::sort(record.folders.begin(), record.folders.end());
+    for (auto& [reason, names] : record.skipped) std::sort(names.begin(), names.end());
+    return record;
+  }
+
+ private:
+  std::string Relative(std::string path) const {
+    const std::string prefix = m_root + "/";
+    if (path.compare(0, prefix.size(), prefix) == 0) path.erase(0, prefix.size());
+    std::string::size_type doubled;
+    while ((doubled = path.find("//")) != std::string::npos) path.erase(doubled, 1);
+    return path;
+  }
+
+  std::string m_root;
+  WalkRecord m_record;
+};
+
+using Names = std::vector<std::string>;
+
+void MakeTree(const TempDir& dir) {
+  dir.WriteFile("a.txt", "a");
+  dir.WriteFile(".hidden", "h");
+  dir.WriteFile("sub/b.txt", "b");
+  dir.WriteFile("sub/deep/c.txt", "c");
+  dir.WriteFile("excl/d.txt", "d");
+  dir.WriteFile(".hdir/e.txt", "e");
+}
+
+TEST(FolderWalker, ReportsFilesAnnouncesFoldersAndSkipsHiddenAndExcluded) {
+  TempDir dir;
+  MakeTree(dir);
+  WalkRecorder recorder(dir.Path());
+  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  EXPECT_TRUE(walker.Walk(dir.Path()));
+  const WalkRecord record = recorder.Sorted();
+  EXPECT_EQ(record.files, (Names{"a.txt", "sub/b.txt", "sub/deep/c.txt"}));
+  EXPECT_EQ(record.folders, (Names{"sub", "sub/deep"}));
+  EXPECT_EQ(record.skipped.at(SkipReason::Hidden), (Names{".hdir", ".hidden"}));
+  EXPECT_EQ(record.skipped.at(SkipReason::Excluded), (Names{"excl"}));
+  EXPECT_TRUE(record.events.empty());
+}
+
+TEST(FolderWalker, HiddenItemsWhenAllowedAndNoDescentWithoutRecursion) {
+  TempDir dir;
+  MakeTree(dir);
+  WalkRecorder recorder(dir.Path());
+  WalkOptions options;
+  options.includeHidden = true;
+  options.recurse = false;
+  CFolderWalker walker(options, recorder.Hooks());
+  walker.Walk(dir.Path());
+  const WalkRecord record = recorder.Sorted();
+  EXPECT_EQ(record.files, (Names{".hidden", "a.txt"}));
+  // Direct subfolders are still announced, but not entered.
+  EXPECT_EQ(record.folders, (Names{".hdir", "sub"}));
+}
+
+TEST(FolderWalker, LinksAreNeverFollowedAndSpecialFilesNeverReported) {
+  TempDir dir;
+  dir.WriteFile("d/e.txt", "x");
+  dir.WriteFile("f.txt", "x");
+  std::filesystem::create_directory_symlink("..", dir / "d/loop");
+  std::filesystem::create_symlink(dir / "f.txt", dir / "link.txt");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  WalkRecorder recorder(dir.Path());
+  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  walker.Walk(dir.Path());
+  const WalkRecord record = recorder.Sorted();
+  EXPECT_EQ(record.files, (Names{"d/e.txt", "f.txt"}));
+  EXPECT_EQ(record.skipped.at(SkipReason::SymbolicLink), (Names{"d/loop", "link.txt"}));
+  EXPECT_EQ(record.skipped.at(SkipReason::SpecialFile), (Names{"pipe"}));
+}
+
+TEST(FolderWalker, EachFolderIsWalkedOnceAcrossOverlappingScanPaths) {
+  TempDir dir;
+  dir.WriteFile("sub/b.txt", "b");
+  dir.WriteFile("a.txt", "a");
+  WalkRecorder recorder(dir.Path());
+  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  walker.Walk(dir / "sub/");
+  walker.Walk(dir.Path());
+  walker.Walk(dir.Path() + "/");
+  const WalkRecord record = recorder.Sorted();
+  EXPECT_EQ(record.files, (Names{"a.txt", "sub/b.txt"}));
+  EXPECT_EQ(record.skipped.at(SkipReason::AlreadyWalked).size(), 2u);
+}
+
+TEST(FolderWalker, VirtualFileSystemsAreNotEntered) {
+  TempDir dir;
+  WalkRecorder recorder(dir.Path());
+  CFolderWalker walker(WalkOptions{true, true, true}, recorder.Hooks());
+  walker.Walk("/proc");
+  walker.Walk("/sys");
+  const WalkRecord record = recorder.Sorted();
+  EXPECT_TRUE(record.files.empty());
+  EXPECT_EQ(record.skipped.at(SkipReason::VirtualFileSystem).size(), 2u);
+}
+
+TEST(FolderWalker, SystemTreesAreSkippedUnlessAllowed) {
+  TempDir dir;
+  WalkRecorder recorder(dir.Path());
+  WalkOptions options;
+  options.recurse = false;
+  CFolderWalker walker(options, recorder.Hooks());
+  walker.Walk("/etc");
+  const WalkRecord record = recorder.Sorted();
+  EXPECT_TRUE(record.files.empty());
+  EXPECT_TRUE(record.folders.empty());
+  EXPECT_FALSE(record.skipped.at(SkipReason::System).empty());
+}
+
+TEST(FolderWalker, CancelStopsAtTheNextEntry) {
+  TempDir dir;
+  for (char c = 'a'; c <= 't'; ++c) dir.WriteFile(std::string(1, c), "x");
+  std::atomic<bool> cancel{false};
+  int files = 0;
+  CFolderWalker::Hooks hooks;
+  hooks.cancel = &cancel;
+  hooks.onFile = [&](const std::string&, std::string_view, const struct stat&, uint32_t) {
+    ++files;
+    cancel = true;
+  };
+  CFolderWalker walker(WalkOptions{}, hooks);
+  EXPECT_FALSE(walker.Walk(dir.Path()));
+  EXPECT_EQ(files, 1);
+}
+
+/** Walks a tree with a folder that cannot be opened, as an ordinary user; answers what went wrong, or "". */
+std::string WalkPastLockedFolder(const std::string& root) {
+  WalkRecorder recorder(root);
+  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  walker.Walk(root);
+  const WalkRecord record = recorder.Sorted();
+  if (record.files != Names{"open/a.txt", "z.txt"}) return "files";
+  if (record.events.size() != 1) return "event count";
+  const ScanEvent& event = record.events[0];
+  std::string expected = "当扫描路径 ";
+  expected += root;
+  expected += " 时发生错误。\\locked";
+  if (event.text != expected) return "event text: " + event.text;
+  if (event.severity != kScanEventWarning || !event.hasCode || event.errorCode != 5) return "event code";
+  return "";
+}
+
+TEST(FolderWalker, UnreadableFolderIsAnEventAndTheWalkGoesOn) {
+  TempDir dir;
+  dir.WriteFile("open/a.txt", "a");
+  dir.WriteFile("locked/secret.txt", "s");
+  dir.WriteFile("z.txt", "z");
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  for (const char* sub : {"open", "open/a.txt", "z.txt"})
+    std::filesystem::permissions(dir / sub, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
+  if (geteuid() != 0) {
+    EXPECT_EQ(WalkPastLockedFolder(dir.Path()), "");
+    return;
+  }
+  // The super-user reads every folder: walk as an ordinary user in a child process.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+    _exit(WalkPastLockedFolder(dir.Path()).empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
