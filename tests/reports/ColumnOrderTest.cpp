@@ -76,8 +76,10 @@ TEST_P(ColumnOrderTest, XmlDuplicateHoldsTheElementsOfTheMaskInOrder) {
   for (const auto& elements : perDuplicate) EXPECT_EQ(elements, expected);
 }
 
-TEST_P(ColumnOrderTest, HtmlHeadingsAndCellsFollowTheMaskInOrder) {
-  if (GetParam() == 0) GTEST_SKIP() << "the export dialog never starts a report without a column";
+// HTML and CSV reports always have a column: the export dialog never starts one without.
+class VisibleColumnOrderTest : public ColumnOrderTest {};
+
+TEST_P(VisibleColumnOrderTest, HtmlHeadingsAndCellsFollowTheMaskInOrder) {
   std::vector<std::string> expected;
   for (const ColumnOutput& column : Columns())
     if (GetParam() & column.bit) expected.push_back(column.htmlHeading);
@@ -100,8 +102,7 @@ TEST_P(ColumnOrderTest, HtmlHeadingsAndCellsFollowTheMaskInOrder) {
   EXPECT_EQ(cells, expected.size());
 }
 
-TEST_P(ColumnOrderTest, CsvHeaderAndRowsHoldTheCellsOfTheMaskInOrder) {
-  if (GetParam() == 0) GTEST_SKIP() << "the export dialog never starts a report without a column";
+TEST_P(VisibleColumnOrderTest, CsvHeaderAndRowsHoldTheCellsOfTheMaskInOrder) {
   std::vector<std::string> expected;
   for (const ColumnOutput& column : Columns())
     if (GetParam() & column.bit) expected.insert(expected.end(), column.csvHeadings.begin(), column.csvHeadings.end());
@@ -117,6 +118,8 @@ TEST_P(ColumnOrderTest, CsvHeaderAndRowsHoldTheCellsOfTheMaskInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Masks, ColumnOrderTest,
                          ::testing::Values(0x00u, 0x01u, 0x02u, 0x04u, 0x40u, 0x80u, 0xC0u, 0x45u, 0x5Au, 0xFFu));
+INSTANTIATE_TEST_SUITE_P(Masks, VisibleColumnOrderTest,
+                         ::testing::Values(0x01u, 0x02u, 0x04u, 0x40u, 0x80u, 0xC0u, 0x45u, 0x5Au, 0xFFu));
 
 struct EmptyCase {
   const char* name;
