@@ -35,5 +35,6 @@ function(geminor_program_files_target bin_dir)
   add_custom_target(geminor_program_files ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/template" "${bin_dir}/template"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "${bin_dir}/help"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/filetypes.ini" "${bin_dir}/filetypes.ini"
     VERBATIM)
 endfunction()

@@ -1,0 +1,130 @@
+// Filter page of the date class: radios, kind of date and a range of whole days.
+#include "app/FilterModifiedDlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
+
+#include "app/FilterPageUtil.h"
+#include "engine/ProjectSettings.h"
+
+namespace {
+
+QDateEdit* MakePicker(QWidget* parent) {
+  auto* picker = new QDateEdit(QDate::currentDate(), parent);
+  picker->setCalendarPopup(true);
+  picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+  return picker;
+}
+
+void ShowTime(QDateEdit* picker, int64_t time) {
+  const QDate date = QDateTime::fromSecsSinceEpoch(time).date();
+  if (date.isValid()) picker->setDate(date);
+}
+
+}  // namespace
+
+CFilterModifiedDlg::CFilterModifiedDlg(QWidget* parent)
+    : CColorResizeDialog(parent), m_types(new QButtonGroup(this)), m_kind(new QComboBox(this)),
+      m_from(MakePicker(this)), m_to(MakePicker(this)) {
+  const char* texts[] = {"包含所有日期(&A)", "在最近一周内修改(&W)", "在最近一个月内修改(&M)", "在最近一年内修改(&Y)",
+                         "指定日期 范围/类型(&S)"};
+  auto* layout = new QGridLayout(this);
+  for (int i = 0; i < 5; ++i) {
+    auto* radio = new QRadioButton(texts[i], this);
+    m_types->addButton(radio, IDC_DATE_ALL + i);
+    layout->addWidget(radio, i, 0, 1, 2);
+  }
+  m_kind->addItems({"修改日期", "创建日期", "访问日期"});
+  m_kind->setCurrentIndex(0);
+  auto* fromLabel = new QLabel("从(&F)：", this);
+  auto* toLabel = new QLabel("到(&T)：", this);
+  fromLabel->setBuddy(m_from);
+  toLabel->setBuddy(m_to);
+  layout->addWidget(m_kind, 5, 0, 1, 2);
+  layout->addWidget(fromLabel, 6, 0);
+  layout->addWidget(m_from, 6, 1);
+  layout->addWidget(toLabel, 7, 0);
+  layout->addWidget(m_to, 7, 1);
+  layout->setColumnStretch(1, 1);
+
+  connect(m_types, &QButtonGroup::buttonClicked, this, &CFilterModifiedDlg::OnDateTypeClicked);
+  connect(m_kind, &QComboBox::currentIndexChanged, this, &CFilterModifiedDlg::OnDateChanged);
+  connect(m_from, &QDateEdit::dateChanged, this, &CFilterModifiedDlg::OnDateChanged);
+  connect(m_to, &QDateEdit::dateChanged, this, &CFilterModifiedDlg::OnDateChanged);
+  EnableControls();
+}
+
+QAbstractButton* CFilterModifiedDlg::Radio(int id) const { return m_types->button(id); }
+
+int CFilterModifiedDlg::CheckedRadio() const { return m_types->checkedId(); }
+
+void CFilterModifiedDlg::LoadFromSettings() {
+  const CFilterCriteria& filter = CProjectSettings::GetInstance().Filter;
+  m_loading = true;
+  int radio = -1;
+  switch (filter.DateMatchType) {
+    case 0: radio = IDC_DATE_ALL; break;
+    case 1: radio = IDC_DATE_WEEK; break;
+    case 2: radio = IDC_DATE_MONTH; break;
+    case 3: radio = IDC_DATE_YEAR; break;
+    case 4:
+    case 5:
+    case 6:
+      radio = IDC_DATE_CUSTOM;
+      m_kind->setCurrentIndex(filter.DateMatchType - 4);
+      SetDateRange(filter.FromTime, filter.ToTime);
+      break;
+    default: break;
+  }
+  CheckOnly(m_types, radio);
+  m_loading = false;
+  EnableControls();
+}
+
+void CFilterModifiedDlg::SaveToSettings() {
+  CFilterCriteria& filter = CProjectSettings::GetInstance().Filter;
+  uint16_t dateClass = 0;
+  switch (m_types->checkedId()) {
+    case IDC_DATE_WEEK: dateClass = 1; break;
+    case IDC_DATE_MONTH: dateClass = 2; break;
+    case IDC_DATE_YEAR: dateClass = 3; break;
+    case IDC_DATE_CUSTOM: {
+      const int kind = m_kind->currentIndex();
+      dateClass = kind >= 0 && kind <= 2 ? static_cast<uint16_t>(4 + kind) : 0;
+      const QDate from = m_from->date();
+      const QDate to = m_to->date();
+      filter.FromTime = from.isValid() ? from.startOfDay().toSecsSinceEpoch() : 0;
+      filter.ToTime = to.isValid() ? to.endOfDay().toSecsSinceEpoch() : 0;
+      break;
+    }
+    default: break;
+  }
+  filter.DateMatchType = dateClass;
+}
+
+void CFilterModifiedDlg::SetDateRange(int64_t fromTime, int64_t toTime) {
+  ShowTime(m_from, fromTime);
+  ShowTime(m_to, toTime);
+}
+
+void CFilterModifiedDlg::EnableControls() {
+  const bool custom = m_types->checkedId() == IDC_DATE_CUSTOM;
+  m_kind->setEnabled(custom);
+  m_from->setEnabled(custom);
+  m_to->setEnabled(custom);
+}
+
+void CFilterModifiedDlg::OnDateTypeClicked() {
+  EnableControls();
+  CProjectSettings::GetInstance().MarkDocumentModified(true);
+}
+
+void CFilterModifiedDlg::OnDateChanged() {
+  if (!m_loading) CProjectSettings::GetInstance().MarkDocumentModified(true);
+}

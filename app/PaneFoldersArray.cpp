@@ -1,0 +1,249 @@
+// Folder pane: the check list of one path list and its toolbar commands.
+#include "app/PaneFoldersArray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/PathList.h"
+#include "engine/ProjectSettings.h"
+#include "platform/FileUtil.h"
+#include "platform/WinRegistry.h"
+
+namespace {
+
+constexpr const char* kBrowseTitle = "选择文件夹或输入路径目录以编辑框 (完全支持 UNC 网络路径)";
+
+struct SCommand {
+  int id;
+  QStyle::StandardPixmap icon;
+  const char* prompt;  // status-bar prompt, a line break, then the tip and caption
+};
+
+constexpr SCommand kCommands[] = {
+    {CPaneFoldersArray::ID_PATH_NEW, QStyle::SP_FileDialogNewFolder, "新的文件夹或驱动器\n新建路径"},
+    {CPaneFoldersArray::ID_PATH_DELETE, QStyle::SP_DialogDiscardButton, "移除文件夹或驱动器\n移除路径"},
+    {CPaneFoldersArray::ID_PATH_MOVE_UP, QStyle::SP_ArrowUp, "上移路径\n上移路径"},
+    {CPaneFoldersArray::ID_PATH_MOVE_DOWN, QStyle::SP_ArrowDown, "下移路径\n下移路径"},
+    {CPaneFoldersArray::ID_PATH_DELETE_ALL, QStyle::SP_TrashIcon, "移除所有项目\n移除所有"},
+};
+
+// Paths are compared as the file system names them: exactly, after removing redundant separators.
+QString CanonicalText(const QString& path) { return QDir::cleanPath(path); }
+
+}  // namespace
+
+CPaneFoldersArray::CPaneFoldersArray(QWidget* parent)
+    : QWidget(parent), m_toolBar(new QToolBar(this)), m_list(new QListWidget(this)) {
+  m_toolBar->setIconSize(QSize(16, 16));
+  for (const SCommand& command : kCommands) {
+    const QStringList parts = QString(command.prompt).split('\n');
+    if (command.id == ID_PATH_DELETE_ALL) m_toolBar->addSeparator();
+    QAction* action = m_toolBar->addAction(style()->standardIcon(command.icon), parts.value(1));
+    action->setData(command.id);
+    action->setStatusTip(parts.value(0));
+    action->setToolTip(parts.value(1));
+    if (command.id == ID_PATH_DELETE_ALL) {
+      if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+  }
+  connect(Action(ID_PATH_NEW), &QAction::triggered, this, &CPaneFoldersArray::OnPathNew);
+  connect(Action(ID_PATH_DELETE), &QAction::triggered, this, &CPaneFoldersArray::OnPathDelete);
+  connect(Action(ID_PATH_MOVE_UP), &QAction::triggered, this, &CPaneFoldersArray::OnPathMoveUp);
+  connect(Action(ID_PATH_MOVE_DOWN), &QAction::triggered, this, &CPaneFoldersArray::OnPathMoveDown);
+  connect(Action(ID_PATH_DELETE_ALL), &QAction::triggered, this, &CPaneFoldersArray::OnPathDeleteAll);
+
+  m_list->setFrameStyle(QFrame::Box | QFrame::Plain);
+  m_list->setLineWidth(1);
+  m_list->setSortingEnabled(false);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setTextElideMode(Qt::ElideRight);
+  connect(m_list, &QListWidget::itemChanged, this, &CPaneFoldersArray::OnItemChanged);
+  connect(m_list, &QListWidget::currentRowChanged, this, &CPaneFoldersArray::UpdateActions);
+  connect(m_list, &QListWidget::itemSelectionChanged, this, &CPaneFoldersArray::UpdateActions);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_toolBar);
+  layout->addWidget(m_list, 1);
+  setAcceptDrops(true);
+  UpdateActions();
+}
+
+QAction* CPaneFoldersArray::Action(int commandId) const {
+  for (QAction* action : m_toolBar->actions())
+    if (!action->isSeparator() && action->data().toInt() == commandId) return action;
+  return nullptr;
+}
+
+void CPaneFoldersArray::LoadFromSettings() {
+  {
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    if (m_pathList) {
+      for (size_t i = 0; i < m_pathList->GetSize(); ++i)
+        InsertLine(static_cast<int>(i), QString::fromStdString(m_pathList->Paths()[i]), m_pathList->Flags()[i] != 0);
+    }
+  }
+  UpdateActions();
+  emit PaneCaptionsChanged();
+}
+
+void CPaneFoldersArray::SaveToSettings(bool markModified) {
+  if (m_pathList) {
+    m_pathList->RemoveAll();
+    for (int row = 0; row < m_list->count(); ++row) {
+      const QListWidgetItem* item = m_list->item(row);
+      if (item->text().isEmpty()) continue;
+      m_pathList->Add(item->text().toStdString(), item->checkState() == Qt::Checked ? 1 : 0);
+    }
+  }
+  if (markModified) CProjectSettings::GetInstance().MarkDocumentModified(true);
+  UpdateActions();
+  emit PaneCaptionsChanged();
+}
+
+int CPaneFoldersArray::CountEnabled() const {
+  return m_pathList ? static_cast<int>(m_pathList->CountEnabled()) : 0;
+}
+
+void CPaneFoldersArray::OnPathNew() {
+  const QString chosen = ChooseFolder(kBrowseTitle, BrowseStartFolder());
+  if (chosen.isEmpty()) return;
+  if (!QFileInfo(chosen).isDir()) {
+    ShowMessage(QMessageBox::Critical, "指定路径无效。", QMessageBox::Ok);
+    return;
+  }
+  if (!chosen.contains("\\\\"))
+    CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastBrowseFolder, chosen.toStdString());
+  AddPath(chosen);
+}
+
+bool CPaneFoldersArray::AddPath(const QString& path) {
+  const QString text = CanonicalText(path);
+  if (text.isEmpty() || text == ".") return false;
+  for (int row = 0; row < m_list->count(); ++row) {
+    const QString line = m_list->item(row)->text();
+    if (CanonicalText(line) == text) {
+      ShowMessage(QMessageBox::Critical, QString("'%1' 已经存在于路径列表。").arg(line), QMessageBox::Ok);
+      return false;
+    }
+  }
+  {
+    const QSignalBlocker blocker(m_list);
+    InsertLine(m_list->count(), text, true);
+  }
+  SaveToSettings(true);
+  return true;
+}
+
+void CPaneFoldersArray::OnPathDelete() {
+  const int row = m_list->currentRow();
+  if (row >= 0 && m_list->currentItem()->isSelected()) {
+    const QSignalBlocker blocker(m_list);
+    delete m_list->takeItem(row);
+    if (m_list->count() > 0) m_list->setCurrentRow(0);
+  }
+  SaveToSettings(true);
+}
+
+void CPaneFoldersArray::OnPathMoveUp() {
+  const int row = m_list->currentRow();
+  if (row <= 0) return;
+  MoveLine(row, row - 1);
+}
+
+void CPaneFoldersArray::OnPathMoveDown() {
+  const int row = m_list->currentRow();
+  if (row < 0 || row >= m_list->count() - 1) return;
+  MoveLine(row, row + 1);
+}
+
+void CPaneFoldersArray::OnPathDeleteAll() {
+  if (ShowMessage(QMessageBox::Question, "删除所有路径项目吗？", QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::Yes)
+    return;
+  {
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+  }
+  SaveToSettings(true);
+}
+
+QString CPaneFoldersArray::ChooseFolder(const QString& title, const QString& start) {
+  return QFileDialog::getExistingDirectory(this, title, start,
+                                           QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+QMessageBox::StandardButton CPaneFoldersArray::ShowMessage(QMessageBox::Icon icon, const QString& text,
+                                                           QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, this);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void CPaneFoldersArray::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void CPaneFoldersArray::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()) AddPath(url.toLocalFile());
+  event->acceptProposedAction();
+}
+
+QString CPaneFoldersArray::BrowseStartFolder() const {
+  std::string folder = CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastBrowseFolder, "");
+  if (folder.empty() || !CFileUtil::FileExists(folder)) {
+    std::string documents;
+    if (CFileUtil::GetSpecialFolderPath(CSIDL_PERSONAL, documents)) folder = documents;
+  }
+  return QString::fromStdString(folder);
+}
+
+QListWidgetItem* CPaneFoldersArray::InsertLine(int row, const QString& text, bool checked) {
+  auto* item = new QListWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  item->setToolTip(text);
+  m_list->insertItem(row, item);
+  return item;
+}
+
+void CPaneFoldersArray::MoveLine(int from, int to) {
+  {
+    const QSignalBlocker blocker(m_list);
+    QListWidgetItem* item = m_list->takeItem(from);
+    m_list->insertItem(to, item);
+    m_list->setCurrentRow(to);
+  }
+  SaveToSettings(true);
+}
+
+void CPaneFoldersArray::OnItemChanged(QListWidgetItem*) { SaveToSettings(true); }
+
+void CPaneFoldersArray::UpdateActions() {
+  const bool selected = m_list->currentItem() != nullptr && m_list->currentItem()->isSelected();
+  Action(ID_PATH_DELETE)->setEnabled(selected);
+  Action(ID_PATH_MOVE_UP)->setEnabled(selected);
+  Action(ID_PATH_MOVE_DOWN)->setEnabled(selected);
+  Action(ID_PATH_DELETE_ALL)->setEnabled(m_list->count() > 0);
+}

@@ -1,0 +1,88 @@
+// A docking-pane body listing the folders of one path list: add, browse, remove, move, tick, drop.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+class CPathList;
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+class QToolBar;
+
+/**
+ * A toolbar over a check list; each line is a folder and its check box the folder's enabled
+ * flag. The pane is bound to one CPathList of the project settings. After every user change it
+ * writes itself back into that list and marks the project modified (which does nothing until
+ * the frame has loaded the panes). PaneCaptionsChanged tells the frame to show the new count.
+ */
+class CPaneFoldersArray : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int ID_PATH_MOVE_UP = 32785;
+  static constexpr int ID_PATH_MOVE_DOWN = 32786;
+  static constexpr int ID_PATH_NEW = 32787;
+  static constexpr int ID_PATH_DELETE = 32788;
+  static constexpr int ID_PATH_DELETE_ALL = 32875;
+
+  explicit CPaneFoldersArray(QWidget* parent = nullptr);
+
+  /** Binds the pane to a path list of the project settings (not owned; null unbinds). */
+  void SetPathList(CPathList* list) { m_pathList = list; }
+  CPathList* GetPathList() const { return m_pathList; }
+
+  /** Refills the lines from the bound list; writes nothing back. */
+  void LoadFromSettings();
+  /** Rebuilds the bound list from the lines (empty lines left out); with `markModified` the
+   *  project is marked modified (only once the panes are loaded). */
+  void SaveToSettings(bool markModified = false);
+  /** The number of enabled entries of the bound list; 0 when none is bound. */
+  int CountEnabled() const;
+
+  /** Asks for a folder and appends it, checked. */
+  void OnPathNew();
+  /** Appends a folder, checked, unless it is listed already (then the user is told); true when added. */
+  bool AddPath(const QString& path);
+  /** Removes the selected line and selects the first line. */
+  void OnPathDelete();
+  /** Moves the selected line one place up. */
+  void OnPathMoveUp();
+  /** Moves the selected line one place down. */
+  void OnPathMoveDown();
+  /** Removes every line after the user agreed. */
+  void OnPathDeleteAll();
+
+  QListWidget* List() const { return m_list; }
+  /** The toolbar action of a command id, or null. */
+  QAction* Action(int commandId) const;
+
+  /** The settings value holding the folder last chosen in the browse dialog. */
+  static constexpr const char* kLastBrowseFolder = "LastBrowseFolder";
+
+ signals:
+  /** The enabled count may have changed: the frame updates the pane captions. */
+  void PaneCaptionsChanged();
+
+ protected:
+  /** Asks the user for a folder, starting at `start`; empty when cancelled. Tests override it. */
+  virtual QString ChooseFolder(const QString& title, const QString& start);
+  /** Shows a message box and answers the button pressed. Tests override it. */
+  virtual QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, const QString& text,
+                                                  QMessageBox::StandardButtons buttons);
+
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString BrowseStartFolder() const;
+  QListWidgetItem* InsertLine(int row, const QString& text, bool checked);
+  void MoveLine(int from, int to);
+  void OnItemChanged(QListWidgetItem* item);
+  void UpdateActions();
+
+  QToolBar* m_toolBar;
+  QListWidget* m_list;
+  CPathList* m_pathList = nullptr;
+};

@@ -1,0 +1,44 @@
+// The HTML report: a page for people, with the totals, the scanned folders and one table of groups.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "reports/ReportExporter.h"
+#include "reports/StyleSheetCopy.h"
+
+/**
+ * Writes the HTML report (UTF-8, declared in the page) and puts the template's style.css beside it.
+ * Every text from a file record or the project is escaped, so a name shows as text and never
+ * becomes markup.
+ */
+class CHtmlReportExporter : public CReportExporter {
+ public:
+  /** The address of the product's web page, named in the credit line. */
+  static constexpr const char* kProductWebPage = "https://www.geminor.org/";
+
+  using CReportExporter::CReportExporter;
+
+  /** The time the page gives as its creation time; the time of the run when not set. */
+  void SetReportTime(int64_t time) { m_reportTime = time; }
+  /** The style sheet to copy beside the report; the program's template/style.css when not set. */
+  void SetStyleSheetSource(std::string path) { m_styleSheetSource = std::move(path); }
+  /** Copies the style sheet beside the report, never over a different file. */
+  StyleSheetCopyResult CopyStyleSheet() const;
+  /** What the last EndReport's copy did (SourceMissing before one ran). */
+  StyleSheetCopyResult GetStyleSheetResult() const { return m_styleSheetResult; }
+
+ protected:
+  bool WriteHeader() override;
+  bool WriteGroup(const CDupGroup& group) override;
+  bool WriteFooter() override;
+  /** Copies the style sheet; the report stands without it, so this answers true whatever the copy did. */
+  bool EndReport() override;
+
+ private:
+  void AppendCell(std::string_view text);
+
+  std::optional<int64_t> m_reportTime;
+  std::string m_styleSheetSource;
+  StyleSheetCopyResult m_styleSheetResult = StyleSheetCopyResult::SourceMissing;
+};

@@ -1,0 +1,83 @@
+// The run of one report: steps in order, cancel between them, the file put in place at the end.
+#include "reports/ReportExporter.h"
+
+#include "platform/PathParts.h"
+
+CReportExporter::CReportExporter(const CDupList& list, const CProjectSettings& project)
+    : m_list(list), m_project(project) {}
+
+CReportExporter::~CReportExporter() = default;
+
+std::string CReportExporter::GetTargetFolder() const {
+  const CPathParts parts(m_targetPath);
+  return parts.GetDrive() + parts.GetDir();
+}
+
+bool CReportExporter::Cancel() {
+  std::lock_guard lock(m_cancelMutex);
+  if (m_sealed) return false;
+  m_cancel = true;
+  return true;
+}
+
+bool CReportExporter::Seal() {
+  std::lock_guard lock(m_cancelMutex);
+  m_sealed = true;
+  return !m_cancel.load();
+}
+
+bool CReportExporter::Run() {
+  {
+    std::lock_guard lock(m_cancelMutex);
+    if (m_started) {
+      m_errorText = m_targetPath + ": 这个报告已经导出过";
+      return false;
+    }
+    m_started = true;
+  }
+  if (m_cancel.load()) return Finish(ExportOutcome::Cancelled);
+  if (!m_file.Open(m_targetPath)) {
+    m_errorText = m_file.ErrorText();
+    return Finish(ExportOutcome::Failed);
+  }
+  if (!RunSteps()) {
+    m_file.Abort();
+    if (m_cancel.load()) return Finish(ExportOutcome::Cancelled);
+    m_errorText = m_file.ErrorText().empty() ? m_targetPath + ": 报告未能写完" : m_file.ErrorText();
+    return Finish(ExportOutcome::Failed);
+  }
+  if (!m_file.Commit()) {
+    m_errorText = m_file.ErrorText();
+    return Finish(ExportOutcome::Failed);
+  }
+  return Finish(ExportOutcome::Done);
+}
+
+bool CReportExporter::RunSteps() {
+  if (!BeginReport() || m_cancel.load()) return false;
+  if (!WriteHeader() || m_cancel.load()) return false;
+  const auto& groups = m_list.GetGroups();
+  const size_t count = groups.size();
+  for (size_t index = 0; index < count; ++index) {
+    if (!groups[index]) continue;
+    if (!WriteGroup(*groups[index]) || m_cancel.load()) return false;
+  }
+  if (!WriteFooter()) return false;
+  if (!Seal()) return false;
+  return EndReport();
+}
+
+bool CReportExporter::Finish(ExportOutcome outcome) {
+  {
+    std::lock_guard lock(m_cancelMutex);
+    m_sealed = true;
+  }
+  if (outcome != ExportOutcome::Failed) m_errorText.clear();
+  m_outcome = outcome;
+  return outcome == ExportOutcome::Done;
+}
+
+bool CReportExporter::WriteLine() {
+  if (!m_file.IsOpen()) return false;
+  return m_file.Write(m_line) && m_file.Write(kLineEnd);
+}

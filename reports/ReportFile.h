@@ -1,0 +1,50 @@
+// A report file written under a temporary name and renamed into place only when it is complete.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/**
+ * Writes one file so that the file at the target path is either the old one, whole, or the new
+ * one, whole. The text goes to a temporary file in the target's folder; Commit flushes it to disk
+ * and renames it over the target; Abort, or destroying an uncommitted file, removes the temporary
+ * file and leaves the target alone. A symbolic link at the target stays and its target is replaced.
+ * A target that exists and is not a regular file (a device, a pipe) is written directly.
+ * Every write, flush and close is checked; the first failure is kept with its reason.
+ */
+class CReportFile {
+ public:
+  CReportFile() = default;
+  ~CReportFile();
+  CReportFile(const CReportFile&) = delete;
+  CReportFile& operator=(const CReportFile&) = delete;
+
+  /** Opens the temporary file for `path`; false with the reason in ErrorText when it cannot be made. */
+  bool Open(const std::string& path);
+  /** Appends text; false once anything failed. */
+  bool Write(std::string_view text);
+  /** Puts the complete file in place of the target; false (and the target unchanged) when any step failed. */
+  bool Commit();
+  /** Drops the temporary file; the target stays as it was. */
+  void Abort();
+
+  bool IsOpen() const { return m_fd >= 0; }
+  /** The reason of the first failure: the path and the system's text; empty while all went well. */
+  const std::string& ErrorText() const { return m_error; }
+  /** The errno of the first failure, 0 while all went well. */
+  int ErrorNumber() const { return m_errno; }
+  /** The temporary file's path while one is open (empty when the target is written directly). */
+  const std::string& TempPath() const { return m_tempPath; }
+
+ private:
+  bool Flush();
+  bool Fail(const std::string& path, int err);
+  void CloseQuietly();
+
+  std::string m_target;
+  std::string m_tempPath;
+  std::string m_buffer;
+  std::string m_error;
+  int m_errno = 0;
+  int m_fd = -1;
+};

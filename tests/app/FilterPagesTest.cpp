@@ -1,0 +1,257 @@
+// Filter pages: load and save of each page, the whole-day date range, size refusal, modified marks.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <sys/stat.h>
+
+#include "app/FilterAdvancedDlg.h"
+#include "app/FilterMasksDlg.h"
+#include "app/FilterModifiedDlg.h"
+#include "app/FilterSizeDlg.h"
+#include "app/HistoryComboBox.h"
+#include "tests/app/PaneTestSupport.h"
+
+namespace {
+
+class FilterPagesTest : public ::testing::Test, public ProjectFixture {
+ protected:
+  CFilterCriteria& Filter() { return Project().Filter; }
+};
+
+struct SizeCase {
+  uint16_t sizeClass;
+  int checked;
+  int comboIndex;
+  bool customEnabled;
+  uint16_t savedClass;
+};
+
+TEST_F(FilterPagesTest, SizePageLoadsEachClassAndSavesItBack) {
+  const SizeCase cases[] = {
+      {0, 1001, 0, false, 0}, {1, 1002, 0, false, 1}, {2, 1003, 0, false, 2}, {3, 1004, 0, false, 3},
+      {4, 1005, 0, true, 4},  {5, 1005, 1, true, 5},  {9, -1, 1, false, 0},
+  };
+  CFilterSizeDlg page;
+  for (const SizeCase& c : cases) {
+    Filter().SizeMatchType = c.sizeClass;
+    Filter().FileSizeKb = 2048;
+    page.LoadFromSettings();
+    EXPECT_EQ(page.CheckedRadio(), c.checked) << c.sizeClass;
+    EXPECT_EQ(page.CompareCombo()->currentIndex(), c.comboIndex) << c.sizeClass;
+    EXPECT_EQ(page.SizeEdit()->value(), 2048);
+    EXPECT_EQ(page.SizeEdit()->isEnabled(), c.customEnabled) << c.sizeClass;
+    EXPECT_EQ(page.CompareCombo()->isEnabled(), c.customEnabled) << c.sizeClass;
+    Filter().SizeMatchType = 77;
+    Filter().FileSizeKb = 1;
+    page.SaveToSettings();
+    EXPECT_EQ(Filter().SizeMatchType, c.savedClass) << c.sizeClass;
+    EXPECT_EQ(Filter().FileSizeKb, c.customEnabled ? 2048 : 1) << c.sizeClass;
+  }
+}
+
+TEST_F(FilterPagesTest, ChoosingASizeClassKeepsTheSizeAndMarksOnlyOncePanesAreLoaded) {
+  Filter().SizeMatchType = 5;
+  Filter().FileSizeKb = 4096;
+  CFilterSizeDlg page;
+  page.LoadFromSettings();
+  page.Radio(CFilterSizeDlg::IDC_SIZE_SMALL)->click();
+  EXPECT_EQ(marks, 0);
+  EXPECT_FALSE(page.SizeEdit()->isEnabled());
+  Project().PanesLoaded = 1;
+  page.Radio(CFilterSizeDlg::IDC_SIZE_MEDIUM)->click();
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(Filter().SizeMatchType, 5);  // the project changes only when the page is saved
+  page.SaveToSettings();
+  EXPECT_EQ(Filter().SizeMatchType, 2);
+  EXPECT_EQ(Filter().FileSizeKb, 4096);
+}
+
+TEST_F(FilterPagesTest, SizeBeyondTheFieldIsRefusedNeverWrapped) {
+  Filter().SizeMatchType = 4;
+  Filter().FileSizeKb = 0;
+  CFilterSizeDlg page;
+  page.LoadFromSettings();
+  page.SizeEdit()->clear();
+  TypeText(page.SizeEdit(), "2147483648");  // one more than the field holds: the last digit is refused
+  page.SaveToSettings();
+  EXPECT_EQ(Filter().FileSizeKb, 214748364);
+  page.SizeEdit()->clear();
+  TypeText(page.SizeEdit(), "99999999999");
+  page.SaveToSettings();
+  EXPECT_GE(Filter().FileSizeKb, 0);
+  EXPECT_LE(Filter().FileSizeKb, CFilterSizeDlg::kMaxSizeKb);
+  EXPECT_EQ(Filter().FileSizeKb, page.SizeEdit()->value());
+  page.SizeEdit()->clear();
+  TypeText(page.SizeEdit(), "2147483647");
+  page.SaveToSettings();
+  EXPECT_EQ(Filter().FileSizeKb, 2147483647);
+}
+
+int64_t LocalTime(int y, int m, int d, int h, int min, int s) {
+  return QDateTime(QDate(y, m, d), QTime(h, min, s)).toSecsSinceEpoch();
+}
+
+TEST_F(FilterPagesTest, DatePageLoadsEachClassAndKeepsEarlierDatesForTheRelativeOnes) {
+  CFilterModifiedDlg page;
+  Filter().DateMatchType = 6;
+  Filter().FromTime = LocalTime(2023, 3, 4, 10, 0, 0);
+  Filter().ToTime = LocalTime(2023, 6, 7, 10, 0, 0);
+  page.LoadFromSettings();
+  EXPECT_EQ(page.CheckedRadio(), CFilterModifiedDlg::IDC_DATE_CUSTOM);
+  EXPECT_EQ(page.KindCombo()->currentText(), "访问日期");
+  EXPECT_EQ(page.FromPicker()->date(), QDate(2023, 3, 4));
+  EXPECT_EQ(page.ToPicker()->date(), QDate(2023, 6, 7));
+  EXPECT_TRUE(page.FromPicker()->isEnabled());
+
+  page.FromPicker()->setDate(QDate(2019, 5, 5));
+  const int expected[] = {1010, 1011, 1012, 1013, 1014, 1014, 1014, -1, -1};
+  for (uint16_t dateClass = 0; dateClass <= 8; ++dateClass) {
+    Filter().DateMatchType = dateClass;
+    Filter().FromTime = LocalTime(2020, 1, 1, 0, 0, 0);
+    Filter().ToTime = LocalTime(2020, 1, 2, 0, 0, 0);
+    const QDate shownBefore = page.FromPicker()->date();
+    page.LoadFromSettings();
+    EXPECT_EQ(page.CheckedRadio(), expected[dateClass]) << dateClass;
+    EXPECT_EQ(page.FromPicker()->date(), expected[dateClass] == 1014 ? QDate(2020, 1, 1) : shownBefore) << dateClass;
+    EXPECT_EQ(page.FromPicker()->isEnabled(), expected[dateClass] == 1014) << dateClass;
+    page.SaveToSettings();
+    EXPECT_EQ(Filter().DateMatchType, dateClass <= 6 ? dateClass : 0) << dateClass;
+  }
+}
+
+TEST_F(FilterPagesTest, RangeToDayIncludesThatWholeDay) {
+  Filter().DateMatchType = 4;
+  Filter().FromTime = LocalTime(2024, 4, 28, 15, 30, 0);
+  Filter().ToTime = LocalTime(2024, 5, 1, 9, 15, 0);  // a range stored with a time of day
+  CFilterModifiedDlg page;
+  page.LoadFromSettings();
+  page.SaveToSettings();
+  Filter().SearchMask = "*";
+  ASSERT_TRUE(Filter().Prepare());
+  struct stat st {};
+  st.st_size = 10;
+  const struct {
+    int64_t mtime;
+    bool accepted;
+  } cases[] = {
+      {LocalTime(2024, 4, 27, 23, 59, 59), false}, {LocalTime(2024, 4, 28, 0, 0, 0), true},
+      {LocalTime(2024, 5, 1, 22, 0, 0), true},     {LocalTime(2024, 5, 1, 23, 59, 59), true},
+      {LocalTime(2024, 5, 2, 0, 0, 0), false},
+  };
+  for (const auto& c : cases) {
+    st.st_mtime = c.mtime;
+    st.st_atime = c.mtime;
+    EXPECT_EQ(Filter().TestFile("a.txt", st, c.mtime, 0), c.accepted) << c.mtime;
+  }
+}
+
+TEST_F(FilterPagesTest, FillingThePagesMarksNothingButUserChangesDoOncePanesAreLoaded) {
+  Filter().DateMatchType = 4;
+  Filter().SizeMatchType = 4;
+  Filter().FileSizeKb = 9;
+  Filter().SearchMask = "*.doc";
+  CFilterSizeDlg size;
+  CFilterModifiedDlg date;
+  CFilterMasksDlg masks;
+  CFilterAdvancedDlg advanced;
+  Project().PanesLoaded = 1;  // even while the flag is set, loading is not a change
+  masks.LoadFromSettings();
+  date.LoadFromSettings();
+  size.LoadFromSettings();
+  advanced.LoadFromSettings();
+  EXPECT_EQ(marks, 0);
+  EXPECT_EQ(masks.MaskCombo()->currentText(), "*.doc");
+
+  Project().PanesLoaded = 0;
+  TypeText(masks.MaskCombo()->lineEdit(), "x");
+  date.ToPicker()->setDate(QDate(2021, 1, 1));
+  advanced.Option(CFilterAdvancedDlg::IDC_SEARCH_HIDDEN)->click();
+  EXPECT_EQ(marks, 0);
+
+  Project().PanesLoaded = 1;
+  TypeText(masks.MaskCombo()->lineEdit(), "y");
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(Filter().SearchMask, "*.doc");
+  date.FromPicker()->setDate(QDate(2020, 1, 1));
+  EXPECT_EQ(marks, 2);
+  TypeText(size.SizeEdit(), "1");
+  EXPECT_EQ(marks, 3);
+  advanced.Option(CFilterAdvancedDlg::IDC_SKIP_ZERO_LENGTH)->click();
+  EXPECT_EQ(marks, 4);
+  masks.SaveToSettings();
+  EXPECT_EQ(Filter().SearchMask, "*.docxy");
+}
+
+TEST_F(FilterPagesTest, AdvancedPageRoundTripsEachSwitchAlone) {
+  int32_t CFilterCriteria::*switches[] = {&CFilterCriteria::SearchSystemFolders, &CFilterCriteria::SearchHiddenFilesFolders,
+                                          &CFilterCriteria::SearchSubFolders, &CFilterCriteria::MasksCaseSensitive,
+                                          &CFilterCriteria::SkipZeroLengthFiles};
+  CFilterAdvancedDlg page;
+  for (int i = 0; i < 5; ++i) {
+    for (auto member : switches) Filter().*member = 0;
+    Filter().*switches[i] = 1;
+    page.LoadFromSettings();
+    for (int id = 1016; id <= 1020; ++id) EXPECT_EQ(page.Option(id)->isChecked(), id - 1016 == i);
+    page.Option(1016 + i)->click();
+    page.SaveToSettings();
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Filter().*switches[k], 0) << i << " " << k;
+    page.Option(1016 + i)->click();
+    page.SaveToSettings();
+    EXPECT_EQ(Filter().*switches[i], 1);
+  }
+}
+
+// A masks page whose group picker is scripted.
+class TestMasksPage : public CFilterMasksDlg {
+ public:
+  bool accepted = true;
+  QString picked;
+
+ protected:
+  bool PickFileTypeGroup(QString& masks) override {
+    masks = picked;
+    return accepted;
+  }
+};
+
+TEST_F(FilterPagesTest, PresetReplacesTheTypedMasksJoinsTheHistoryAndMarks) {
+  TestMasksPage page;
+  page.MaskCombo()->AddToHistory("*.old");
+  page.MaskCombo()->setEditText("*.typed");
+  Project().PanesLoaded = 1;
+
+  page.accepted = false;
+  page.picked = "*.jpg";
+  page.OnPresets();
+  page.accepted = true;
+  page.picked.clear();
+  page.OnPresets();
+  EXPECT_EQ(page.MaskCombo()->currentText(), "*.typed");
+  EXPECT_EQ(marks, 0);
+
+  page.picked = "*.jpg;*.png";
+  page.OnPresets();
+  EXPECT_EQ(page.MaskCombo()->currentText(), "*.jpg;*.png");
+  EXPECT_EQ(page.MaskCombo()->Entries(), (QStringList{"*.jpg;*.png", "*.old"}));
+  EXPECT_EQ(marks, 1);
+  page.SaveToSettings();
+  EXPECT_EQ(Filter().SearchMask, "*.jpg;*.png");
+}
+
+TEST_F(FilterPagesTest, MaskHistoryIsKeptAcrossPages) {
+  {
+    CFilterMasksDlg page;
+    page.MaskCombo()->ClearHistory(CFilterMasksDlg::kHistoryName);
+    page.MaskCombo()->AddToHistory("*.a");
+    page.MaskCombo()->AddToHistory("*.B");
+  }
+  CFilterMasksDlg again;
+  EXPECT_EQ(again.MaskCombo()->Entries(), (QStringList{"*.B", "*.a"}));
+}
+
+}  // namespace

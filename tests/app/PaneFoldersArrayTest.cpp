@@ -1,0 +1,230 @@
+// Folder pane: load without write-back, the list commands, ticking, adding by browse and drop.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+
+#include "app/PaneFoldersArray.h"
+#include "platform/FileUtil.h"
+#include "platform/WinRegistry.h"
+#include "tests/app/PaneTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// A pane whose browse dialog and message boxes are scripted.
+class TestPane : public CPaneFoldersArray {
+ public:
+  QString chosen;
+  QString startSeen;
+  QStringList messages;
+  QMessageBox::StandardButton answer = QMessageBox::Yes;
+  using CPaneFoldersArray::dragEnterEvent;
+  using CPaneFoldersArray::dropEvent;
+
+ protected:
+  QString ChooseFolder(const QString&, const QString& start) override {
+    startSeen = start;
+    return chosen;
+  }
+  QMessageBox::StandardButton ShowMessage(QMessageBox::Icon, const QString& text,
+                                          QMessageBox::StandardButtons) override {
+    messages << text;
+    return answer;
+  }
+};
+
+class PaneFoldersArrayTest : public ::testing::Test, public ProjectFixture {
+ protected:
+  PaneFoldersArrayTest() {
+    for (const char* path : {"/a", "/b", "/c", "/d", "/e"}) Project().ScanPaths.Add(path, path[1] == 'd' ? 0 : 1);
+    pane.SetPathList(&Project().ScanPaths);
+    QObject::connect(&pane, &CPaneFoldersArray::PaneCaptionsChanged, [this] { ++captionUpdates; });
+  }
+  QStringList Lines() const {
+    QStringList lines;
+    for (int row = 0; row < pane.List()->count(); ++row) lines << pane.List()->item(row)->text();
+    return lines;
+  }
+  std::vector<std::string> Paths() const { return Project().ScanPaths.Paths(); }
+  std::vector<uint32_t> Flags() const { return Project().ScanPaths.Flags(); }
+
+  TestPane pane;
+  int captionUpdates = 0;
+};
+
+TEST_F(PaneFoldersArrayTest, LoadShowsTheListAndWritesNothingBack) {
+  Project().PanesLoaded = 1;
+  const CPathList before = Project().ScanPaths;
+  pane.LoadFromSettings();
+  EXPECT_EQ(Lines(), (QStringList{"/a", "/b", "/c", "/d", "/e"}));
+  EXPECT_EQ(pane.List()->item(3)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(pane.List()->item(4)->checkState(), Qt::Checked);
+  EXPECT_TRUE(Project().ScanPaths == before);
+  EXPECT_EQ(marks, 0);
+  EXPECT_EQ(captionUpdates, 1);
+  EXPECT_EQ(pane.CountEnabled(), 4);
+}
+
+TEST_F(PaneFoldersArrayTest, LoadThenSaveRoundTripsTheListExactly) {
+  Project().ScanPaths.Add("/with ? mark?7", 0);
+  Project().ScanPaths.Add("/名字 带空格 ", 1);
+  const CPathList before = Project().ScanPaths;
+  pane.LoadFromSettings();
+  pane.SaveToSettings(false);
+  EXPECT_TRUE(Project().ScanPaths == before);
+  EXPECT_EQ(marks, 0);
+}
+
+struct CommandCase {
+  const char* name;
+  int selected;
+  int command;
+  std::vector<std::string> paths;
+  std::vector<uint32_t> flags;
+  int selectedAfter;
+};
+
+TEST_F(PaneFoldersArrayTest, CommandsChangeTheListAndTheProjectFollows) {
+  const CommandCase cases[] = {
+      {"delete the third", 2, CPaneFoldersArray::ID_PATH_DELETE, {"/a", "/b", "/d", "/e"}, {1, 1, 0, 1}, 0},
+      {"first up", 0, CPaneFoldersArray::ID_PATH_MOVE_UP, {"/a", "/b", "/c", "/d", "/e"}, {1, 1, 1, 0, 1}, 0},
+      {"last down", 4, CPaneFoldersArray::ID_PATH_MOVE_DOWN, {"/a", "/b", "/c", "/d", "/e"}, {1, 1, 1, 0, 1}, 4},
+      {"unticked up", 3, CPaneFoldersArray::ID_PATH_MOVE_UP, {"/a", "/b", "/d", "/c", "/e"}, {1, 1, 0, 1, 1}, 2},
+      {"first down", 0, CPaneFoldersArray::ID_PATH_MOVE_DOWN, {"/b", "/a", "/c", "/d", "/e"}, {1, 1, 1, 0, 1}, 1},
+  };
+  Project().PanesLoaded = 1;
+  const CPathList start = Project().ScanPaths;
+  for (const CommandCase& c : cases) {
+    Project().ScanPaths = start;
+    pane.LoadFromSettings();
+    pane.List()->setCurrentRow(c.selected);
+    ASSERT_TRUE(pane.Action(c.command)->isEnabled()) << c.name;
+    pane.Action(c.command)->trigger();
+    EXPECT_EQ(Paths(), c.paths) << c.name;
+    EXPECT_EQ(Flags(), c.flags) << c.name;
+    EXPECT_EQ(pane.List()->currentRow(), c.selectedAfter) << c.name;
+  }
+}
+
+TEST_F(PaneFoldersArrayTest, CommandsNeedingALineAreDisabledWithoutSelection) {
+  pane.LoadFromSettings();
+  EXPECT_FALSE(pane.Action(CPaneFoldersArray::ID_PATH_DELETE)->isEnabled());
+  EXPECT_FALSE(pane.Action(CPaneFoldersArray::ID_PATH_MOVE_UP)->isEnabled());
+  EXPECT_TRUE(pane.Action(CPaneFoldersArray::ID_PATH_DELETE_ALL)->isEnabled());
+  pane.List()->setCurrentRow(1);
+  EXPECT_TRUE(pane.Action(CPaneFoldersArray::ID_PATH_DELETE)->isEnabled());
+}
+
+TEST_F(PaneFoldersArrayTest, TickingFollowsAtOnceAndMarksOnlyOncePanesAreLoaded) {
+  for (const int loaded : {0, 1}) {
+    marks = 0;
+    Project().PanesLoaded = 0;
+    pane.LoadFromSettings();
+    Project().PanesLoaded = loaded;
+    pane.List()->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Flags(), (std::vector<uint32_t>{0, 1, 1, 0, 1})) << loaded;
+    EXPECT_EQ(pane.CountEnabled(), 3);
+    EXPECT_EQ(marks, loaded);
+    pane.List()->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(pane.CountEnabled(), 4);
+  }
+}
+
+TEST_F(PaneFoldersArrayTest, RemoveAllAsksFirst) {
+  Project().PanesLoaded = 1;
+  pane.LoadFromSettings();
+  pane.answer = QMessageBox::No;
+  pane.OnPathDeleteAll();
+  EXPECT_EQ(Paths().size(), 5u);
+  EXPECT_EQ(marks, 0);
+  pane.answer = QMessageBox::Yes;
+  pane.OnPathDeleteAll();
+  EXPECT_TRUE(Paths().empty());
+  EXPECT_EQ(pane.List()->count(), 0);
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(pane.CountEnabled(), 0);
+}
+
+TEST_F(PaneFoldersArrayTest, BrowsedFolderIsAppendedTickedAndRemembered) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "new");
+  Project().PanesLoaded = 1;
+  pane.LoadFromSettings();
+  pane.chosen = QString::fromStdString(dir / "new") + "/";
+  pane.OnPathNew();
+  EXPECT_EQ(Paths().back(), dir / "new");
+  EXPECT_EQ(Flags().back(), 1u);
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, CPaneFoldersArray::kLastBrowseFolder, ""),
+            dir / "new" + "/");
+
+  pane.OnPathNew();  // the same folder again
+  EXPECT_EQ(pane.messages.last(), QString("'%1' 已经存在于路径列表。").arg(QString::fromStdString(dir / "new")));
+  EXPECT_EQ(Paths().size(), 6u);
+
+  pane.chosen = QString::fromStdString(dir / "missing");
+  pane.OnPathNew();
+  EXPECT_EQ(pane.messages.last(), "指定路径无效。");
+  pane.chosen.clear();
+  pane.OnPathNew();
+  EXPECT_EQ(Paths().size(), 6u);
+  EXPECT_EQ(marks, 1);
+}
+
+TEST_F(PaneFoldersArrayTest, FolderDifferingOnlyInCaseIsADifferentFolder) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "data");
+  std::filesystem::create_directories(dir / "Data");
+  pane.LoadFromSettings();
+  EXPECT_TRUE(pane.AddPath(QString::fromStdString(dir / "data")));
+  EXPECT_TRUE(pane.AddPath(QString::fromStdString(dir / "Data")));
+  EXPECT_TRUE(pane.messages.isEmpty());
+}
+
+TEST_F(PaneFoldersArrayTest, BrowseStartsInDocumentsWhenTheLastFolderIsGone) {
+  std::string gone;
+  {
+    TempDir dir;
+    gone = dir.Path();
+  }
+  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, CPaneFoldersArray::kLastBrowseFolder, gone);
+  TempDir home;
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.Path().c_str(), 1);
+  pane.OnPathNew();  // no documents folder either: the value read stays
+  EXPECT_EQ(pane.startSeen.toStdString(), gone);
+  std::filesystem::create_directories(home / "Documents");
+  pane.OnPathNew();
+  EXPECT_EQ(pane.startSeen.toStdString(), home / "Documents");
+  setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST_F(PaneFoldersArrayTest, DroppedFoldersAreAddedAndFilesIgnored) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "dropped");
+  const std::string file = dir.WriteFile("file.txt", "x");
+  pane.LoadFromSettings();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir / "dropped")), QUrl::fromLocalFile(QString::fromStdString(file))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  pane.dragEnterEvent(&enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  pane.dropEvent(&drop);
+  EXPECT_EQ(Paths().size(), 6u);
+  EXPECT_EQ(Paths().back(), dir / "dropped");
+}
+
+TEST_F(PaneFoldersArrayTest, LineToolTipIsTheWholePath) {
+  const std::string longPath = "/" + std::string(300, 'x');
+  Project().ScanPaths.Add(longPath, 1);
+  pane.LoadFromSettings();
+  EXPECT_EQ(pane.List()->item(5)->toolTip().toStdString(), longPath);
+}
+
+}  // namespace

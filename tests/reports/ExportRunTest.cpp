@@ -1,0 +1,186 @@
+// The run of an export: failures reported, earlier reports kept whole on failure and cancel.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "reports/CsvReportExporter.h"
+#include "reports/HtmlReportExporter.h"
+#include "reports/XmlReportExporter.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kOldReport = "an earlier report\r\n";
+
+// An XML writer that cancels itself while it writes the group with the given index.
+class SelfCancellingExporter : public CXmlReportExporter {
+ public:
+  explicit SelfCancellingExporter(size_t cancelAt) : m_cancelAt(cancelAt) {}
+  size_t groupsWritten = 0;
+
+ protected:
+  bool WriteGroup(const CDupGroup& group) override {
+    if (groupsWritten++ == m_cancelAt) EXPECT_TRUE(Cancel());
+    return CXmlReportExporter::WriteGroup(group);
+  }
+
+ private:
+  size_t m_cancelAt;
+};
+
+void AddGroups(int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "file-" + std::to_string(i) + ".qqz";
+    AddModelGroup(CDupList::GetInstance(), {{name, "/a", 100, 1000, "ABCDEF01", "u"}, {name, "/b", 100, 1000, "", ""}});
+  }
+}
+
+class ExportRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReportEnvironment();
+    AddGroups(3);
+  }
+  TempDir dir;
+};
+
+TEST_F(ExportRunTest, TargetInAMissingFolderFailsWithItsReasonAndCreatesNothing) {
+  CCsvReportExporter exporter;
+  exporter.SetTargetPath(dir / "missing/r.csv");
+  exporter.SetColumnMask(kAllReportColumns);
+  EXPECT_FALSE(exporter.Run());
+  EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Failed);
+  EXPECT_NE(exporter.GetErrorText().find(dir / "missing/r.csv"), std::string::npos) << exporter.GetErrorText();
+  EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+}
+
+TEST_F(ExportRunTest, TargetsThatCannotTakeAReportFailAndStayAsTheyWere) {
+  dir.WriteFile("plain", "not a folder");
+  ::mkdir((dir / "folder").c_str(), 0755);
+  for (const std::string& target : {dir / "plain/r.xml", dir / "folder", std::string()}) {
+    CXmlReportExporter exporter;
+    exporter.SetTargetPath(target);
+    EXPECT_FALSE(exporter.Run()) << target;
+    EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Failed) << target;
+    EXPECT_FALSE(exporter.GetErrorText().empty()) << target;
+  }
+  EXPECT_EQ(ReadBytes(dir / "plain"), "not a folder");
+  EXPECT_TRUE(FolderEntries(dir / "folder").empty());
+  EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"folder", "plain"}));
+}
+
+TEST_F(ExportRunTest, DiskFullIsAFailureNotASuccess) {
+  CXmlReportExporter exporter;
+  exporter.SetTargetPath("/dev/full");
+  exporter.SetColumnMask(kAllReportColumns);
+  EXPECT_FALSE(exporter.Run());
+  EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Failed);
+  EXPECT_NE(exporter.GetErrorText().find("/dev/full"), std::string::npos) << exporter.GetErrorText();
+}
+
+TEST_F(ExportRunTest, AWriteThatFailsMidwayLeavesTheEarlierReportWholeAndNoTemporaryFile) {
+  AddGroups(2000);
+  const std::string target = dir.WriteFile("r.html", kOldReport);
+  // The file size limit makes writes past 16 KiB fail (EFBIG), as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  CHtmlReportExporter exporter;
+  exporter.SetStyleSheetSource("/nonexistent/style.css");
+  exporter.SetTargetPath(target);
+  exporter.SetColumnMask(kAllReportColumns);
+  const bool ran = exporter.Run();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Failed);
+  EXPECT_FALSE(exporter.GetErrorText().empty());
+  EXPECT_EQ(ReadBytes(target), kOldReport);
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"r.html"});
+}
+
+TEST_F(ExportRunTest, CancelDuringTheRunKeepsTheEarlierReportAndLeavesNoTemporaryFile) {
+  const std::string target = dir.WriteFile("r.xml", kOldReport);
+  SelfCancellingExporter exporter(1);
+  exporter.SetTargetPath(target);
+  exporter.SetColumnMask(kAllReportColumns);
+  EXPECT_FALSE(exporter.Run());
+  EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Cancelled);
+  EXPECT_TRUE(exporter.GetErrorText().empty());
+  EXPECT_EQ(exporter.groupsWritten, 2u);
+  EXPECT_EQ(ReadBytes(target), kOldReport);
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"r.xml"});
+}
+
+TEST_F(ExportRunTest, CancelWithoutAnEarlierReportLeavesNoFile) {
+  SelfCancellingExporter exporter(0);
+  exporter.SetTargetPath(dir / "r.xml");
+  EXPECT_FALSE(exporter.Run());
+  EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+}
+
+TEST_F(ExportRunTest, CancelBeforeTheRunWritesNothing) {
+  const std::string target = dir.WriteFile("r.csv", kOldReport);
+  CCsvReportExporter exporter;
+  exporter.SetTargetPath(target);
+  EXPECT_TRUE(exporter.Cancel());
+  EXPECT_FALSE(exporter.Run());
+  EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Cancelled);
+  EXPECT_EQ(ReadBytes(target), kOldReport);
+}
+
+TEST_F(ExportRunTest, CancelAfterTheReportIsCompleteChangesNothing) {
+  const std::string target = dir.WriteFile("r.csv", kOldReport);
+  {
+    CCsvReportExporter exporter;
+    exporter.SetTargetPath(target);
+    exporter.SetColumnMask(kAllReportColumns);
+    ASSERT_TRUE(exporter.Run());
+    EXPECT_FALSE(exporter.Cancel());
+    EXPECT_FALSE(exporter.IsCancelled());
+    EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Done);
+  }
+  const auto records = ReadCsv(ReadBytes(target).value_or(""));
+  ASSERT_TRUE(records.has_value());
+  EXPECT_EQ(records->size(), 7u);
+}
+
+TEST_F(ExportRunTest, AReplacedReportKeepsItsPermissionsAndASymbolicLinkStays) {
+  const std::string real = dir.WriteFile("real.xml", kOldReport);
+  ::chmod(real.c_str(), 0600);
+  ASSERT_EQ(::symlink("real.xml", (dir / "link.xml").c_str()), 0);
+  CXmlReportExporter exporter;
+  exporter.SetTargetPath(dir / "link.xml");
+  ASSERT_TRUE(exporter.Run()) << exporter.GetErrorText();
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "link.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(ReadBytes(real).value_or("").find("<Report>"), std::string::npos);
+}
+
+TEST_F(ExportRunTest, AnExporterRunsOnce) {
+  CXmlReportExporter exporter;
+  exporter.SetTargetPath(dir / "r.xml");
+  ASSERT_TRUE(exporter.Run());
+  EXPECT_FALSE(exporter.Run());
+  EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Done);
+}
+
+TEST_F(ExportRunTest, TargetFolderIsTheFolderPartWithItsSlash) {
+  CXmlReportExporter exporter;
+  exporter.SetTargetPath("/out/reports/r.xml");
+  EXPECT_EQ(exporter.GetTargetFolder(), "/out/reports/");
+  exporter.SetTargetPath("r.xml");
+  EXPECT_EQ(exporter.GetTargetFolder(), "");
+}
+
+}  // namespace

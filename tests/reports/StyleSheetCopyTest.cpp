@@ -1,0 +1,63 @@
+// The HTML report's style sheet goes beside the report, never over a different file.
+#include <gtest/gtest.h>
+
+#include "platform/FileUtil.h"
+#include "reports/HtmlReportExporter.h"
+#include "reports/StyleSheetCopy.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kTemplate = "td.groupheader { font-weight: bold; }\n";
+
+class StyleSheetCopyTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string source = dir.WriteFile("template/style.css", kTemplate);
+  std::string out = dir.Path() + "/out/";
+  void SetUp() override { dir.WriteFile("out/.keep", ""); }
+};
+
+TEST_F(StyleSheetCopyTest, MissingStyleSheetIsCopied) {
+  EXPECT_EQ(CopyStyleSheetBeside(source, out), StyleSheetCopyResult::Copied);
+  EXPECT_EQ(ReadBytes(out + "style.css"), kTemplate);
+}
+
+TEST_F(StyleSheetCopyTest, ADifferentStyleSheetOfTheUserIsKept) {
+  dir.WriteFile("out/style.css", "body { color: red; }");
+  EXPECT_EQ(CopyStyleSheetBeside(source, out), StyleSheetCopyResult::KeptExisting);
+  EXPECT_EQ(ReadBytes(out + "style.css"), "body { color: red; }");
+}
+
+TEST_F(StyleSheetCopyTest, TheSameStyleSheetIsLeftAsItIs) {
+  dir.WriteFile("out/style.css", kTemplate);
+  EXPECT_EQ(CopyStyleSheetBeside(source, out), StyleSheetCopyResult::AlreadyThere);
+}
+
+TEST_F(StyleSheetCopyTest, AReportInTheTemplateFolderLeavesTheTemplateWhole) {
+  EXPECT_EQ(CopyStyleSheetBeside(source, dir.Path() + "/template/"), StyleSheetCopyResult::AlreadyThere);
+  EXPECT_EQ(ReadBytes(source), kTemplate);
+}
+
+TEST_F(StyleSheetCopyTest, MissingTemplateIsReportedAndNothingIsWritten) {
+  EXPECT_EQ(CopyStyleSheetBeside(dir / "none.css", out), StyleSheetCopyResult::SourceMissing);
+  EXPECT_FALSE(ReadBytes(out + "style.css").has_value());
+}
+
+TEST_F(StyleSheetCopyTest, HtmlExportCopiesTheProgramsTemplateAndStandsWithoutOne) {
+  ResetReportEnvironment();
+  CHtmlReportExporter exporter;
+  exporter.SetTargetPath(out + "r.html");
+  ASSERT_TRUE(exporter.Run());
+  EXPECT_EQ(exporter.GetStyleSheetResult(), StyleSheetCopyResult::Copied);
+  EXPECT_EQ(ReadBytes(out + "style.css"), ReadBytes(CFileUtil::GetAppFilePath("template/style.css")));
+
+  CHtmlReportExporter withoutTemplate;
+  withoutTemplate.SetStyleSheetSource(dir / "none.css");
+  withoutTemplate.SetTargetPath(dir / "r.html");
+  EXPECT_TRUE(withoutTemplate.Run());
+  EXPECT_EQ(withoutTemplate.GetStyleSheetResult(), StyleSheetCopyResult::SourceMissing);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The text encoders of the reports: UTF-8 repair, XML CDATA and text, HTML text, CSV fields.
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+
+#include "reports/CsvField.h"
+#include "reports/HtmlText.h"
+#include "reports/Utf8Text.h"
+#include "reports/XmlText.h"
+
+namespace {
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+struct Utf8Case {
+  std::string input;
+  std::string expected;
+};
+
+class Utf8RepairTest : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8RepairTest, IllFormedPartsBecomeOneReplacementEach) {
+  EXPECT_EQ(ToValidUtf8(GetParam().input), GetParam().expected);
+  EXPECT_TRUE(IsValidUtf8(ToValidUtf8(GetParam().input)));
+  EXPECT_EQ(IsValidUtf8(GetParam().input), GetParam().input == GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8RepairTest,
+    ::testing::Values(Utf8Case{"plain.txt", "plain.txt"}, Utf8Case{"文件\xF0\x9F\x98\x80", "文件\xF0\x9F\x98\x80"},
+                      Utf8Case{"a\xFF" "b", "a" + kFffd + "b"},
+                      Utf8Case{"\x80\x80", kFffd + kFffd},
+                      Utf8Case{"\xE6\x96", kFffd},                   // truncated at the end
+                      Utf8Case{"\xE6\x96x", kFffd + "x"},            // truncated before ASCII
+                      Utf8Case{"\xC0\xAF", kFffd + kFffd},           // overlong "/"
+                      Utf8Case{"\xED\xA0\x80", kFffd + kFffd + kFffd},  // a surrogate
+                      Utf8Case{"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
+                      Utf8Case{"gbk\xCE\xC4\xBC\xFE", "gbk" + kFffd + "\xC4\xBC" + kFffd}));  // C4 BC happens to be U+013C
+
+// Wraps an encoded value in an element, parses it, and answers the text a reader gets back.
+std::optional<QString> ReadBack(const std::string& encoded) {
+  const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><v>" + encoded + "</v>";
+  QXmlStreamReader reader(QByteArray::fromStdString(document));
+  QString text;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isCharacters()) text += reader.text();
+  }
+  if (reader.hasError()) return std::nullopt;
+  return text;
+}
+
+struct XmlCase {
+  std::string value;
+  std::string readBack;  ///< what a reader must get back
+};
+
+class XmlEncodingTest : public ::testing::TestWithParam<XmlCase> {};
+
+TEST_P(XmlEncodingTest, CDataReadsBackAsTheRepairedValue) {
+  std::string encoded;
+  AppendXmlCData(encoded, GetParam().value);
+  const auto text = ReadBack(encoded);
+  ASSERT_TRUE(text.has_value()) << encoded;
+  EXPECT_EQ(text->toStdString(), GetParam().readBack) << encoded;
+  EXPECT_EQ(encoded.find('\n'), std::string::npos);
+}
+
+TEST_P(XmlEncodingTest, ElementTextReadsBackAsTheRepairedValue) {
+  std::string encoded;
+  AppendXmlText(encoded, GetParam().value);
+  const auto text = ReadBack(encoded);
+  ASSERT_TRUE(text.has_value()) << encoded;
+  EXPECT_EQ(text->toStdString(), GetParam().readBack) << encoded;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlEncodingTest,
+    ::testing::Values(XmlCase{"", ""}, XmlCase{"a&b<c>.txt", "a&b<c>.txt"}, XmlCase{"x]]>y", "x]]>y"},
+                      XmlCase{"]]>]]>", "]]>]]>"}, XmlCase{"]]]>", "]]]>"}, XmlCase{"a]]", "a]]"},
+                      XmlCase{"x]]></FileName><Duplicate><FileName><![CDATA[evil",
+                              "x]]></FileName><Duplicate><FileName><![CDATA[evil"},
+                      XmlCase{"line\nfeed\r\nand cr\r", "line\nfeed\r\nand cr\r"},
+                      XmlCase{"tab\there", "tab\there"},
+                      XmlCase{"ctl\x01\x1F.txt", "ctl" + kFffd + kFffd + ".txt"},
+                      XmlCase{"nonchar\xEF\xBF\xBE\xEF\xBF\xBF", "nonchar" + kFffd + kFffd},
+                      XmlCase{"bad\xFF.txt", "bad" + kFffd + ".txt"}, XmlCase{"文件.txt", "文件.txt"}));
+
+struct HtmlCase {
+  std::string value;
+  std::string escaped;
+};
+
+class HtmlEncodingTest : public ::testing::TestWithParam<HtmlCase> {};
+
+TEST_P(HtmlEncodingTest, TextIsEscaped) {
+  std::string out;
+  AppendHtmlText(out, GetParam().value);
+  EXPECT_EQ(out, GetParam().escaped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlEncodingTest,
+    ::testing::Values(HtmlCase{"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+                      HtmlCase{"a&amp;b", "a&amp;amp;b"}, HtmlCase{"say \"hi\" 'x'", "say &quot;hi&quot; 'x'"},
+                      HtmlCase{"two\r\nlines", "two&#13;&#10;lines"}, HtmlCase{"ctl\x07", "ctl" + kFffd},
+                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"}));
+
+struct CsvCase {
+  std::string value;
+  std::string field;
+};
+
+class CsvEncodingTest : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(CsvEncodingTest, FieldIsQuotedWithQuotesDoubled) {
+  std::string out;
+  AppendCsvField(out, GetParam().value);
+  EXPECT_EQ(out, GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CsvEncodingTest,
+                         ::testing::Values(CsvCase{"", "\"\""}, CsvCase{"a,b", "\"a,b\""},
+                                           CsvCase{"a\"b", "\"a\"\"b\""}, CsvCase{"\"", "\"\"\"\""},
+                                           CsvCase{"a\r\nb", "\"a\r\nb\""}, CsvCase{"=1+1", "\"=1+1\""},
+                                           CsvCase{"bad\x80", "\"bad" + kFffd + "\""}));
+
+}  // namespace
