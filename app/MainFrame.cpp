@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -19,14 +20,20 @@
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
 #include "app/CounterPanes.h"
+#include "app/DupScanProgressDlg.h"
+#include "app/ExportDlg.h"
 #include "app/FileHashDlg.h"
+#include "app/FilterTaskPanel.h"
 #include "app/FrameLayout.h"
 #include "app/HelpManager.h"
 #include "app/PairhoundDoc.h"
+#include "app/PaneFoldersArray.h"
 #include "app/PathText.h"
 #include "app/ProductVersion.h"
 #include "app/RecentFileList.h"
 #include "app/ResetDocTemplate.h"
+#include "app/ScanErrorDlg.h"
+#include "app/ScanEventsPopup.h"
 #include "app/UnattendedRun.h"
 #include "app/UserPrompts.h"
 #include "engine/DupList.h"
@@ -107,6 +114,12 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
   CreateDockingPanes();
   CreateFieldChooser();
   setWindowTitle(FormatFrameTitle(false, std::string()));
+  m_progressDlg = new CDupScanProgressDlg(this);
+  m_progressDlg->hide();
+  m_eventsPopup = new CScanEventsPopup(this);
+  connect(m_eventsPopup, &CScanEventsPopup::itemClicked, this, [this](int id) {
+    if (id == CScanEventsPopup::kItemShowEvents) OnViewEventLog();
+  });
 
   m_commandLineTimer.setSingleShot(true);
   m_commandLineTimer.setInterval(kCommandLineDelayMs);
@@ -172,9 +185,10 @@ void CMainFrame::CreateDockingPanes() {
     connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
     m_panes[info.id] = dock;
   }
+  CreatePaneBodies();
   addDockWidget(Qt::LeftDockWidgetArea, m_panes[IDP_SCAN_PATHS]);
-  tabifyDockWidget(m_panes[IDP_SCAN_PATHS], m_panes[IDP_EXCLUDED_PATHS]);
   splitDockWidget(m_panes[IDP_SCAN_PATHS], m_panes[IDP_FILE_PROPERTIES], Qt::Vertical);
+  tabifyDockWidget(m_panes[IDP_SCAN_PATHS], m_panes[IDP_EXCLUDED_PATHS]);
   addDockWidget(Qt::RightDockWidgetArea, m_panes[IDP_FILTERS]);
   addDockWidget(Qt::BottomDockWidgetArea, m_panes[IDP_FILE_TYPES]);
   tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_COUNT]);
@@ -182,6 +196,35 @@ void CMainFrame::CreateDockingPanes() {
   m_layout->LoadDockingLayout();
   m_panes[IDP_SCAN_PATHS]->raise();
   m_panes[IDP_FILE_TYPES]->raise();
+}
+
+void CMainFrame::CreatePaneBodies() {
+  m_scanPathsPane = new CPaneFoldersArray(m_panes[IDP_SCAN_PATHS]);
+  m_excludedPathsPane = new CPaneFoldersArray(m_panes[IDP_EXCLUDED_PATHS]);
+  for (CPaneFoldersArray* pane : {m_scanPathsPane, m_excludedPathsPane}) {
+    connect(pane, &CPaneFoldersArray::PaneCaptionsChanged, this, [this] {
+      UpdatePaneCaptions();
+      UpdateCommandUI();
+    });
+  }
+  m_panes[IDP_SCAN_PATHS]->setWidget(m_scanPathsPane);
+  m_panes[IDP_EXCLUDED_PATHS]->setWidget(m_excludedPathsPane);
+
+  m_filtersPanel = new CFilterTaskPanel;
+  connect(m_filtersPanel, &CFilterTaskPanel::LinkClicked, this, &CMainFrame::OnTaskPanelLink);
+  auto* scroller = new QScrollArea(m_panes[IDP_FILTERS]);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidget(m_filtersPanel);
+  m_panes[IDP_FILTERS]->setWidget(scroller);
+}
+
+void CMainFrame::OnTaskPanelLink(int commandId) {
+  if (commandId == CFilterTaskPanel::ID_FILTER_HELP) {
+    CHelpManager::GetInstance().ShowContext(kHelpFilters);
+    return;
+  }
+  if (QAction* action = GetAction(commandId)) action->trigger();
 }
 
 void CMainFrame::CreateFieldChooser() {
@@ -219,6 +262,8 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_REPORT_FIELD_CHOOSER, [this] { m_fieldChooser->setVisible(m_fieldChooser->isHidden()); }, {},
                [this] { return !m_fieldChooser->isHidden(); });
 
+  c.SetHandler(ID_FILE_EXPORT, [this] { OnFileExport(); }, rule(ID_FILE_EXPORT));
+  c.SetHandler(ID_VIEW_EVENT_LOG, [this] { OnViewEventLog(); }, rule(ID_VIEW_EVENT_LOG));
   c.SetHandler(ID_TOOLS_FILE_HASH, [this] {
     CFileHashDlg dialog(this);
     dialog.exec();
@@ -270,11 +315,10 @@ void CMainFrame::UpdateRecentFiles() {
 }
 
 void CMainFrame::UpdatePaneCaptions() {
-  const CProjectSettings& settings = CProjectSettings::GetInstance();
   m_panes[IDP_SCAN_PATHS]->setWindowTitle(
-      QStringLiteral("%1 (%2)").arg(PaneCaption(IDP_SCAN_PATHS)).arg(settings.ScanPaths.CountEnabled()));
+      QStringLiteral("%1 (%2)").arg(PaneCaption(IDP_SCAN_PATHS)).arg(m_scanPathsPane->CountEnabled()));
   m_panes[IDP_EXCLUDED_PATHS]->setWindowTitle(
-      QStringLiteral("%1 (%2)").arg(PaneCaption(IDP_EXCLUDED_PATHS)).arg(settings.ExcludedPaths.CountEnabled()));
+      QStringLiteral("%1 (%2)").arg(PaneCaption(IDP_EXCLUDED_PATHS)).arg(m_excludedPathsPane->CountEnabled()));
 }
 
 void CMainFrame::TogglePane(int paneId) {
@@ -292,12 +336,22 @@ void CMainFrame::TogglePane(int paneId) {
 void CMainFrame::LoadPanesFromSettings() {
   CProjectSettings& settings = CProjectSettings::GetInstance();
   settings.PanesLoaded = 0;
+  m_scanPathsPane->SetPathList(&settings.ScanPaths);
+  m_excludedPathsPane->SetPathList(&settings.ExcludedPaths);
+  m_scanPathsPane->LoadFromSettings();
+  m_excludedPathsPane->LoadFromSettings();
+  m_filtersPanel->LoadFromSettings();
   UpdatePaneCaptions();
   settings.PanesLoaded = 1;
   UpdateCommandUI();
 }
 
-void CMainFrame::SavePanesToSettings() { UpdatePaneCaptions(); }
+void CMainFrame::SavePanesToSettings() {
+  if (m_scanPathsPane->GetPathList() != nullptr) m_scanPathsPane->SaveToSettings(false);
+  if (m_excludedPathsPane->GetPathList() != nullptr) m_excludedPathsPane->SaveToSettings(false);
+  if (CProjectSettings::GetInstance().PanesLoaded != 0) m_filtersPanel->SaveToSettings();
+  UpdatePaneCaptions();
+}
 
 void CMainFrame::SaveLastDocName() const {
   if (!m_document) return;
@@ -321,7 +375,12 @@ void CMainFrame::ResetCounterPanes() { m_counters->Reset(); }
 
 void CMainFrame::OnProjectRun() {
   SavePanesToSettings();
-  if (!CFolderEnumThread::GetInstance().StartScan()) {
+  if (CFolderEnumThread::GetInstance().StartScan()) {
+    m_progressDlg->ResetForScan();
+    m_progressDlg->move(geometry().center() - m_progressDlg->rect().center());
+    m_progressDlg->show();
+    m_progressDlg->repaint();
+  } else {
     CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
     CUnattendedRun* run = m_context.commandLine;
     if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
@@ -350,21 +409,45 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
   UpdateScanCounters();
   statusBar()->showMessage(operation == 1 ? QStringLiteral("重复报告 XML 导出处理完成") : QStringLiteral("重复文件扫描处理完成"));
   m_lastScanOutcome = operation == 1 ? static_cast<int64_t>(EScanOutcome::Completed) : outcome;
-  if (CUserPrompts::IsUnattended() && !CScanErrorLog::GetInstance().IsEmpty()) WriteScanEventsToStandardError();
+  if (!CScanErrorLog::GetInstance().IsEmpty()) {
+    if (CUserPrompts::IsUnattended())
+      WriteScanEventsToStandardError();
+    else
+      ShowScanEventsPopupOver(*m_eventsPopup, this);
+  }
   m_commandLineTimer.start();
   UpdateCommandUI();
 }
 
+bool CMainFrame::OnFileExport() {
+  CExportDlg dialog(this, m_context.commandLine);
+  dialog.exec();
+  return dialog.GetOutcome() == CExportDlg::EOutcome::Written;
+}
+
+void CMainFrame::OnViewEventLog() {
+  CScanErrorDlg dialog(this);
+  dialog.exec();
+}
+
 void CMainFrame::RunCommandLineActions() {
   CUnattendedRun* run = m_context.commandLine;
-  if (run == nullptr || !run->HasProjectFlag() || !run->Parser().HasOption(CUnattendedRun::kProject)) return;
-  run->ClearProjectFlag();
-  if (m_lastScanOutcome != static_cast<int64_t>(EScanOutcome::Completed)) {
+  if (m_runningCommandLine || run == nullptr || !run->HasProjectFlag() ||
+      !run->Parser().HasOption(CUnattendedRun::kProject))
+    return;
+  m_runningCommandLine = true;
+  const bool scanCompleted = m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Completed);
+  if (!scanCompleted) {
     CUserPrompts::WriteToStandardError(m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Cancelled)
-                                           ? QStringLiteral("扫描被取消，没有写出报告。")
-                                           : QStringLiteral("扫描失败，没有写出报告。"));
+                                           ? QStringLiteral("扫描被取消。")
+                                           : QStringLiteral("扫描失败。"));
     run->SetExitStatus(EExitStatus::ScanFailed);
+  } else if (run->GetReportRequest() && !OnFileExport()) {
+    CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
+    run->SetExitStatus(EExitStatus::ReportNotWritten);
   }
+  run->ClearProjectFlag();
+  m_runningCommandLine = false;
   if (run->ShouldExit()) {
     EndCommandLineRun(static_cast<int>(run->GetExitStatus()));
     return;
@@ -414,6 +497,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  m_progressDlg->ResumeScan();
   CFolderEnumThread::GetInstance().CancelScan();
   if (!CUserPrompts::IsUnattended()) {
     m_layout->SaveCommandBars();
@@ -431,6 +515,15 @@ bool CMainFrame::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && m_progressDlg->IsFinished() &&
+      m_progressDlg->isVisible())
+    m_progressDlg->hide();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -17,8 +17,12 @@
 
 class CCommandBars;
 class CCounterPanes;
+class CDupScanProgressDlg;
+class CFilterTaskPanel;
 class CFrameLayout;
 class CPairhoundDoc;
+class CPaneFoldersArray;
+class CScanEventsPopup;
 class CResetDocTemplate;
 class QAction;
 class QDockWidget;
@@ -52,6 +56,14 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CCounterPanes& Counters() const { return *m_counters; }
   /** The dock of a pane id (PaneId), or null. */
   QDockWidget* GetPane(int paneId) const;
+  /** The folder panes of the scan paths and the excluded paths, and the filters panel. */
+  CPaneFoldersArray* ScanPathsPane() const { return m_scanPathsPane; }
+  CPaneFoldersArray* ExcludedPathsPane() const { return m_excludedPathsPane; }
+  CFilterTaskPanel* FiltersPanel() const { return m_filtersPanel; }
+  /** The scan progress window, hidden between scans. */
+  CDupScanProgressDlg* ProgressDialog() const { return m_progressDlg; }
+  /** The notice shown when an operation ended with scan events. */
+  CScanEventsPopup* EventsPopup() const { return m_eventsPopup; }
   /** The floating field-chooser bar and its list. */
   QDockWidget* FieldChooser() const { return m_fieldChooser; }
   QListWidget* FieldChooserList() const { return m_fieldChooserList; }
@@ -84,6 +96,10 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void ResetCounterPanes();
   /** Starts a scan of the project as the panes show it. */
   void OnProjectRun();
+  /** The export dialog; answers whether it wrote a report. */
+  bool OnFileExport();
+  /** The scan events dialog. */
+  void OnViewEventLog();
   /** After the first scan of an unattended run: writes the report and ends the program as asked. */
   void RunCommandLineActions();
   /** True while the 500 ms wait before the command-line actions runs. */
@@ -98,11 +114,14 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateDockingPanes();
+  void CreatePaneBodies();
+  void OnTaskPanelLink(int commandId);
   void CreateFieldChooser();
   void RegisterCommands();
   void OnOperationStarted(int64_t operation);
@@ -120,9 +139,15 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CCounterPanes* m_counters = nullptr;
   std::unique_ptr<CFrameLayout> m_layout;
   std::map<int, QDockWidget*> m_panes;
+  CPaneFoldersArray* m_scanPathsPane = nullptr;
+  CPaneFoldersArray* m_excludedPathsPane = nullptr;
+  CFilterTaskPanel* m_filtersPanel = nullptr;
+  CDupScanProgressDlg* m_progressDlg = nullptr;
+  CScanEventsPopup* m_eventsPopup = nullptr;
   QDockWidget* m_fieldChooser = nullptr;
   QListWidget* m_fieldChooserList = nullptr;
   QTimer m_commandLineTimer;
   int64_t m_lastScanOutcome = 0;
   bool m_firstActivation = true;
+  bool m_runningCommandLine = false;
 };

@@ -41,6 +41,12 @@ class CScriptedPrompts : public CUserPrompts {
     return openSucceeds;
   }
 
+  /** Forgets what was shown. */
+  void ClearShown() {
+    shown.clear();
+    icons.clear();
+  }
+
   std::deque<Button> answers;        ///< answers to questions, in order
   std::vector<QString> shown;        ///< every message and question shown
   std::vector<QMessageBox::Icon> icons;

@@ -76,7 +76,7 @@ TEST_F(PairhoundDocTest, FailedSaveIsReportedAndKeepsTheFlagAndTheOldFile) {
   m_doc.SetModifiedFlag(true);
 
   for (const std::string& target : {m_dir / "no/such/folder/p.gmr", m_dir.Path()}) {
-    m_prompts.shown.clear();
+    m_prompts.ClearShown();
     EXPECT_FALSE(m_doc.OnSaveDocument(target)) << target;
     EXPECT_TRUE(m_doc.IsModified()) << target;
     ASSERT_EQ(m_prompts.shown.size(), 1u) << target;
@@ -90,7 +90,7 @@ TEST_F(PairhoundDocTest, BrokenProjectFileIsReportedAndChangesNothing) {
   m_settings.ScanPaths.Add("/open/project", 1);
   const std::string broken = m_dir.WriteFile("broken.gmr", std::string("\0\x01\x02 not a project", 19));
   for (const std::string& path : {broken, m_dir / "missing.gmr"}) {
-    m_prompts.shown.clear();
+    m_prompts.ClearShown();
     EXPECT_FALSE(m_doc.OnOpenDocument(path)) << path;
     ASSERT_EQ(m_prompts.shown.size(), 1u) << path;
     EXPECT_EQ(m_prompts.icons.back(), QMessageBox::Critical);

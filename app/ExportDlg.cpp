@@ -1,0 +1,374 @@
+// The export dialog: writes a report of the duplicates as HTML, CSV or XML, also unattended from the command line.
+#include "app/ExportDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/HelpManager.h"
+#include "app/PathText.h"
+#include "app/UnattendedRun.h"
+#include "app/UserPrompts.h"
+#include "engine/NotifyHub.h"
+#include "platform/FileUtil.h"
+#include "platform/PathParts.h"
+#include "platform/WinRegistry.h"
+#include "reports/CsvReportExporter.h"
+#include "reports/HtmlReportExporter.h"
+#include "reports/XmlReportExporter.h"
+
+namespace {
+
+/** One report format: its radio, default file name, extension and chooser filter. */
+struct FormatInfo {
+  int radioId;
+  const char* defaultName;
+  const char* extension;
+  const char* filter;
+};
+
+const FormatInfo kFormats[] = {
+    {CExportDlg::IDC_RADIO_HTML, "duplicates.html", "html", "HTML 文件 (*.html)"},
+    {CExportDlg::IDC_RADIO_CSV, "duplicates.csv", "csv", "CSV 文件 (*.csv)"},
+    {CExportDlg::IDC_RADIO_XML, "duplicates.xml", "xml", "XML 文件 (*.xml)"},
+};
+
+/** One column box: its id, text and mask bit, in the dialog's order. */
+struct ColumnInfo {
+  int id;
+  const char* text;
+  ReportColumn column;
+};
+
+const ColumnInfo kColumns[] = {
+    {CExportDlg::IDC_COL_NAME, "文件名(&F)", ReportColumn::FileName},
+    {CExportDlg::IDC_COL_SIZE, "文件大小(&S)", ReportColumn::Size},
+    {CExportDlg::IDC_COL_ALLOCATED, "分配(&A)", ReportColumn::Allocated},
+    {CExportDlg::IDC_COL_MODIFIED, "最后修改(&L)", ReportColumn::Modified},
+    {CExportDlg::IDC_COL_HASH, "文件 &hash", ReportColumn::Hash},
+    {CExportDlg::IDC_COL_OWNER, "文件所有者(&O)", ReportColumn::Owner},
+    {CExportDlg::IDC_COL_FOLDER, "文件夹(&F)", ReportColumn::Folder},
+    {CExportDlg::IDC_COL_TYPE, "文件类型(&T)", ReportColumn::Type},
+};
+
+const FormatInfo& FormatOfRadio(int radioId) {
+  for (const FormatInfo& format : kFormats)
+    if (format.radioId == radioId) return format;
+  return kFormats[0];
+}
+
+int RadioOfFormat(EReportFormat format) {
+  switch (format) {
+    case EReportFormat::Csv: return CExportDlg::IDC_RADIO_CSV;
+    case EReportFormat::Xml: return CExportDlg::IDC_RADIO_XML;
+    case EReportFormat::Html: break;
+  }
+  return CExportDlg::IDC_RADIO_HTML;
+}
+
+int32_t ReadInt(const char* name, int32_t def) { return CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, def); }
+
+void WriteInt(const char* name, int32_t value) { CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, value); }
+
+}  // namespace
+
+CExportDlg::CExportDlg(QWidget* parent, CUnattendedRun* commandLine) : QDialog(parent), m_commandLine(commandLine) {
+  setWindowTitle(QStringLiteral("导出重复文件报告"));
+  BuildControls();
+  SetColumnChecks(static_cast<ReportColumnMask>(ReadInt(kExportCols, static_cast<int32_t>(kAllReportColumns))));
+  m_autoClose->setChecked(ReadInt(kAutoClose, 0) != 0);
+  m_warnExists->setChecked(ReadInt(kWarnTargetPathExists, 1) != 0);
+
+  const bool threadReady = StartExportThread();
+  CNotifyHub::GetInstance().Subscribe(this, WM_EXPORT_DONE);
+
+  m_unattendedTimer.setSingleShot(true);
+  m_unattendedTimer.setInterval(kUnattendedDelayMs);
+  connect(&m_unattendedTimer, &QTimer::timeout, this, [this] {
+    if (!StartExport()) RefuseUnattended(m_errorText);
+  });
+  if (!ApplyCommandLine()) {
+    m_path->setText(QString::fromStdString(
+        CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kExportPath, std::string())));
+    static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_HTML))->setChecked(true);
+    SelectHtml();
+    m_openReport->setChecked(ReadInt(kExportOpenReport, 1) != 0);
+  }
+  if (!threadReady) {
+    const QString text = QStringLiteral("错误 - 导出线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
+    CUserPrompts::Get().Show(this, QMessageBox::Critical, text);
+    if (m_unattended) RefuseUnattended(text);
+  }
+}
+
+CExportDlg::~CExportDlg() {
+  CNotifyHub::GetInstance().Unsubscribe(this);
+  StopWorker();
+  SaveChoices();
+}
+
+void CExportDlg::BuildControls() {
+  auto* formats = new QGroupBox(QStringLiteral("输出格式"), this);
+  auto* formatLayout = new QVBoxLayout(formats);
+  auto* formatGroup = new QButtonGroup(this);
+  const std::pair<int, const char*> radios[] = {{IDC_RADIO_HTML, "&HTML (超级文本语言)"},
+                                                {IDC_RADIO_CSV, "&CSV (逗号分隔值)"},
+                                                {IDC_RADIO_XML, "&XML (可扩充语言)"}};
+  for (const auto& [id, text] : radios) {
+    auto* radio = new QRadioButton(QString::fromUtf8(text), formats);
+    formatGroup->addButton(radio, id);
+    formatLayout->addWidget(radio);
+    m_controls[id] = radio;
+    connect(radio, &QRadioButton::clicked, this, [this, id = id] { SelectFormat(id); });
+  }
+  auto* hint = new QLabel(QStringLiteral("提示：导出报告到 XML 格式以使用导入功能重新载入 (文件菜单)。"), formats);
+  hint->setWordWrap(true);
+  QPalette hintPalette = hint->palette();
+  hintPalette.setColor(QPalette::WindowText, hintPalette.color(QPalette::Shadow));
+  hint->setPalette(hintPalette);
+  formatLayout->addWidget(hint);
+  m_controls[IDC_HINT] = hint;
+
+  auto* pathBox = new QGroupBox(QStringLiteral("文件路径"), this);
+  auto* pathLayout = new QHBoxLayout(pathBox);
+  m_path = new QLineEdit(pathBox);
+  auto* browse = new QToolButton(pathBox);
+  browse->setText(QStringLiteral("..."));
+  connect(browse, &QToolButton::clicked, this, &CExportDlg::OnBrowse);
+  pathLayout->addWidget(m_path, 1);
+  pathLayout->addWidget(browse);
+  m_controls[IDC_EDIT_PATH] = m_path;
+
+  auto* columnBox = new QGroupBox(QStringLiteral("包含报告列"), this);
+  auto* columnLayout = new QGridLayout(columnBox);
+  int place = 0;
+  for (const ColumnInfo& info : kColumns) {
+    auto* box = new QCheckBox(QString::fromUtf8(info.text), columnBox);
+    columnLayout->addWidget(box, place / 2, place % 2);
+    ++place;
+    m_columns[info.id] = box;
+    m_controls[info.id] = box;
+  }
+
+  auto* optionBox = new QGroupBox(QStringLiteral("选项"), this);
+  auto* optionLayout = new QVBoxLayout(optionBox);
+  m_openReport = new QCheckBox(QStringLiteral("生成完成后打开报告(&O)"), optionBox);
+  m_warnExists = new QCheckBox(QStringLiteral("如果目标文件路径已经存在报警(&W)"), optionBox);
+  m_autoClose = new QCheckBox(QStringLiteral("当导出完成后关闭这个窗口(&C)"), optionBox);
+  for (QCheckBox* box : {m_openReport, m_warnExists, m_autoClose}) optionLayout->addWidget(box);
+  m_controls[IDC_OPEN_REPORT] = m_openReport;
+  m_controls[IDC_WARN_EXISTS] = m_warnExists;
+  m_controls[IDC_AUTO_CLOSE] = m_autoClose;
+
+  m_export = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("导出(&E)"), this);
+  m_export->setDefault(true);
+  m_cancel = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("取消(&C)"), this);
+  m_cancel->setEnabled(false);
+  auto* help = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("帮助(&H)"), this);
+  auto* close = new QPushButton(QStringLiteral("关闭(&C)"), this);
+  connect(m_export, &QPushButton::clicked, this, [this] { StartExport(); });
+  connect(m_cancel, &QPushButton::clicked, this, &CExportDlg::OnCancel);
+  connect(help, &QPushButton::clicked, this, [] { CHelpManager::GetInstance().ShowContext(kHelpExport); });
+  connect(close, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  m_controls[IDC_BUTTON_EXPORT] = m_export;
+  m_controls[IDC_BUTTON_CANCEL] = m_cancel;
+  m_controls[IDC_BUTTON_HELP] = help;
+  m_controls[IDC_BUTTON_CLOSE] = close;
+
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {m_export, m_cancel, help, close}) buttons->addWidget(button);
+  buttons->addStretch();
+  auto* left = new QVBoxLayout;
+  for (QGroupBox* box : {formats, pathBox, columnBox, optionBox}) left->addWidget(box);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(buttons);
+}
+
+QWidget* CExportDlg::GetDlgItem(int id) const {
+  const auto it = m_controls.find(id);
+  return it == m_controls.end() ? nullptr : it->second;
+}
+
+bool CExportDlg::StartExportThread() {
+  if (!m_thread.CreateThread()) return false;
+  return m_thread.IdleEvent().Wait(kThreadReadyMs);
+}
+
+bool CExportDlg::ApplyCommandLine() {
+  if (m_commandLine == nullptr || !m_commandLine->HasProjectFlag()) return false;
+  const std::optional<ReportRequest> request = m_commandLine->GetReportRequest();
+  if (!request) return false;
+  m_unattended = true;
+  m_openReport->setChecked(false);
+  const int radio = RadioOfFormat(request->format);
+  static_cast<QRadioButton*>(GetDlgItem(radio))->setChecked(true);
+  m_path->setText(PathToText(request->path));
+  SelectFormat(radio);
+  m_unattendedTimer.start();
+  return true;
+}
+
+ReportColumnMask CExportDlg::GetColumnChecks() const {
+  ReportColumnMask mask = 0;
+  for (const ColumnInfo& info : kColumns)
+    if (m_columns.at(info.id)->isChecked()) mask |= static_cast<ReportColumnMask>(info.column);
+  return mask;
+}
+
+void CExportDlg::SetColumnChecks(ReportColumnMask mask) {
+  for (const ColumnInfo& info : kColumns) m_columns.at(info.id)->setChecked(HasReportColumn(mask, info.column));
+}
+
+void CExportDlg::SelectHtml() { SelectFormat(IDC_RADIO_HTML); }
+
+void CExportDlg::SelectCsv() { SelectFormat(IDC_RADIO_CSV); }
+
+void CExportDlg::SelectXml() { SelectFormat(IDC_RADIO_XML); }
+
+void CExportDlg::SelectFormat(int radioId) {
+  const FormatInfo& format = FormatOfRadio(radioId);
+  m_defaultName = QString::fromLatin1(format.defaultName);
+  m_filter = QString::fromUtf8(format.filter);
+  const std::string path = TextToPath(m_path->text().trimmed());
+  const std::string changed = ChangeExtension(path, format.extension);
+  if (changed != path) m_path->setText(PathToText(changed));
+}
+
+std::string CExportDlg::ChangeExtension(const std::string& path, const std::string& extension) {
+  if (path.empty() || path[0] != '/' || path.rfind("//", 0) == 0) return path;
+  const CPathParts parts(path);
+  if (parts.GetDir().empty() || parts.GetFileName().empty()) return path;
+  return parts.GetDrive() + parts.GetDir() + parts.GetFileName() + "." + extension;
+}
+
+bool CExportDlg::StartExport() {
+  const QString pathText = m_path->text().trimmed();
+  if (pathText.isEmpty()) {
+    m_errorText = QStringLiteral("没有给出报告文件。");
+    return false;
+  }
+  const ReportColumnMask mask = GetColumnChecks();
+  if (mask == 0) {
+    m_errorText = QStringLiteral("你必须启用最少一个导出报告列。");
+    CUserPrompts::Get().Show(this, QMessageBox::Critical, m_errorText);
+    return false;
+  }
+  const std::string path = TextToPath(pathText);
+  const bool startedWithProject = m_commandLine != nullptr && m_commandLine->HasProjectFlag();
+  if (m_warnExists->isChecked() && !startedWithProject && CFileUtil::FileExists(path)) {
+    const auto answer = CUserPrompts::Get().Show(this, QMessageBox::Warning,
+                                                 QStringLiteral("导出目标文件路径已经存在，你希望替换它吗？"),
+                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                 QMessageBox::Cancel);
+    if (answer != QMessageBox::Yes) {
+      m_errorText = QStringLiteral("报告文件已经存在。");
+      return false;
+    }
+  }
+
+  std::shared_ptr<CReportExporter> exporter;
+  if (static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_HTML))->isChecked())
+    exporter = std::make_shared<CHtmlReportExporter>();
+  else if (static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_CSV))->isChecked())
+    exporter = std::make_shared<CCsvReportExporter>();
+  else if (static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_XML))->isChecked())
+    exporter = std::make_shared<CXmlReportExporter>();
+  if (!exporter) {
+    m_errorText = QStringLiteral("没有选择报告格式。");
+    return false;
+  }
+
+  m_cancel->setEnabled(true);
+  m_export->setEnabled(false);
+  exporter->SetTargetPath(path);
+  exporter->SetColumnMask(mask);
+  m_exporter = exporter;
+  m_errorText.clear();
+  m_thread.SetExporter(exporter);
+  m_thread.StartWork();
+  return true;
+}
+
+void CExportDlg::OnHubMessage(const HubMessage& message) {
+  if (message.id == WM_EXPORT_DONE && m_exporter) OnExportFinished(message.wParam != 0, message.lParam != 0);
+}
+
+void CExportDlg::OnExportFinished(bool cancelled, bool written) {
+  const std::shared_ptr<CReportExporter> exporter = std::move(m_exporter);
+  m_exporter.reset();
+  if (written) {
+    m_outcome = EOutcome::Written;
+  } else if (cancelled || exporter->GetOutcome() == ExportOutcome::Cancelled) {
+    m_outcome = EOutcome::Cancelled;
+    m_errorText = QStringLiteral("导出已取消。");
+  } else {
+    m_outcome = EOutcome::Failed;
+    m_errorText = QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(exporter->GetErrorText()));
+    CUserPrompts::Get().Show(this, QMessageBox::Critical, m_errorText);
+  }
+  if (written && m_openReport->isChecked()) OpenReport();
+  m_cancel->setEnabled(false);
+  m_export->setEnabled(true);
+  emit exportFinished();
+  if (m_unattended || m_autoClose->isChecked()) done(QDialog::Accepted);
+}
+
+void CExportDlg::OnCancel() {
+  m_cancel->setEnabled(false);
+  m_thread.Cancel();
+}
+
+void CExportDlg::OnBrowse() {
+  QString start = m_path->text().trimmed();
+  if (start.isEmpty() || QFileInfo(start).isDir()) start = QDir(start).filePath(m_defaultName);
+  const QString chosen = CUserPrompts::Get().AskSaveFileName(this, QStringLiteral("导出"), start, m_filter,
+                                                             m_defaultName.section(QLatin1Char('.'), -1));
+  if (!chosen.isEmpty()) m_path->setText(chosen);
+}
+
+void CExportDlg::OpenReport() {
+  const QString path = m_path->text().trimmed();
+  if (path.isEmpty() || !CFileUtil::FileExists(TextToPath(path))) return;
+  if (!CUserPrompts::Get().OpenExternally(path))
+    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
+}
+
+void CExportDlg::RefuseUnattended(const QString& reason) {
+  if (!m_unattended) return;
+  m_outcome = EOutcome::Failed;
+  if (!reason.isEmpty()) m_errorText = reason;
+  done(QDialog::Rejected);
+}
+
+void CExportDlg::SaveChoices() const {
+  if (m_unattended || m_choicesSaved) return;
+  WriteInt(kExportOpenReport, m_openReport->isChecked() ? 1 : 0);
+  WriteInt(kAutoClose, m_autoClose->isChecked() ? 1 : 0);
+  WriteInt(kExportCols, static_cast<int32_t>(GetColumnChecks()));
+  WriteInt(kWarnTargetPathExists, m_warnExists->isChecked() ? 1 : 0);
+  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kExportPath, TextToPath(m_path->text().trimmed()));
+}
+
+void CExportDlg::StopWorker() {
+  if (m_exporter) m_thread.Cancel();
+  m_thread.Stop();
+}
+
+void CExportDlg::done(int result) {
+  m_unattendedTimer.stop();
+  SaveChoices();
+  m_choicesSaved = true;
+  QDialog::done(result);
+}

@@ -1,0 +1,144 @@
+// The export dialog: writes a report of the duplicates as HTML, CSV or XML, also unattended from the command line.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/IHubReceiver.h"
+#include "reports/ExportThread.h"
+#include "reports/ReportColumnMask.h"
+
+class CReportExporter;
+class CUnattendedRun;
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+/**
+ * The modal dialog "导出重复文件报告": format, target file, columns and three options. Each export
+ * runs on the dialog's own worker with a writer of the chosen format; the dialog hears of its end
+ * through the hub. Its choices are kept in the settings when it closes. After the first scan of a
+ * run started with `project` and a report option, the dialog takes format and target from the
+ * command line, exports by itself and closes; such a run changes no stored choice.
+ */
+class CExportDlg : public QDialog, public IHubReceiver {
+  Q_OBJECT
+
+ public:
+  /** Control ids, as the rest of the program refers to them. */
+  enum ControlId {
+    IDC_RADIO_HTML = 1078,
+    IDC_RADIO_CSV = 1079,
+    IDC_RADIO_XML = 1080,
+    IDC_HINT = 1023,
+    IDC_EDIT_PATH = 1077,
+    IDC_COL_NAME = 1142,
+    IDC_COL_SIZE = 1143,
+    IDC_COL_ALLOCATED = 1144,
+    IDC_COL_MODIFIED = 1145,
+    IDC_COL_HASH = 1146,
+    IDC_COL_OWNER = 1147,
+    IDC_COL_FOLDER = 1148,
+    IDC_COL_TYPE = 1172,
+    IDC_OPEN_REPORT = 1081,
+    IDC_WARN_EXISTS = 1164,
+    IDC_AUTO_CLOSE = 1083,
+    IDC_BUTTON_EXPORT = 1076,
+    IDC_BUTTON_CANCEL = 1089,
+    IDC_BUTTON_HELP = 1133,
+    IDC_BUTTON_CLOSE = 1,
+  };
+
+  /** How the last export of the dialog ended. */
+  enum class EOutcome { NotRun, Written, Failed, Cancelled };
+
+  /** The settings values of the dialog. */
+  static constexpr const char* kExportCols = "ExportCols";
+  static constexpr const char* kAutoClose = "AutoCloseExportDlg";
+  static constexpr const char* kWarnTargetPathExists = "WarnTargetPathExists";
+  static constexpr const char* kExportPath = "ExportPath";
+  static constexpr const char* kExportOpenReport = "ExportOpenReport";
+  /** How long the worker may take to report ready. */
+  static constexpr uint32_t kThreadReadyMs = 5000;
+  /** The wait before an unattended export starts. */
+  static constexpr int kUnattendedDelayMs = 500;
+
+  /** Builds the dialog; `commandLine` (may be null) is read for an unattended export. */
+  explicit CExportDlg(QWidget* parent = nullptr, CUnattendedRun* commandLine = nullptr);
+  /** Cancels a running export, waits for the worker and keeps the choices (not in an unattended run). */
+  ~CExportDlg() override;
+
+  /** The control with `id`, or null. */
+  QWidget* GetDlgItem(int id) const;
+  /** True when the dialog took its format and target from the command line. */
+  bool IsUnattended() const { return m_unattended; }
+  /** True while an export runs. */
+  bool IsExporting() const { return m_exporter != nullptr; }
+  EOutcome GetOutcome() const { return m_outcome; }
+  /** Why the last export failed; empty otherwise. */
+  const QString& GetErrorText() const { return m_errorText; }
+
+  /** Checks the choices and starts one export; false when nothing was started. */
+  bool StartExport();
+  /** The column mask of the ticked boxes, and ticks the boxes of a mask. */
+  ReportColumnMask GetColumnChecks() const;
+  void SetColumnChecks(ReportColumnMask mask);
+  /** Picks a format: the browse button's default name and filter, and the path's extension. */
+  void SelectHtml();
+  void SelectCsv();
+  void SelectXml();
+
+  /**
+   * The path with its extension replaced by `extension` (without the dot), when the path is absolute
+   * and names a file in a folder; any other path comes back as it is.
+   */
+  static std::string ChangeExtension(const std::string& path, const std::string& extension);
+
+  void OnHubMessage(const HubMessage& message) override;
+
+ signals:
+  /** An export has ended (written, failed or cancelled). */
+  void exportFinished();
+
+ protected:
+  void done(int result) override;
+
+ private:
+  void BuildControls();
+  bool StartExportThread();
+  bool ApplyCommandLine();
+  void OnExportFinished(bool cancelled, bool written);
+  void OnCancel();
+  void OnBrowse();
+  void OpenReport();
+  void SelectFormat(int radioId);
+  void RefuseUnattended(const QString& reason);
+  void SaveChoices() const;
+  void StopWorker();
+
+  CUnattendedRun* m_commandLine;
+  std::map<int, QWidget*> m_controls;
+  std::map<int, QCheckBox*> m_columns;
+  QLineEdit* m_path = nullptr;
+  QPushButton* m_export = nullptr;
+  QPushButton* m_cancel = nullptr;
+  QCheckBox* m_openReport = nullptr;
+  QCheckBox* m_warnExists = nullptr;
+  QCheckBox* m_autoClose = nullptr;
+  QString m_defaultName;
+  QString m_filter;
+  CExportThread m_thread;
+  std::shared_ptr<CReportExporter> m_exporter;
+  QTimer m_unattendedTimer;
+  bool m_unattended = false;
+  bool m_choicesSaved = false;
+  EOutcome m_outcome = EOutcome::NotRun;
+  QString m_errorText;
+};

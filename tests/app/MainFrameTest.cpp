@@ -1,0 +1,383 @@
+// The main frame offscreen: actions and their rules, the title, a scan run, new/open/save, closing and the layout.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <memory>
+
+#include "app/CommandBars.h"
+#include "app/CommandIds.h"
+#include "app/CounterPanes.h"
+#include "app/FilterTaskPanel.h"
+#include "app/MainFrame.h"
+#include "app/PairhoundDoc.h"
+#include "app/PaneFoldersArray.h"
+#include "app/ProductVersion.h"
+#include "app/ResetDocTemplate.h"
+#include "app/UnattendedRun.h"
+#include "engine/DupList.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "platform/FileUtil.h"
+#include "platform/WinRegistry.h"
+#include "tests/app/FrameTestSupport.h"
+#include "tests/engine/EventPump.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+QString Version() { return QString::fromStdString(GetProductVersion()); }
+
+std::string LastDocName() { return CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, "LastDocName", "-"); }
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings"})
+      CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastDocName");
+    CDupList::GetInstance().Reset();
+    CScanErrorLog::GetInstance().Clear();
+    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
+    MakeFrame();
+  }
+
+  void TearDown() override {
+    CFolderEnumThread::GetInstance().PauseGate().Resume();
+    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
+    m_template.reset();
+  }
+
+  void MakeFrame() {
+    m_template = std::make_unique<CResetDocTemplate>(Settings(), m_context);
+    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
+    m_template->OnFileNew();
+  }
+
+  static CProjectSettings& Settings() { return CProjectSettings::GetInstance(); }
+  CMainFrame& Frame() const { return *m_template->GetFrame(); }
+  CPairhoundDoc& Doc() const { return *m_template->GetDocument(); }
+  QAction* Action(int id) const { return Frame().GetAction(id); }
+
+  // Shows `folder` as the project's only scan path.
+  void ScanOnly(const std::string& folder) {
+    Settings().SetDefaults();
+    Settings().ScanPaths.Add(folder, 1);
+    Frame().LoadPanesFromSettings();
+  }
+
+  // Three files, two of them duplicates by name and size.
+  std::string MakeTree() {
+    m_dir.WriteFile("tree/a/x.txt", "hello\n");
+    m_dir.WriteFile("tree/b/x.txt", "hello\n");
+    m_dir.WriteFile("tree/c/y.txt", "other\n");
+    return m_dir / "tree";
+  }
+
+  std::string WriteProject(const std::string& name, const std::string& folder) {
+    CProjectSettings project;
+    project.ScanPaths.Add(folder, 1);
+    project.Write(m_dir / name);
+    return m_dir / name;
+  }
+
+  TempDir m_dir;
+  CScriptedPrompts m_prompts;
+  FrameContext m_context;
+  std::unique_ptr<CResetDocTemplate> m_template;
+};
+
+struct ActionCase {
+  int id;
+  const char* text;
+  const char* keys;
+};
+
+TEST_F(MainFrameTest, EveryCommandHasOneActionCarryingItsIdTextAndKeys) {
+  const ActionCase cases[] = {
+      {ID_FILE_NEW, "新建工程(&N)", "Ctrl+N"},
+      {ID_FILE_OPEN, "打开工程(&O)...", "Ctrl+O"},
+      {ID_FILE_SAVE, "保存工程(&S)", "Ctrl+S"},
+      {ID_FILE_SAVE_AS, "另存工程为(&A)...", ""},
+      {ID_PROJECT_RUN, "运行工程(&R)", "Ctrl+R"},
+      {ID_FILE_EXPORT, "导出(&E)...", "Ctrl+E"},
+      {ID_FILE_IMPORT_XML, "导入 XML 报告(&I)...", ""},
+      {ID_VIEW_EXCLUDED_PATHS, "排队文件夹(&X)", ""},
+      {ID_PROJECT_SETTINGS, "工程设置(&P)...", "Ctrl+Shift+P"},
+      {ID_TOOLS_FILE_HASH, "文件 &Hash 计算器...", ""},
+      {ID_RESULTS_DELETE_MARKED, "删除标记项目(&D)", "Ctrl+Alt+D"},
+      {ID_HELP_CONTENTS, "内容(&C)...", "Ctrl+Alt+F1"},
+      {ID_APP_ABOUT, "关于 Geminor...", ""},
+  };
+  for (const ActionCase& c : cases) {
+    QAction* action = Action(c.id);
+    ASSERT_NE(action, nullptr) << c.id;
+    EXPECT_EQ(action->data().toInt(), c.id);
+    EXPECT_EQ(action->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(c.keys))) << c.id;
+  }
+  EXPECT_EQ(Action(ID_PROJECT_RUN)->statusTip(), QStringLiteral("运行当前工程"));
+  EXPECT_EQ(Action(ID_PROJECT_RUN)->toolTip(), QStringLiteral("运行"));
+
+  // Every entry of every menu is one of these actions, found again by its id.
+  int entries = 0;
+  std::vector<QMenu*> menus(Frame().Commands().Menus().begin(), Frame().Commands().Menus().end());
+  while (!menus.empty()) {
+    QMenu* menu = menus.back();
+    menus.pop_back();
+    for (QAction* entry : menu->actions()) {
+      if (entry->menu() != nullptr) {
+        menus.push_back(entry->menu());
+      } else if (entry->isSeparator() || !entry->isVisible()) {
+        continue;
+      } else if (!entry->data().isValid()) {
+        EXPECT_EQ(entry->text(), QStringLiteral("最近的文件"));
+      } else {
+        ++entries;
+        EXPECT_EQ(Action(entry->data().toInt()), entry) << entry->text().toStdString();
+      }
+    }
+  }
+  EXPECT_GT(entries, 50);
+}
+
+TEST_F(MainFrameTest, CommandsWhoseDialogsAreMissingAreShownDisabled) {
+  Settings().ScanPaths.Add("/somewhere", 1);
+  Frame().UpdateCommandUI();
+  for (int id : {ID_FILE_NEW_WIZARD, ID_PROJECT_SETTINGS, ID_GLOBAL_SETTINGS, ID_FILE_IMPORT_XML,
+                 ID_RESULTS_SUMMARY_REPORT, ID_TOOLS_UPDATE_CHECK, ID_HELP_FEEDBACK, ID_VIEW_CUSTOMIZE})
+    EXPECT_FALSE(Action(id)->isEnabled()) << id;
+  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_PROJECT_RUN, ID_TOOLS_FILE_HASH, ID_HELP_CONTENTS, ID_APP_ABOUT})
+    EXPECT_TRUE(Action(id)->isEnabled()) << id;
+}
+
+TEST_F(MainFrameTest, RunNeedsAScanPathAndSaveNeedsAChange) {
+  Settings().SetDefaults();
+  Frame().LoadPanesFromSettings();
+  Doc().SetModifiedFlag(false);
+  EXPECT_FALSE(Action(ID_PROJECT_RUN)->isEnabled());
+  EXPECT_FALSE(Action(ID_FILE_SAVE)->isEnabled());
+
+  ScanOnly("/data");
+  Doc().SetModifiedFlag(true);
+  EXPECT_TRUE(Action(ID_PROJECT_RUN)->isEnabled());
+  EXPECT_TRUE(Action(ID_FILE_SAVE)->isEnabled());
+  EXPECT_EQ(Frame().GetPane(IDP_SCAN_PATHS)->windowTitle(), QStringLiteral("搜索路径 (1)"));
+}
+
+TEST_F(MainFrameTest, ScanRunFromTheFrameDisablesCommandsThenShowsTheCounters) {
+  ScanOnly(MakeTree());
+  EXPECT_FALSE(Action(ID_FILE_EXPORT)->isEnabled());
+
+  CFolderEnumThread::GetInstance().PauseGate().Pause();
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(CFolderEnumThread::GetInstance().IsScanning());
+  for (int id : {ID_PROJECT_RUN, ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_MRU_FILE1})
+    EXPECT_FALSE(Action(id)->isEnabled()) << id;
+  EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：0"));
+  QStatusTipEvent tip(QStringLiteral("运行当前工程"));
+  QCoreApplication::sendEvent(&Frame(), &tip);
+  EXPECT_EQ(Frame().statusBar()->currentMessage(), CMainFrame::ScanRunningPrompt());
+
+  CFolderEnumThread::GetInstance().PauseGate().Resume();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：2"));
+  EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_FILES), QStringLiteral("已扫描文件：3"));
+  EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_SPACE_USED),
+            QStringLiteral("使用空间：") + QString::fromStdString(CFileUtil::GetInstance().FormatSize(12)));
+  EXPECT_EQ(Frame().statusBar()->currentMessage(), QStringLiteral("重复文件扫描处理完成"));
+  EXPECT_TRUE(Action(ID_PROJECT_RUN)->isEnabled());
+  EXPECT_TRUE(Action(ID_FILE_EXPORT)->isEnabled());
+}
+
+TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {
+  ScanOnly(MakeTree());
+  Settings().Filter.SearchMask.clear();
+  Frame().FiltersPanel()->LoadFromSettings();
+  Action(ID_PROJECT_RUN)->trigger();
+  EXPECT_FALSE(CFolderEnumThread::GetInstance().IsScanning());
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
+  EXPECT_FALSE(Frame().IsCommandLineTimerActive());
+}
+
+TEST(MainFrameTitle, FollowsTheDocumentsPath) {
+  const QString v = Version();
+  EXPECT_EQ(CMainFrame::FormatFrameTitle(false, ""), QStringLiteral("Geminor"));
+  EXPECT_EQ(CMainFrame::FormatFrameTitle(true, ""), QStringLiteral("Geminor v") + v);
+  EXPECT_EQ(CMainFrame::FormatFrameTitle(true, "/p/a.b.gmr"), QStringLiteral("Geminor v%1 [a.b.gmr]").arg(v));
+  EXPECT_EQ(CMainFrame::FormatFrameTitle(true, "/p/noext"), QStringLiteral("Geminor v%1 [noext]").arg(v));
+  EXPECT_EQ(CMainFrame::FormatFrameTitle(true, "/p/照片 2.gmr"), QStringLiteral("Geminor v%1 [照片 2.gmr]").arg(v));
+}
+
+TEST_F(MainFrameTest, OpenSaveAndNewFollowTheModifiedFlagAndAsk) {
+  EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Geminor v") + Version());
+  EXPECT_TRUE(Doc().IsModified());
+
+  // Open with the fresh project changed: asked about it, "No" drops it.
+  m_prompts.openPath = QString::fromStdString(WriteProject("music.gmr", "/data/music"));
+  m_prompts.answers = {QMessageBox::No};
+  Action(ID_FILE_OPEN)->trigger();
+  EXPECT_EQ(m_prompts.shown.back(), QStringLiteral("当前工程未保存，立即保存工程吗？"));
+  EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Geminor v%1 [music.gmr]").arg(Version()));
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_FALSE(Action(ID_FILE_SAVE)->isEnabled());
+  ASSERT_EQ(Frame().ScanPathsPane()->List()->count(), 1);
+  EXPECT_EQ(Frame().ScanPathsPane()->List()->item(0)->text(), QStringLiteral("/data/music"));
+
+  // A change through the pane marks the project; Save writes it and clears the mark.
+  Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/more"));
+  EXPECT_TRUE(Doc().IsModified());
+  ASSERT_TRUE(Action(ID_FILE_SAVE)->isEnabled());
+  Action(ID_FILE_SAVE)->trigger();
+  EXPECT_FALSE(Doc().IsModified());
+  CProjectSettings saved;
+  saved.Read(m_dir / "music.gmr");
+  EXPECT_EQ(saved.ScanPaths.GetSize(), 2u);
+
+  // New on a changed project: Cancel keeps everything.
+  Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/third"));
+  m_prompts.answers = {QMessageBox::Cancel};
+  Action(ID_FILE_NEW)->trigger();
+  EXPECT_EQ(m_prompts.shown.back(), QStringLiteral("当前工程已改变。立即保存改变到 music.gmr 吗？"));
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_EQ(Doc().GetPathName(), m_dir / "music.gmr");
+}
+
+TEST_F(MainFrameTest, FailedSaveAsKeepsTheFlagAndThePath) {
+  const std::string path = WriteProject("kept.gmr", "/data/kept");
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/new"));
+  ASSERT_TRUE(Doc().IsModified());
+
+  m_prompts.ClearShown();
+  m_prompts.savePath = QString::fromStdString(m_dir / "missing/folder/p.gmr");
+  Action(ID_FILE_SAVE_AS)->trigger();
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_TRUE(Action(ID_FILE_SAVE)->isEnabled());
+  EXPECT_EQ(Doc().GetPathName(), path);
+}
+
+TEST_F(MainFrameTest, BrokenProjectFileLeavesTheOpenProjectAsItWas) {
+  const std::string path = WriteProject("good.gmr", "/data/good");
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/unsaved"));
+  const QString title = Frame().windowTitle();
+
+  m_prompts.openPath = QString::fromStdString(m_dir.WriteFile("bad.gmr", std::string("\0\0\1junk", 7)));
+  m_prompts.answers = {QMessageBox::No};
+  m_prompts.ClearShown();
+  Action(ID_FILE_OPEN)->trigger();
+  ASSERT_EQ(m_prompts.shown.size(), 2u);
+  EXPECT_EQ(m_prompts.icons[1], QMessageBox::Critical);
+  EXPECT_EQ(Frame().windowTitle(), title);
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_EQ(Frame().ScanPathsPane()->List()->count(), 2);
+  EXPECT_EQ(Settings().ScanPaths.GetSize(), 2u);
+}
+
+TEST_F(MainFrameTest, CancelledCloseKeepsTheWindowAndTheScan) {
+  ScanOnly(MakeTree());
+  Doc().SetModifiedFlag(true);
+  CFolderEnumThread::GetInstance().PauseGate().Pause();
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(CFolderEnumThread::GetInstance().IsScanning());
+
+  m_prompts.answers = {QMessageBox::Cancel};
+  EXPECT_FALSE(Frame().close());
+  EXPECT_FALSE(CDupList::GetInstance().IsCancelled());
+  EXPECT_EQ(LastDocName(), "-");
+
+  CFolderEnumThread::GetInstance().PauseGate().Resume();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：2"));
+}
+
+TEST_F(MainFrameTest, CloseDuringAScanCancelsItAndRemembersASavedProject) {
+  ScanOnly(MakeTree());
+  m_prompts.savePath = QString::fromStdString(m_dir / "saved.gmr");
+  CFolderEnumThread::GetInstance().PauseGate().Pause();
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(CFolderEnumThread::GetInstance().IsScanning());
+
+  m_prompts.answers = {QMessageBox::Yes};
+  EXPECT_TRUE(Frame().close());
+  EXPECT_EQ(LastDocName(), m_dir / "saved.gmr");
+  ASSERT_TRUE(PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); }));
+  EXPECT_EQ(CFolderEnumThread::GetInstance().GetLastOutcome(), EScanOutcome::Cancelled);
+}
+
+TEST_F(MainFrameTest, CloseOfAnUntitledProjectLeavesLastDocNameAlone) {
+  m_prompts.answers = {QMessageBox::No};
+  EXPECT_TRUE(Frame().close());
+  EXPECT_EQ(LastDocName(), "-");
+}
+
+TEST_F(MainFrameTest, LayoutAndBarsComeBackAfterARestart) {
+  EXPECT_EQ(Frame().dockWidgetArea(Frame().GetPane(IDP_SCAN_PATHS)), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(Frame().dockWidgetArea(Frame().GetPane(IDP_FILTERS)), Qt::RightDockWidgetArea);
+  EXPECT_EQ(Frame().dockWidgetArea(Frame().GetPane(IDP_FILE_TYPES)), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(Frame().tabifiedDockWidgets(Frame().GetPane(IDP_SCAN_PATHS)).size(), 1);
+
+  Action(ID_VIEW_FILE_PROPERTIES)->trigger();
+  EXPECT_FALSE(Action(ID_VIEW_FILE_PROPERTIES)->isChecked());
+  Frame().addDockWidget(Qt::LeftDockWidgetArea, Frame().GetPane(IDP_FILTERS));
+  Action(ID_VIEW_STATUS_BAR)->trigger();
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+
+  m_template.reset();
+  MakeFrame();
+  EXPECT_TRUE(Frame().GetPane(IDP_FILE_PROPERTIES)->isHidden());
+  EXPECT_FALSE(Action(ID_VIEW_FILE_PROPERTIES)->isChecked());
+  EXPECT_TRUE(Action(ID_VIEW_SEARCH_PATHS)->isChecked());
+  EXPECT_EQ(Frame().dockWidgetArea(Frame().GetPane(IDP_FILTERS)), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(Frame().statusBar()->isHidden());
+}
+
+TEST_F(MainFrameTest, CommandLineRunEndsWithTheScansStatusOnce) {
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-exit"});
+  CUnattendedRun run(parser);
+  std::vector<int> quits;
+  m_context.commandLine = &run;
+  m_context.quit = [&quits](int status) { quits.push_back(status); };
+  m_template.reset();
+  MakeFrame();
+
+  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, static_cast<int64_t>(EScanOutcome::Failed), {}, {}});
+  ASSERT_TRUE(Frame().IsCommandLineTimerActive());
+  Frame().RunCommandLineActions();
+  EXPECT_EQ(quits, (std::vector<int>{static_cast<int>(EExitStatus::ScanFailed)}));
+  EXPECT_FALSE(run.HasProjectFlag());
+
+  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  Frame().RunCommandLineActions();
+  EXPECT_EQ(quits.size(), 1u);
+}
+
+TEST_F(MainFrameTest, CommandLineRunWithoutAReportEndsWithZero) {
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-exit"});
+  CUnattendedRun run(parser);
+  std::vector<int> quits;
+  m_context.commandLine = &run;
+  m_context.quit = [&quits](int status) { quits.push_back(status); };
+  m_template.reset();
+  MakeFrame();
+  ScanOnly(MakeTree());
+
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([&quits] { return !quits.empty(); }));
+  EXPECT_EQ(quits, (std::vector<int>{0}));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The real program run unattended on trees made here: reports, exit statuses, and no stored preference changed.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/ProjectSettings.h"
+#include "platform/FileUtil.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+  int exitStatus = -1;
+  std::string errorText;
+};
+
+std::string ProgramPath() {
+  const char* dir = std::getenv("GEMINOR_BIN_DIR");
+  const std::string folder = dir != nullptr && *dir != '\0' ? dir : QCoreApplication::applicationDirPath().toStdString();
+  return folder + "/geminor";
+}
+
+class UnattendedRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir.WriteFile("tree/a/photo.jpg", "same bytes\n");
+    m_dir.WriteFile("tree/b/photo.jpg", "same bytes\n");
+    m_dir.WriteFile("tree/c/unique.txt", "only one\n");
+    m_dir.WriteFile("config/Geminor.ini", kStoredSettings);
+    m_dir.WriteFile("home/.keep", "");
+  }
+
+  std::string WriteProject(const std::string& name, bool withScanPath) {
+    CProjectSettings project;
+    if (withScanPath) project.ScanPaths.Add(m_dir / "tree", 1);
+    project.Write(m_dir / name);
+    return m_dir / name;
+  }
+
+  // Runs the program in the test's folder, headless, with its own settings and data folders.
+  RunResult Run(const std::vector<std::string>& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("GEMINOR_CONFIG_DIR", QString::fromStdString(m_dir / "config"));
+    env.insert("GEMINOR_HOME", QString::fromStdString(m_dir / "home"));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_dir / "home"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(QString::fromStdString(m_dir.Path()));
+    QStringList arguments;
+    for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+    process.start(QString::fromStdString(ProgramPath()), arguments);
+    RunResult result;
+    if (!process.waitForFinished(60000)) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << "the program did not end";
+      return result;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    result.exitStatus = process.exitCode();
+    result.errorText = process.readAllStandardError().toStdString();
+    return result;
+  }
+
+  void ExpectStoredSettingsUnchanged() { EXPECT_EQ(TempDir::ReadFile(m_dir / "config/Geminor.ini"), kStoredSettings); }
+
+  static constexpr const char* kStoredSettings =
+      "[General]\nExportCols=255\nExportPath=/kept/report.html\nExportOpenReport=1\nLastDocName=/kept/last.gmr\n\n"
+      "[Recent%20File%20List]\nFile1=/kept/last.gmr\n";
+
+  TempDir m_dir;
+};
+
+TEST_F(UnattendedRunTest, CsvReportListsTheDuplicatesAndExitsZero) {
+  const std::string project = WriteProject("scan.gmr", true);
+  const RunResult result = Run({"-project:" + project, "-csv:out.csv", "-exit"});
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  const std::string report = TempDir::ReadFile(m_dir / "out.csv");
+  EXPECT_NE(report.find(m_dir / "tree/a"), std::string::npos) << report;
+  EXPECT_NE(report.find(m_dir / "tree/b"), std::string::npos) << report;
+  EXPECT_NE(report.find("photo.jpg"), std::string::npos) << report;
+  EXPECT_EQ(report.find("unique.txt"), std::string::npos) << report;
+  ExpectStoredSettingsUnchanged();
+}
+
+TEST_F(UnattendedRunTest, DatedXmlReportTakesTheFormatsExtension) {
+  const std::string project = WriteProject("scan.gmr", true);
+  const RunResult result = Run({"-project:" + project, "-xml:" + (m_dir / "r.txt"), "-date", "-exit"});
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  std::string dated = m_dir / "r.xml";
+  CFileUtil::MakeDatedFileName(dated, std::time(nullptr));
+  EXPECT_NE(TempDir::ReadFile(dated).find("<DuplicateGroup"), std::string::npos) << dated;
+  ExpectStoredSettingsUnchanged();
+}
+
+TEST_F(UnattendedRunTest, ExitWithoutAReportEndsAfterTheScan) {
+  const std::string project = WriteProject("scan.gmr", true);
+  const RunResult result = Run({"-project:" + project, "-exit"});
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_TRUE(result.errorText.find("geminor:") == std::string::npos) << result.errorText;
+  ExpectStoredSettingsUnchanged();
+}
+
+TEST_F(UnattendedRunTest, MissingOrBrokenProjectExitsThree) {
+  m_dir.WriteFile("broken.gmr", std::string("\0\1\2 no project", 14));
+  for (const std::string& project : {m_dir / "missing.gmr", m_dir / "broken.gmr"}) {
+    const RunResult result = Run({"-project:" + project, "-csv:out.csv", "-exit"});
+    EXPECT_EQ(result.exitStatus, 3) << project;
+    EXPECT_NE(result.errorText.find("geminor:"), std::string::npos) << result.errorText;
+  }
+  EXPECT_FALSE(CFileUtil::FileExists(m_dir / "out.csv"));
+  ExpectStoredSettingsUnchanged();
+}
+
+TEST_F(UnattendedRunTest, BadCommandLineExitsTwo) {
+  const std::string project = WriteProject("scan.gmr", true);
+  const std::vector<std::vector<std::string>> lines = {
+      {"-exit"}, {"-project", "-exit"}, {"-project:" + project, "-csv", "-exit"}, {"-project:" + project, "-bogus"}};
+  for (const auto& line : lines) {
+    const RunResult result = Run(line);
+    EXPECT_EQ(result.exitStatus, 2) << line.back();
+    EXPECT_NE(result.errorText.find("geminor:"), std::string::npos) << result.errorText;
+  }
+}
+
+TEST_F(UnattendedRunTest, RefusedScanExitsFour) {
+  const std::string project = WriteProject("empty.gmr", false);
+  const RunResult result = Run({"-project:" + project, "-csv:out.csv", "-exit"});
+  EXPECT_EQ(result.exitStatus, 4) << result.errorText;
+  EXPECT_FALSE(CFileUtil::FileExists(m_dir / "out.csv"));
+}
+
+TEST_F(UnattendedRunTest, ReportThatCannotBeWrittenExitsFive) {
+  const std::string project = WriteProject("scan.gmr", true);
+  const RunResult result = Run({"-project:" + project, "-html:" + (m_dir / "no/such/folder/r.html"), "-exit"});
+  EXPECT_EQ(result.exitStatus, 5) << result.errorText;
+  EXPECT_NE(result.errorText.find("geminor:"), std::string::npos);
+  ExpectStoredSettingsUnchanged();
+}
+
+}  // namespace
