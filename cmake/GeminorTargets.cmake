@@ -36,5 +36,6 @@ function(geminor_program_files_target bin_dir)
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/template" "${bin_dir}/template"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "${bin_dir}/help"
     COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/filetypes.ini" "${bin_dir}/filetypes.ini"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/ReleaseNotes.htm" "${bin_dir}/ReleaseNotes.htm"
     VERBATIM)
 endfunction()
