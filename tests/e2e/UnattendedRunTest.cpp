@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -68,10 +69,21 @@ class UnattendedRunTest : public ::testing::Test {
     return result;
   }
 
-  void ExpectStoredSettingsUnchanged() { EXPECT_EQ(TempDir::ReadFile(m_dir / "config/Geminor.ini"), kStoredSettings); }
+  // Every stored value, as "group/name=value" lines in key order.
+  static std::string StoredValues(const std::string& file) {
+    QSettings store(QString::fromStdString(file), QSettings::IniFormat);
+    std::string values;
+    for (const QString& key : store.allKeys()) values += (key + "=" + store.value(key).toString() + "\n").toStdString();
+    return values;
+  }
+
+  void ExpectStoredSettingsUnchanged() {
+    EXPECT_EQ(StoredValues(m_dir / "config/Geminor.ini"), StoredValues(m_dir.WriteFile("expected.ini", kStoredSettings)));
+  }
 
   static constexpr const char* kStoredSettings =
       "[General]\nExportCols=255\nExportPath=/kept/report.html\nExportOpenReport=1\nLastDocName=/kept/last.gmr\n\n"
+      "[ComboHistory]\nFilterMasks\\FilterMasks0=*.jpg\nFilterMasks\\FilterMasks1=*.*\n\n"
       "[Recent%20File%20List]\nFile1=/kept/last.gmr\n";
 
   TempDir m_dir;
