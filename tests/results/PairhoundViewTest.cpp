@@ -39,6 +39,10 @@ class PairhoundViewTest : public ::testing::Test {
     CFileUtil::GetInstance().SetFileSizeDisplayType(4);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
     CGeneralSettings::GetInstance().SetAutoGroupResults(1);
+    const CWinRegistry registry;
+    registry.DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection);
+    for (const char* option : {"GroupBySortedCol", "AutoColumnSizing", "ShadeGroupHeadings", "ReportGridStyle"})
+      registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, option);
   }
 
   void FillList() {
