@@ -125,11 +125,6 @@ const CDupFileRecord* CResultsModel::RecordAt(int row) const {
   return (entry & kHeadingBit) != 0 ? nullptr : &m_records[entry];
 }
 
-int CResultsModel::RowOfRecord(uint32_t recordIndex) const {
-  const auto found = std::find(m_rows.begin(), m_rows.end(), recordIndex);
-  return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
-}
-
 QString CResultsModel::HeadingCaption(int row) const {
   if (!IsHeadingRow(row)) return {};
   const Heading& heading = m_headings[m_rows[static_cast<size_t>(row)] & ~kHeadingBit];

@@ -71,8 +71,6 @@ class CResultsModel : public QAbstractItemModel {
   bool IsHeadingRow(int row) const;
   /** The record of a file row; null for heading rows and rows out of range. */
   const CDupFileRecord* RecordAt(int row) const;
-  /** The display row of the first file row of a record index; -1 when not displayed. */
-  int RowOfRecord(uint32_t recordIndex) const;
   /** The text of a heading row. */
   QString HeadingCaption(int row) const;
   bool IsHeadingExpanded(int row) const;
