@@ -1,0 +1,63 @@
+// Fonts, colours and grid of the results report, and the drawing of its heading rows.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPen>
+
+class QPainter;
+class QRect;
+class QString;
+
+/**
+ * Holds the report's text fonts, the colours taken from the palette, the shading flag of heading rows and
+ * the horizontal grid style, and draws heading rows with a bold caption.
+ */
+class CDupReportPaintManager {
+ public:
+  /** The fill and text colour of a heading row; an invalid fill leaves the background as it is. */
+  struct RowColors {
+    QColor fill;
+    QColor text;
+  };
+
+  /** Takes its fonts and colours from the application's font and palette. */
+  CDupReportPaintManager();
+
+  /** Takes the fonts and colours again from a widget's font and palette. */
+  void RefreshMetrics(const QFont& font, const QPalette& palette);
+
+  const QFont& TextFont() const { return m_textFont; }
+  /** The text font with weight bold: heading captions and the names of marked files. */
+  const QFont& BoldTextFont() const { return m_boldFont; }
+
+  void SetShadeGroupHeadings(bool shade) { m_shadeGroupHeadings = shade; }
+  bool ShadeGroupHeadings() const { return m_shadeGroupHeadings; }
+  /** 0 none, 1 small dots, 2 large dots, 3 dashes, 4 solid; other values count as 4. */
+  void SetGridStyle(int style);
+  int GridStyle() const { return m_gridStyle; }
+
+  /** The colours of a heading row: selection colours when selected in a focused report, else by shading. */
+  RowColors GroupRowColors(bool selected, bool focused, bool printing) const;
+  /** The pen of the horizontal grid lines; Qt::NoPen for style 0. */
+  QPen HorizontalGridPen() const;
+
+  /** Draws one heading row: fill, bottom line, expand button and the bold caption, elided at its end. */
+  void DrawGroupRow(QPainter& painter, const QRect& row, const QString& caption, bool expanded, bool selected,
+                    bool focused, bool printing) const;
+  /** Draws the horizontal grid line at the bottom of a file row. */
+  void DrawHorizontalGridLine(QPainter& painter, const QRect& row) const;
+
+ private:
+  QFont m_textFont;
+  QFont m_boldFont;
+  QColor m_groupText;
+  QColor m_shadedFill;
+  QColor m_selectionFill;
+  QColor m_selectionText;
+  QColor m_itemText;
+  QColor m_gridColor;
+  bool m_shadeGroupHeadings = false;
+  int m_gridStyle = 4;
+};

@@ -1,0 +1,402 @@
+// The results view: columns, options, saved layout, population from the engine and row drawing.
+#include "results/PairhoundView.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QIODevice>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionButton>
+
+#include "engine/DupList.h"
+#include "engine/GeneralSettings.h"
+#include "engine/NotifyHub.h"
+#include "engine/ProjectSettings.h"
+#include "platform/FileUtil.h"
+#include "results/FieldChooser.h"
+#include "results/ResultColumns.h"
+
+namespace {
+constexpr quint32 kStateMagic = 0x474D5253;  // "GMRS"
+constexpr qint32 kStateVersion = 1;
+constexpr int kHeadingButtonWidth = 20;
+
+/** Shows the wait cursor for the life of the object. */
+class CWaitCursor {
+ public:
+  CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+std::string StateSubkey() { return std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection; }
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+/** The index of the column whose caption equals the text without regard to case; -1 when none. */
+int ColumnOfCaptionAnyCase(const std::string& caption) {
+  if (caption.empty()) return -1;
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (EqualsIgnoringCase(GetResultColumnInfo(c).caption, caption)) return c;
+  return -1;
+}
+
+QIcon CheckBoxPicture(const QWidget* widget) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QStyleOptionButton option;
+  option.rect = QRect(1, 1, 14, 14);
+  option.state = QStyle::State_On | QStyle::State_Enabled;
+  widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
+  return QIcon(pixmap);
+}
+}  // namespace
+
+CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
+    : QTreeView(parent), m_list(list != nullptr ? list : &CDupList::GetInstance()), m_model(new CResultsModel(this)) {
+  m_groupBySortedCol = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "GroupBySortedCol", 1) != 0;
+  m_autoColumnSizing = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "AutoColumnSizing", 1) != 0;
+  m_paint.SetShadeGroupHeadings(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ShadeGroupHeadings", 0) != 0);
+  m_paint.SetGridStyle(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 4));
+  m_paint.RefreshMetrics(font(), palette());
+
+  m_model->SetBoldFont(m_paint.BoldTextFont());
+  m_model->SetIconProvider([this](const std::string& extension) { return m_icons.IconForExtension(extension); });
+  m_model->SetHeaderIcons(QFileIconProvider().icon(QFileIconProvider::File), CheckBoxPicture(this));
+
+  setModel(m_model);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CreateColumns();
+
+  connect(header(), &QHeaderView::sectionClicked, this, &CPairhoundView::OnHeaderClicked);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CPairhoundView::OnReportSelChanged);
+
+  GroupByColumn("名称");
+  LoadReportState();
+  UpdateSortIndicator();
+
+  CNotifyHub& hub = CNotifyHub::GetInstance();
+  hub.Subscribe(this, WM_DUP_GROUP_FOUND);
+  hub.Subscribe(this, WM_OPERATION_STARTED);
+  hub.Subscribe(this, WM_OPERATION_FINISHED);
+}
+
+CPairhoundView::~CPairhoundView() {
+  CNotifyHub::GetInstance().Unsubscribe(this);
+  SaveReportState();
+}
+
+void CPairhoundView::CreateColumns() {
+  QHeaderView* columns = header();
+  columns->setSectionsMovable(true);
+  columns->setSectionsClickable(true);
+  columns->setStretchLastSection(false);
+  columns->setSortIndicatorShown(true);
+  columns->setMinimumSectionSize(18);
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    const ResultColumnInfo& info = GetResultColumnInfo(c);
+    columns->resizeSection(c, info.width);
+    columns->setSectionResizeMode(c, info.autoSize ? QHeaderView::Interactive : QHeaderView::Fixed);
+    setColumnHidden(c, !info.visible);
+  }
+}
+
+void CPairhoundView::ReleaseRecords() {
+  m_model->ClearRecords();
+  emit populated();
+}
+
+void CPairhoundView::ReloadRecords() { m_model->LoadRecords(*m_list, m_imported); }
+
+void CPairhoundView::RefreshReport() {
+  const CWaitCursor wait;
+  m_model->SetLongCaptionColumn(ColumnOfCaptionAnyCase(GetAutoGroupColumnName()));
+  m_model->Populate();
+  UpdateSortIndicator();
+  emit populated();
+}
+
+void CPairhoundView::Populate() {
+  ReloadRecords();
+  RefreshReport();
+}
+
+std::string CPairhoundView::GetAutoGroupColumnName() {
+  const CFileMatchOptions& options = CProjectSettings::GetInstance().MatchOptions;
+  if (options.MatchFileNames != 0) return "名称";
+  if (options.MatchContents != 0) return "Hash";
+  if (options.MatchFileSizes != 0) return "大小";
+  if (options.MatchLastMod != 0) return "已修改";
+  return "";
+}
+
+int CPairhoundView::FindColumnByCaption(const std::string& caption) const {
+  if (caption.empty()) return -1;
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (!isColumnHidden(c) && caption == GetResultColumnInfo(c).caption) return c;
+  return -1;
+}
+
+void CPairhoundView::GroupByColumn(const std::string& caption) {
+  const int column = FindColumnByCaption(caption);
+  if (column < 0) return;
+  m_model->SetGroupColumn(column);
+  m_model->SetGroupOrder(Qt::AscendingOrder);
+  UpdateSortIndicator();
+}
+
+void CPairhoundView::GroupByColumnIndex(int column) {
+  m_model->SetGroupColumn(column >= 0 && column < kResultColumnCount ? column : -1);
+  m_model->SetGroupOrder(Qt::AscendingOrder);
+  RefreshReport();
+}
+
+void CPairhoundView::SortByColumn(int column, Qt::SortOrder order) {
+  m_model->SetSortColumn(column >= 0 && column < kResultColumnCount ? column : -1, order);
+  RefreshReport();
+}
+
+void CPairhoundView::SetGroupBySortedCol(bool on) {
+  if (m_groupBySortedCol == on) return;
+  m_groupBySortedCol = on;
+  WriteOption("GroupBySortedCol", on ? 1 : 0);
+  if (!on) return;
+  m_model->SetGroupColumn(m_model->SortColumn());
+  m_model->SetGroupOrder(m_model->SortOrder());
+  m_model->SetSortColumn(-1, Qt::AscendingOrder);
+  RefreshReport();
+}
+
+void CPairhoundView::SetAutoColumnSizing(bool on) {
+  m_autoColumnSizing = on;
+  WriteOption("AutoColumnSizing", on ? 1 : 0);
+  ApplyAutoColumnSizing();
+}
+
+void CPairhoundView::SetShadeGroupHeadings(bool on) {
+  m_paint.SetShadeGroupHeadings(on);
+  WriteOption("ShadeGroupHeadings", on ? 1 : 0);
+  viewport()->update();
+}
+
+void CPairhoundView::SetReportGridStyle(int style) {
+  m_paint.SetGridStyle(style);
+  WriteOption("ReportGridStyle", m_paint.GridStyle());
+  viewport()->update();
+}
+
+void CPairhoundView::SetFileSizeDisplayType(int type) {
+  CFileUtil::GetInstance().SetFileSizeDisplayType(static_cast<int16_t>(type));
+  m_model->RefreshTexts();
+}
+
+int CPairhoundView::FileSizeDisplayType() const { return CFileUtil::GetInstance().GetFileSizeDisplayType(); }
+
+void CPairhoundView::SetColumnVisible(int column, bool visible) {
+  if (column < 0 || column >= kResultColumnCount || IsColumnVisible(column) == visible) return;
+  setColumnHidden(column, !visible);
+  ApplyAutoColumnSizing();
+  emit columnsChanged();
+}
+
+CFieldChooser* CPairhoundView::CreateFieldChooser(QWidget* parent) { return new CFieldChooser(this, parent); }
+
+void CPairhoundView::SaveReportState() {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << kStateMagic << kStateVersion << header()->saveState() << qint32(m_model->GroupColumn())
+      << qint32(m_model->GroupOrder()) << qint32(m_model->SortColumn()) << qint32(m_model->SortOrder());
+  m_registry.SetRegBinary(HKEY_CURRENT_USER, StateSubkey(), kStateEntry, bytes);
+}
+
+bool CPairhoundView::LoadReportState() {
+  const QByteArray bytes = m_registry.GetRegBinary(HKEY_CURRENT_USER, StateSubkey(), kStateEntry);
+  if (bytes.isEmpty()) return false;
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0;
+  qint32 version = 0, groupColumn = -1, groupOrder = 0, sortColumn = -1, sortOrder = 0;
+  QByteArray headerState;
+  in >> magic >> version >> headerState >> groupColumn >> groupOrder >> sortColumn >> sortOrder;
+  const auto validColumn = [](qint32 c) { return c >= -1 && c < kResultColumnCount; };
+  const auto validOrder = [](qint32 o) { return o == Qt::AscendingOrder || o == Qt::DescendingOrder; };
+  if (in.status() != QDataStream::Ok || magic != kStateMagic || version != kStateVersion ||
+      !validColumn(groupColumn) || !validColumn(sortColumn) || !validOrder(groupOrder) || !validOrder(sortOrder))
+    return false;
+  const QByteArray previous = header()->saveState();
+  if (!header()->restoreState(headerState) || header()->count() != kResultColumnCount) {
+    header()->restoreState(previous);
+    return false;
+  }
+  m_model->SetGroupColumn(groupColumn);
+  m_model->SetGroupOrder(static_cast<Qt::SortOrder>(groupOrder));
+  m_model->SetSortColumn(sortColumn, static_cast<Qt::SortOrder>(sortOrder));
+  UpdateSortIndicator();
+  emit columnsChanged();
+  return true;
+}
+
+void CPairhoundView::SetIconProvider(CResultsModel::IconProvider provider) {
+  m_model->SetIconProvider(std::move(provider));
+  viewport()->update();
+}
+
+void CPairhoundView::OnHubMessage(const HubMessage& message) {
+  switch (message.id) {
+    case WM_OPERATION_STARTED: OnScanReset(message.wParam); break;
+    case WM_DUP_GROUP_FOUND:
+      if (message.payload) m_imported = message.lParam != 0;
+      break;
+    case WM_OPERATION_FINISHED: OnScanComplete(); break;
+    default: break;
+  }
+}
+
+void CPairhoundView::OnScanReset(int64_t kind) {
+  m_textFilter.clear();
+  m_imported = kind == 1;
+  ReleaseRecords();
+}
+
+void CPairhoundView::OnScanComplete() {
+  const std::string autoGroup = GetAutoGroupColumnName();
+  if (CGeneralSettings::GetInstance().AutoGroupResults() != 0 && !autoGroup.empty()) GroupByColumn(autoGroup);
+  Populate();
+}
+
+void CPairhoundView::OnHeaderClicked(int column) {
+  if (column < 0 || column >= kResultColumnCount || !GetResultColumnInfo(column).sortable) {
+    UpdateSortIndicator();
+    return;
+  }
+  if (m_groupBySortedCol) {
+    const bool same = m_model->GroupColumn() == column;
+    m_model->SetGroupColumn(column);
+    m_model->SetGroupOrder(same && m_model->GroupOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                : Qt::AscendingOrder);
+  } else {
+    const bool same = m_model->SortColumn() == column;
+    m_model->SetSortColumn(column, same && m_model->SortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                      : Qt::AscendingOrder);
+  }
+  RefreshReport();
+}
+
+void CPairhoundView::UpdateSortIndicator() {
+  const bool byGroup = m_groupBySortedCol || m_model->SortColumn() < 0;
+  const int column = byGroup ? m_model->GroupColumn() : m_model->SortColumn();
+  const Qt::SortOrder order = byGroup ? m_model->GroupOrder() : m_model->SortOrder();
+  header()->setSortIndicator(column, order);
+}
+
+void CPairhoundView::OnReportSelChanged() {
+  int first = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom() && (first < 0 || row < first); ++row) {
+      if (!m_model->IsHeadingRow(row)) {
+        first = row;
+        break;
+      }
+    }
+  }
+  const CDupFileRecord* record = m_model->RecordAt(first);
+  if (record == nullptr) return;
+  const std::string path = record->GetFile()->GetFullPath();
+  if (path.empty()) return;
+  CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, path, {}});
+}
+
+void CPairhoundView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QRect row(0, option.rect.y(), viewport()->width(), option.rect.height());
+  if (m_model->IsHeadingRow(index.row())) {
+    const bool selected = selectionModel()->isSelected(m_model->index(index.row(), 0));
+    m_paint.DrawGroupRow(*painter, row, m_model->HeadingCaption(index.row()), m_model->IsHeadingExpanded(index.row()),
+                         selected, hasFocus(), false);
+    return;
+  }
+  QTreeView::drawRow(painter, option, index);
+  m_paint.DrawHorizontalGridLine(*painter, row);
+}
+
+void CPairhoundView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid() && m_model->IsHeadingRow(index.row()) && event->button() == Qt::LeftButton &&
+      event->position().x() < kHeadingButtonWidth) {
+    m_model->SetHeadingExpanded(index.row(), !m_model->IsHeadingExpanded(index.row()));
+    return;
+  }
+  QTreeView::mousePressEvent(event);
+}
+
+void CPairhoundView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid() && m_model->IsHeadingRow(index.row())) {
+    m_model->SetHeadingExpanded(index.row(), !m_model->IsHeadingExpanded(index.row()));
+    return;
+  }
+  QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CPairhoundView::keyPressEvent(QKeyEvent* event) {
+  const int row = currentIndex().row();
+  if (m_model->IsHeadingRow(row) && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    m_model->SetHeadingExpanded(row, event->key() == Qt::Key_Right);
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void CPairhoundView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  ApplyAutoColumnSizing();
+}
+
+void CPairhoundView::changeEvent(QEvent* event) {
+  QTreeView::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+    m_paint.RefreshMetrics(font(), palette());
+    m_model->SetBoldFont(m_paint.BoldTextFont());
+  }
+}
+
+void CPairhoundView::ApplyAutoColumnSizing() {
+  if (!m_autoColumnSizing || m_sizingColumns) return;
+  const int available = viewport()->width();
+  int fixed = 0, sizable = 0;
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    if (isColumnHidden(c)) continue;
+    (GetResultColumnInfo(c).autoSize ? sizable : fixed) += columnWidth(c);
+  }
+  const int room = available - fixed;
+  if (sizable <= 0 || room <= 0 || room == sizable) return;
+  m_sizingColumns = true;
+  int given = 0, last = -1;
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    if (isColumnHidden(c) || !GetResultColumnInfo(c).autoSize) continue;
+    const int width = std::max(header()->minimumSectionSize(), columnWidth(c) * room / sizable);
+    setColumnWidth(c, width);
+    given += width;
+    last = c;
+  }
+  if (last >= 0 && given != room) setColumnWidth(last, std::max(header()->minimumSectionSize(), columnWidth(last) + room - given));
+  m_sizingColumns = false;
+}
+
+void CPairhoundView::WriteOption(const char* name, int32_t value) const {
+  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, value);
+}

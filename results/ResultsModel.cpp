@@ -1,0 +1,244 @@
+// The flat item model of the results report.
+#include "results/ResultsModel.h"
+
+#include <QColor>
+#include <algorithm>
+
+#include "engine/DupList.h"
+#include "results/ResultColumns.h"
+#include "results/ResultSortKeys.h"
+#include "settings/AppearanceSettings.h"
+
+CResultsModel::CResultsModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void CResultsModel::LoadRecords(const CDupList& list, bool imported) {
+  beginResetModel();
+  m_rows.clear();
+  m_headings.clear();
+  m_order.clear();
+  m_records.clear();
+  m_records.reserve(static_cast<size_t>(std::max(0, list.GetDuplicateCount())));
+  const auto& groups = list.GetGroups();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (!groups[g]) continue;
+    for (CDupFileInfo& file : groups[g]->GetFiles()) m_records.emplace_back(&file, static_cast<uint32_t>(g), imported);
+  }
+  endResetModel();
+}
+
+void CResultsModel::ClearRecords() {
+  beginResetModel();
+  m_rows.clear();
+  m_rows.shrink_to_fit();
+  m_headings.clear();
+  m_headings.shrink_to_fit();
+  m_order.clear();
+  m_order.shrink_to_fit();
+  m_records.clear();
+  m_records.shrink_to_fit();
+  endResetModel();
+}
+
+void CResultsModel::Populate() {
+  beginResetModel();
+  SortRows();
+  BuildDisplayRows();
+  endResetModel();
+}
+
+void CResultsModel::SortRows() {
+  m_order.clear();
+  m_order.reserve(m_records.size());
+  for (uint32_t i = 0; i < m_records.size(); ++i)
+    if (!m_filter || m_filter(m_records[i])) m_order.push_back(i);
+
+  const bool grouped = m_groupColumn >= 0 && m_groupColumn < kResultColumnCount;
+  const bool sorted = m_sortColumn >= 0 && m_sortColumn < kResultColumnCount;
+  const bool perGroup = grouped && IsMatchableColumn(m_groupColumn);
+  const std::vector<int64_t> headingKeys =
+      grouped ? CResultSortKeys::Compute(m_records, m_order, m_groupColumn, true) : std::vector<int64_t>();
+  const std::vector<int64_t> sortKeys =
+      sorted ? CResultSortKeys::Compute(m_records, m_order, m_sortColumn, false) : std::vector<int64_t>();
+  const bool headingsAscending = m_groupOrder == Qt::AscendingOrder;
+  const bool rowsAscending = m_sortOrder == Qt::AscendingOrder;
+
+  std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
+    if (grouped) {
+      if (headingKeys[a] != headingKeys[b])
+        return headingsAscending ? headingKeys[a] < headingKeys[b] : headingKeys[a] > headingKeys[b];
+      if (perGroup) {
+        const uint32_t ga = m_records[a].GetGroupIndex(), gb = m_records[b].GetGroupIndex();
+        if (ga != gb) return ga < gb;
+      }
+    }
+    if (sorted && sortKeys[a] != sortKeys[b]) return rowsAscending ? sortKeys[a] < sortKeys[b] : sortKeys[a] > sortKeys[b];
+    return a < b;
+  });
+  FormHeadings(headingKeys);
+}
+
+void CResultsModel::FormHeadings(const std::vector<int64_t>& headingKeys) {
+  m_headings.clear();
+  if (headingKeys.empty()) return;
+  const bool perGroup = IsMatchableColumn(m_groupColumn);
+  for (uint32_t i = 0; i < m_order.size(); ++i) {
+    const uint32_t record = m_order[i];
+    bool starts = i == 0;
+    if (!starts) {
+      const uint32_t previous = m_order[i - 1];
+      starts = headingKeys[record] != headingKeys[previous] ||
+               (perGroup && m_records[record].GetGroupIndex() != m_records[previous].GetGroupIndex());
+    }
+    if (starts) m_headings.push_back({i, 0, true});
+    ++m_headings.back().count;
+  }
+}
+
+void CResultsModel::BuildDisplayRows() {
+  m_rows.clear();
+  if (m_headings.empty()) {
+    m_rows = m_order;
+    return;
+  }
+  m_rows.reserve(m_order.size() + m_headings.size());
+  for (uint32_t h = 0; h < m_headings.size(); ++h) {
+    m_rows.push_back(kHeadingBit | h);
+    if (m_headings[h].expanded)
+      m_rows.insert(m_rows.end(), m_order.begin() + m_headings[h].first,
+                    m_order.begin() + m_headings[h].first + m_headings[h].count);
+  }
+}
+
+void CResultsModel::SetHeaderIcons(const QIcon& iconColumn, const QIcon& markColumn) {
+  m_headerIcons[0] = iconColumn;
+  m_headerIcons[1] = markColumn;
+  emit headerDataChanged(Qt::Horizontal, kColIcon, kColMark);
+}
+
+bool CResultsModel::IsHeadingRow(int row) const {
+  return row >= 0 && static_cast<size_t>(row) < m_rows.size() && (m_rows[static_cast<size_t>(row)] & kHeadingBit) != 0;
+}
+
+const CDupFileRecord* CResultsModel::RecordAt(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return nullptr;
+  const uint32_t entry = m_rows[static_cast<size_t>(row)];
+  return (entry & kHeadingBit) != 0 ? nullptr : &m_records[entry];
+}
+
+QString CResultsModel::HeadingCaption(int row) const {
+  if (!IsHeadingRow(row)) return {};
+  const Heading& heading = m_headings[m_rows[static_cast<size_t>(row)] & ~kHeadingBit];
+  const CDupFileRecord& first = m_records[m_order[heading.first]];
+  return QString::fromStdString(first.GetGroupCaption(m_groupColumn, m_groupColumn == m_longCaptionColumn));
+}
+
+bool CResultsModel::IsHeadingExpanded(int row) const {
+  return IsHeadingRow(row) && m_headings[m_rows[static_cast<size_t>(row)] & ~kHeadingBit].expanded;
+}
+
+void CResultsModel::SetHeadingExpanded(int row, bool expanded) {
+  if (!IsHeadingRow(row)) return;
+  Heading& heading = m_headings[m_rows[static_cast<size_t>(row)] & ~kHeadingBit];
+  if (heading.expanded == expanded || heading.count == 0) return;
+  const auto at = m_rows.begin() + row + 1;
+  const int last = row + static_cast<int>(heading.count);
+  if (expanded) {
+    beginInsertRows(QModelIndex(), row + 1, last);
+    m_rows.insert(at, m_order.begin() + heading.first, m_order.begin() + heading.first + heading.count);
+    heading.expanded = true;
+    endInsertRows();
+  } else {
+    beginRemoveRows(QModelIndex(), row + 1, last);
+    m_rows.erase(at, at + heading.count);
+    heading.expanded = false;
+    endRemoveRows();
+  }
+  const QModelIndex headingIndex = index(row, 0);
+  emit dataChanged(headingIndex, headingIndex, {kExpandedRole});
+}
+
+void CResultsModel::ForgetTextColors() {
+  for (const CDupFileRecord& record : m_records) record.ForgetTextColor();
+  RefreshTexts();
+}
+
+void CResultsModel::RefreshTexts() {
+  if (!m_rows.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_rows.size()) - 1, kResultColumnCount - 1));
+}
+
+QModelIndex CResultsModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || column >= kResultColumnCount ||
+      static_cast<size_t>(row) >= m_rows.size())
+    return {};
+  return createIndex(row, column);
+}
+
+QModelIndex CResultsModel::parent(const QModelIndex&) const { return {}; }
+
+int CResultsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kResultColumnCount; }
+
+QVariant CResultsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int row = index.row();
+  if (IsHeadingRow(row)) {
+    if (role == kHeadingRole) return true;
+    if (role == kExpandedRole) return IsHeadingExpanded(row);
+    if (role == Qt::DisplayRole && index.column() == 0) return HeadingCaption(row);
+    return {};
+  }
+  const CDupFileRecord* record = RecordAt(row);
+  if (record == nullptr) return {};
+  if (role == kHeadingRole) return false;
+  return FileData(*record, index.column(), role);
+}
+
+QVariant CResultsModel::FileData(const CDupFileRecord& record, int column, int role) const {
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column == kColIcon || column == kColMark) return {};
+      return QString::fromStdString(record.GetCaption(column));
+    case Qt::DecorationRole:
+      if (column == kColIcon && m_iconProvider) return m_iconProvider(record.GetFile()->GetExtension());
+      return {};
+    case Qt::CheckStateRole:
+      if (column == kColMark) return record.IsMarked() ? Qt::Checked : Qt::Unchecked;
+      return {};
+    case Qt::ForegroundRole: {
+      const std::optional<COLORREF> color = record.GetTextColor();
+      if (!color) return {};
+      return QColor(GetRValue(*color), GetGValue(*color), GetBValue(*color));
+    }
+    case Qt::FontRole:
+      if (column == kColName && record.IsMarked() && CAppearanceSettings::GetInstance().ReportShowMarkedBold() != 0)
+        return m_boldFont;
+      return {};
+    default: return {};
+  }
+}
+
+bool CResultsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.column() != kColMark || role != Qt::CheckStateRole) return false;
+  const CDupFileRecord* record = RecordAt(index.row());
+  if (record == nullptr) return false;
+  record->SetMarked(value.toInt() == Qt::Checked);
+  emit dataChanged(this->index(index.row(), kColMark), this->index(index.row(), kColName));
+  return true;
+}
+
+Qt::ItemFlags CResultsModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() == kColMark && !IsHeadingRow(index.row())) flags |= Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+QVariant CResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kResultColumnCount) return {};
+  if (role == Qt::DisplayRole) return QString::fromUtf8(GetResultColumnInfo(section).caption);
+  if (role == Qt::DecorationRole && section <= kColMark) return m_headerIcons[section];
+  return {};
+}

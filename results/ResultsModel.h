@@ -1,0 +1,125 @@
+// The flat item model of the results report: heading rows and file rows over the engine's duplicate list.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <QIcon>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "results/DupFileRecord.h"
+
+class CDupList;
+
+/**
+ * One flat list of display rows: when grouped, a heading row before the file rows of each heading. Cell
+ * texts are computed in data() from the engine's records; the model holds only pointers and row indices.
+ * Populate() filters, sorts on raw-value keys and forms the headings in one pass. Headings of the
+ * matchable columns (name, size, modified, hash) are per duplicate group, so two groups with equal heading
+ * texts keep a heading each.
+ */
+class CResultsModel : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  /** Data role answering true on heading rows. */
+  static constexpr int kHeadingRole = Qt::UserRole + 1;
+  /** Data role answering whether a heading row is expanded. */
+  static constexpr int kExpandedRole = Qt::UserRole + 2;
+
+  using RowFilter = std::function<bool(const CDupFileRecord&)>;
+  using IconProvider = std::function<QIcon(const std::string& extension)>;
+
+  explicit CResultsModel(QObject* parent = nullptr);
+
+  /** Builds one record per file of every group of `list`, in list order (null groups skipped); not populated. */
+  void LoadRecords(const CDupList& list, bool imported);
+  /** Drops every record and row; afterwards the model touches no file record. */
+  void ClearRecords();
+  /** Filters, sorts and groups the records into display rows (a model reset). */
+  void Populate();
+
+  const std::vector<CDupFileRecord>& Records() const { return m_records; }
+
+  /** Groups by a column (-1: not grouped); takes effect at the next Populate. */
+  void SetGroupColumn(int column) { m_groupColumn = column; }
+  int GroupColumn() const { return m_groupColumn; }
+  void SetGroupOrder(Qt::SortOrder order) { m_groupOrder = order; }
+  Qt::SortOrder GroupOrder() const { return m_groupOrder; }
+  /** Sorts the rows of each heading by a column (-1: list order); takes effect at the next Populate. */
+  void SetSortColumn(int column, Qt::SortOrder order) {
+    m_sortColumn = column;
+    m_sortOrder = order;
+  }
+  int SortColumn() const { return m_sortColumn; }
+  Qt::SortOrder SortOrder() const { return m_sortOrder; }
+  /** The column whose headings use the long form (count and total of the group); -1 for none. */
+  void SetLongCaptionColumn(int column) { m_longCaptionColumn = column; }
+  int LongCaptionColumn() const { return m_longCaptionColumn; }
+  /** Keeps only the records the filter accepts at the next Populate; an empty filter keeps all. */
+  void SetRowFilter(RowFilter filter) { m_filter = std::move(filter); }
+  /** The small icon of a file row's extension. */
+  void SetIconProvider(IconProvider provider) { m_iconProvider = std::move(provider); }
+  /** The font of a marked file's name when marked names are bold. */
+  void SetBoldFont(const QFont& font) { m_boldFont = font; }
+  /** Header pictures of the icon and mark columns. */
+  void SetHeaderIcons(const QIcon& iconColumn, const QIcon& markColumn);
+
+  /** True when the display row is a heading. */
+  bool IsHeadingRow(int row) const;
+  /** The record of a file row; null for heading rows and rows out of range. */
+  const CDupFileRecord* RecordAt(int row) const;
+  /** The text of a heading row. */
+  QString HeadingCaption(int row) const;
+  bool IsHeadingExpanded(int row) const;
+  /** Expands or collapses a heading row. */
+  void SetHeadingExpanded(int row, bool expanded);
+  /** The number of headings (0 when not grouped). */
+  int HeadingCount() const { return static_cast<int>(m_headings.size()); }
+  /** The number of records that passed the filter. */
+  int DisplayedRecordCount() const { return static_cast<int>(m_order.size()); }
+  /** Records that passed the filter, in display order (also those under collapsed headings). */
+  const std::vector<uint32_t>& DisplayOrder() const { return m_order; }
+  /** Tells the views that the texts of every row may have changed (size unit, marks). */
+  void RefreshTexts();
+  /** Forgets the cached attribute colours (colours changed) and refreshes the texts. */
+  void ForgetTextColors();
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ private:
+  struct Heading {
+    uint32_t first = 0;  ///< position of its first record in m_order
+    uint32_t count = 0;
+    bool expanded = true;
+  };
+  static constexpr uint32_t kHeadingBit = 0x80000000u;
+
+  void SortRows();
+  void FormHeadings(const std::vector<int64_t>& headingKeys);
+  void BuildDisplayRows();
+  QVariant FileData(const CDupFileRecord& record, int column, int role) const;
+
+  std::vector<CDupFileRecord> m_records;
+  std::vector<uint32_t> m_order;
+  std::vector<Heading> m_headings;
+  std::vector<uint32_t> m_rows;
+  int m_groupColumn = -1;
+  Qt::SortOrder m_groupOrder = Qt::AscendingOrder;
+  int m_sortColumn = -1;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  int m_longCaptionColumn = -1;
+  RowFilter m_filter;
+  IconProvider m_iconProvider;
+  QFont m_boldFont;
+  QIcon m_headerIcons[2];
+};

@@ -1,0 +1,264 @@
+// The results view: population through the hub, automatic grouping, options, saved layout and selection.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QPixmap>
+
+#include "engine/GeneralSettings.h"
+#include "engine/NotifyHub.h"
+#include "engine/ProjectSettings.h"
+#include "platform/FileUtil.h"
+#include "results/FieldChooser.h"
+#include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
+#include "tests/results/ResultsFixture.h"
+
+namespace {
+/** Records the paths the view announces. */
+class SelectionListener : public IHubReceiver {
+ public:
+  SelectionListener() { CNotifyHub::GetInstance().Subscribe(this, WM_RESULT_FILE_SELECTED); }
+  ~SelectionListener() override { CNotifyHub::GetInstance().Unsubscribe(this); }
+  void OnHubMessage(const HubMessage& message) override { paths.push_back(message.text); }
+  std::vector<std::string> paths;
+};
+
+CFileMatchOptions Options(bool names, bool contents, bool sizes, bool lastMod) {
+  CFileMatchOptions options;
+  options.MatchFileNames = names;
+  options.MatchContents = contents;
+  options.MatchFileSizes = sizes;
+  options.MatchLastMod = lastMod;
+  return options;
+}
+
+class PairhoundViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClusterSize(4096);
+    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
+    CGeneralSettings::GetInstance().SetAutoGroupResults(1);
+    const CWinRegistry registry;
+    registry.DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection);
+    for (const char* option : {"GroupBySortedCol", "AutoColumnSizing", "ShadeGroupHeadings", "ReportGridStyle"})
+      registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, option);
+  }
+
+  void FillList() {
+    AddGroup(m_list, {MakeFile("readme.txt", "/a", 300), MakeFile("readme.txt", "/b", 300)});
+    AddGroup(m_list, {MakeFile("readme.txt", "/c", 500), MakeFile("readme.txt", "/d", 500)});
+  }
+
+  static void Send(uint32_t id, int64_t wParam = 0) { CNotifyHub::GetInstance().Broadcast({id, wParam, 0, {}, {}}); }
+
+  CDupList m_list;
+};
+}  // namespace
+
+TEST_F(PairhoundViewTest, ScanEndShowsTheGroupsWithTheirHeadingsAndScanStartDropsThem) {
+  CPairhoundView view(nullptr, &m_list);
+  view.resize(800, 400);
+  FillList();
+  Send(WM_OPERATION_FINISHED);
+
+  CResultsModel& model = *view.Model();
+  ASSERT_EQ(model.rowCount(), 6);
+  EXPECT_EQ(model.GroupColumn(), kColName);
+  EXPECT_EQ(model.HeadingCaption(0).toStdString(), "名称：readme.txt - 2 项，合计 600 字节");
+  EXPECT_EQ(model.HeadingCaption(3).toStdString(), "名称：readme.txt - 2 项，合计 1,000 字节");
+  EXPECT_EQ(model.data(model.index(1, kColFolder)).toString(), QStringLiteral("/a"));
+  EXPECT_EQ(model.data(model.index(4, kColSize)).toString(), QStringLiteral("500 字节"));
+  EXPECT_FALSE(view.grab().isNull());
+
+  Send(WM_OPERATION_STARTED);
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_TRUE(model.Records().empty());
+  m_list.Reset();
+  EXPECT_FALSE(view.grab().isNull());
+}
+
+TEST_F(PairhoundViewTest, AutomaticGroupingFollowsTheMatchOptions) {
+  struct Case {
+    CFileMatchOptions options;
+    std::string caption;
+    int column;
+  };
+  const std::vector<Case> cases = {
+      {Options(true, true, true, true), "名称", kColName}, {Options(false, true, true, true), "Hash", kColHash},
+      {Options(false, false, true, true), "大小", kColSize}, {Options(false, false, false, true), "已修改", kColModified},
+      {Options(false, false, false, false), "", kColFolder},
+  };
+  CPairhoundView view(nullptr, &m_list);
+  FillList();
+  for (const Case& c : cases) {
+    CProjectSettings::GetInstance().MatchOptions = c.options;
+    EXPECT_EQ(CPairhoundView::GetAutoGroupColumnName(), c.caption);
+    view.GroupByColumnIndex(kColFolder);
+    Send(WM_OPERATION_FINISHED);
+    EXPECT_EQ(view.Model()->GroupColumn(), c.column) << c.caption;
+  }
+}
+
+TEST_F(PairhoundViewTest, UserGroupingSurvivesAScanWhenAutomaticGroupingIsOff) {
+  CGeneralSettings::GetInstance().SetAutoGroupResults(0);
+  CPairhoundView view(nullptr, &m_list);
+  view.GroupByColumnIndex(kColSize);
+  FillList();
+  Send(WM_OPERATION_FINISHED);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
+  EXPECT_EQ(view.Model()->HeadingCaption(0).toStdString(), "大小：300 字节");
+}
+
+TEST_F(PairhoundViewTest, HiddenColumnsAreNotFoundByCaptionUntilShown) {
+  CPairhoundView view(nullptr, &m_list);
+  CFieldChooser* chooser = view.CreateFieldChooser(&view);
+  ASSERT_EQ(chooser->count(), 1);
+  EXPECT_EQ(chooser->item(0)->text(), QStringLiteral("类型"));
+
+  EXPECT_EQ(view.FindColumnByCaption("类型"), -1);
+  EXPECT_EQ(view.FindColumnByCaption(""), -1);
+  EXPECT_EQ(view.FindColumnByCaption("文件夹"), kColFolder);
+  view.GroupByColumn("类型");
+  EXPECT_EQ(view.Model()->GroupColumn(), kColName);
+
+  emit chooser->itemActivated(chooser->item(0));
+  EXPECT_TRUE(view.IsColumnVisible(kColType));
+  EXPECT_EQ(chooser->count(), 0);
+  EXPECT_EQ(view.FindColumnByCaption("类型"), kColType);
+}
+
+TEST_F(PairhoundViewTest, SavedLayoutIsRestoredAndABrokenOneIsIgnored) {
+  {
+    CPairhoundView view(nullptr, &m_list);
+    view.SetColumnVisible(kColType, true);
+    view.SetColumnVisible(kColOwner, false);
+    view.header()->moveSection(view.header()->visualIndex(kColFolder), 2);
+    view.SetGroupBySortedCol(false);
+    view.GroupByColumnIndex(kColHash);
+    view.SortByColumn(kColSize, Qt::DescendingOrder);
+  }
+  {
+    CPairhoundView view(nullptr, &m_list);
+    EXPECT_TRUE(view.IsColumnVisible(kColType));
+    EXPECT_FALSE(view.IsColumnVisible(kColOwner));
+    EXPECT_EQ(view.header()->visualIndex(kColFolder), 2);
+    EXPECT_EQ(view.Model()->GroupColumn(), kColHash);
+    EXPECT_EQ(view.Model()->SortColumn(), kColSize);
+    EXPECT_EQ(view.Model()->SortOrder(), Qt::DescendingOrder);
+    EXPECT_FALSE(view.GroupBySortedCol());
+  }
+  const std::string subkey = std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection;
+  CWinRegistry registry;
+  QByteArray broken = registry.GetRegBinary(HKEY_CURRENT_USER, subkey, CPairhoundView::kStateEntry);
+  ASSERT_GT(broken.size(), 20);
+  for (const QByteArray& bytes : {broken.left(broken.size() / 2), QByteArray("garbage"), QByteArray(64, '\xff')}) {
+    registry.SetRegBinary(HKEY_CURRENT_USER, subkey, CPairhoundView::kStateEntry, bytes);
+    CPairhoundView view(nullptr, &m_list);
+    EXPECT_FALSE(view.LoadReportState());
+    EXPECT_FALSE(view.IsColumnVisible(kColType));
+    EXPECT_TRUE(view.IsColumnVisible(kColOwner));
+    EXPECT_EQ(view.Model()->GroupColumn(), kColName);
+    registry.SetRegBinary(HKEY_CURRENT_USER, subkey, CPairhoundView::kStateEntry, bytes);
+  }
+}
+
+TEST_F(PairhoundViewTest, OptionsAreStoredAndReadByTheNextView) {
+  {
+    CPairhoundView view(nullptr, &m_list);
+    EXPECT_TRUE(view.GroupBySortedCol());
+    EXPECT_TRUE(view.AutoColumnSizing());
+    EXPECT_FALSE(view.ShadeGroupHeadings());
+    EXPECT_EQ(view.ReportGridStyle(), 4);
+    view.SetShadeGroupHeadings(true);
+    view.SetReportGridStyle(2);
+    view.SetAutoColumnSizing(false);
+    view.SetFileSizeDisplayType(3);
+  }
+  CPairhoundView view(nullptr, &m_list);
+  EXPECT_TRUE(view.ShadeGroupHeadings());
+  EXPECT_TRUE(view.PaintManager().ShadeGroupHeadings());
+  EXPECT_EQ(view.ReportGridStyle(), 2);
+  EXPECT_FALSE(view.AutoColumnSizing());
+  EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
+}
+
+TEST_F(PairhoundViewTest, HeaderClicksGroupInGroupedModeAndSortOtherwise) {
+  CPairhoundView view(nullptr, &m_list);
+  FillList();
+  view.Populate();
+  emit view.header()->sectionClicked(kColSize);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
+  EXPECT_EQ(view.Model()->HeadingCaption(0).toStdString(), "大小：300 字节");
+  emit view.header()->sectionClicked(kColSize);
+  EXPECT_EQ(view.Model()->GroupOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(view.Model()->HeadingCaption(0).toStdString(), "大小：500 字节");
+  emit view.header()->sectionClicked(kColMark);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
+
+  view.SetGroupBySortedCol(false);
+  emit view.header()->sectionClicked(kColFolder);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
+  EXPECT_EQ(view.Model()->SortColumn(), kColFolder);
+
+  view.SetGroupBySortedCol(true);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColFolder);
+  EXPECT_EQ(view.Model()->SortColumn(), -1);
+}
+
+TEST_F(PairhoundViewTest, SelectingAFileAnnouncesItsPathAndAHeadingNothing) {
+  SelectionListener listener;
+  CPairhoundView view(nullptr, &m_list);
+  FillList();
+  view.Populate();
+  view.selectionModel()->select(view.Model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_TRUE(listener.paths.empty());
+  view.selectionModel()->select(view.Model()->index(4, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_EQ(listener.paths, std::vector<std::string>{"/c/readme.txt"});
+}
+
+TEST_F(PairhoundViewTest, ImportedRowsKeepTheDefaultColour) {
+  CPairhoundView view(nullptr, &m_list);
+  Send(WM_OPERATION_STARTED, 1);
+  FillList();
+  Send(WM_OPERATION_FINISHED, 1);
+  ASSERT_GT(view.Model()->rowCount(), 1);
+  EXPECT_TRUE(view.IsImported());
+  EXPECT_FALSE(view.Model()->data(view.Model()->index(1, kColName), Qt::ForegroundRole).isValid());
+
+  Send(WM_OPERATION_STARTED, 0);
+  Send(WM_OPERATION_FINISHED, 0);
+  EXPECT_TRUE(view.Model()->data(view.Model()->index(1, kColName), Qt::ForegroundRole).isValid());
+}
+
+TEST(DupReportPaintManagerTest, HeadingColoursBySelectionAndShading) {
+  QPalette palette;
+  palette.setColor(QPalette::Dark, Qt::darkGray);
+  palette.setColor(QPalette::Button, Qt::lightGray);
+  palette.setColor(QPalette::Highlight, Qt::blue);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  CDupReportPaintManager paint;
+  paint.RefreshMetrics(QFont(), palette);
+  EXPECT_TRUE(paint.BoldTextFont().bold());
+
+  struct Case {
+    bool shade, selected, focused, printing;
+    QColor fill, text;
+  };
+  const std::vector<Case> cases = {
+      {false, false, false, false, QColor(), Qt::darkGray}, {true, false, false, false, Qt::lightGray, Qt::black},
+      {true, true, true, false, Qt::blue, Qt::white},      {false, true, true, false, Qt::blue, Qt::white},
+      {true, true, false, false, Qt::lightGray, Qt::black}, {false, true, true, true, QColor(), Qt::darkGray},
+  };
+  for (const Case& c : cases) {
+    paint.SetShadeGroupHeadings(c.shade);
+    const auto colors = paint.GroupRowColors(c.selected, c.focused, c.printing);
+    EXPECT_EQ(colors.fill, c.fill);
+    EXPECT_EQ(colors.text, c.text);
+  }
+  paint.SetGridStyle(0);
+  EXPECT_EQ(paint.HorizontalGridPen().style(), Qt::NoPen);
+  paint.SetGridStyle(9);
+  EXPECT_EQ(paint.GridStyle(), 4);
+}
