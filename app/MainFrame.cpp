@@ -43,6 +43,8 @@
 #include "engine/ScanErrorLog.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
+#include "results/FieldChooser.h"
+#include "results/PairhoundView.h"
 
 namespace {
 
@@ -110,9 +112,12 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
   m_layout = std::make_unique<CFrameLayout>(*this, *m_commands->ToolBar());
   m_layout->LoadCommandBars();
 
-  SetCentralView(nullptr);
+  auto* placeholder = new QWidget(this);
+  placeholder->setObjectName(QStringLiteral("ResultsPlaceholder"));
+  setCentralWidget(placeholder);
   CreateDockingPanes();
   CreateFieldChooser();
+  if (!CUserPrompts::IsUnattended()) CreateResultsView();
   setWindowTitle(FormatFrameTitle(false, std::string()));
   m_progressDlg = new CDupScanProgressDlg(this);
   m_progressDlg->hide();
@@ -166,12 +171,40 @@ QDockWidget* CMainFrame::GetPane(int paneId) const {
   return it == m_panes.end() ? nullptr : it->second;
 }
 
-void CMainFrame::SetCentralView(QWidget* view) {
-  if (view == nullptr) {
-    view = new QWidget(this);
-    view->setObjectName(QStringLiteral("ResultsPlaceholder"));
+// An unattended run shows no report: the view is made when someone may look at it.
+void CMainFrame::CreateResultsView() {
+  if (m_view != nullptr) return;
+  m_view = new CPairhoundView(this);
+  setCentralWidget(m_view);
+  m_fieldChooserList = m_view->CreateFieldChooser(m_fieldChooser);
+  m_fieldChooser->setWidget(m_fieldChooserList);
+  RegisterViewCommands();
+  UpdateCommandUI();
+}
+
+void CMainFrame::RegisterViewCommands() {
+  CCommandBars& c = *m_commands;
+  CPairhoundView* view = m_view;
+  const int sizeCommands[] = {ID_SIZE_DISPLAY_AUTO, ID_SIZE_DISPLAY_GB, ID_SIZE_DISPLAY_MB, ID_SIZE_DISPLAY_KB,
+                              ID_SIZE_DISPLAY_BYTES};
+  for (int type = 0; type < 5; ++type) {
+    c.SetHandler(sizeCommands[type], [this, view, type] {
+      view->SetFileSizeDisplayType(type);
+      UpdateScanCounters();
+    }, {}, [view, type] { return view->FileSizeDisplayType() == type; });
   }
-  setCentralWidget(view);
+  const int gridCommands[] = {ID_REPORT_GRID_NONE, ID_REPORT_GRID_SMALL_DOTS, ID_REPORT_GRID_LARGE_DOTS,
+                              ID_REPORT_GRID_DASHED, ID_REPORT_GRID_SOLID};
+  for (int style = 0; style < 5; ++style) {
+    c.SetHandler(gridCommands[style], [view, style] { view->SetReportGridStyle(style); }, {},
+                 [view, style] { return view->ReportGridStyle() == style; });
+  }
+  c.SetHandler(ID_REPORT_AUTO_COLUMN_SIZE, [view] { view->SetAutoColumnSizing(!view->AutoColumnSizing()); }, {},
+               [view] { return view->AutoColumnSizing(); });
+  c.SetHandler(ID_REPORT_AUTO_GROUP, [view] { view->SetGroupBySortedCol(!view->GroupBySortedCol()); }, {},
+               [view] { return view->GroupBySortedCol(); });
+  c.SetHandler(ID_REPORT_SHOW_GROUP_CAPTIONS, [view] { view->SetShadeGroupHeadings(!view->ShadeGroupHeadings()); },
+               {}, [view] { return view->ShadeGroupHeadings(); });
 }
 
 void CMainFrame::CreateDockingPanes() {
@@ -336,6 +369,10 @@ void CMainFrame::TogglePane(int paneId) {
 void CMainFrame::LoadPanesFromSettings() {
   CProjectSettings& settings = CProjectSettings::GetInstance();
   settings.PanesLoaded = 0;
+  if (m_view != nullptr) {
+    m_view->ReleaseRecords();
+    m_view->RefreshReport();
+  }
   m_scanPathsPane->SetPathList(&settings.ScanPaths);
   m_excludedPathsPane->SetPathList(&settings.ExcludedPaths);
   m_scanPathsPane->LoadFromSettings();
@@ -375,12 +412,14 @@ void CMainFrame::ResetCounterPanes() { m_counters->Reset(); }
 
 void CMainFrame::OnProjectRun() {
   SavePanesToSettings();
+  if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
     m_progressDlg->move(geometry().center() - m_progressDlg->rect().center());
     m_progressDlg->show();
     m_progressDlg->repaint();
   } else {
+    if (m_view != nullptr) m_view->Populate();
     CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
     CUnattendedRun* run = m_context.commandLine;
     if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
@@ -454,6 +493,10 @@ void CMainFrame::RunCommandLineActions() {
   }
   CUserPrompts::SetUnattended(false);
   if (m_context.recentFiles != nullptr) m_context.recentFiles->SetReadOnly(false);
+  if (m_view == nullptr) {
+    CreateResultsView();
+    m_view->Populate();
+  }
 }
 
 void CMainFrame::EndCommandLineRun(int status) {

@@ -21,6 +21,7 @@ class CDupScanProgressDlg;
 class CFilterTaskPanel;
 class CFrameLayout;
 class CPairhoundDoc;
+class CPairhoundView;
 class CPaneFoldersArray;
 class CScanEventsPopup;
 class CResetDocTemplate;
@@ -67,8 +68,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   /** The floating field-chooser bar and its list. */
   QDockWidget* FieldChooser() const { return m_fieldChooser; }
   QListWidget* FieldChooserList() const { return m_fieldChooserList; }
-  /** Puts a widget into the window's centre (the results view). */
-  void SetCentralView(QWidget* view);
+  /** The results view in the window's centre; null while an unattended run has not ended. */
+  CPairhoundView* ResultsView() const { return m_view; }
 
   /** The facts the command rules read now. */
   CommandState CurrentCommandState() const;
@@ -123,6 +124,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);
   void CreateFieldChooser();
+  void CreateResultsView();
+  void RegisterViewCommands();
   void RegisterCommands();
   void OnOperationStarted(int64_t operation);
   void OnOperationFinished(int64_t operation, int64_t outcome);
@@ -139,6 +142,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CCounterPanes* m_counters = nullptr;
   std::unique_ptr<CFrameLayout> m_layout;
   std::map<int, QDockWidget*> m_panes;
+  CPairhoundView* m_view = nullptr;
   CPaneFoldersArray* m_scanPathsPane = nullptr;
   CPaneFoldersArray* m_excludedPathsPane = nullptr;
   CFilterTaskPanel* m_filtersPanel = nullptr;

@@ -26,6 +26,7 @@
 #include "engine/ScanErrorLog.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
+#include "results/PairhoundView.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
 #include "tests/support/TempDir.h"
@@ -49,6 +50,7 @@ class MainFrameTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    CUserPrompts::SetUnattended(false);
     CFolderEnumThread::GetInstance().PauseGate().Resume();
     PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
     m_template.reset();
@@ -194,6 +196,8 @@ TEST_F(MainFrameTest, ScanRunFromTheFrameDisablesCommandsThenShowsTheCounters) {
   EXPECT_EQ(Frame().statusBar()->currentMessage(), QStringLiteral("重复文件扫描处理完成"));
   EXPECT_TRUE(Action(ID_PROJECT_RUN)->isEnabled());
   EXPECT_TRUE(Action(ID_FILE_EXPORT)->isEnabled());
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
 }
 
 TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {
@@ -363,6 +367,24 @@ TEST_F(MainFrameTest, CommandLineRunEndsWithTheScansStatusOnce) {
   Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
   Frame().RunCommandLineActions();
   EXPECT_EQ(quits.size(), 1u);
+}
+
+TEST_F(MainFrameTest, UnattendedRunMakesTheResultsViewOnlyWhenTheProgramStaysOpen) {
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
+  CUnattendedRun run(parser);
+  m_context.commandLine = &run;
+  m_template.reset();
+  CUserPrompts::SetUnattended(true);
+  MakeFrame();
+  EXPECT_EQ(Frame().ResultsView(), nullptr);
+  EXPECT_EQ(Frame().centralWidget()->objectName(), QStringLiteral("ResultsPlaceholder"));
+
+  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, static_cast<int64_t>(EScanOutcome::Failed), {}, {}});
+  Frame().RunCommandLineActions();
+  EXPECT_FALSE(CUserPrompts::IsUnattended());
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_EQ(Frame().centralWidget(), Frame().ResultsView());
+  EXPECT_EQ(run.GetExitStatus(), EExitStatus::ScanFailed);
 }
 
 TEST_F(MainFrameTest, CommandLineRunWithoutAReportEndsWithZero) {
