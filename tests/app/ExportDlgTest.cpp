@@ -1,0 +1,207 @@
+// The export dialog offscreen: stored choices, extensions, the checks before an export, its end and the unattended export.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <ctime>
+
+#include "app/ExportDlg.h"
+#include "app/UnattendedRun.h"
+#include "engine/DupList.h"
+#include "platform/FileUtil.h"
+#include "platform/WinRegistry.h"
+#include "tests/app/FrameTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Dlg = CExportDlg;
+
+int32_t StoredInt(const char* name) { return CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, -1); }
+
+std::string StoredPath() { return CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportPath, "-"); }
+
+class ExportDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {Dlg::kExportCols, Dlg::kAutoClose, Dlg::kWarnTargetPathExists, Dlg::kExportPath,
+                             Dlg::kExportOpenReport})
+      CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, name);
+    CDupList& list = CDupList::GetInstance();
+    list.Reset();
+    auto group = std::make_unique<CDupGroup>();
+    group->AddFile(CDupFileInfo("same.dat", "/data/one", 1000, 1124700000));
+    group->AddFile(CDupFileInfo("same.dat", "/data/two", 1000, 1124700000));
+    list.AppendGroup(std::move(group));
+  }
+  void TearDown() override { CDupList::GetInstance().Reset(); }
+
+  static QLineEdit* PathEdit(Dlg& dlg) { return static_cast<QLineEdit*>(dlg.GetDlgItem(Dlg::IDC_EDIT_PATH)); }
+  static QAbstractButton* Button(Dlg& dlg, int id) { return static_cast<QAbstractButton*>(dlg.GetDlgItem(id)); }
+
+  /** Runs the event loop until the dialog's export has ended (a guard ends a hang). */
+  static void WaitForExport(Dlg& dlg) {
+    if (!dlg.IsExporting()) return;
+    QEventLoop loop;
+    QObject::connect(&dlg, &Dlg::exportFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  TempDir m_dir;
+  CScriptedPrompts m_prompts;
+};
+
+TEST(ExportDlgPath, ChangesTheExtensionOfAnAbsoluteFilePathOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/r/d.html", "/r/d.csv"},   {"d.html", "d.html"},         {"/r/noext", "/r/noext.csv"},
+      {"/r.d/x", "/r.d/x.csv"},    {"/r/a.b.html", "/r/a.b.csv"}, {"//server/share/r.html", "//server/share/r.html"},
+      {"/r/", "/r/"},              {"", ""},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(Dlg::ChangeExtension(path, "csv"), expected) << path;
+}
+
+TEST_F(ExportDlgTest, OpensOnHtmlWithTheStoredChoicesAndFormatsChangeTheExtension) {
+  CWinRegistry registry;
+  registry.SetRegString(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportPath, "/out/report.csv");
+  registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportCols, 0x41);
+  registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, Dlg::kWarnTargetPathExists, 0);
+  registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, Dlg::kAutoClose, 1);
+  registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportOpenReport, 0);
+
+  Dlg dlg;
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("导出重复文件报告"));
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_RADIO_HTML)->isChecked());
+  EXPECT_EQ(PathEdit(dlg)->text(), QStringLiteral("/out/report.html"));
+  EXPECT_EQ(dlg.GetColumnChecks(), 0x41u);
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_COL_NAME)->isChecked());
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_COL_FOLDER)->isChecked());
+  EXPECT_FALSE(Button(dlg, Dlg::IDC_COL_TYPE)->isChecked());
+  EXPECT_FALSE(Button(dlg, Dlg::IDC_WARN_EXISTS)->isChecked());
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_AUTO_CLOSE)->isChecked());
+  EXPECT_FALSE(Button(dlg, Dlg::IDC_OPEN_REPORT)->isChecked());
+  EXPECT_FALSE(Button(dlg, Dlg::IDC_BUTTON_CANCEL)->isEnabled());
+
+  Button(dlg, Dlg::IDC_RADIO_XML)->click();
+  EXPECT_EQ(PathEdit(dlg)->text(), QStringLiteral("/out/report.xml"));
+  PathEdit(dlg)->setText(QStringLiteral("relative.xml"));
+  Button(dlg, Dlg::IDC_RADIO_CSV)->click();
+  EXPECT_EQ(PathEdit(dlg)->text(), QStringLiteral("relative.xml"));
+}
+
+TEST_F(ExportDlgTest, WithoutColumnsNothingIsWritten) {
+  Dlg dlg;
+  PathEdit(dlg)->setText(QString::fromStdString(m_dir / "r.html"));
+  dlg.SetColumnChecks(0);
+  EXPECT_FALSE(dlg.StartExport());
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("你必须启用最少一个导出报告列。"));
+  EXPECT_FALSE(dlg.IsExporting());
+  EXPECT_FALSE(CFileUtil::FileExists(m_dir / "r.html"));
+}
+
+TEST_F(ExportDlgTest, AnExistingReportIsReplacedOnlyAfterYes) {
+  const std::string target = m_dir.WriteFile("r.csv", "old report");
+  Dlg dlg;
+  Button(dlg, Dlg::IDC_RADIO_CSV)->click();
+  PathEdit(dlg)->setText(QString::fromStdString(target));
+  ASSERT_TRUE(Button(dlg, Dlg::IDC_WARN_EXISTS)->isChecked());
+
+  m_prompts.answers = {QMessageBox::No, QMessageBox::Cancel};
+  EXPECT_FALSE(dlg.StartExport());
+  EXPECT_FALSE(dlg.StartExport());
+  EXPECT_EQ(m_prompts.shown.back(), QStringLiteral("导出目标文件路径已经存在，你希望替换它吗？"));
+  EXPECT_EQ(TempDir::ReadFile(target), "old report");
+
+  Button(dlg, Dlg::IDC_OPEN_REPORT)->setChecked(false);
+  m_prompts.answers = {QMessageBox::Yes};
+  ASSERT_TRUE(dlg.StartExport());
+  EXPECT_FALSE(Button(dlg, Dlg::IDC_BUTTON_EXPORT)->isEnabled());
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_BUTTON_CANCEL)->isEnabled());
+  WaitForExport(dlg);
+  EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Written);
+  EXPECT_NE(TempDir::ReadFile(target).find("/data/two"), std::string::npos);
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_BUTTON_EXPORT)->isEnabled());
+  EXPECT_FALSE(Button(dlg, Dlg::IDC_BUTTON_CANCEL)->isEnabled());
+}
+
+TEST_F(ExportDlgTest, FinishedReportIsOpenedAndAFailedOpenIsTold) {
+  Dlg dlg;
+  PathEdit(dlg)->setText(QString::fromStdString(m_dir / "r.html"));
+  ASSERT_TRUE(Button(dlg, Dlg::IDC_OPEN_REPORT)->isChecked());
+  m_prompts.openSucceeds = false;
+  ASSERT_TRUE(dlg.StartExport());
+  WaitForExport(dlg);
+  ASSERT_EQ(m_prompts.opened.size(), 1u);
+  EXPECT_EQ(m_prompts.opened[0], QString::fromStdString(m_dir / "r.html"));
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
+}
+
+TEST_F(ExportDlgTest, FailedExportIsToldAndNothingIsOpened) {
+  Dlg dlg;
+  PathEdit(dlg)->setText(QString::fromStdString(m_dir / "missing/folder/r.html"));
+  ASSERT_TRUE(dlg.StartExport());
+  WaitForExport(dlg);
+  EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Failed);
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_TRUE(m_prompts.shown[0].startsWith(QStringLiteral("导出报告失败："))) << m_prompts.shown[0].toStdString();
+  EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
+  EXPECT_TRUE(m_prompts.opened.empty());
+}
+
+TEST_F(ExportDlgTest, ClosingKeepsEveryChoice) {
+  {
+    Dlg dlg;
+    PathEdit(dlg)->setText(QStringLiteral("  /kept/r.html  "));
+    dlg.SetColumnChecks(0x82);
+    Button(dlg, Dlg::IDC_OPEN_REPORT)->click();
+    Button(dlg, Dlg::IDC_AUTO_CLOSE)->click();
+    Button(dlg, Dlg::IDC_BUTTON_CLOSE)->click();
+  }
+  EXPECT_EQ(StoredPath(), "/kept/r.html");
+  EXPECT_EQ(StoredInt(Dlg::kExportCols), 0x82);
+  EXPECT_EQ(StoredInt(Dlg::kExportOpenReport), 0);
+  EXPECT_EQ(StoredInt(Dlg::kAutoClose), 1);
+  EXPECT_EQ(StoredInt(Dlg::kWarnTargetPathExists), 1);
+}
+
+TEST_F(ExportDlgTest, UnattendedExportWritesTheDatedReportClosesAndStoresNothing) {
+  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportPath, "/kept/r.html");
+  CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportOpenReport, 1);
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-html", "-csv:" + (m_dir / "r.txt"), "-date"});
+  CUnattendedRun run(parser);
+  Dlg dlg(nullptr, &run);
+  EXPECT_TRUE(dlg.IsUnattended());
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_RADIO_CSV)->isChecked());
+  EXPECT_FALSE(Button(dlg, Dlg::IDC_OPEN_REPORT)->isChecked());
+  QTimer::singleShot(20000, &dlg, &QDialog::reject);
+  dlg.exec();
+
+  EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Written);
+  std::string dated = m_dir / "r.csv";
+  CFileUtil::MakeDatedFileName(dated, std::time(nullptr));
+  EXPECT_NE(TempDir::ReadFile(dated).find("/data/one"), std::string::npos) << dated;
+  EXPECT_EQ(StoredPath(), "/kept/r.html");
+  EXPECT_EQ(StoredInt(Dlg::kExportOpenReport), 1);
+  EXPECT_EQ(StoredInt(Dlg::kExportCols), -1);
+  EXPECT_TRUE(m_prompts.opened.empty());
+}
+
+TEST_F(ExportDlgTest, UnattendedExportThatCannotStartClosesWithAFailure) {
+  CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportCols, 0);
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-xml:" + (m_dir / "r.xml")});
+  CUnattendedRun run(parser);
+  Dlg dlg(nullptr, &run);
+  QTimer::singleShot(20000, &dlg, &QDialog::accept);
+  EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+  EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Failed);
+  EXPECT_FALSE(CFileUtil::FileExists(m_dir / "r.xml"));
+  EXPECT_EQ(StoredInt(Dlg::kExportCols), 0);
+}
+
+}  // namespace
