@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -267,6 +268,8 @@ void CMainFrame::CreateFieldChooser() {
   m_fieldChooserList = new QListWidget(m_fieldChooser);
   m_fieldChooser->setWidget(m_fieldChooserList);
   m_fieldChooser->setFloating(true);
+  const QRect screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->geometry() : QRect();
+  m_fieldChooser->move(100, screen.height() / 3);
   m_fieldChooser->hide();
   connect(m_fieldChooser, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
 }
@@ -542,6 +545,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   m_progressDlg->ResumeScan();
   CFolderEnumThread::GetInstance().CancelScan();
+  CUnattendedRun* run = m_context.commandLine;
+  if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) run->SetExitStatus(EExitStatus::ScanFailed);
   if (!CUserPrompts::IsUnattended()) {
     m_layout->SaveCommandBars();
     m_layout->SaveDockingLayout();

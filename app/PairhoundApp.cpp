@@ -103,7 +103,8 @@ bool CPairhoundApp::InitInstance() {
   if (m_template->OpenDocumentFile(std::string()) == nullptr)
     return Fail(EExitStatus::ProjectUnreadable, QStringLiteral("无法创建空文档。"));
   CMainFrame* frame = m_template->GetFrame();
-  connect(frame, &CMainFrame::frameClosed, this, [] { QCoreApplication::quit(); });
+  connect(frame, &CMainFrame::frameClosed, this,
+          [this] { QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus())); });
   frame->ActivateFrame();
 
   return OpenFirstProject(m_parser.GetFileToOpen());

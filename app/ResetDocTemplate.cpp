@@ -30,8 +30,6 @@ CResetDocTemplate::CResetDocTemplate(CProjectSettings& settings, FrameContext co
 
 CResetDocTemplate::~CResetDocTemplate() { CloseAllDocuments(); }
 
-QString CResetDocTemplate::DefaultTitle() { return CPairhoundDoc::UntitledTitle(); }
-
 CPairhoundDoc* CResetDocTemplate::OpenDocumentFile(const std::string& path) {
   if (m_document) {
     if (!m_document->SaveModified()) return nullptr;

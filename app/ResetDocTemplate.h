@@ -1,7 +1,6 @@
 // The single-document template: one project document and one main frame, made on first use.
 #pragma once
 
-#include <QString>
 #include <memory>
 #include <string>
 
@@ -40,9 +39,6 @@ class CResetDocTemplate {
   CPairhoundDoc* GetDocument() const { return m_document.get(); }
   /** The frame, or null before the first project. */
   CMainFrame* GetFrame() const { return m_frame.get(); }
-  const FrameContext& Context() const { return m_context; }
-  /** The title a new project gets. */
-  static QString DefaultTitle();
 
  private:
   CProjectSettings& m_settings;
