@@ -177,8 +177,10 @@ void CMainFrame::CreateResultsView() {
   if (m_view != nullptr) return;
   m_view = new CPairhoundView(this);
   setCentralWidget(m_view);
+  QWidget* emptyList = m_fieldChooser->widget();
   m_fieldChooserList = m_view->CreateFieldChooser(m_fieldChooser);
   m_fieldChooser->setWidget(m_fieldChooserList);
+  delete emptyList;
   RegisterViewCommands();
   UpdateCommandUI();
 }
@@ -426,9 +428,8 @@ void CMainFrame::OnProjectRun() {
     CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
     CUnattendedRun* run = m_context.commandLine;
     if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
-      run->ClearProjectFlag();
       run->SetExitStatus(EExitStatus::ScanFailed);
-      if (run->ShouldExit()) EndCommandLineRun(static_cast<int>(run->GetExitStatus()));
+      EndCommandLineActions(*run);
     }
   }
   UpdateCommandUI();
@@ -477,9 +478,12 @@ void CMainFrame::RunCommandLineActions() {
   if (m_runningCommandLine || run == nullptr || !run->HasProjectFlag() ||
       !run->Parser().HasOption(CUnattendedRun::kProject))
     return;
+  if (!run->IsUnattended()) {
+    run->ClearProjectFlag();
+    return;
+  }
   m_runningCommandLine = true;
-  const bool scanCompleted = m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Completed);
-  if (!scanCompleted) {
+  if (m_lastScanOutcome != static_cast<int64_t>(EScanOutcome::Completed)) {
     CUserPrompts::WriteToStandardError(m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Cancelled)
                                            ? QStringLiteral("扫描被取消。")
                                            : QStringLiteral("扫描失败。"));
@@ -488,10 +492,14 @@ void CMainFrame::RunCommandLineActions() {
     CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
     run->SetExitStatus(EExitStatus::ReportNotWritten);
   }
-  run->ClearProjectFlag();
   m_runningCommandLine = false;
-  if (run->ShouldExit()) {
-    EndCommandLineRun(static_cast<int>(run->GetExitStatus()));
+  EndCommandLineActions(*run);
+}
+
+void CMainFrame::EndCommandLineActions(CUnattendedRun& run) {
+  run.ClearProjectFlag();
+  if (run.ShouldExit()) {
+    EndCommandLineRun(static_cast<int>(run.GetExitStatus()));
     return;
   }
   CUserPrompts::SetUnattended(false);

@@ -24,6 +24,7 @@ class CPairhoundDoc;
 class CPairhoundView;
 class CPaneFoldersArray;
 class CScanEventsPopup;
+class CUnattendedRun;
 class CResetDocTemplate;
 class QAction;
 class QDockWidget;
@@ -132,6 +133,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void OpenRecentFile(int index);
   void OnHelpReleaseNotes();
   void CyclePaneFocus(int step);
+  void EndCommandLineActions(CUnattendedRun& run);
   void EndCommandLineRun(int status);
   bool IsScanning() const;
 
