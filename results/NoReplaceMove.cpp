@@ -104,9 +104,8 @@ std::string FolderOfPath(const std::string& path) {
 }
 
 void SyncParentFolder(const std::string& path) {
-  std::string folder = FolderOfPath(path);
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folder = FolderOfPath(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
