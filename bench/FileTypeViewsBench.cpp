@@ -1,6 +1,7 @@
 // Speed of the file-type views' data work: sorting the report's rows and choosing a chart's top N.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
 
 #include "filetypes/FileTypesReportModel.h"
@@ -13,7 +14,9 @@ std::vector<SFileTypeReportRow> MakeRows(size_t count) {
   std::vector<SFileTypeReportRow> rows(count);
   for (size_t i = 0; i < count; ++i) {
     SFileTypeReportRow& row = rows[i];
-    row.extension = "." + std::to_string(i);
+    char extension[24];
+    std::snprintf(extension, sizeof extension, ".%zu", i);
+    row.extension = extension;
     row.fileCount = static_cast<int32_t>(random() % 100000);
     row.totalSize = static_cast<int64_t>(random() % (int64_t{1} << 40));
     row.dupCount = static_cast<int32_t>(random() % 100);
