@@ -1,0 +1,302 @@
+// The file-type chart base: toolbar, chart set-up, the top-N fill, marks, and the picture commands.
+#include "filetypes/FileTypesGraphView.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPrinter>
+#include <QStackedBarSeries>
+#include <QToolBar>
+#include <QToolTip>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "engine/NotifyHub.h"
+#include "filetypes/ChartPictureWriter.h"
+#include "settings/FileTypesGraphSettings.h"
+
+namespace {
+
+// The picture size of a chart that was never shown.
+constexpr QSize kDefaultPictureSize(800, 600);
+
+QString LabelOf(const std::string& extension) {
+  QString label = QString::fromStdString(extension);
+  return label.isNull() ? QString("") : label;
+}
+
+}  // namespace
+
+CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
+    : QWidget(parent),
+      m_stats(stats),
+      m_toolBar(new QToolBar(this)),
+      m_chartView(new QChartView(this)),
+      m_chart(new QChart()) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  m_printAction = m_toolBar->addAction(QIcon::fromTheme("document-print"), QStringLiteral("打印"));
+  m_saveAction = m_toolBar->addAction(QIcon::fromTheme("document-save"), QStringLiteral("保存"));
+  m_copyAction = m_toolBar->addAction(QIcon::fromTheme("edit-copy"), QStringLiteral("复制"));
+  m_printAction->setData(ID_TYPECHART_PRINT);
+  m_saveAction->setData(ID_TYPECHART_SAVE_IMAGE);
+  m_copyAction->setData(ID_TYPECHART_COPY);
+  connect(m_printAction, &QAction::triggered, this, &CFileTypesGraphView::OnPrint);
+  connect(m_saveAction, &QAction::triggered, this, &CFileTypesGraphView::OnSaveImage);
+  connect(m_copyAction, &QAction::triggered, this, &CFileTypesGraphView::OnCopy);
+
+  m_chartView->setObjectName("FileTypesGraph");
+  m_chartView->setChart(m_chart);
+  m_chartView->setRenderHint(QPainter::Antialiasing);
+  m_categoryAxis = new QBarCategoryAxis();
+  m_valueAxis = new QValueAxis();
+  m_valueAxis->setLabelFormat("%.0f");
+  m_chart->addAxis(m_categoryAxis, Qt::AlignBottom);
+  m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
+  connect(m_chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_toolBar);
+  layout->addWidget(m_chartView, 1);
+}
+
+CFileTypesGraphView::~CFileTypesGraphView() { CNotifyHub::GetInstance().Unsubscribe(this); }
+
+void CFileTypesGraphView::Subscribe() {
+  CNotifyHub& hub = CNotifyHub::GetInstance();
+  hub.Subscribe(this, WM_OPERATION_FINISHED);
+  hub.Subscribe(this, WM_OPERATION_STARTED);
+}
+
+void CFileTypesGraphView::OnHubMessage(const HubMessage& message) {
+  if (message.id == WM_OPERATION_STARTED) {
+    InitChart();
+  } else if (message.id == WM_OPERATION_FINISHED) {
+    FillChart();
+  }
+}
+
+int64_t CFileTypesGraphView::TopN() {
+  return std::clamp<int64_t>(CFileTypesGraphSettings::GetInstance().FileTypesGraphsTopN(), 0, TopNSet::kMaxCapacity);
+}
+
+void CFileTypesGraphView::InitChart() {
+  const CFileTypesGraphSettings& settings = CFileTypesGraphSettings::GetInstance();
+  m_topN.Reset(TopN());
+  m_labels.clear();
+  m_marks0.clear();
+  m_marks1.clear();
+  RemoveMarks();
+
+  m_chart->removeAllSeries();
+  m_series = nullptr;
+  m_categoryAxis->clear();
+  m_marksVisible = settings.ShowFileTypesGraphMarks() != 0;
+  m_stacked = settings.ShowFileTypesStackedGraphs() != 0;
+  if (m_stacked) {
+    m_series = new QStackedBarSeries();
+  } else {
+    m_series = new QBarSeries();
+  }
+  m_chart->addSeries(m_series);
+  m_series->attachAxis(m_categoryAxis);
+  m_series->attachAxis(m_valueAxis);
+
+  m_chart->legend()->setVisible(true);
+  m_chart->legend()->setAlignment(Qt::AlignBottom);
+  QLinearGradient gradient(0, 0, 0, 1);
+  gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+  gradient.setColorAt(0, palette().color(QPalette::Base));
+  gradient.setColorAt(1, palette().color(QPalette::Window));
+  m_chart->setBackgroundBrush(gradient);
+  UpdateAxes(0);
+}
+
+void CFileTypesGraphView::SetHeaderText(const QString& text) {
+  QFont font = m_chart->titleFont();
+  font.setBold(true);
+  font.setPointSize(11);
+  m_chart->setTitleFont(font);
+  m_chart->setTitle(text);
+}
+
+void CFileTypesGraphView::AddBarSeries(const QString& title, const QColor& colour) {
+  auto* set = new QBarSet(title);
+  set->setColor(colour);
+  set->setBorderColor(colour.darker(130));
+  const int setIndex = static_cast<int>(m_series->count());
+  connect(set, &QBarSet::hovered, this, [this, setIndex](bool status, int point) {
+    if (status) {
+      QToolTip::showText(QCursor::pos(), OnGetSeriesMark(setIndex, point), m_chartView);
+    } else {
+      QToolTip::hideText();
+    }
+  });
+  m_series->append(set);
+}
+
+QBarSet* CFileTypesGraphView::BarSet(int index) const {
+  if (!m_series || index < 0 || index >= m_series->count()) return nullptr;
+  return m_series->barSets().at(index);
+}
+
+void CFileTypesGraphView::FillChart() {
+  InitChart();
+  std::vector<SChartPoint> points;
+  std::vector<std::string> extensions;
+  m_stats.MoveFirst();
+  while (CFileTypeInfo* info = m_stats.GetNext()) {
+    if (info->GetDupCount() == 0) continue;
+    points.push_back(MakePoint(*info));
+    extensions.push_back(info->GetExtension());
+    m_topN.Put(points.back().key, points.size() - 1);
+  }
+
+  QBarSet* set0 = BarSet(0);
+  QBarSet* set1 = BarSet(1);
+  double maximum = 0;
+  for (const TopNSet::Entry& entry : m_topN.SortedDescending()) {
+    const SChartPoint& point = points[entry.id];
+    m_labels << LabelOf(extensions[entry.id]);
+    if (set0) set0->append(point.value0);
+    if (set1) set1->append(point.value1);
+    m_marks0.push_back(point.mark0);
+    m_marks1.push_back(point.mark1);
+    maximum = std::max(maximum, m_stacked ? point.value0 + point.value1 : std::max(point.value0, point.value1));
+  }
+  UpdateAxes(maximum);
+  CreateMarks();
+}
+
+void CFileTypesGraphView::UpdateAxes(double maximum) {
+  m_categoryAxis->clear();
+  m_categoryAxis->append(m_labels);
+  m_valueAxis->setRange(0, maximum > 0 ? maximum : 1);
+  m_valueAxis->applyNiceNumbers();
+}
+
+QString CFileTypesGraphView::OnGetSeriesMark(int series, int point) const {
+  const std::vector<QString>& marks = series == 0 ? m_marks0 : m_marks1;
+  if (point < 0 || static_cast<size_t>(point) >= marks.size()) return QString();
+  return marks[static_cast<size_t>(point)];
+}
+
+void CFileTypesGraphView::RemoveMarks() {
+  for (QGraphicsSimpleTextItem* item : m_markItems) delete item;
+  m_markItems.clear();
+}
+
+void CFileTypesGraphView::CreateMarks() {
+  RemoveMarks();
+  if (!m_marksVisible || !m_series) return;
+  for (int set = 0; set < m_series->count(); ++set) {
+    for (int point = 0; point < m_labels.size(); ++point) {
+      auto* item = new QGraphicsSimpleTextItem(OnGetSeriesMark(set, point), m_chart);
+      item->setZValue(100);
+      m_markItems.push_back(item);
+    }
+  }
+  PlaceMarks();
+}
+
+void CFileTypesGraphView::PlaceMarks() {
+  if (m_markItems.empty() || !m_series) return;
+  const int sets = static_cast<int>(m_series->count());
+  const double width = m_series->barWidth();
+  size_t itemIndex = 0;
+  for (int set = 0; set < sets; ++set) {
+    const QBarSet* barSet = m_series->barSets().at(set);
+    for (int point = 0; point < m_labels.size() && itemIndex < m_markItems.size(); ++point, ++itemIndex) {
+      QPointF anchor;
+      if (m_stacked) {
+        double base = 0;
+        for (int below = 0; below < set; ++below) base += m_series->barSets().at(below)->at(point);
+        anchor = QPointF(point, base + barSet->at(point) / 2);
+      } else {
+        anchor = QPointF(point - width / 2 + (set + 0.5) * width / sets, barSet->at(point));
+      }
+      const QPointF position = m_chart->mapToPosition(anchor, m_series);
+      QGraphicsSimpleTextItem* item = m_markItems[itemIndex];
+      const QRectF bounds = item->boundingRect();
+      // Stacked marks sit in the middle of their segment, side-by-side marks above their bar.
+      const double top = m_stacked ? position.y() - bounds.height() / 2 : position.y() - bounds.height() - 2;
+      item->setPos(position.x() - bounds.width() / 2, top);
+    }
+  }
+}
+
+int CFileTypesGraphView::VisibleMarkCount() const {
+  return static_cast<int>(std::count_if(m_markItems.begin(), m_markItems.end(),
+                                        [](const QGraphicsSimpleTextItem* item) { return item->isVisible(); }));
+}
+
+void CFileTypesGraphView::EnsurePictureGeometry() {
+  if (!m_chartView->isVisible() || m_chart->size().width() <= 1) {
+    m_chart->setGeometry(QRectF(QPointF(0, 0), kDefaultPictureSize));
+  }
+  // A chart changed since the last return to the event loop has its layout still pending.
+  QCoreApplication::sendPostedEvents();
+  if (QGraphicsLayout* chartLayout = m_chart->layout()) chartLayout->activate();
+  PlaceMarks();
+}
+
+void CFileTypesGraphView::ShowError(const QString& text) {
+  if (m_prompts.showError) m_prompts.showError(this, text);
+}
+
+void CFileTypesGraphView::OnPrint() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(m_chart->title());
+  printer.setPageOrientation(QPageLayout::Landscape);
+  if (!m_prompts.choosePrinter || !m_prompts.choosePrinter(this, printer)) return;
+  EnsurePictureGeometry();
+  QPainter painter;
+  if (!printer.isValid() || !painter.begin(&printer)) {
+    ShowError(QStringLiteral("不能打印图表：打印机不可用。"));
+    return;
+  }
+  CChartPictureWriter::Render(*m_chart, painter, QRectF(painter.viewport()));
+  if (!painter.end()) ShowError(QStringLiteral("不能打印图表。"));
+}
+
+void CFileTypesGraphView::OnSaveImage() {
+  if (!m_prompts.saveFileName) return;
+  const QString path = m_prompts.saveFileName(
+      this, QString(), QStringLiteral("JPEG 文件 (*.jpg);;BMP 文件 (*.bmp);;PDF 文件 (*.pdf)"), QStringLiteral("jpg"));
+  if (path.isEmpty()) return;
+  SaveImage(path);
+}
+
+bool CFileTypesGraphView::SaveImage(const QString& path) {
+  const CChartPictureWriter::EFormat format = CChartPictureWriter::FormatOfPath(path);
+  if (format == CChartPictureWriter::EFormat::Unsupported) {
+    ShowError(QStringLiteral("不支持图象类型"));
+    return false;
+  }
+  EnsurePictureGeometry();
+  QString error;
+  if (!CChartPictureWriter::Write(*m_chart, format, path, &error)) {
+    ShowError(error);
+    return false;
+  }
+  return true;
+}
+
+void CFileTypesGraphView::OnCopy() {
+  EnsurePictureGeometry();
+  QGuiApplication::clipboard()->setImage(CChartPictureWriter::RenderImage(*m_chart));
+}

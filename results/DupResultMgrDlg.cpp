@@ -1,0 +1,379 @@
+// The result manager: the dialog through which the marked files are moved, deleted or zipped.
+#include "results/DupResultMgrDlg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+
+#include "platform/NumberFormatter.h"
+#include "results/DeleteMarkedAction.h"
+#include "results/ResultFileListModel.h"
+#include "results/FileOpMessageBox.h"
+#include "results/LastCopyGuard.h"
+#include "results/MoveMarkedAction.h"
+#include "results/ProtectionChecks.h"
+#include "results/ZipMarkedAction.h"
+#include "settings/ProtectionSettings.h"
+
+namespace {
+
+constexpr size_t kFailuresShown = 20;
+
+std::function<void(int)>& HelpHandler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+  return CFileOpMessageBox::Show(parent, icon, Text(text), buttons, defaultButton);
+}
+
+std::string Trimmed(const QLineEdit* edit) { return QFile::encodeName(edit->text().trimmed()).toStdString(); }
+
+void SelectWhole(QLineEdit* edit) {
+  edit->setFocus();
+  edit->selectAll();
+}
+
+}  // namespace
+
+CDupResultMgrDlg::CDupResultMgrDlg(int mode, const std::vector<CMarkedFile>& files, QWidget* parent)
+    : QDialog(parent), m_mode(mode), m_files(files) {
+  setWindowTitle(QStringLiteral("重复结果管理器"));
+  CreateControls();
+  m_moveTarget->setText(Text(m_registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, kMoveDestValue, "")));
+  m_zipTarget->setText(Text(m_registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, kZipDestValue, "")));
+  m_recycle->setChecked(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDelUseRecycleValue, 1) != 0);
+  m_zipDeleteOriginals->setChecked(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kZipDelOriginalsValue, 0) != 0);
+  RefreshFileList();
+  SetMode(mode);
+}
+
+void CDupResultMgrDlg::SetHelpHandler(std::function<void(int)> handler) { HelpHandler() = std::move(handler); }
+
+void CDupResultMgrDlg::CreateControls() {
+  m_model = new CResultFileListModel(m_files, this);
+  m_list = new QTableView(this);
+  m_list->setModel(m_model);
+  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_list->verticalHeader()->hide();
+  m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+  m_list->setColumnWidth(0, 415);
+  m_list->setColumnWidth(1, 70);
+  m_list->setColumnWidth(2, 70);
+  m_list->setWordWrap(false);
+
+  auto* remove = new QPushButton(QStringLiteral("从列表移除选定文件(&R)"), this);
+  m_total = new QLabel(this);
+  auto* listBox = new QGroupBox(QStringLiteral("结果文件"), this);
+  auto* listLayout = new QVBoxLayout(listBox);
+  listLayout->addWidget(m_list);
+  auto* listFoot = new QHBoxLayout;
+  listFoot->addWidget(remove);
+  listFoot->addStretch(1);
+  listFoot->addWidget(new QLabel(QStringLiteral("文件合计："), this));
+  listFoot->addWidget(m_total);
+  listLayout->addLayout(listFoot);
+
+  auto* moveRadio = new QRadioButton(QStringLiteral("移动文件(&M)"), this);
+  auto* zipRadio = new QRadioButton(QStringLiteral("&Zip 文件"), this);
+  auto* deleteRadio = new QRadioButton(QStringLiteral("删除文件(&D)"), this);
+  m_modes = new QButtonGroup(this);
+  m_modes->addButton(moveRadio, kMove);
+  m_modes->addButton(deleteRadio, kDelete);
+  m_modes->addButton(zipRadio, kZip);
+  m_moveTarget = new QLineEdit(this);
+  m_zipTarget = new QLineEdit(this);
+  m_moveBrowse = new QPushButton(QStringLiteral("..."), this);
+  m_zipBrowse = new QPushButton(QStringLiteral("..."), this);
+  m_zipDeleteOriginals = new QCheckBox(QStringLiteral("在压缩后删除原始文件(&O)"), this);
+  m_recycle = new QCheckBox(QStringLiteral("删除到回收站(强烈推荐)(&D)"), this);
+
+  auto* options = new QGridLayout;
+  options->addWidget(moveRadio, 0, 0, 1, 3);
+  options->addWidget(new QLabel(QStringLiteral("目标："), this), 1, 0);
+  options->addWidget(m_moveTarget, 1, 1);
+  options->addWidget(m_moveBrowse, 1, 2);
+  options->addWidget(zipRadio, 2, 0, 1, 3);
+  options->addWidget(new QLabel(QStringLiteral("目标："), this), 3, 0);
+  options->addWidget(m_zipTarget, 3, 1);
+  options->addWidget(m_zipBrowse, 3, 2);
+  options->addWidget(m_zipDeleteOriginals, 4, 1, 1, 2);
+  options->addWidget(deleteRadio, 5, 0, 1, 3);
+  options->addWidget(m_recycle, 6, 1, 1, 2);
+
+  auto* go = new QPushButton(QStringLiteral("转到"), this);
+  go->setDefault(true);
+  auto* help = new QPushButton(QStringLiteral("帮助(&H)"), this);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(go);
+  buttons->addWidget(cancel);
+  buttons->addWidget(help);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(listBox, 1);
+  layout->addLayout(options);
+  layout->addLayout(buttons);
+  resize(620, 520);
+
+  connect(remove, &QPushButton::clicked, this, &CDupResultMgrDlg::OnRemoveSelected);
+  connect(go, &QPushButton::clicked, this, &CDupResultMgrDlg::OnGo);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [] {
+    if (HelpHandler()) HelpHandler()(kHelpContextId);
+  });
+  connect(m_modes, &QButtonGroup::idClicked, this, &CDupResultMgrDlg::SetMode);
+  connect(m_moveBrowse, &QPushButton::clicked, this, &CDupResultMgrDlg::BrowseMoveTarget);
+  connect(m_zipBrowse, &QPushButton::clicked, this, &CDupResultMgrDlg::BrowseZipTarget);
+}
+
+void CDupResultMgrDlg::BrowseMoveTarget() {
+  const QString folder = QFileDialog::getExistingDirectory(this, QString(), m_moveTarget->text());
+  if (!folder.isEmpty()) m_moveTarget->setText(folder);
+}
+
+void CDupResultMgrDlg::BrowseZipTarget() {
+  QString start = m_zipTarget->text();
+  if (start.isEmpty()) start = QStringLiteral("duplicates.zip");
+  const QString file = QFileDialog::getSaveFileName(this, QString(), start, QStringLiteral("ZIP 文件 (*.zip)"),
+                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+  if (!file.isEmpty()) m_zipTarget->setText(file);
+}
+
+void CDupResultMgrDlg::SetMode(int mode) {
+  m_mode = mode;
+  if (QAbstractButton* button = m_modes->button(mode)) button->setChecked(true);
+  UpdateControls();
+}
+
+void CDupResultMgrDlg::UpdateControls() {
+  const bool move = m_mode == kMove;
+  const bool zip = m_mode == kZip;
+  m_moveTarget->setEnabled(move);
+  m_moveBrowse->setEnabled(move);
+  m_zipTarget->setEnabled(zip);
+  m_zipBrowse->setEnabled(zip);
+  m_zipDeleteOriginals->setEnabled(zip);
+  m_recycle->setEnabled(m_mode == kDelete);
+  if (move) SelectWhole(m_moveTarget);
+  if (zip) SelectWhole(m_zipTarget);
+}
+
+QString CDupResultMgrDlg::TotalText() const { return m_total->text(); }
+
+void CDupResultMgrDlg::RefreshFileList() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_model->Refresh();
+  m_total->setText(Text(CNumberFormatter::GetInstance().Format(static_cast<int64_t>(m_files.size()))));
+  QApplication::restoreOverrideCursor();
+}
+
+void CDupResultMgrDlg::OnRemoveSelected() {
+  std::set<int> rows;
+  for (const QModelIndex& index : m_list->selectionModel()->selectedRows()) rows.insert(index.row());
+  if (rows.empty()) return;
+  std::vector<CMarkedFile> kept;
+  kept.reserve(m_files.size() - rows.size());
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    if (rows.count(static_cast<int>(i)) == 0) kept.push_back(std::move(m_files[i]));
+  }
+  m_files = std::move(kept);
+  m_list->clearSelection();
+  RefreshFileList();
+}
+
+std::string CDupResultMgrDlg::TargetText() const {
+  if (m_mode == kMove) return Trimmed(m_moveTarget);
+  if (m_mode == kZip) return Trimmed(m_zipTarget);
+  return {};
+}
+
+bool CDupResultMgrDlg::ValidateTarget() {
+  m_replaceExistingZip = false;
+  const std::string target = TargetText();
+  if (m_mode == kMove) {
+    if (target.empty()) {
+      Message(this, QMessageBox::Critical, "请提供有效的文件夹路径。");
+      m_moveTarget->setFocus();
+      return false;
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      Message(this, QMessageBox::Critical, "指定文件夹不存在，请提供有效文件夹路径。");
+      SelectWhole(m_moveTarget);
+      return false;
+    }
+    if (::stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+      Message(this, QMessageBox::Critical, "目标不是文件夹，请提供有效文件夹路径。");
+      SelectWhole(m_moveTarget);
+      return false;
+    }
+    return true;
+  }
+  if (m_mode == kZip) {
+    struct stat st {};
+    if (target.empty() || target.front() != '/' || (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+      Message(this, QMessageBox::Critical, "请提供有效的 ZIP 文件目标路径。");
+      SelectWhole(m_zipTarget);
+      return false;
+    }
+    if (::stat(target.c_str(), &st) != 0) return true;
+    for (const CMarkedFile& file : m_files) {
+      struct stat source {};
+      if (file.path == target ||
+          (::stat(file.path.c_str(), &source) == 0 && source.st_dev == st.st_dev && source.st_ino == st.st_ino)) {
+        Message(this, QMessageBox::Critical, "ZIP 目标文件是要压缩的文件之一，请提供其他 ZIP 文件目标路径。");
+        SelectWhole(m_zipTarget);
+        return false;
+      }
+    }
+    const std::string question =
+        "ZIP 目标文件已存在：\n" + target + "\n\n要在新的 ZIP 文件写好并检查无误后替换它吗？";
+    if (Message(this, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes) {
+      SelectWhole(m_zipTarget);
+      return false;
+    }
+    m_replaceExistingZip = true;
+  }
+  return true;
+}
+
+bool CDupResultMgrDlg::RemovesFiles() const {
+  return m_mode == kMove || m_mode == kDelete || (m_mode == kZip && m_zipDeleteOriginals->isChecked());
+}
+
+std::string CDupResultMgrDlg::BuildWarningText() const {
+  const CProtectionSettings& protection = CProtectionSettings::GetInstance();
+  const bool deletes = m_mode == kDelete || (m_mode == kZip && m_zipDeleteOriginals->isChecked());
+  std::string lines;
+  if (protection.WarnFileDeletion() != 0 && deletes) lines += "- 你将删除一个或多个文件。\n";
+  if (RemovesFiles()) {
+    if (protection.WarnMoveDeleteProgSystemFiles() != 0 &&
+        std::any_of(m_files.begin(), m_files.end(), [](const CMarkedFile& f) { return IsProtectedFile(f.path); })) {
+      lines += "- 你将移动或删除一个或多个 程序/系统 文件。\n";
+    }
+    if (protection.WarnMoveDeleteReadonlyFiles() != 0 &&
+        std::any_of(m_files.begin(), m_files.end(), [](const CMarkedFile& f) { return IsReadOnlyFile(f.path); })) {
+      lines += "- 你将 移动或删除 一个或多个 只读文件。\n";
+    }
+  }
+  if (lines.empty()) return {};
+  return "警告：\n\n" + lines + "\n你真的希望处理吗？";
+}
+
+bool CDupResultMgrDlg::ConfirmWarnings() {
+  const std::string text = BuildWarningText();
+  if (text.empty()) return true;
+  return Message(this, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool CDupResultMgrDlg::GuardLastCopies(std::vector<CMarkedFile>& files) {
+  files = m_files;
+  if (!RemovesFiles()) return true;
+  const std::vector<CEndangeredGroup> endangered = FindEndangeredGroups(m_files);
+  if (endangered.empty()) return true;
+  const QMessageBox::StandardButton answer =
+      Message(this, QMessageBox::Warning, LastCopyWarningText(endangered),
+              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+  if (answer == QMessageBox::Yes) return true;
+  if (answer != QMessageBox::No) return false;
+  files = WithoutGroups(m_files, endangered);
+  if (files.empty()) {
+    Message(this, QMessageBox::Critical, "没有结果文件要处理。");
+    return false;
+  }
+  return true;
+}
+
+void CDupResultMgrDlg::OnGo() {
+  if (m_files.empty()) {
+    Message(this, QMessageBox::Critical, "没有结果文件要处理。");
+    return;
+  }
+  if (!ValidateTarget() || !ConfirmWarnings()) return;
+  std::vector<CMarkedFile> files;
+  if (!GuardLastCopies(files)) return;
+
+  std::unique_ptr<CMarkedFilesAction> action;
+  if (m_mode == kMove) action = std::make_unique<CMoveMarkedAction>();
+  if (m_mode == kDelete) action = std::make_unique<CDeleteMarkedAction>(m_recycle->isChecked());
+  if (m_mode == kZip) action = std::make_unique<CZipMarkedAction>(m_zipDeleteOriginals->isChecked(), m_replaceExistingZip);
+  if (!action) return;
+
+  QProgressDialog progress(QStringLiteral("正在处理文件…"), QStringLiteral("取消"), 0,
+                           static_cast<int>(files.size()), this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoClose(false);
+  action->SetProgressHandler([&progress](size_t index, size_t, const std::string&) {
+    progress.setValue(static_cast<int>(index));
+    return !progress.wasCanceled();
+  });
+  const bool ran = action->Execute(this, files, TargetText());
+  progress.reset();
+  if (!ran) {
+    if (!action->GetRefusal().empty()) Message(this, QMessageBox::Critical, action->GetRefusal());
+    return;
+  }
+  ReportOutcome(action->GetStarted(), action->GetResult(), action->GetAborted(), action->GetFailures());
+  done(action->GetAborted() != 0 && action->GetStarted() == 0 ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void CDupResultMgrDlg::ReportOutcome(int started, int result, int aborted,
+                                     const std::vector<CFileOpFailure>& failures) {
+  std::string text = "文件操作完成。";
+  QMessageBox::Icon icon = QMessageBox::Information;
+  if (started == 0 || result > 0) {
+    text += " 在重复处理时发生一个或多个错误。";
+    icon = QMessageBox::Critical;
+  } else if (aborted != 0) {
+    text += " 一些操作已终止。";
+    icon = QMessageBox::Warning;
+  }
+  if (!failures.empty()) {
+    text += "\n\n下列 " + std::to_string(failures.size()) + " 个文件未处理或未完成：\n";
+    for (size_t i = 0; i < failures.size() && i < kFailuresShown; ++i) {
+      text += failures[i].path + " - " + failures[i].reason + "\n";
+    }
+    if (failures.size() > kFailuresShown) {
+      text += "…以及另外 " + std::to_string(failures.size() - kFailuresShown) + " 个文件\n";
+    }
+  }
+  Message(this, icon, text);
+}
+
+void CDupResultMgrDlg::done(int result) {
+  m_registry.SetRegString(HKEY_CURRENT_USER, kAppRegKey, kMoveDestValue,
+                          m_moveTarget->text().toStdString());
+  m_registry.SetRegString(HKEY_CURRENT_USER, kAppRegKey, kZipDestValue, m_zipTarget->text().toStdString());
+  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kZipDelOriginalsValue, m_zipDeleteOriginals->isChecked() ? 1 : 0);
+  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDelUseRecycleValue, m_recycle->isChecked() ? 1 : 0);
+  QDialog::done(result);
+}

@@ -1,0 +1,101 @@
+// The result manager: the dialog through which the marked files are moved, deleted or zipped.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/WinRegistry.h"
+#include "results/MarkedFile.h"
+#include "results/ShellFileOp.h"
+
+class CResultFileListModel;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+/**
+ * "重复结果管理器": lists the marked files with their read-only and system-file flags, lets the user drop
+ * entries, takes the move folder or the ZIP path and the options, confirms the switchable protection
+ * warnings and the last-copy guard, runs one action and reports how it went, with the files left alone.
+ * It ends Accepted after an action ran (so the view drops the files that are gone), Rejected after a
+ * cancel or a cancelled ZIP run. The targets and the two options are stored at every close.
+ */
+class CDupResultMgrDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum EMode { kMove = 0, kDelete = 1, kZip = 2 };
+
+  static constexpr const char* kMoveDestValue = "ResultMoveDestPath";
+  static constexpr const char* kZipDestValue = "ResultZipDestPath";
+  static constexpr const char* kDelUseRecycleValue = "ResultDelUseRecycle";
+  static constexpr const char* kZipDelOriginalsValue = "ResultZipDelOriginals";
+  /** The help topic of the dialog. */
+  static constexpr int kHelpContextId = 1230;
+
+  /** Copies the files; reads the stored targets and options. */
+  CDupResultMgrDlg(int mode, const std::vector<CMarkedFile>& files, QWidget* parent = nullptr);
+
+  /** Where the help button goes (the frame installs the help window); without one it does nothing. */
+  static void SetHelpHandler(std::function<void(int contextId)> handler);
+
+  int Mode() const { return m_mode; }
+  /** Selects a mode as its radio button does. */
+  void SetMode(int mode);
+  const std::vector<CMarkedFile>& Files() const { return m_files; }
+  QTableView* FileList() const { return m_list; }
+  QLineEdit* MoveTargetEdit() const { return m_moveTarget; }
+  QLineEdit* ZipTargetEdit() const { return m_zipTarget; }
+  QCheckBox* RecycleCheck() const { return m_recycle; }
+  QCheckBox* ZipDeleteOriginalsCheck() const { return m_zipDeleteOriginals; }
+  /** The text of the total box. */
+  QString TotalText() const;
+
+  /** The run button: validates, confirms, runs the action, reports, and ends when an action ran. */
+  void OnGo();
+  /** Removes the selected entries from the dialog's list (not from the results). */
+  void OnRemoveSelected();
+  /** Enables the targets and options of the mode and moves the focus into its target. */
+  void UpdateControls();
+  /** Checks the target of the mode; shows why it is not usable and answers false then. */
+  bool ValidateTarget();
+  /** The text of the switchable warning for the current mode and list; empty when no warning applies. */
+  std::string BuildWarningText() const;
+  /** Shows the switchable warning when there is one; true when the user goes on. */
+  bool ConfirmWarnings();
+
+ protected:
+  void done(int result) override;
+
+ private:
+  void CreateControls();
+  void BrowseMoveTarget();
+  void BrowseZipTarget();
+  void RefreshFileList();
+  /** True when the action of the mode deletes or moves files. */
+  bool RemovesFiles() const;
+  /** Applies the last-copy guard; answers the files to act on, or nothing when the user cancelled. */
+  bool GuardLastCopies(std::vector<CMarkedFile>& files);
+  void ReportOutcome(int started, int result, int aborted, const std::vector<CFileOpFailure>& failures);
+  std::string TargetText() const;
+
+  int m_mode;
+  std::vector<CMarkedFile> m_files;
+  bool m_replaceExistingZip = false;
+  CWinRegistry m_registry;
+  CResultFileListModel* m_model = nullptr;
+  QTableView* m_list = nullptr;
+  QLabel* m_total = nullptr;
+  QLineEdit* m_moveTarget = nullptr;
+  QLineEdit* m_zipTarget = nullptr;
+  QPushButton* m_moveBrowse = nullptr;
+  QPushButton* m_zipBrowse = nullptr;
+  QCheckBox* m_zipDeleteOriginals = nullptr;
+  QCheckBox* m_recycle = nullptr;
+  QButtonGroup* m_modes = nullptr;
+};

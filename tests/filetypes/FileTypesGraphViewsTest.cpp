@@ -1,0 +1,225 @@
+// The file-type charts: what they show for a made statistics store, settings, hub refills, pictures.
+#include <gtest/gtest.h>
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPrinter>
+#include <QStackedBarSeries>
+#include <filesystem>
+
+#include "engine/HubMessage.h"
+#include "engine/NotifyHub.h"
+#include "filetypes/FileTypesGraphViewCount.h"
+#include "filetypes/FileTypesGraphViewSize.h"
+#include "settings/FileTypesGraphSettings.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int64_t kMB = 1024 * 1024;
+
+std::vector<double> ValuesOf(const QBarSet* set) {
+  std::vector<double> values;
+  for (int i = 0; set && i < set->count(); ++i) values.push_back(set->at(i));
+  return values;
+}
+
+class FileTypesGraphViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CFileTypesGraphSettings& settings = CFileTypesGraphSettings::GetInstance();
+    settings.SetFileTypesGraphsTopN(10);
+    settings.SetShowFileTypesStackedGraphs(0);
+    settings.SetShowFileTypesGraphMarks(0);
+    // .jpg: 3 files, 7.5 MB, 2 duplicates of 5 MB; .txt: 5 files under 1 MB, 2 duplicates;
+    // .mp4: 1 file of 40 MB with a duplicate; .log: 9 files and no duplicate.
+    AddFiles("a.jpg", {2 * kMB + kMB / 2, 2 * kMB + kMB / 2, 2 * kMB + kMB / 2});
+    stats.AddDuplicate(".jpg", 5 * kMB, 2);
+    AddFiles("a.txt", {100, 200, 300, 400, 500});
+    stats.AddDuplicate(".txt", 200, 2);
+    AddFiles("a.mp4", {40 * kMB});
+    stats.AddDuplicate(".mp4", 40 * kMB, 1);
+    AddFiles("a.log", {kMB, kMB, kMB, kMB, kMB, kMB, kMB, kMB, kMB});
+  }
+
+  void AddFiles(const std::string& name, std::initializer_list<int64_t> sizes) {
+    for (int64_t size : sizes) stats.AddFile(name, size);
+  }
+
+  // Prompts that record errors and answer the save dialog with `savePath`.
+  SViewPrompts Recording() {
+    SViewPrompts prompts;
+    prompts.saveFileName = [this](QWidget*, const QString&, const QString&, const QString&) { return savePath; };
+    prompts.showError = [this](QWidget*, const QString& text) { errors << text; };
+    prompts.choosePrinter = [this](QWidget*, QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(savePath);
+      return true;
+    };
+    return prompts;
+  }
+
+  CFileTypeStats stats;
+  TempDir dir;
+  QString savePath;
+  QStringList errors;
+};
+
+TEST_F(FileTypesGraphViews, CountViewShowsExtensionsWithDuplicatesByFileCount) {
+  CFileTypesGraphViewCount view(nullptr, stats);
+  EXPECT_TRUE(view.Labels().isEmpty());
+  view.Refill();
+
+  EXPECT_EQ(view.Labels(), QStringList({".txt", ".jpg", ".mp4"}));
+  EXPECT_EQ(ValuesOf(view.BarSet(0)), std::vector<double>({5, 3, 1}));
+  EXPECT_EQ(ValuesOf(view.BarSet(1)), std::vector<double>({2, 2, 1}));
+  EXPECT_EQ(view.BarSet(0)->label(), QStringLiteral("所有已扫描文件"));
+  EXPECT_EQ(view.BarSet(1)->label(), QStringLiteral("重复文件"));
+  EXPECT_EQ(view.BarSet(0)->color(), QColor(255, 0, 0));
+  EXPECT_EQ(view.BarSet(1)->color(), QColor(0, 0, 127));
+  EXPECT_EQ(view.Chart()->title(), QStringLiteral("合计前 10 文件类型"));
+  EXPECT_TRUE(view.Chart()->titleFont().bold());
+  EXPECT_EQ(view.OnGetSeriesMark(0, 0), QString::fromStdString(stats.Lookup(".txt")->GetFileCountText()));
+  EXPECT_EQ(view.OnGetSeriesMark(1, 1), QString::fromStdString(stats.Lookup(".jpg")->GetDupCountText()));
+  EXPECT_EQ(view.OnGetSeriesMark(1, 3), QString());
+}
+
+TEST_F(FileTypesGraphViews, SizeViewShowsWholeMegabytesAndMarksShowSizeTexts) {
+  CFileTypesGraphViewSize view(nullptr, stats);
+  view.Refill();
+
+  EXPECT_EQ(view.Labels(), QStringList({".mp4", ".jpg", ".txt"}));
+  EXPECT_EQ(ValuesOf(view.BarSet(0)), std::vector<double>({40, 7, 0}));
+  EXPECT_EQ(ValuesOf(view.BarSet(1)), std::vector<double>({40, 5, 0}));
+  EXPECT_EQ(view.BarSet(0)->color(), QColor(0, 127, 0));
+  EXPECT_EQ(view.BarSet(1)->color(), QColor(255, 255, 0));
+  EXPECT_EQ(view.Chart()->title(), QStringLiteral("按大小前 10 文件"));
+  // The mark is the size text of the display unit, not the bar's megabyte value.
+  EXPECT_EQ(view.OnGetSeriesMark(0, 1), QString::fromStdString(stats.Lookup(".jpg")->GetSizeText()));
+  EXPECT_EQ(view.OnGetSeriesMark(1, 2), QString::fromStdString(stats.Lookup(".txt")->GetDupSizeText()));
+  EXPECT_EQ(CFileTypesGraphViewSize::WholeMegabytes(2 * kMB - 1), 1u);
+}
+
+TEST_F(FileTypesGraphViews, TopNSettingLimitsTheExtensionsAndTheHeader) {
+  CFileTypesGraphSettings::GetInstance().SetFileTypesGraphsTopN(2);
+  CFileTypesGraphViewCount view(nullptr, stats);
+  view.Refill();
+  EXPECT_EQ(view.Labels(), QStringList({".txt", ".jpg"}));
+  EXPECT_EQ(view.Chart()->title(), QStringLiteral("合计前 2 文件类型"));
+
+  CFileTypesGraphSettings::GetInstance().SetFileTypesGraphsTopN(0);
+  view.Refill();
+  EXPECT_TRUE(view.Labels().isEmpty());
+  EXPECT_EQ(view.BarSet(0)->count(), 0);
+
+  CFileTypesGraphSettings::GetInstance().SetFileTypesGraphsTopN(-1);
+  view.Refill();
+  EXPECT_TRUE(view.Labels().isEmpty());
+}
+
+TEST_F(FileTypesGraphViews, StackedAndMarkSettingsTakeEffectAtTheNextFill) {
+  CFileTypesGraphViewSize view(nullptr, stats);
+  view.Refill();
+  EXPECT_EQ(view.BarSeries()->type(), QAbstractSeries::SeriesTypeBar);
+  EXPECT_EQ(view.VisibleMarkCount(), 0);
+
+  CFileTypesGraphSettings::GetInstance().SetShowFileTypesStackedGraphs(1);
+  CFileTypesGraphSettings::GetInstance().SetShowFileTypesGraphMarks(1);
+  view.Refill();
+  EXPECT_EQ(view.BarSeries()->type(), QAbstractSeries::SeriesTypeStackedBar);
+  EXPECT_EQ(view.VisibleMarkCount(), 2 * view.Labels().size());
+}
+
+TEST_F(FileTypesGraphViews, HubStartEmptiesAndFinishRefills) {
+  CFileTypesGraphViewCount view(nullptr, stats);
+  CNotifyHub& hub = CNotifyHub::GetInstance();
+  hub.Broadcast(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  EXPECT_EQ(view.Labels().size(), 3);
+
+  hub.Broadcast(HubMessage{WM_OPERATION_STARTED, 0, 0, {}, {}});
+  EXPECT_TRUE(view.Labels().isEmpty());
+  ASSERT_NE(view.BarSet(1), nullptr);
+  EXPECT_EQ(view.BarSet(1)->count(), 0);
+  EXPECT_EQ(view.OnGetSeriesMark(0, 0), QString());
+  // The commands stay enabled: the chart always holds its two bar sets.
+  EXPECT_TRUE(view.SaveAction()->isEnabled());
+}
+
+TEST_F(FileTypesGraphViews, WithoutDuplicatesBothSetsStayEmpty) {
+  CFileTypeStats plain;
+  plain.AddFile("x.doc", 10);
+  CFileTypesGraphViewSize view(nullptr, plain);
+  view.Refill();
+  EXPECT_EQ(view.BarSet(0)->count(), 0);
+  EXPECT_EQ(view.BarSet(1)->count(), 0);
+}
+
+TEST_F(FileTypesGraphViews, SaveWritesEachSupportedPictureFormat) {
+  CFileTypesGraphViewSize view(nullptr, stats);
+  view.SetPrompts(Recording());
+  view.Refill();
+  for (const char* name : {"chart.jpg", "chart.jpeg", "chart.bmp"}) {
+    savePath = QString::fromStdString(dir / name);
+    view.OnSaveImage();
+    QImageReader reader(savePath);
+    EXPECT_TRUE(reader.canRead()) << name;
+    const QImage image = reader.read();
+    EXPECT_GT(image.width(), 100) << name;
+  }
+  savePath = QString::fromStdString(dir / "chart.pdf");
+  view.OnSaveImage();
+  QFile pdf(savePath);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  EXPECT_GT(pdf.size(), 500);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(FileTypesGraphViews, UnsupportedExtensionsAreRefusedWithTheMessage) {
+  CFileTypesGraphViewCount view(nullptr, stats);
+  view.SetPrompts(Recording());
+  view.Refill();
+  for (const char* name : {"chart.gif", "chart.JPG", "chart.eps", "chart"}) {
+    savePath = QString::fromStdString(dir / name);
+    errors.clear();
+    view.OnSaveImage();
+    EXPECT_EQ(errors, QStringList({QStringLiteral("不支持图象类型")})) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  }
+}
+
+TEST_F(FileTypesGraphViews, CancelledSaveWritesNothingAndAFailedWriteIsReported) {
+  CFileTypesGraphViewCount view(nullptr, stats);
+  view.SetPrompts(Recording());
+  view.Refill();
+  savePath.clear();
+  view.OnSaveImage();
+  EXPECT_TRUE(errors.isEmpty());
+
+  savePath = QString::fromStdString(dir / "missing-folder/chart.bmp");
+  EXPECT_FALSE(view.SaveImage(savePath));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(savePath));
+}
+
+TEST_F(FileTypesGraphViews, PrintAndCopyRenderTheChart) {
+  CFileTypesGraphViewSize view(nullptr, stats);
+  view.SetPrompts(Recording());
+  view.Refill();
+  savePath = QString::fromStdString(dir / "printed.pdf");
+  view.OnPrint();
+  EXPECT_GT(QFile(savePath).size(), 500);
+  EXPECT_TRUE(errors.isEmpty());
+
+  view.OnCopy();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_FALSE(copied.isNull());
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The result manager: the last-copy guard, the protection warnings, target checks, and the outcome report.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <array>
+#include <filesystem>
+
+#include "results/DupResultMgrDlg.h"
+#include "results/LastCopyGuard.h"
+#include "results/ProtectionChecks.h"
+#include "results/ResultManager.h"
+#include "settings/ProtectionSettings.h"
+#include "tests/results/FileOpsFixture.h"
+
+namespace {
+
+/** Protection switches for one test, restored afterwards. */
+class ProtectionSwitches {
+ public:
+  ProtectionSwitches(int deletion, int system, int readOnly) {
+    CProtectionSettings& s = CProtectionSettings::GetInstance();
+    m_old = {s.WarnFileDeletion(), s.WarnMoveDeleteProgSystemFiles(), s.WarnMoveDeleteReadonlyFiles()};
+    s.SetWarnFileDeletion(deletion);
+    s.SetWarnMoveDeleteProgSystemFiles(system);
+    s.SetWarnMoveDeleteReadonlyFiles(readOnly);
+  }
+  ~ProtectionSwitches() {
+    CProtectionSettings& s = CProtectionSettings::GetInstance();
+    s.SetWarnFileDeletion(m_old[0]);
+    s.SetWarnMoveDeleteProgSystemFiles(m_old[1]);
+    s.SetWarnMoveDeleteReadonlyFiles(m_old[2]);
+  }
+
+ private:
+  std::array<int32_t, 3> m_old{};
+};
+
+class ResultManagerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { m_list.Reset(); }
+  CDupList m_list;
+  TempDir m_dir;
+};
+
+/** A result manager whose dialog answer is given. */
+class AnsweringManager : public CResultManager {
+ public:
+  AnsweringManager(CDupList& list, int answer) : CResultManager(list), m_answer(answer) {}
+  int dialogRuns = 0;
+
+ protected:
+  int RunDialog(int, const std::vector<CMarkedFile>&, QWidget*) override {
+    ++dialogRuns;
+    return m_answer;
+  }
+
+ private:
+  int m_answer;
+};
+
+}  // namespace
+
+TEST_F(ResultManagerTest, LastCopyGuardTable) {
+  const std::string a = m_dir.WriteFile("a", "same");
+  const std::string b = m_dir.WriteFile("b", "same");
+  const std::string c = m_dir.WriteFile("c", "same");
+  const std::vector<CMarkedFile> ab = AddScannedGroup(m_list, {a, b});
+  const std::vector<CMarkedFile> abc = AddScannedGroup(m_list, {a, b, c});
+
+  EXPECT_TRUE(FindEndangeredGroups({ab[0]}).empty());
+  ASSERT_EQ(FindEndangeredGroups(ab).size(), 1u);
+  EXPECT_EQ(FindEndangeredGroups(ab)[0].paths, (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(FindEndangeredGroups({abc[0], abc[1]}).empty());
+
+  ::unlink(c.c_str());  // the only copy left outside the list is gone
+  EXPECT_EQ(FindEndangeredGroups({abc[0], abc[1]}).size(), 1u);
+
+  ReplaceFile(m_dir, "b", "SAME");  // the kept copy is no longer the file the scan saw
+  EXPECT_EQ(FindEndangeredGroups({ab[0]}).size(), 1u);
+}
+
+TEST_F(ResultManagerTest, SecondNameOfTheSameFileIsNoCopy) {
+  const std::string a = m_dir.WriteFile("a", "data");
+  ASSERT_EQ(::link(a.c_str(), (m_dir / "b").c_str()), 0);
+  const std::vector<CMarkedFile> group = AddScannedGroup(m_list, {a, m_dir / "b"});
+  EXPECT_EQ(FindEndangeredGroups({group[0]}).size(), 1u);
+}
+
+TEST_F(ResultManagerTest, GuardAnsweredNoLeavesEveryCopyOfTheEndangeredGroup) {
+  ProtectionSwitches quiet(0, 0, 0);
+  const std::vector<CMarkedFile> whole = AddScannedGroup(m_list, {m_dir.WriteFile("g1/a", "1"), m_dir.WriteFile("g1/b", "1")});
+  const std::vector<CMarkedFile> safe = AddScannedGroup(m_list, {m_dir.WriteFile("g2/a", "2"), m_dir.WriteFile("g2/b", "2")});
+  CMessageRecorder messages;
+  messages.Answer(QMessageBox::No);
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {whole[0], whole[1], safe[0]});
+  dialog.RecycleCheck()->setChecked(false);
+  dialog.OnGo();
+
+  ASSERT_EQ(messages.Entries().size(), 2u);
+  EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
+  EXPECT_TRUE(messages.Entries()[0].text.contains(QString::fromStdString(whole[0].path)));
+  EXPECT_FALSE(messages.Entries()[0].text.contains(QString::fromStdString(safe[0].path)));
+  EXPECT_EQ(messages.Entries()[1].text, QStringLiteral("文件操作完成。"));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(Exists(whole[0].path) && Exists(whole[1].path));
+  EXPECT_FALSE(Exists(safe[0].path));
+  EXPECT_TRUE(Exists(safe[1].path));
+}
+
+TEST_F(ResultManagerTest, GuardAnsweredCancelTouchesNothingAndStaysOpen) {
+  ProtectionSwitches quiet(0, 0, 0);
+  const std::vector<CMarkedFile> whole = AddScannedGroup(m_list, {m_dir.WriteFile("a", "1"), m_dir.WriteFile("b", "1")});
+  ::mkdir((m_dir / "t").c_str(), 0755);
+  CMessageRecorder messages;
+  messages.Answer(QMessageBox::Cancel);
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, whole);
+  dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir / "t"));
+  dialog.OnGo();
+  EXPECT_EQ(messages.Entries().size(), 1u);
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_TRUE(Exists(whole[0].path) && Exists(whole[1].path));
+}
+
+TEST_F(ResultManagerTest, WarningTextFollowsTheSwitchesAndTheMode) {
+  const std::string readOnly = m_dir.WriteFile("ro.txt", "r");
+  ::chmod(readOnly.c_str(), 0444);
+  const std::string plain = m_dir.WriteFile("plain.txt", "p");
+  const std::vector<CMarkedFile> files = {ScannedFile(plain), ScannedFile(readOnly)};
+  const struct {
+    int mode;
+    bool zipDelete;
+    int deletion, system, readOnlySwitch;
+    const char* expected;
+  } cases[] = {
+      {CDupResultMgrDlg::kDelete, false, 0, 0, 0, ""},
+      {CDupResultMgrDlg::kDelete, false, 1, 1, 1,
+       "警告：\n\n- 你将删除一个或多个文件。\n- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？"},
+      {CDupResultMgrDlg::kMove, false, 1, 1, 1, "警告：\n\n- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？"},
+      {CDupResultMgrDlg::kZip, false, 1, 1, 1, ""},
+      {CDupResultMgrDlg::kZip, true, 1, 0, 0, "警告：\n\n- 你将删除一个或多个文件。\n\n你真的希望处理吗？"},
+  };
+  for (const auto& c : cases) {
+    ProtectionSwitches switches(c.deletion, c.system, c.readOnlySwitch);
+    CDupResultMgrDlg dialog(c.mode, files);
+    dialog.ZipDeleteOriginalsCheck()->setChecked(c.zipDelete);
+    EXPECT_EQ(dialog.BuildWarningText(), c.expected) << c.mode << " " << c.zipDelete;
+  }
+}
+
+TEST_F(ResultManagerTest, ProtectedFilesByMaskAndBySystemTree) {
+  CProtectionSettings& protection = CProtectionSettings::GetInstance();
+  const std::vector<std::string> old = protection.Masks();
+  protection.SetMasks({"", "*.EXE"});
+  const std::string setup = m_dir.WriteFile("setup.exe", "x");
+  const std::string text = m_dir.WriteFile("notes.txt", "x");
+  EXPECT_TRUE(IsProtectedFile(setup));
+  EXPECT_FALSE(IsProtectedFile(text));
+  EXPECT_TRUE(IsProtectedFile("/usr/bin/env"));
+  EXPECT_TRUE(IsProtectedFile(m_dir / "gone.txt"));
+  EXPECT_TRUE(IsReadOnlyFile(m_dir / "gone.txt"));
+  protection.SetMasks(old);
+}
+
+TEST_F(ResultManagerTest, TargetChecksGiveTheirMessagesAndKeepTheDialogOpen) {
+  const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
+  const std::string plainFile = m_dir.WriteFile("not-a-folder", "x");
+  const struct {
+    int mode;
+    std::string target;
+    const char* message;
+  } cases[] = {
+      {CDupResultMgrDlg::kMove, "   ", "请提供有效的文件夹路径。"},
+      {CDupResultMgrDlg::kMove, m_dir / "missing", "指定文件夹不存在，请提供有效文件夹路径。"},
+      {CDupResultMgrDlg::kMove, plainFile, "目标不是文件夹，请提供有效文件夹路径。"},
+      {CDupResultMgrDlg::kZip, "", "请提供有效的 ZIP 文件目标路径。"},
+      {CDupResultMgrDlg::kZip, files[0].path, "ZIP 目标文件是要压缩的文件之一，请提供其他 ZIP 文件目标路径。"},
+  };
+  ProtectionSwitches quiet(0, 0, 0);
+  for (const auto& c : cases) {
+    CMessageRecorder messages;
+    CDupResultMgrDlg dialog(c.mode, files);
+    (c.mode == CDupResultMgrDlg::kMove ? dialog.MoveTargetEdit() : dialog.ZipTargetEdit())
+        ->setText(QString::fromStdString(c.target));
+    dialog.OnGo();
+    ASSERT_EQ(messages.Entries().size(), 1u) << c.target;
+    EXPECT_EQ(messages.Entries()[0].text, QString::fromStdString(c.message));
+    EXPECT_EQ(dialog.result(), 0);
+  }
+  EXPECT_TRUE(Exists(files[0].path));
+}
+
+TEST_F(ResultManagerTest, ExistingZipTargetIsReplacedOnlyWhenTheUserSaysSo) {
+  ProtectionSwitches quiet(0, 0, 0);
+  const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
+  const std::string zip = m_dir.WriteFile("old.zip", "older archive");
+  CMessageRecorder messages;
+  messages.Answer(QMessageBox::No);
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
+  dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
+  dialog.OnGo();
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
+  EXPECT_EQ(TempDir::ReadFile(zip), "older archive");
+  EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
+  ProtectionSwitches quiet(0, 0, 0);
+  const std::vector<CMarkedFile> g1 = AddScannedGroup(m_list, {m_dir.WriteFile("a1", "1"), m_dir.WriteFile("a2", "1")});
+  const std::vector<CMarkedFile> g2 = AddScannedGroup(m_list, {m_dir.WriteFile("b1", "2"), m_dir.WriteFile("b2", "2")});
+  ReplaceFile(m_dir, "b1", "3");
+  CMessageRecorder messages;
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {g1[0], g2[0]});
+  dialog.RecycleCheck()->setChecked(false);
+  dialog.OnGo();
+
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  const QString text = messages.Entries()[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("文件操作完成。 在重复处理时发生一个或多个错误。")));
+  EXPECT_TRUE(text.contains(QString::fromStdString(g2[0].path)));
+  EXPECT_FALSE(text.contains(QString::fromStdString(g1[0].path)));
+  EXPECT_EQ(messages.Entries()[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(Exists(g1[0].path));
+  EXPECT_TRUE(Exists(g2[0].path));
+}
+
+TEST_F(ResultManagerTest, EmptyListAndRemovedEntries) {
+  CMessageRecorder messages;
+  const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1")), ScannedFile(m_dir.WriteFile("b", "2"))};
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, files);
+  EXPECT_EQ(dialog.TotalText(), QStringLiteral("2"));
+  dialog.FileList()->selectAll();
+  dialog.OnRemoveSelected();
+  EXPECT_TRUE(dialog.Files().empty());
+  EXPECT_EQ(dialog.TotalText(), QStringLiteral("0"));
+  dialog.OnGo();
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("没有结果文件要处理。"));
+  EXPECT_TRUE(Exists(files[0].path) && Exists(files[1].path));
+}
+
+TEST_F(ResultManagerTest, TargetsAndOptionsAreStoredAtEveryClose) {
+  {
+    CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, {});
+    dialog.MoveTargetEdit()->setText(QStringLiteral("/some/folder"));
+    dialog.RecycleCheck()->setChecked(false);
+    dialog.ZipDeleteOriginalsCheck()->setChecked(true);
+    dialog.reject();
+  }
+  CDupResultMgrDlg again(CDupResultMgrDlg::kZip, {});
+  EXPECT_EQ(again.MoveTargetEdit()->text(), QStringLiteral("/some/folder"));
+  EXPECT_FALSE(again.RecycleCheck()->isChecked());
+  EXPECT_TRUE(again.ZipDeleteOriginalsCheck()->isChecked());
+  EXPECT_TRUE(again.ZipTargetEdit()->isEnabled());
+  EXPECT_FALSE(again.MoveTargetEdit()->isEnabled());
+}
+
+TEST_F(ResultManagerTest, RunMarkedFilesActionPurgesOnlyAfterAnAcceptedRun) {
+  const std::vector<CMarkedFile> group = AddScannedGroup(m_list, {m_dir.WriteFile("a", "1"), m_dir.WriteFile("b", "1")});
+  ::unlink(group[0].path.c_str());
+  std::vector<std::string> calls;
+  CMessageRecorder messages;
+
+  AnsweringManager cancelled(m_list, QDialog::Rejected);
+  EXPECT_EQ(cancelled.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, {}), 0);
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
+  EXPECT_EQ(cancelled.dialogRuns, 0);
+  EXPECT_EQ(cancelled.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, group), 1);
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+
+  AnsweringManager accepted(m_list, QDialog::Accepted);
+  accepted.SetBeforePurge([&] { calls.push_back("before"); });
+  accepted.SetAfterPurge([&] { calls.push_back("after " + std::to_string(m_list.GetGroupCount())); });
+  EXPECT_EQ(accepted.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, group), 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"before", "after 0"}));
+}
