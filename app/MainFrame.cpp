@@ -44,8 +44,14 @@
 #include "engine/ScanErrorLog.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
+#include "filetypes/FileTypesGraphViewCount.h"
+#include "filetypes/FileTypesGraphViewSize.h"
+#include "filetypes/FileTypesReportView.h"
 #include "results/FieldChooser.h"
 #include "results/PairhoundView.h"
+#include "settingsui/SettingsGlobalDlg.h"
+#include "settingsui/SettingsProjectDlg.h"
+#include "settingsui/WizardPropSheet.h"
 
 namespace {
 
@@ -118,7 +124,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
   setCentralWidget(placeholder);
   CreateDockingPanes();
   CreateFieldChooser();
-  if (!CUserPrompts::IsUnattended()) CreateResultsView();
+  if (!CUserPrompts::IsUnattended()) CreateViews();
   setWindowTitle(FormatFrameTitle(false, std::string()));
   m_progressDlg = new CDupScanProgressDlg(this);
   m_progressDlg->hide();
@@ -172,11 +178,22 @@ QDockWidget* CMainFrame::GetPane(int paneId) const {
   return it == m_panes.end() ? nullptr : it->second;
 }
 
-// An unattended run shows no report: the view is made when someone may look at it.
-void CMainFrame::CreateResultsView() {
+// An unattended run shows no report: the views are made when someone may look at them.
+void CMainFrame::CreateViews() {
   if (m_view != nullptr) return;
   m_view = new CPairhoundView(this);
   setCentralWidget(m_view);
+  m_typeReport = new CFileTypesReportView(m_panes[IDP_FILE_TYPES]);
+  m_typeChartCount = new CFileTypesGraphViewCount(m_panes[IDP_FILE_TYPES_CHART_COUNT]);
+  m_typeChartSize = new CFileTypesGraphViewSize(m_panes[IDP_FILE_TYPES_CHART_SIZE]);
+  const std::pair<int, QWidget*> typeViews[] = {
+      {IDP_FILE_TYPES, m_typeReport}, {IDP_FILE_TYPES_CHART_COUNT, m_typeChartCount},
+      {IDP_FILE_TYPES_CHART_SIZE, m_typeChartSize}};
+  for (const auto& [paneId, typeView] : typeViews) {
+    QWidget* emptyBody = m_panes[paneId]->widget();
+    m_panes[paneId]->setWidget(typeView);
+    delete emptyBody;
+  }
   QWidget* emptyList = m_fieldChooser->widget();
   m_fieldChooserList = m_view->CreateFieldChooser(m_fieldChooser);
   m_fieldChooser->setWidget(m_fieldChooserList);
@@ -300,6 +317,9 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_REPORT_FIELD_CHOOSER, [this] { m_fieldChooser->setVisible(m_fieldChooser->isHidden()); }, {},
                [this] { return !m_fieldChooser->isHidden(); });
 
+  c.SetHandler(ID_FILE_NEW_WIZARD, [this] { OnFileNewWizard(); }, rule(ID_FILE_NEW_WIZARD));
+  c.SetHandler(ID_PROJECT_SETTINGS, [this] { OnProjectSettings(); }, rule(ID_PROJECT_SETTINGS));
+  c.SetHandler(ID_GLOBAL_SETTINGS, [this] { OnGlobalSettings(); }, rule(ID_GLOBAL_SETTINGS));
   c.SetHandler(ID_FILE_EXPORT, [this] { OnFileExport(); }, rule(ID_FILE_EXPORT));
   c.SetHandler(ID_VIEW_EVENT_LOG, [this] { OnViewEventLog(); }, rule(ID_VIEW_EVENT_LOG));
   c.SetHandler(ID_TOOLS_FILE_HASH, [this] {
@@ -462,6 +482,30 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
   UpdateCommandUI();
 }
 
+void CMainFrame::OnFileNewWizard() {
+  CWizardPropSheet wizard(QStringLiteral("工程向导"), this,
+                          [this] { return m_template.OpenDocumentFile(std::string()) != nullptr; });
+  if (wizard.exec() != QDialog::Accepted) return;
+  repaint();
+  if (!wizard.ApplyToProject(CProjectSettings::GetInstance())) return;
+  LoadPanesFromSettings();
+  OnProjectRun();
+}
+
+void CMainFrame::OnProjectSettings() {
+  CSettingsProjectDlg dialog(this);
+  if (dialog.exec() == QDialog::Accepted && m_document) m_document->SetModifiedFlag(true);
+}
+
+void CMainFrame::OnGlobalSettings() {
+  CSettingsGlobalDlg dialog(this);
+  if (dialog.exec() != QDialog::Accepted || m_view == nullptr || IsScanning()) return;
+  m_view->RefreshReport();
+  m_typeChartCount->Refill();
+  m_typeChartSize->Refill();
+  m_typeReport->Populate();
+}
+
 bool CMainFrame::OnFileExport() {
   CExportDlg dialog(this, m_context.commandLine);
   dialog.exec();
@@ -505,8 +549,11 @@ void CMainFrame::EndCommandLineActions(CUnattendedRun& run) {
   CUserPrompts::SetUnattended(false);
   if (m_context.recentFiles != nullptr) m_context.recentFiles->SetReadOnly(false);
   if (m_view == nullptr) {
-    CreateResultsView();
+    CreateViews();
     m_view->Populate();
+    m_typeReport->Populate();
+    m_typeChartCount->Refill();
+    m_typeChartSize->Refill();
   }
 }
 

@@ -18,6 +18,9 @@
 class CCommandBars;
 class CCounterPanes;
 class CDupScanProgressDlg;
+class CFileTypesGraphViewCount;
+class CFileTypesGraphViewSize;
+class CFileTypesReportView;
 class CFilterTaskPanel;
 class CFrameLayout;
 class CPairhoundDoc;
@@ -71,6 +74,10 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   QListWidget* FieldChooserList() const { return m_fieldChooserList; }
   /** The results view in the window's centre; null while an unattended run has not ended. */
   CPairhoundView* ResultsView() const { return m_view; }
+  /** The file-type report and charts in their panes; null while an unattended run has not ended. */
+  CFileTypesReportView* FileTypesReport() const { return m_typeReport; }
+  CFileTypesGraphViewCount* FileTypesChartByCount() const { return m_typeChartCount; }
+  CFileTypesGraphViewSize* FileTypesChartBySize() const { return m_typeChartSize; }
 
   /** The facts the command rules read now. */
   CommandState CurrentCommandState() const;
@@ -98,6 +105,12 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void ResetCounterPanes();
   /** Starts a scan of the project as the panes show it. */
   void OnProjectRun();
+  /** The new-project wizard; a finished wizard's project is loaded and run at once. */
+  void OnFileNewWizard();
+  /** The project settings dialog; OK marks the project changed. */
+  void OnProjectSettings();
+  /** The preferences dialog; OK redraws the views with the new preferences. */
+  void OnGlobalSettings();
   /** The export dialog; answers whether it wrote a report. */
   bool OnFileExport();
   /** The scan events dialog. */
@@ -125,7 +138,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);
   void CreateFieldChooser();
-  void CreateResultsView();
+  void CreateViews();
   void RegisterViewCommands();
   void RegisterCommands();
   void OnOperationStarted(int64_t operation);
@@ -145,6 +158,9 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   std::unique_ptr<CFrameLayout> m_layout;
   std::map<int, QDockWidget*> m_panes;
   CPairhoundView* m_view = nullptr;
+  CFileTypesReportView* m_typeReport = nullptr;
+  CFileTypesGraphViewCount* m_typeChartCount = nullptr;
+  CFileTypesGraphViewSize* m_typeChartSize = nullptr;
   CPaneFoldersArray* m_scanPathsPane = nullptr;
   CPaneFoldersArray* m_excludedPathsPane = nullptr;
   CFilterTaskPanel* m_filtersPanel = nullptr;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +29,9 @@
 #include "engine/ScanErrorLog.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
+#include "filetypes/FileTypesGraphViewCount.h"
+#include "filetypes/FileTypesGraphViewSize.h"
+#include "filetypes/FileTypesReportView.h"
 #include "results/PairhoundView.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
@@ -152,11 +158,35 @@ TEST_F(MainFrameTest, EveryCommandHasOneActionCarryingItsIdTextAndKeys) {
 TEST_F(MainFrameTest, CommandsWhoseDialogsAreMissingAreShownDisabled) {
   Settings().ScanPaths.Add("/somewhere", 1);
   Frame().UpdateCommandUI();
-  for (int id : {ID_FILE_NEW_WIZARD, ID_PROJECT_SETTINGS, ID_GLOBAL_SETTINGS, ID_FILE_IMPORT_XML,
-                 ID_RESULTS_SUMMARY_REPORT, ID_TOOLS_UPDATE_CHECK, ID_HELP_FEEDBACK, ID_VIEW_CUSTOMIZE})
+  for (int id : {ID_FILE_IMPORT_XML, ID_RESULTS_SUMMARY_REPORT, ID_TOOLS_UPDATE_CHECK, ID_HELP_FEEDBACK,
+                 ID_VIEW_CUSTOMIZE})
     EXPECT_FALSE(Action(id)->isEnabled()) << id;
-  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_PROJECT_RUN, ID_TOOLS_FILE_HASH, ID_HELP_CONTENTS, ID_APP_ABOUT})
+  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_PROJECT_RUN, ID_FILE_NEW_WIZARD, ID_PROJECT_SETTINGS,
+                 ID_GLOBAL_SETTINGS, ID_TOOLS_FILE_HASH, ID_HELP_CONTENTS, ID_APP_ABOUT})
     EXPECT_TRUE(Action(id)->isEnabled()) << id;
+}
+
+TEST_F(MainFrameTest, AcceptedProjectSettingsMarkTheProjectChanged) {
+  for (const bool accept : {false, true}) {
+    Doc().SetModifiedFlag(false);
+    QTimer::singleShot(0, [accept] {
+      QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      if (accept)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+    Action(ID_PROJECT_SETTINGS)->trigger();
+    EXPECT_EQ(Doc().IsModified(), accept);
+  }
+}
+
+TEST_F(MainFrameTest, FileTypeViewsFillTheirPanes) {
+  EXPECT_EQ(Frame().GetPane(IDP_FILE_TYPES)->widget(), static_cast<QWidget*>(Frame().FileTypesReport()));
+  EXPECT_NE(Frame().FileTypesChartByCount(), nullptr);
+  EXPECT_NE(Frame().FileTypesChartBySize(), nullptr);
+  EXPECT_EQ(Frame().centralWidget(), static_cast<QWidget*>(Frame().ResultsView()));
 }
 
 TEST_F(MainFrameTest, RunNeedsAScanPathAndSaveNeedsAChange) {
@@ -377,6 +407,7 @@ TEST_F(MainFrameTest, UnattendedRunMakesTheResultsViewOnlyWhenTheProgramStaysOpe
   CUserPrompts::SetUnattended(true);
   MakeFrame();
   EXPECT_EQ(Frame().ResultsView(), nullptr);
+  EXPECT_EQ(Frame().FileTypesReport(), nullptr);
   EXPECT_EQ(Frame().centralWidget()->objectName(), QStringLiteral("ResultsPlaceholder"));
 
   Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, static_cast<int64_t>(EScanOutcome::Failed), {}, {}});
@@ -384,6 +415,7 @@ TEST_F(MainFrameTest, UnattendedRunMakesTheResultsViewOnlyWhenTheProgramStaysOpe
   EXPECT_FALSE(CUserPrompts::IsUnattended());
   ASSERT_NE(Frame().ResultsView(), nullptr);
   EXPECT_EQ(Frame().centralWidget(), Frame().ResultsView());
+  EXPECT_NE(Frame().FileTypesReport(), nullptr);
   EXPECT_EQ(run.GetExitStatus(), EExitStatus::ScanFailed);
 }
 
