@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <cstdio>
 #include <memory>
 
 #include "app/CommandBars.h"
@@ -21,6 +22,7 @@
 #include "app/PairhoundDoc.h"
 #include "app/PaneFoldersArray.h"
 #include "app/ProductVersion.h"
+#include "app/RecentFileList.h"
 #include "app/ResetDocTemplate.h"
 #include "app/UnattendedRun.h"
 #include "engine/DupList.h"
@@ -397,6 +399,33 @@ TEST_F(MainFrameTest, CommandLineRunEndsWithTheScansStatusOnce) {
   Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
   Frame().RunCommandLineActions();
   EXPECT_EQ(quits.size(), 1u);
+}
+
+TEST_F(MainFrameTest, RecentProjectsAreListedOpenedAndForgottenWhenGone) {
+  CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\Recent File List");
+  CRecentFileList recent;
+  m_context.recentFiles = &recent;
+  m_template.reset();
+  MakeFrame();
+  const std::string first = WriteProject("first.gmr", "/data/first");
+  const std::string second = WriteProject("second.gmr", "/data/second");
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_NE(m_template->OpenDocumentFile(first), nullptr);
+  ASSERT_NE(m_template->OpenDocumentFile(second), nullptr);
+  EXPECT_EQ(recent.Files(), (std::vector<std::string>{second, first}));
+  EXPECT_EQ(Action(ID_FILE_MRU_FILE1)->text(), QString::fromStdString("&1 " + second));
+
+  Action(ID_FILE_MRU_FILE1 + 1)->trigger();
+  EXPECT_EQ(Doc().GetPathName(), first);
+  EXPECT_EQ(recent.Files().front(), first);
+
+  std::remove(second.c_str());
+  m_prompts.ClearShown();
+  Action(ID_FILE_MRU_FILE1 + 1)->trigger();
+  EXPECT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(Doc().GetPathName(), first);
+  EXPECT_EQ(recent.Files(), (std::vector<std::string>{first}));
+  EXPECT_FALSE(Frame().Commands().Menus()[0]->actions().contains(Action(ID_FILE_MRU_FILE1 + 1)));
 }
 
 TEST_F(MainFrameTest, UnattendedRunMakesTheResultsViewOnlyWhenTheProgramStaysOpen) {
