@@ -44,9 +44,10 @@ class UnattendedRunTest : public ::testing::Test {
   }
 
   // Runs the program in the test's folder, headless, with its own settings and data folders.
-  RunResult Run(const std::vector<std::string>& args) {
+  RunResult Run(const std::vector<std::string>& args, const std::string& tempFolder = std::string()) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!tempFolder.empty()) env.insert("TMPDIR", QString::fromStdString(tempFolder));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("GEMINOR_CONFIG_DIR", QString::fromStdString(m_dir / "config"));
     env.insert("GEMINOR_HOME", QString::fromStdString(m_dir / "home"));
@@ -146,6 +147,15 @@ TEST_F(UnattendedRunTest, RefusedScanExitsFour) {
   const RunResult result = Run({"-project:" + project, "-csv:out.csv", "-exit"});
   EXPECT_EQ(result.exitStatus, 4) << result.errorText;
   EXPECT_FALSE(CFileUtil::FileExists(m_dir / "out.csv"));
+}
+
+TEST_F(UnattendedRunTest, FailedScanExitsFourWithoutAReport) {
+  const std::string project = WriteProject("scan.gmr", true);
+  const RunResult result = Run({"-project:" + project, "-csv:out.csv", "-exit"}, m_dir / "no/temporary/folder");
+  EXPECT_EQ(result.exitStatus, 4) << result.errorText;
+  EXPECT_NE(result.errorText.find("geminor:"), std::string::npos);
+  EXPECT_FALSE(CFileUtil::FileExists(m_dir / "out.csv"));
+  ExpectStoredSettingsUnchanged();
 }
 
 TEST_F(UnattendedRunTest, ReportThatCannotBeWrittenExitsFive) {
