@@ -65,10 +65,15 @@ class CFileProperties : public CFileVersionInfo {
   bool HasNamedAttributes() const { return HasAttribute(kPropertyAttributeMask); }
   /** The attribute word (INVALID_FILE_ATTRIBUTES when unknown). */
   uint32_t GetAttributes() const { return m_attributes; }
+  /** The size in bytes. */
   int64_t GetSize() const { return m_size; }
+  /** The size rounded up to whole clusters of the process-wide cluster size. */
   int64_t GetSizeOnDisk() const { return m_sizeOnDisk; }
+  /** The creation time in seconds since 1970, -1 when the file system keeps none. */
   int64_t GetCreated() const { return m_created; }
+  /** The last-write time in seconds since 1970. */
   int64_t GetModified() const { return m_modified; }
+  /** The last-access time in seconds since 1970. */
   int64_t GetAccessed() const { return m_accessed; }
 
  private:

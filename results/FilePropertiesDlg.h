@@ -15,6 +15,7 @@ class CFilePropertiesDlg : public QDialog {
 
   /** A dialog for `path`; check Pane()->HasProperties() before showing it. */
   CFilePropertiesDlg(const std::string& path, QWidget* parent);
+  /** The pane inside the dialog. */
   CFilePropertyViewWnd* Pane() const { return m_pane; }
 
  private:

@@ -49,8 +49,11 @@ class CFilePropertyViewWnd : public QWidget, public IHubReceiver {
 
   /** The record of the shown file. */
   const CFileProperties& Record() const { return m_record; }
+  /** The property grid. */
   QTreeWidget* Grid() const { return m_grid; }
+  /** The toolbar's Save command. */
   QAction* SaveAction() const { return m_saveAction; }
+  /** The toolbar's Copy command. */
   QAction* CopyAction() const { return m_copyAction; }
   /** The notice shown in place of the grid. */
   QString NoticeText() const;
