@@ -16,7 +16,6 @@ class CResultTextFilter {
 
   /** True when the record is hidden. */
   bool IsFiltered(const CDupFileRecord& record) const;
-  bool IsEmpty() const { return m_lowerFilter.empty(); }
 
  private:
   bool Contains(const std::string& caption) const;

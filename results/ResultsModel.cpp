@@ -180,11 +180,6 @@ int CResultsModel::HeadingRowOf(int row) const {
   return -1;
 }
 
-int CResultsModel::RowOfRecord(uint32_t record) const {
-  const auto found = std::find(m_rows.begin(), m_rows.end(), record);
-  return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
-}
-
 Qt::Alignment CResultsModel::ColumnAlignment(int column) const {
   return column >= 0 && column < kResultColumnCount ? m_alignments[column] : Qt::Alignment(Qt::AlignLeft);
 }

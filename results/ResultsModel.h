@@ -84,8 +84,6 @@ class CResultsModel : public QAbstractItemModel {
   std::span<const uint32_t> HeadingRecords(int row) const;
   /** The display row of the heading above a file row; -1 when the row has none (not grouped, or not a file row). */
   int HeadingRowOf(int row) const;
-  /** The display row of a record; -1 when it is not shown (filtered out or under a collapsed heading). */
-  int RowOfRecord(uint32_t record) const;
   /** The alignment of a column's texts (left unless set). */
   Qt::Alignment ColumnAlignment(int column) const;
   /** Aligns a column's texts left, right or centred. */

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,6 +29,31 @@ std::vector<int> MenuIds(const QMenu& menu) {
   for (const QAction* action : menu.actions())
     ids.push_back(action->isSeparator() ? 0 : action->menu() != nullptr ? -1 : action->data().toInt());
   return ids;
+}
+
+/** Chooses the item `id` of the popup menu that opens next (the default item when `id` is 0). */
+void ChooseInNextPopup(int id) {
+  QTimer::singleShot(0, [id] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup == nullptr) return;
+    QAction* chosen = popup->defaultAction();
+    for (QAction* action : popup->actions())
+      if (id != 0 && action->data().toInt() == id) chosen = action;
+    if (chosen == nullptr) {
+      popup->close();
+      return;
+    }
+    popup->setActiveAction(chosen);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+  });
+}
+
+/** Right-clicks the middle of a display row. */
+void RightClickRow(CPairhoundView& view, int row) {
+  const QRect rect = view.visualRect(view.Model()->index(row, kColName));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), view.viewport()->mapToGlobal(rect.center()));
+  QApplication::sendEvent(view.viewport(), &event);
 }
 
 const std::vector<int> kResultsRule = {ID_RESULTS_MARK_ALL,    ID_RESULTS_CLEAR_MARKS,   ID_RESULTS_MARK_OLDER,
@@ -292,4 +321,20 @@ TEST_F(ViewCommandsTest, PrintedReportHoldsTheShownRowsOfTheVisibleColumns) {
   printer.setOutputFileName(QString::fromStdString(dir / "report.pdf"));
   view.PrintReport(printer);
   EXPECT_GT(TempDir::ReadFile(dir / "report.pdf").size(), 500u);
+}
+
+TEST_F(ViewCommandsTest, RightClickOpensTheRowsMenuAndCarriesOutTheChoice) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.show();
+  ChooseInNextPopup(0);
+  RightClickRow(view, 2);
+  EXPECT_EQ(m_actions.calls, std::vector<std::string>{"open /two/a.txt"});
+
+  ChooseInNextPopup(ID_RESULTS_MARK_GROUP);
+  RightClickRow(view, 3);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}}));
+  ChooseInNextPopup(ID_RESULTS_OPEN_FILE);
+  RightClickRow(view, 0);
+  EXPECT_EQ(m_actions.calls.size(), 1u);
 }
