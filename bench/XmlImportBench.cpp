@@ -1,0 +1,63 @@
+// Reading an XML report of 100,000 duplicate files back into a duplicate list.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/DupList.h"
+#include "engine/FileTypeStats.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "reports/XmlReportExporter.h"
+#include "reports/XmlReportReader.h"
+
+namespace {
+
+constexpr int kGroups = 50000;
+
+// The report of 50,000 groups of two files each, with hashes and CJK folders, written once.
+const std::string& ReportPath() {
+  static const std::string path = [] {
+    CDupList model;
+    for (int i = 0; i < kGroups; ++i) {
+      auto group = std::make_unique<CDupGroup>();
+      for (int copy = 0; copy < 2; ++copy) {
+        CDupFileInfo file("photo " + std::to_string(i) + ".jpg", "/home/user/图片/folder " + std::to_string(copy), 4096 + i,
+                          1124700000 + i);
+        file.SetContentHash("0A1B2C3D4E5F60718293A4B5C6D7E8F9");
+        group->AddFile(file);
+      }
+      model.AppendGroup(std::move(group));
+    }
+    std::string folder = (std::filesystem::temp_directory_path() / "gmr-import-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) std::abort();
+    CXmlReportExporter exporter(model, CProjectSettings::GetInstance());
+    exporter.SetTargetPath(folder + "/report.xml");
+    exporter.SetColumnMask(kAllReportColumns);
+    if (!exporter.Run()) std::abort();
+    return folder + "/report.xml";
+  }();
+  return path;
+}
+
+void BM_ImportXmlReport(benchmark::State& state) {
+  const std::string& path = ReportPath();
+  const std::atomic<bool> cancel{false};
+  for (auto _ : state) {
+    CDupList list;
+    CFileTypeStats stats;
+    CScanErrorLog log;
+    CXmlReportReader reader(list, stats, log);
+    reader.SetErrorFilePath({});
+    const XmlImportOutcome outcome = reader.Read(path, cancel);
+    if (outcome.status != EImportStatus::Completed) state.SkipWithError("the report did not read");
+    benchmark::DoNotOptimize(list.GetGroupCount());
+  }
+  state.SetItemsProcessed(state.iterations() * kGroups * 2);
+}
+BENCHMARK(BM_ImportXmlReport)->Unit(benchmark::kMillisecond);
+
+}  // namespace
