@@ -18,29 +18,47 @@ namespace {
 
 constexpr int kGroups = 50000;
 
-// The report of 50,000 groups of two files each, with hashes and CJK folders, written once.
-const std::string& ReportPath() {
-  static const std::string path = [] {
+// The report of 50,000 groups of two files each, with hashes and CJK folders, written once and
+// removed with its folder when the process ends.
+class CBenchReport {
+ public:
+  CBenchReport() {
     CDupList model;
     for (int i = 0; i < kGroups; ++i) {
       auto group = std::make_unique<CDupGroup>();
       for (int copy = 0; copy < 2; ++copy) {
-        CDupFileInfo file("photo " + std::to_string(i) + ".jpg", "/home/user/图片/folder " + std::to_string(copy), 4096 + i,
-                          1124700000 + i);
+        std::string name("photo ");
+        name.append(std::to_string(i)).append(".jpg");
+        std::string folder("/home/user/图片/folder ");
+        folder.append(std::to_string(copy));
+        CDupFileInfo file(name, folder, 4096 + i, 1124700000 + i);
         file.SetContentHash("0A1B2C3D4E5F60718293A4B5C6D7E8F9");
         group->AddFile(file);
       }
       model.AppendGroup(std::move(group));
     }
-    std::string folder = (std::filesystem::temp_directory_path() / "gmr-import-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) std::abort();
+    m_folder = (std::filesystem::temp_directory_path() / "gmr-import-bench-XXXXXX").string();
+    if (mkdtemp(m_folder.data()) == nullptr) std::abort();
+    m_path = m_folder + "/report.xml";
     CXmlReportExporter exporter(model, CProjectSettings::GetInstance());
-    exporter.SetTargetPath(folder + "/report.xml");
+    exporter.SetTargetPath(m_path);
     exporter.SetColumnMask(kAllReportColumns);
     if (!exporter.Run()) std::abort();
-    return folder + "/report.xml";
-  }();
-  return path;
+  }
+  ~CBenchReport() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_folder;
+  std::string m_path;
+};
+
+const std::string& ReportPath() {
+  static const CBenchReport report;
+  return report.Path();
 }
 
 void BM_ImportXmlReport(benchmark::State& state) {
