@@ -49,7 +49,7 @@ QUrl LocalFileUrl(const std::string& path) {
   return QUrl::fromLocalFile(name);
 }
 
-std::string FolderOfPath(const std::string& path) {
+std::string ExploreFolderOf(const std::string& path) {
   if (IsFolder(path)) return path;
   const CPathParts parts(path);
   return parts.GetDrive() + parts.GetDir();
@@ -75,7 +75,7 @@ bool ShellOpenFiles(const std::vector<std::string>& paths, QWidget* parent) {
 }
 
 bool ShellExplore(const std::string& path, QWidget* parent) {
-  const std::string folder = FolderOfPath(path);
+  const std::string folder = ExploreFolderOf(path);
   const QUrl url = UrlOfExistingPath(folder, parent);
   if (!url.isValid()) return false;
   if (GetShellLauncher().OpenUrl(url)) return true;
@@ -84,7 +84,7 @@ bool ShellExplore(const std::string& path, QWidget* parent) {
 }
 
 bool OpenCommandPrompt(const std::string& path, QWidget* parent) {
-  const std::string folder = FolderOfPath(path);
+  const std::string folder = ExploreFolderOf(path);
   if (!LocalFileUrl(folder).isValid() || !IsFolder(folder)) {
     ReportFailure(parent, QStringLiteral("找不到文件夹："), folder);
     return false;

@@ -20,7 +20,7 @@ QString PathToQString(const std::string& path);
 QUrl LocalFileUrl(const std::string& path);
 
 /** The folder a path stands in: the path itself for a folder, else its folder with the trailing "/". */
-std::string FolderOfPath(const std::string& path);
+std::string ExploreFolderOf(const std::string& path);
 
 /** The terminal program: $TERMINAL, else "x-terminal-emulator". */
 std::string GetCommandInterpreter();

@@ -88,7 +88,7 @@ TEST_F(ShellHelpersTest, FolderOfAFileIsItsFolderAndOfAFolderItself) {
                                    {m_dir / "sub/vanished.txt", m_dir / "sub/"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(FolderOfPath(c.path), c.folder);
+    EXPECT_EQ(ExploreFolderOf(c.path), c.folder);
     m_launcher.urls.clear();
     ASSERT_TRUE(ShellExplore(c.path));
     ASSERT_EQ(m_launcher.urls.size(), 1u);
