@@ -3,36 +3,33 @@
 
 #include <QApplication>
 #include <QDataStream>
+#include <QDialog>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QIODevice>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionButton>
 
 #include "engine/DupList.h"
+#include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
 #include "results/FieldChooser.h"
 #include "results/ResultColumns.h"
+#include "results/SessionComboHistory.h"
+#include "results/ResultViewCommands.h"
+#include "results/WaitCursor.h"
 
 namespace {
 constexpr quint32 kStateMagic = 0x474D5253;  // "GMRS"
 constexpr qint32 kStateVersion = 1;
 constexpr int kHeadingButtonWidth = 20;
-
-/** Shows the wait cursor for the life of the object. */
-class CWaitCursor {
- public:
-  CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 std::string StateSubkey() { return std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection; }
 
@@ -82,8 +79,20 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   CreateColumns();
 
+  m_runDialog = [](QDialog& dialog) { return dialog.exec(); };
+  m_isScanning = [] { return CFolderEnumThread::GetInstance().IsScanning(); };
+  m_groupBox = new QLabel(this);
+  m_groupBox->setFrameShape(QFrame::StyledPanel);
+  m_groupBox->setContentsMargins(4, 0, 4, 0);
+  m_groupBox->hide();
+
   connect(header(), &QHeaderView::sectionClicked, this, &CPairhoundView::OnHeaderClicked);
+  header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header(), &QHeaderView::customContextMenuRequested, this, &CPairhoundView::OnHeaderRClick);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CPairhoundView::OnReportSelChanged);
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ++m_rowsGeneration; });
+  connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { ++m_rowsGeneration; });
+  connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ++m_rowsGeneration; });
 
   GroupByColumn("名称");
   LoadReportState();
@@ -93,6 +102,10 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   hub.Subscribe(this, WM_DUP_GROUP_FOUND);
   hub.Subscribe(this, WM_OPERATION_STARTED);
   hub.Subscribe(this, WM_OPERATION_FINISHED);
+
+  m_commands = new CResultViewCommands(*this);
+  connect(this, &CPairhoundView::populated, this, &CPairhoundView::UpdateCommandStates);
+  connect(this, &CPairhoundView::populated, this, &CPairhoundView::UpdateGroupBoxText);
 }
 
 CPairhoundView::~CPairhoundView() {
@@ -124,6 +137,7 @@ void CPairhoundView::ReloadRecords() { m_model->LoadRecords(*m_list, m_imported)
 
 void CPairhoundView::RefreshReport() {
   const CWaitCursor wait;
+  ApplyTextFilter();
   m_model->SetLongCaptionColumn(ColumnOfCaptionAnyCase(GetAutoGroupColumnName()));
   m_model->Populate();
   UpdateSortIndicator();
@@ -269,11 +283,13 @@ void CPairhoundView::OnHubMessage(const HubMessage& message) {
 
 void CPairhoundView::OnScanReset(int64_t kind) {
   m_textFilter.clear();
+  m_awaitingResults = true;
   m_imported = kind == 1;
   ReleaseRecords();
 }
 
 void CPairhoundView::OnScanComplete() {
+  m_awaitingResults = false;
   const std::string autoGroup = GetAutoGroupColumnName();
   if (CGeneralSettings::GetInstance().AutoGroupResults() != 0 && !autoGroup.empty()) GroupByColumn(autoGroup);
   Populate();
@@ -347,6 +363,10 @@ void CPairhoundView::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   if (index.isValid() && m_model->IsHeadingRow(index.row())) {
     m_model->SetHeadingExpanded(index.row(), !m_model->IsHeadingExpanded(index.row()));
+    return;
+  }
+  if (index.isValid() && index.column() != kColMark && event->button() == Qt::LeftButton) {
+    OpenFileRow(index.row());
     return;
   }
   QTreeView::mouseDoubleClickEvent(event);

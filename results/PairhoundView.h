@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QTreeView>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/IHubReceiver.h"
 #include "platform/WinRegistry.h"
@@ -12,6 +15,15 @@
 
 class CDupList;
 class CFieldChooser;
+class CResultViewCommands;
+class CSessionComboHistory;
+class IComboHistory;
+class IResultActions;
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPrinter;
 
 /**
  * The main frame's central view. It shows the groups of a `CDupList` through a flat `CResultsModel` whose
@@ -23,6 +35,11 @@ class CFieldChooser;
  * after sending WM_OPERATION_STARTED may do so before the view has dropped its rows. The frame must call
  * ReleaseRecords() on the GUI thread before it starts a scan or an import; the view then touches no file
  * record until WM_OPERATION_FINISHED (groups arriving meanwhile are not read).
+ *
+ * Marks live in the engine's `CDupFileInfo` records; the view reads and writes them there. The view owns one
+ * QAction per command (Action(id)), refreshed by UpdateCommandStates(); commands that reach beyond the view
+ * call the `IResultActions` the frame sets. "Displayed" files are those the text filter lets through, also
+ * under collapsed headings.
  */
 class CPairhoundView : public QTreeView, public IHubReceiver {
   Q_OBJECT
@@ -89,6 +106,90 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   bool IsImported() const { return m_imported; }
   const QString& TextFilter() const { return m_textFilter; }
 
+  /** Sets what the file commands call (not owned; null: they do nothing). */
+  void SetResultActions(IResultActions* actions) { m_actions = actions; }
+  /** Sets the history of the find dialog's combo box (not owned; null: a history kept for the session). */
+  void SetComboHistory(IComboHistory* history) { m_history = history; }
+  /** Runs the view's modal dialogs and message boxes; by default QDialog::exec. */
+  using DialogRunner = std::function<int(QDialog&)>;
+  void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+  /** Tells whether a scan runs; by default the scan thread's IsScanning. */
+  void SetScanningQuery(std::function<bool()> query) { m_isScanning = std::move(query); }
+
+  /** Marks or unmarks every displayed file. */
+  void MarkAllRows(bool marked);
+  /** In each duplicate group, marks its first displayed file and unmarks its other displayed files. */
+  void MarkFirstInGroups();
+  /** In each duplicate group, unmarks its first displayed file and marks its other displayed files. */
+  void MarkAllButFirstInGroups();
+  /** Marks or unmarks the files under a heading row (also when collapsed); nothing for other rows. */
+  void MarkGroupRows(int headingRow, bool marked);
+  /** Marks the file of a file row (never unmarks). */
+  void MarkFileRow(int row);
+  /** Marks every file of the list with this extension (dot included, letter case ignored), keeping other marks; focuses the first. */
+  void MarkFileType(const std::string& extension);
+  /** Smart marking of every group: marks all but the newest (or, with `keepOldest`, the oldest) file of each group. */
+  void SmartMark(bool keepOldest);
+  /** The notice that equal times left files unmarked, unless NoSmartMarkingWarnings is set. */
+  void ShowSmartMarkingNotice();
+  /** Appends the full path of every marked displayed file, in display order. */
+  void CollectMarkedPaths(std::vector<std::string>& paths) const;
+  /** Makes the first shown file row with this extension the current row; nothing when there is none. */
+  void FocusFirstRowOfType(const std::string& extension);
+  /**
+   * Runs the result manager on the marked displayed files (mode 0 move, 1 delete, 2 ZIP); without any, says so
+   * and answers 0. After OK the files that no longer exist leave the list and the view is rebuilt. Answers 1.
+   */
+  int RunMarkedFilesAction(int mode);
+
+  /** Shows only the files containing `text` (an empty text changes nothing), then the filter notice unless switched off. */
+  void SetTextFilter(const QString& text);
+  /** The toolbar edit box's text becomes the filter (an empty text clears it). */
+  void OnFilterEditExecute(const QString& text);
+  /** The find dialog with the current filter; OK makes its text the filter (an empty text clears it). */
+  void ShowFindDialog();
+  /** Clears the text filter. */
+  void ClearTextFilter();
+
+  /** The action of a command id (see ResultCommandIds.h); null for ids the view does not own. */
+  QAction* Action(int id) const;
+  /** Refreshes every action's enabled and checked state; the frame calls it before its menus show. */
+  void UpdateCommandStates();
+  /** No scan runs and the list holds at least one group. */
+  bool HasResults() const;
+  /** No scan runs and the list holds at least one duplicate file. */
+  bool CanFilter() const;
+
+  /** The file-row context menu (owned by `parent`), its items carrying their command ids. */
+  QMenu* CreateFileRowMenu(QWidget* parent) const;
+  /** The group-row context menu. */
+  QMenu* CreateGroupRowMenu(QWidget* parent) const;
+  /** The header menu for the clicked column (-1: beyond the last column). */
+  QMenu* CreateHeaderMenu(int column, QWidget* parent) const;
+  /** Carries out a file-row menu command on a file row. */
+  void RunFileRowCommand(int id, int row);
+  /** Carries out a group-row menu command on a heading row. */
+  void RunGroupRowCommand(int id, int row);
+  /** Carries out a header menu command on the clicked column. */
+  void RunHeaderCommand(int id, int column);
+
+  /** Opens the file of a file row (a double click). */
+  void OpenFileRow(int row);
+  bool IsGroupBoxVisible() const { return m_groupBoxVisible; }
+  /** Shows or hides the bar above the header that names the grouping column. */
+  void SetGroupBoxVisible(bool visible);
+  /** Expands or collapses every heading. */
+  void SetAllGroupsExpanded(bool expanded);
+
+  /** Prints the shown rows (headings and files of the visible columns) on the printer. */
+  void PrintReport(QPrinter& printer) const;
+  /** The print dialog, then the report on the chosen printer. */
+  void OnFilePrint();
+  /** The report on the default printer, without a dialog. */
+  void OnFilePrintDirect();
+  /** The print preview of the report. */
+  void OnFilePrintPreview();
+
   CResultsModel* Model() const { return m_model; }
   const CDupReportPaintManager& PaintManager() const { return m_paint; }
 
@@ -99,6 +200,8 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void columnsChanged();
   /** The rows were rebuilt. */
   void populated();
+  /** A file action ran and the list lost the files that no longer exist: counters should be refreshed. */
+  void filesChanged();
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -107,6 +210,8 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void updateGeometries() override;
 
  private:
   void OnScanReset(int64_t kind);
@@ -117,6 +222,15 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void UpdateSortIndicator();
   void CreateColumns();
   void WriteOption(const char* name, int32_t value) const;
+  void SetFilterText(const QString& text);
+  void ApplyTextFilter();
+  void RefreshAfterMarks();
+  void MarkByPosition(bool first);
+  void OnReportRClick(int row, const QPoint& globalPos);
+  void OnHeaderRClick(const QPoint& position);
+  void UpdateGroupBoxText();
+  int RunDialog(QDialog& dialog) const;
+  bool IsBusy() const;
 
   CDupList* m_list;
   CResultsModel* m_model;
@@ -128,4 +242,15 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   bool m_autoColumnSizing = true;
   bool m_imported = false;
   bool m_sizingColumns = false;
+  bool m_awaitingResults = false;
+  bool m_groupBoxVisible = false;
+  bool m_placingGroupBox = false;
+  QLabel* m_groupBox = nullptr;
+  IResultActions* m_actions = nullptr;
+  IComboHistory* m_history = nullptr;
+  std::unique_ptr<CSessionComboHistory> m_sessionHistory;
+  DialogRunner m_runDialog;
+  std::function<bool()> m_isScanning;
+  CResultViewCommands* m_commands = nullptr;
+  uint64_t m_rowsGeneration = 0;
 };

@@ -9,7 +9,9 @@
 #include "results/ResultSortKeys.h"
 #include "settings/AppearanceSettings.h"
 
-CResultsModel::CResultsModel(QObject* parent) : QAbstractItemModel(parent) {}
+CResultsModel::CResultsModel(QObject* parent) : QAbstractItemModel(parent) {
+  std::fill(std::begin(m_alignments), std::end(m_alignments), Qt::AlignLeft);
+}
 
 void CResultsModel::LoadRecords(const CDupList& list, bool imported) {
   beginResetModel();
@@ -157,6 +159,38 @@ void CResultsModel::SetHeadingExpanded(int row, bool expanded) {
   emit dataChanged(headingIndex, headingIndex, {kExpandedRole});
 }
 
+void CResultsModel::SetAllHeadingsExpanded(bool expanded) {
+  if (m_headings.empty()) return;
+  beginResetModel();
+  for (Heading& heading : m_headings) heading.expanded = expanded;
+  BuildDisplayRows();
+  endResetModel();
+}
+
+std::span<const uint32_t> CResultsModel::HeadingRecords(int row) const {
+  if (!IsHeadingRow(row)) return {};
+  const Heading& heading = m_headings[m_rows[static_cast<size_t>(row)] & ~kHeadingBit];
+  return std::span<const uint32_t>(m_order).subspan(heading.first, heading.count);
+}
+
+int CResultsModel::HeadingRowOf(int row) const {
+  if (RecordAt(row) == nullptr) return -1;
+  for (int above = row - 1; above >= 0; --above)
+    if (IsHeadingRow(above)) return above;
+  return -1;
+}
+
+Qt::Alignment CResultsModel::ColumnAlignment(int column) const {
+  return column >= 0 && column < kResultColumnCount ? m_alignments[column] : Qt::Alignment(Qt::AlignLeft);
+}
+
+void CResultsModel::SetColumnAlignment(int column, Qt::Alignment alignment) {
+  if (column < 0 || column >= kResultColumnCount || m_alignments[column] == alignment) return;
+  m_alignments[column] = alignment;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+  if (!m_rows.empty()) emit dataChanged(index(0, column), index(static_cast<int>(m_rows.size()) - 1, column));
+}
+
 void CResultsModel::ForgetTextColors() {
   for (const CDupFileRecord& record : m_records) record.ForgetTextColor();
   RefreshTexts();
@@ -204,6 +238,7 @@ QVariant CResultsModel::FileData(const CDupFileRecord& record, int column, int r
     case Qt::DecorationRole:
       if (column == kColIcon && m_iconProvider) return m_iconProvider(record.GetFile()->GetExtension());
       return {};
+    case Qt::TextAlignmentRole: return QVariant::fromValue(m_alignments[column] | Qt::AlignVCenter);
     case Qt::CheckStateRole:
       if (column == kColMark) return record.IsMarked() ? Qt::Checked : Qt::Unchecked;
       return {};
@@ -240,5 +275,6 @@ QVariant CResultsModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || section < 0 || section >= kResultColumnCount) return {};
   if (role == Qt::DisplayRole) return QString::fromUtf8(GetResultColumnInfo(section).caption);
   if (role == Qt::DecorationRole && section <= kColMark) return m_headerIcons[section];
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(m_alignments[section] | Qt::AlignVCenter);
   return {};
 }

@@ -6,10 +6,12 @@
 #include <QIcon>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "results/DupFileRecord.h"
+#include "results/ResultColumns.h"
 
 class CDupList;
 
@@ -76,6 +78,16 @@ class CResultsModel : public QAbstractItemModel {
   bool IsHeadingExpanded(int row) const;
   /** Expands or collapses a heading row. */
   void SetHeadingExpanded(int row, bool expanded);
+  /** Expands or collapses every heading at once. */
+  void SetAllHeadingsExpanded(bool expanded);
+  /** The records (indices into Records()) under a heading row, also when it is collapsed; empty for other rows. */
+  std::span<const uint32_t> HeadingRecords(int row) const;
+  /** The display row of the heading above a file row; -1 when the row has none (not grouped, or not a file row). */
+  int HeadingRowOf(int row) const;
+  /** The alignment of a column's texts (left unless set). */
+  Qt::Alignment ColumnAlignment(int column) const;
+  /** Aligns a column's texts left, right or centred. */
+  void SetColumnAlignment(int column, Qt::Alignment alignment);
   /** The number of headings (0 when not grouped). */
   int HeadingCount() const { return static_cast<int>(m_headings.size()); }
   /** The number of records that passed the filter. */
@@ -122,4 +134,5 @@ class CResultsModel : public QAbstractItemModel {
   IconProvider m_iconProvider;
   QFont m_boldFont;
   QIcon m_headerIcons[2];
+  Qt::Alignment m_alignments[kResultColumnCount];
 };

@@ -80,10 +80,12 @@ class ScanProgressDlgTest : public ::testing::Test {
   }
   QProgressBar* Bar() const { return qobject_cast<QProgressBar*>(m_dlg.GetDlgItem(Dlg::IDC_PROGRESS)); }
 
-  /** Pauses through the window right after the start and waits until the scan thread is held. */
+  /** Pauses through the window, then starts: the walk is held at its first entry, however fast it is. */
   void StartAndPause() {
-    Start();
+    m_dlg.ResetForScan();
+    m_dlg.show();
     m_dlg.OnPause();
+    ASSERT_TRUE(m_thread.StartScan());
     ASSERT_TRUE(PumpUntil([&] { return m_thread.PauseGate().IsHolding(); }));
   }
 

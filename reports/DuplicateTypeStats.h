@@ -1,0 +1,8 @@
+// Adds the files of the duplicate list to the duplicate totals of the file-type statistics.
+#pragma once
+
+class CDupList;
+class CFileTypeStats;
+
+/** Counts every file of every group once as a duplicate under its extension (entries missing are skipped). */
+void AddDuplicatesToFileTypeStats(const CDupList& list, CFileTypeStats& stats);

@@ -1,0 +1,88 @@
+// The dialog that reads an XML duplicate report back in place of a scan.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/IHubReceiver.h"
+#include "reports/XmlImportThread.h"
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+/**
+ * Takes the report's path (kept as LastImportPath), starts the import worker, shows a busy bar
+ * while it reads and lets the user cancel. When the read ends: a complete read adds the imported
+ * files to the duplicate totals of the file-type statistics; every end broadcasts
+ * WM_OPERATION_FINISHED with wParam 1 and lParam the outcome (0 completed, 1 cancelled, 2 failed,
+ * as a scan's), so that the views show the groups that were read; a failure is shown with its
+ * first error. Escape during a read cancels it and closes once the worker has stopped; the
+ * window's close button is ignored during a read.
+ */
+class CImportXMLDlg : public QDialog, public IHubReceiver {
+  Q_OBJECT
+
+ public:
+  /** The dialog on the process-wide model; the worker is started at once (a failure is shown). */
+  explicit CImportXMLDlg(QWidget* parent = nullptr);
+  /** The dialog with its own worker (tests); `list` and `stats` are the worker's model. */
+  CImportXMLDlg(QWidget* parent, std::unique_ptr<CXmlImportThread> worker, CDupList& list, CFileTypeStats& stats);
+  ~CImportXMLDlg() override;
+
+  /** What the Help button does; without one the button is hidden. */
+  void SetHelpHandler(std::function<void()> handler);
+
+  /** Starts reading the path in the edit (the Import button); an empty path does nothing. */
+  void OnImport();
+  /** Cancels the running read (the Cancel button). */
+  void OnCancelImport();
+  /** True from a started read until its end has been handled. */
+  bool IsImporting() const { return m_importing; }
+  /** True when the worker became ready when the dialog opened. */
+  bool IsWorkerReady() const { return m_workerReady; }
+
+  QLineEdit* PathEdit() const { return m_pathEdit; }
+  QPushButton* ImportButton() const { return m_importButton; }
+  QPushButton* CancelButton() const { return m_cancelButton; }
+  QPushButton* CloseButton() const { return m_closeButton; }
+  QProgressBar* BusyBar() const { return m_busyBar; }
+
+  void OnHubMessage(const HubMessage& message) override;
+
+ public slots:
+  /** Escape: a running read is cancelled and awaited first. */
+  void reject() override;
+  void done(int result) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void StartWorker();
+  void OnBrowse();
+  void SetImporting(bool importing);
+  /** Handles the end of a read: statistics, WM_OPERATION_FINISHED, the failure message when `interactive`. */
+  void FinishImport(bool cancelled, bool interactive);
+  /** Cancels a running read and waits until the worker has stopped, then finishes it without messages. */
+  void CancelAndWait();
+
+  std::unique_ptr<CXmlImportThread> m_worker;
+  CDupList& m_list;
+  CFileTypeStats& m_stats;
+  std::function<void()> m_help;
+  bool m_importing = false;
+  bool m_workerReady = false;
+
+  QLineEdit* m_pathEdit = nullptr;
+  QToolButton* m_browseButton = nullptr;
+  QProgressBar* m_busyBar = nullptr;
+  QPushButton* m_importButton = nullptr;
+  QPushButton* m_cancelButton = nullptr;
+  QPushButton* m_helpButton = nullptr;
+  QPushButton* m_closeButton = nullptr;
+};

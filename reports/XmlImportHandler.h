@@ -1,0 +1,119 @@
+// Turns the elements of an XML duplicate report into duplicate groups, and records what the parser reports.
+#pragma once
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/DupGroup.h"
+
+class CDupList;
+class CFileTypeStats;
+class CImportErrorFile;
+class CScanErrorLog;
+
+/**
+ * The SAX2 content, lexical and error handler of the report import. Each DuplicateGroup element
+ * becomes a group appended to the duplicate list when its end tag is read (a group of fewer than
+ * two files is left out with a warning); each Duplicate element inside it becomes one record. An
+ * element's text is every piece of character data inside it joined (the writer splits CDATA
+ * sections and writes CR and LF as references between them); white space is trimmed only outside
+ * the CDATA sections.
+ *
+ * The parse ends at once, by throwing CXmlImportHandler::Stop, when the cancel flag is seen, when
+ * the report has a document type declaration (nothing of a DTD is ever read), when one element's
+ * text is longer than kMaxTextUnits, or when groups or records are nested. Every message, the
+ * parser's own included, goes to the error file and the scan event log; an error or fatal error
+ * marks the import failed. A group still open when the parse ends is never appended.
+ */
+class CXmlImportHandler : public xercesc::DefaultHandler {
+ public:
+  /** Thrown from a callback to end the parse. */
+  struct Stop {
+    bool cancelled = false;
+  };
+  using GroupAppendedFn = std::function<void(size_t groupIndex)>;
+
+  /** The longest text of one element, in UTF-16 units. */
+  static constexpr size_t kMaxTextUnits = 1024 * 1024;
+  /** At most this many messages of one import go to the error file and the event log. */
+  static constexpr int kMaxLoggedMessages = 200;
+
+  CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log, const CImportErrorFile& errorFile,
+                    const std::atomic<bool>& cancel);
+  ~CXmlImportHandler() override;
+
+  /** Called on the parsing thread after each group is appended, with its index in the list. */
+  void SetGroupAppended(GroupAppendedFn handler) { m_groupAppended = std::move(handler); }
+
+  /** Groups appended so far. */
+  size_t GetGroupCount() const { return m_groupCount; }
+  /** True when an error or fatal error was reported. */
+  bool HasFailed() const { return m_failed; }
+  /** The first error or fatal error message, as written to the error file. */
+  const std::string& GetFirstError() const { return m_firstError; }
+  /** Records a failure of the file at `path` found outside the callbacks (an open or read error, the library's exception). */
+  void ReportFailure(const std::string& path, const std::string& text);
+
+  void setDocumentLocator(const xercesc::Locator* const locator) override { m_locator = locator; }
+  void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                    const xercesc::Attributes& attrs) override;
+  void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
+  void characters(const XMLCh* const chars, const XMLSize_t length) override;
+  void startCDATA() override;
+  void endCDATA() override;
+  void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
+
+  void warning(const xercesc::SAXParseException& exc) override;
+  void error(const xercesc::SAXParseException& exc) override;
+  void fatalError(const xercesc::SAXParseException& exc) override;
+
+ private:
+  enum class EElement { Other, Group, Duplicate, FileName, Folder, Size, LastMod, FileHash, Owner };
+  struct PendingRecord {
+    std::string name;
+    std::string folder;
+    std::string sizeText;
+    std::string lastModText;
+    std::string hash;
+  };
+
+  static EElement Classify(const XMLCh* localname);
+  /** The text of the element that ends now, trimmed outside its CDATA sections. */
+  std::string TakeText();
+  void ResetText();
+  void EndRecord();
+  void EndGroup();
+  /**
+   * Writes "<kind> 在文件 <file>; 行 <line>; 字符 <column> - <text>" (the position left out when the
+   * line is 0) for the kinds "Warning", "Error" and "Fatal error", the first at the parser's position.
+   */
+  void Report(const char* kind, const std::string& text);
+  void Report(const char* kind, const std::string& systemId, uint64_t line, uint64_t column, const std::string& text);
+  /** Reports a fatal error at the parser's position and ends the parse. */
+  [[noreturn]] void Fail(const std::string& text);
+
+  CDupList& m_list;
+  CFileTypeStats& m_stats;
+  CScanErrorLog& m_log;
+  const CImportErrorFile& m_errorFile;
+  const std::atomic<bool>& m_cancel;
+  GroupAppendedFn m_groupAppended;
+  const xercesc::Locator* m_locator = nullptr;
+
+  std::unique_ptr<CDupGroup> m_group;
+  std::unique_ptr<PendingRecord> m_record;
+  std::u16string m_text;
+  size_t m_firstCDataStart = std::u16string::npos;
+  size_t m_lastCDataEnd = 0;
+
+  size_t m_groupCount = 0;
+  int m_loggedMessages = 0;
+  bool m_failed = false;
+  std::string m_firstError;
+};

@@ -1,0 +1,83 @@
+// The worker that reads an XML duplicate report in place of a scan.
+#include "reports/XmlImportThread.h"
+
+#include "engine/DupList.h"
+#include "engine/FileTypeStats.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/ScanErrorLog.h"
+#include "platform/RegularFile.h"
+
+CXmlImportThread::CXmlImportThread(CNotifyHub& hub)
+    : CXmlImportThread(CDupList::GetInstance(), CFileTypeStats::GetInstance(), CScanErrorLog::GetInstance(),
+                       CFolderEnumThread::GetInstance(), hub) {}
+
+CXmlImportThread::CXmlImportThread(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log,
+                                   CFolderEnumThread& scan, CNotifyHub& hub)
+    : CWinThreadEx(hub), m_list(list), m_stats(stats), m_log(log), m_scan(scan), m_hub(hub),
+      m_reader(list, stats, log) {
+  m_reader.SetGroupAppended([this](size_t index) {
+    m_hub.Broadcast({WM_DUP_GROUP_FOUND, static_cast<int64_t>(index), 1, {}, {}});
+  });
+}
+
+CXmlImportThread::~CXmlImportThread() { Stop(); }
+
+void CXmlImportThread::SetErrorFilePath(std::string path) {
+  std::lock_guard lock(m_mutex);
+  m_reader.SetErrorFilePath(std::move(path));
+}
+
+void CXmlImportThread::SetFilePath(std::string path) {
+  std::lock_guard lock(m_mutex);
+  m_filePath = std::move(path);
+}
+
+CXmlImportThread::EStartResult CXmlImportThread::StartImport(const std::string& path) {
+  if (path.empty()) return EStartResult::NoPath;
+  if (m_importing.load()) return EStartResult::Busy;
+  if (m_scan.IsScanning()) return EStartResult::ScanRunning;
+  int error = 0;
+  const int fd = OpenRegularFileForReading(path, error);
+  if (fd < 0) {
+    std::lock_guard lock(m_mutex);
+    m_startError = RegularFileErrorText(error);
+    return EStartResult::Unreadable;
+  }
+  CFdCloser closer(fd);
+
+  // Windows on this thread let go of the old groups before they are freed below.
+  m_hub.Broadcast({WM_OPERATION_STARTED, 1, 0, {}, {}});
+  m_list.Reset();
+  m_log.Clear();
+  m_stats.Clear();
+  m_scan.ResetCounters();
+  SetFilePath(path);
+  m_importing.store(true);
+  StartWork();
+  return EStartResult::Started;
+}
+
+std::string CXmlImportThread::GetStartErrorText() const {
+  std::lock_guard lock(m_mutex);
+  return m_startError;
+}
+
+XmlImportOutcome CXmlImportThread::GetLastOutcome() const {
+  std::lock_guard lock(m_mutex);
+  return m_outcome;
+}
+
+int64_t CXmlImportThread::RunJob() {
+  std::string path;
+  {
+    std::lock_guard lock(m_mutex);
+    path = m_filePath;
+  }
+  const XmlImportOutcome outcome = m_reader.Read(path, CancelFlag());
+  {
+    std::lock_guard lock(m_mutex);
+    m_outcome = outcome;
+  }
+  m_importing.store(false);
+  return outcome.status == EImportStatus::Failed ? 0 : 1;
+}

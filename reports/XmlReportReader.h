@@ -1,0 +1,56 @@
+// Reads one XML duplicate report into the duplicate list with a hardened SAX2 parser.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class CDupList;
+class CFileTypeStats;
+class CScanErrorLog;
+
+/** How one import ended. */
+enum class EImportStatus {
+  Completed,  ///< the whole report was read
+  Cancelled,  ///< the cancel flag ended the read; the groups read before stay
+  Failed,     ///< the report could not be read to its end; the groups completed before stay
+};
+
+/** The end of one import. */
+struct XmlImportOutcome {
+  EImportStatus status = EImportStatus::Failed;
+  /** Groups appended to the list. */
+  size_t groupCount = 0;
+  /** The first error, as written to the error file; empty unless the status is Failed. */
+  std::string errorText;
+};
+
+/**
+ * Parses a report and appends its groups to the list (which it never empties), counting each
+ * appended file in the file-type statistics. The parser loads nothing from outside the file: no
+ * DTD (a report with a document type declaration is refused), no external entity, and entity
+ * expansion is limited. Messages go to the error file and the scan event log.
+ */
+class CXmlReportReader {
+ public:
+  using GroupAppendedFn = std::function<void(size_t groupIndex)>;
+
+  CXmlReportReader(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log);
+
+  /** Where the messages go (default: XMLParseErrs.txt in the per-user data folder; empty for nowhere). */
+  void SetErrorFilePath(std::string path) { m_errorFilePath = std::move(path); }
+  const std::string& GetErrorFilePath() const { return m_errorFilePath; }
+  /** Called on the reading thread after each group is appended, with its index in the list. */
+  void SetGroupAppended(GroupAppendedFn handler) { m_groupAppended = std::move(handler); }
+
+  /** Reads the report at `path` (raw bytes); `cancel` is polled at every start tag and piece of text. */
+  XmlImportOutcome Read(const std::string& path, const std::atomic<bool>& cancel);
+
+ private:
+  CDupList& m_list;
+  CFileTypeStats& m_stats;
+  CScanErrorLog& m_log;
+  std::string m_errorFilePath;
+  GroupAppendedFn m_groupAppended;
+};

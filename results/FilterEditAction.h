@@ -1,0 +1,28 @@
+// The toolbar's filter edit box of the results view, as an action the frame puts on its toolbar.
+#pragma once
+
+#include <QString>
+#include <QWidgetAction>
+
+/**
+ * Makes a 150-pixel edit box wherever the action is added. Return in a box emits `executed` with its text;
+ * SyncText shows the view's filter in every enabled box that does not have the keyboard focus.
+ */
+class CFilterEditAction : public QWidgetAction {
+  Q_OBJECT
+
+ public:
+  explicit CFilterEditAction(QObject* parent);
+
+  /** Puts the filter into each enabled box without the keyboard focus. */
+  void SyncText(const QString& filter);
+  /** The edit boxes made so far. */
+  QList<QWidget*> EditBoxes() const { return createdWidgets(); }
+
+ signals:
+  /** Return was pressed in a box holding `text`. */
+  void executed(const QString& text);
+
+ protected:
+  QWidget* createWidget(QWidget* parent) override;
+};

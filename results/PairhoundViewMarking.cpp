@@ -1,0 +1,160 @@
+// The results view: marking by hand, by position, by type and by time, and the text filter.
+#include <QMessageBox>
+#include <unordered_set>
+
+#include "engine/DupList.h"
+#include "engine/GeneralSettings.h"
+#include "results/FindInResultsDlg.h"
+#include "results/IResultActions.h"
+#include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
+#include "results/ResultTextFilter.h"
+#include "results/SessionComboHistory.h"
+#include "results/SmartMarking.h"
+#include "results/SmartMarkingNoticeDlg.h"
+#include "results/WaitCursor.h"
+
+namespace {
+constexpr const char* kNoFilterWarnings = "NoFilterWarnings";
+}  // namespace
+
+bool CPairhoundView::IsBusy() const { return m_awaitingResults || (m_isScanning && m_isScanning()); }
+
+bool CPairhoundView::HasResults() const { return !IsBusy() && m_list->GetGroupCount() > 0; }
+
+bool CPairhoundView::CanFilter() const { return !IsBusy() && m_list->GetDuplicateCount() > 0; }
+
+int CPairhoundView::RunDialog(QDialog& dialog) const { return m_runDialog(dialog); }
+
+void CPairhoundView::RefreshAfterMarks() {
+  if (m_model->GroupColumn() == kColMark || m_model->SortColumn() == kColMark)
+    RefreshReport();
+  else
+    m_model->RefreshTexts();
+}
+
+void CPairhoundView::MarkAllRows(bool marked) {
+  const CWaitCursor wait;
+  for (uint32_t record : m_model->DisplayOrder()) m_model->Records()[record].SetMarked(marked);
+  RefreshAfterMarks();
+}
+
+void CPairhoundView::MarkByPosition(bool first) {
+  std::unordered_set<uint32_t> groupsSeen;
+  for (uint32_t index : m_model->DisplayOrder()) {
+    const CDupFileRecord& record = m_model->Records()[index];
+    const bool isFirst = groupsSeen.insert(record.GetGroupIndex()).second;
+    record.SetMarked(first == isFirst);
+  }
+  RefreshAfterMarks();
+}
+
+void CPairhoundView::MarkFirstInGroups() { MarkByPosition(true); }
+
+void CPairhoundView::MarkAllButFirstInGroups() { MarkByPosition(false); }
+
+void CPairhoundView::MarkGroupRows(int headingRow, bool marked) {
+  if (!m_model->IsHeadingRow(headingRow)) return;
+  for (uint32_t record : m_model->HeadingRecords(headingRow)) m_model->Records()[record].SetMarked(marked);
+  RefreshAfterMarks();
+}
+
+void CPairhoundView::MarkFileRow(int row) {
+  const CDupFileRecord* record = m_model->RecordAt(row);
+  if (record == nullptr) return;
+  record->SetMarked(true);
+  RefreshAfterMarks();
+}
+
+void CPairhoundView::MarkFileType(const std::string& extension) {
+  if (IsBusy()) return;
+  MarkFilesByExtension(*m_list, extension);
+  RefreshAfterMarks();
+  FocusFirstRowOfType(extension);
+}
+
+void CPairhoundView::SmartMark(bool keepOldest) {
+  if (IsBusy()) return;
+  bool tie = false;
+  {
+    const CWaitCursor wait;
+    SmartMarkAllGroups(*m_list, tie, keepOldest);
+    RefreshAfterMarks();
+  }
+  if (tie) ShowSmartMarkingNotice();
+}
+
+void CPairhoundView::ShowSmartMarkingNotice() {
+  if (CSmartMarkingNoticeDlg::IsSuppressed()) return;
+  CSmartMarkingNoticeDlg notice(this);
+  RunDialog(notice);
+}
+
+void CPairhoundView::CollectMarkedPaths(std::vector<std::string>& paths) const {
+  for (uint32_t index : m_model->DisplayOrder()) {
+    const CDupFileRecord& record = m_model->Records()[index];
+    if (record.IsMarked()) paths.push_back(record.GetFile()->GetFullPath());
+  }
+}
+
+void CPairhoundView::FocusFirstRowOfType(const std::string& extension) {
+  for (int row = 0; row < m_model->rowCount(); ++row) {
+    const CDupFileRecord* record = m_model->RecordAt(row);
+    if (record == nullptr || !SameExtension(record->GetFile()->GetExtension(), extension)) continue;
+    const QModelIndex index = m_model->index(row, kColName);
+    setCurrentIndex(index);
+    scrollTo(index);
+    return;
+  }
+}
+
+int CPairhoundView::RunMarkedFilesAction(int mode) {
+  std::vector<std::string> paths;
+  CollectMarkedPaths(paths);
+  if (paths.empty()) {
+    QMessageBox message(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                        QStringLiteral("请在处理前标记一个或多个重复文件路径。"), QMessageBox::Ok, this);
+    RunDialog(message);
+    return 0;
+  }
+  if (m_actions == nullptr) return 0;
+  if (m_actions->RunResultManager(mode, paths)) {
+    ReleaseRecords();
+    m_list->PurgeMissingFiles();
+    Populate();
+    emit filesChanged();
+  }
+  return 1;
+}
+
+void CPairhoundView::ApplyTextFilter() {
+  if (m_textFilter.isEmpty()) {
+    m_model->SetRowFilter({});
+    return;
+  }
+  const CResultTextFilter filter(m_textFilter, CGeneralSettings::GetInstance().FilterFilenameOnly() != 0);
+  m_model->SetRowFilter([filter](const CDupFileRecord& record) { return !filter.IsFiltered(record); });
+}
+
+void CPairhoundView::SetFilterText(const QString& text) {
+  m_textFilter = text;
+  RefreshReport();
+}
+
+void CPairhoundView::SetTextFilter(const QString& text) {
+  if (text.isEmpty()) return;
+  SetFilterText(text);
+  if (m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoFilterWarnings, 0) == 0 && m_actions != nullptr)
+    m_actions->ShowFilterNotice();
+}
+
+void CPairhoundView::OnFilterEditExecute(const QString& text) { SetFilterText(text); }
+
+void CPairhoundView::ShowFindDialog() {
+  if (m_history == nullptr && !m_sessionHistory) m_sessionHistory = std::make_unique<CSessionComboHistory>();
+  IComboHistory& history = m_history != nullptr ? *m_history : *m_sessionHistory;
+  CFindInResultsDlg dialog(m_textFilter, history, this);
+  if (RunDialog(dialog) == QDialog::Accepted) SetFilterText(dialog.Filter());
+}
+
+void CPairhoundView::ClearTextFilter() { SetFilterText(QString()); }

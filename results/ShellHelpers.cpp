@@ -1,0 +1,120 @@
+// Per-file shell commands: open, open the folder, terminal, properties, paths to the clipboard.
+#include "results/ShellHelpers.h"
+
+#include <sys/stat.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "platform/FileUtil.h"
+#include "platform/PathParts.h"
+#include "results/FileIconCache.h"
+#include "results/FilePropertiesDlg.h"
+#include "results/MessagePresenter.h"
+#include "results/ShellLauncher.h"
+
+namespace {
+
+void ReportFailure(QWidget* parent, const QString& what, const std::string& path) {
+  GetMessagePresenter().ShowError(parent, what + QStringLiteral("\n") + PathToQString(path));
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/** The URL of a path that exists, or a reported failure and an invalid URL. */
+QUrl UrlOfExistingPath(const std::string& path, QWidget* parent) {
+  if (path.empty() || !CFileUtil::FileExists(path)) {
+    ReportFailure(parent, QStringLiteral("找不到文件或文件夹，它可能已被移动或删除："), path);
+    return {};
+  }
+  const QUrl url = LocalFileUrl(path);
+  if (!url.isValid()) ReportFailure(parent, QStringLiteral("此路径无法交给桌面打开："), path);
+  return url;
+}
+
+}  // namespace
+
+QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+QUrl LocalFileUrl(const std::string& path) {
+  if (path.empty() || path.front() != '/') return {};
+  const QString name = PathToQString(path);
+  if (QFile::encodeName(name).toStdString() != path) return {};
+  return QUrl::fromLocalFile(name);
+}
+
+std::string ExploreFolderOf(const std::string& path) {
+  if (IsFolder(path)) return path;
+  const CPathParts parts(path);
+  return parts.GetDrive() + parts.GetDir();
+}
+
+std::string GetCommandInterpreter() {
+  const char* terminal = std::getenv("TERMINAL");
+  return terminal != nullptr && *terminal != '\0' ? std::string(terminal) : std::string("x-terminal-emulator");
+}
+
+bool ShellOpen(const std::string& path, QWidget* parent) {
+  const QUrl url = UrlOfExistingPath(path, parent);
+  if (!url.isValid()) return false;
+  if (GetShellLauncher().OpenUrl(url)) return true;
+  ReportFailure(parent, QStringLiteral("没有程序能打开此文件："), path);
+  return false;
+}
+
+bool ShellOpenFiles(const std::vector<std::string>& paths, QWidget* parent) {
+  for (const std::string& path : paths)
+    if (!ShellOpen(path, parent)) return false;
+  return true;
+}
+
+bool ShellExplore(const std::string& path, QWidget* parent) {
+  const std::string folder = ExploreFolderOf(path);
+  const QUrl url = UrlOfExistingPath(folder, parent);
+  if (!url.isValid()) return false;
+  if (GetShellLauncher().OpenUrl(url)) return true;
+  ReportFailure(parent, QStringLiteral("无法打开文件夹："), folder);
+  return false;
+}
+
+bool OpenCommandPrompt(const std::string& path, QWidget* parent) {
+  const std::string folder = ExploreFolderOf(path);
+  if (!LocalFileUrl(folder).isValid() || !IsFolder(folder)) {
+    ReportFailure(parent, QStringLiteral("找不到文件夹："), folder);
+    return false;
+  }
+  const std::string terminal = GetCommandInterpreter();
+  if (GetShellLauncher().StartDetached(PathToQString(terminal), {}, PathToQString(folder))) return true;
+  ReportFailure(parent, QStringLiteral("无法启动终端程序："), terminal);
+  return false;
+}
+
+bool ShellProperties(const std::string& path, QWidget* parent) { return CFilePropertiesDlg::ShowFor(path, parent); }
+
+std::string BuildClipboardText(const std::vector<std::string>& strings) {
+  std::string text;
+  for (const std::string& string : strings)
+    if (!string.empty()) text += string + "\r\n";
+  return text;
+}
+
+bool CopyStringsToClipboard(const std::vector<std::string>& strings) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setText(PathToQString(BuildClipboardText(strings)));
+  return true;
+}
+
+bool CopyTextToClipboard(const std::string& text) { return CopyStringsToClipboard({text}); }
+
+QIcon GetShellSmallIcon(const std::string& path) {
+  static CFileIconCache icons;
+  if (IsFolder(path)) return QFileIconProvider().icon(QFileIconProvider::Folder);
+  return icons.IconForExtension(CPathParts(path).GetExt());
+}

@@ -1,0 +1,47 @@
+// Per-file shell commands: open, open the folder, terminal, properties, paths to the clipboard.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QUrl>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+/** A raw file-name path as the GUI shows it (decoded as the file system's names are). */
+QString PathToQString(const std::string& path);
+
+/**
+ * The file URL of an absolute path, built only by QUrl::fromLocalFile so that no character of the
+ * name is read as a scheme, query or fragment. An invalid URL for a relative path or for a name
+ * that the desktop cannot be given without changing it (bytes that are not valid text).
+ */
+QUrl LocalFileUrl(const std::string& path);
+
+/** The folder a path stands in: the path itself for a folder, else its folder with the trailing "/". */
+std::string ExploreFolderOf(const std::string& path);
+
+/** The terminal program: $TERMINAL, else "x-terminal-emulator". */
+std::string GetCommandInterpreter();
+
+/** Opens the file with the desktop's program for it; a vanished or unopenable file is reported. */
+bool ShellOpen(const std::string& path, QWidget* parent = nullptr);
+/** Opens each path in order, stopping at the first that fails; true when all opened. */
+bool ShellOpenFiles(const std::vector<std::string>& paths, QWidget* parent = nullptr);
+/** Opens the folder that holds the path (the folder itself for a folder) in the file manager. */
+bool ShellExplore(const std::string& path, QWidget* parent = nullptr);
+/** Starts the terminal with the path's folder as its working folder. */
+bool OpenCommandPrompt(const std::string& path, QWidget* parent = nullptr);
+/** Shows the file's properties in a dialog of their own; a vanished file is reported. */
+bool ShellProperties(const std::string& path, QWidget* parent = nullptr);
+
+/** The clipboard text of a list: each non-empty string followed by CR LF. */
+std::string BuildClipboardText(const std::vector<std::string>& strings);
+/** Puts the non-empty strings on the clipboard, each followed by CR LF; false without a clipboard. */
+bool CopyStringsToClipboard(const std::vector<std::string>& strings);
+/** Puts one text on the clipboard followed by CR LF. */
+bool CopyTextToClipboard(const std::string& text);
+
+/** The small icon of the file's type (GUI thread). */
+QIcon GetShellSmallIcon(const std::string& path);

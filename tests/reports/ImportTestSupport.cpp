@@ -1,0 +1,36 @@
+// Shared pieces of the import tests: writing a report of a model and reading one into a list.
+#include "tests/reports/ImportTestSupport.h"
+
+#include "engine/FileTypeStats.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "reports/XmlReportExporter.h"
+
+bool WriteXmlReport(const CDupList& list, const std::string& path, ReportColumnMask mask) {
+  CXmlReportExporter exporter(list, CProjectSettings::GetInstance());
+  exporter.SetTargetPath(path);
+  exporter.SetColumnMask(mask);
+  return exporter.Run();
+}
+
+XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile) {
+  CXmlReportReader reader(list, CFileTypeStats::GetInstance(), CScanErrorLog::GetInstance());
+  reader.SetErrorFilePath(errorFile);
+  const std::atomic<bool> cancel{false};
+  return reader.Read(path, cancel);
+}
+
+std::string ReportText(const std::string& groups, const std::string& encoding) {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<Report>\r\n" + groups + "</Report>\r\n";
+}
+
+std::string GroupXml(std::initializer_list<std::string> duplicates) {
+  std::string xml = "<DuplicateGroup><GroupCount>" + std::to_string(duplicates.size()) + "</GroupCount>";
+  for (const std::string& duplicate : duplicates) xml += "<Duplicate>" + duplicate + "</Duplicate>";
+  return xml + "</DuplicateGroup>\r\n";
+}
+
+std::string DuplicateXml(const std::string& name, const std::string& folder, const std::string& size) {
+  return "<FileName><![CDATA[" + name + "]]></FileName><Size>" + size + "</Size><Folder><![CDATA[" + folder +
+         "]]></Folder>";
+}

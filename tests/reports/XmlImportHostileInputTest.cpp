@@ -1,0 +1,223 @@
+// Broken and hostile reports: a clear error, nothing read from outside the file, no half group kept.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/FileTypeStats.h"
+#include "engine/ScanErrorLog.h"
+#include "tests/reports/ImportTestSupport.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class XmlImportHostileInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReportEnvironment();
+    CFileTypeStats::GetInstance().Clear();
+    CScanErrorLog::GetInstance().Clear();
+  }
+  XmlImportOutcome ImportText(const std::string& text) {
+    return ImportReport(m_list, m_dir.WriteFile("in.xml", text), ErrorFile());
+  }
+  std::string ErrorFile() const { return m_dir / "XMLParseErrs.txt"; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& group : m_list.GetGroups())
+      for (const CDupFileInfo& file : group->GetFiles()) names.push_back(file.GetName());
+    return names;
+  }
+
+  TempDir m_dir;
+  CDupList m_list;
+};
+
+const std::string kGoodGroup = GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")});
+
+// A report that cannot be read to its end fails with the parser's position; the groups completed before it stay.
+struct BrokenCase {
+  const char* label;
+  std::string text;
+  size_t groupsKept;
+  const char* errorPart;
+};
+
+TEST_F(XmlImportHostileInputTest, ABrokenReportFailsWithItsPositionAndKeepsOnlyCompleteGroups) {
+  const std::string full = ReportText(kGoodGroup + GroupXml({DuplicateXml("c.txt"), DuplicateXml("d.txt")}));
+  const BrokenCase cases[] = {
+      {"truncated inside the second group", full.substr(0, full.find("d.txt")), 1, "Fatal error 在文件 "},
+      {"unclosed CDATA", ReportText(kGoodGroup + "<DuplicateGroup><Duplicate><FileName><![CDATA[x"), 1, "; 行 "},
+      {"mismatched tags", ReportText(kGoodGroup + "<DuplicateGroup></Duplicate>"), 1, "; 字符 "},
+      {"not XML", "this is no report", 0, "Fatal error"},
+      {"empty file", "", 0, "Fatal error"},
+      {"nested groups", ReportText("<DuplicateGroup>" + kGoodGroup + "</DuplicateGroup>"), 0, "嵌套"},
+      {"nested records", ReportText("<DuplicateGroup><Duplicate><Duplicate></Duplicate></Duplicate></DuplicateGroup>"),
+       0, "嵌套"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_list.Reset();
+    std::remove(ErrorFile().c_str());
+    const XmlImportOutcome outcome = ImportText(c.text);
+    EXPECT_EQ(outcome.status, EImportStatus::Failed);
+    EXPECT_EQ(outcome.groupCount, c.groupsKept);
+    EXPECT_EQ(m_list.GetGroupCount(), c.groupsKept);
+    EXPECT_NE(outcome.errorText.find(c.errorPart), std::string::npos) << outcome.errorText;
+    EXPECT_NE(outcome.errorText.find("in.xml"), std::string::npos) << outcome.errorText;
+    EXPECT_NE(TempDir::ReadFile(ErrorFile()).find(outcome.errorText), std::string::npos);
+  }
+}
+
+TEST_F(XmlImportHostileInputTest, AMissingFileFailsWithTheReason) {
+  const XmlImportOutcome outcome = ImportReport(m_list, m_dir / "absent.xml", ErrorFile());
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  EXPECT_NE(outcome.errorText.find("无法打开文件"), std::string::npos) << outcome.errorText;
+  EXPECT_NE(TempDir::ReadFile(ErrorFile()).find("absent.xml"), std::string::npos);
+}
+
+TEST_F(XmlImportHostileInputTest, AnExternalEntityIsNeverRead) {
+  const std::string secret = m_dir.WriteFile("secret.txt", "TOP-SECRET-CONTENT");
+  const std::string text = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Report [<!ENTITY x SYSTEM \"file://" + secret +
+                           "\">]>\r\n<Report>" +
+                           GroupXml({"<FileName>&x;</FileName><Size>1</Size>", DuplicateXml("b.txt")}) + "</Report>";
+  const XmlImportOutcome outcome = ImportText(text);
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  EXPECT_NE(outcome.errorText.find("DOCTYPE"), std::string::npos) << outcome.errorText;
+  EXPECT_EQ(m_list.GetGroupCount(), 0u);
+  EXPECT_EQ(TempDir::ReadFile(ErrorFile()).find("TOP-SECRET"), std::string::npos);
+}
+
+TEST_F(XmlImportHostileInputTest, AnExternalDtdIsNeverFetched) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/report.dtd";
+
+  const XmlImportOutcome outcome =
+      ImportText("<?xml version=\"1.0\"?>\r\n<!DOCTYPE Report SYSTEM \"" + url + "\">\r\n<Report>" + kGoodGroup +
+                 "</Report>");
+
+  pollfd waiting{listener, POLLIN, 0};
+  EXPECT_EQ(poll(&waiting, 1, 0), 0) << "the parser connected to " << url;
+  close(listener);
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  EXPECT_EQ(m_list.GetGroupCount(), 0u);
+}
+
+TEST_F(XmlImportHostileInputTest, EntityExpansionIsRefusedBeforeItGrows) {
+  std::string dtd = "<!ENTITY a0 \"laughlaughlaughlaughlaughlaughlaughlaughlaughlaugh\">";
+  for (int level = 1; level <= 12; ++level) {
+    std::string refs;
+    for (int i = 0; i < 10; ++i) refs += "&a" + std::to_string(level - 1) + ";";
+    dtd += "<!ENTITY a" + std::to_string(level) + " \"" + refs + "\">";
+  }
+  const std::string text = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Report [" + dtd + "]>\r\n<Report>" +
+                           GroupXml({"<FileName>&a12;</FileName>", DuplicateXml("b.txt")}) + "</Report>";
+  const XmlImportOutcome outcome = ImportText(text);
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  EXPECT_EQ(m_list.GetGroupCount(), 0u);
+}
+
+TEST_F(XmlImportHostileInputTest, AnOverlongValueEndsTheImport) {
+  const std::string huge(3 * 1024 * 1024, 'n');
+  const XmlImportOutcome outcome = ImportText(ReportText(kGoodGroup + GroupXml({DuplicateXml(huge), DuplicateXml("b")})));
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+  EXPECT_NE(outcome.errorText.find("超过"), std::string::npos) << outcome.errorText;
+}
+
+// Records and groups that cannot stand as they are: dropped with a warning, the rest of the report is read.
+struct DroppedCase {
+  const char* label;
+  std::string groups;
+  std::vector<std::string> namesKept;
+  const char* warningPart;
+};
+
+TEST_F(XmlImportHostileInputTest, RecordsThatCannotStandAreDroppedWithAWarning) {
+  const DroppedCase cases[] = {
+      {"a record outside any group", "<Duplicate>" + DuplicateXml("stray.txt") + "</Duplicate>" + kGoodGroup,
+       {"a.txt", "b.txt"}, "不在重复文件组内"},
+      {"a group of one file", GroupXml({DuplicateXml("alone.txt")}) + kGoodGroup, {"a.txt", "b.txt"}, "只有 1 个文件"},
+      {"a negative size", GroupXml({DuplicateXml("neg.txt", "/d", "-5"), DuplicateXml("x"), DuplicateXml("y")}),
+       {"x", "y"}, "的大小 \"-5\" 无效"},
+      {"a size that overflows",
+       GroupXml({DuplicateXml("big", "/d", "99999999999999999999"), DuplicateXml("x"), DuplicateXml("y")}),
+       {"x", "y"}, "无效"},
+      {"a name with a slash", GroupXml({DuplicateXml("../../etc/passwd"), DuplicateXml("x"), DuplicateXml("y")}),
+       {"x", "y"}, "无效"},
+      {"a name of two dots", GroupXml({DuplicateXml(".."), DuplicateXml("x"), DuplicateXml("y")}), {"x", "y"}, "无效"},
+      {"no name", GroupXml({"<Size>3</Size>", DuplicateXml("x"), DuplicateXml("y")}), {"x", "y"}, "无效"},
+  };
+  for (const DroppedCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_list.Reset();
+    CScanErrorLog::GetInstance().Clear();
+    const XmlImportOutcome outcome = ImportText(ReportText(c.groups));
+    EXPECT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+    EXPECT_EQ(Names(), c.namesKept);
+    const std::vector<CScanErrorEntry> events = CScanErrorLog::GetInstance().Entries();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].severity, CScanErrorEntry::kWarning);
+    EXPECT_NE(events[0].text.find(c.warningPart), std::string::npos) << events[0].text;
+  }
+}
+
+TEST_F(XmlImportHostileInputTest, ValuesReadAsTheReportMeansThem) {
+  const std::string groups =
+      "<DUPLICATEGROUP><duplicate><FILENAME>  plain.txt \r\n</FILENAME><size>12abc</size><LASTMOD>x</LASTMOD>"
+      "<folder>/d</folder><FileHash>unknown</FileHash></duplicate>"
+      "<Duplicate>junk<FileName><![CDATA[ spaced.txt ]]></FileName><Size> 7</Size><LastMod>-86400</LastMod>"
+      "<FileHash><![CDATA[ABCD]]></FileHash><Unknown>ignored</Unknown></Duplicate></DUPLICATEGROUP>";
+  const XmlImportOutcome outcome = ImportText(ReportText(groups));
+  ASSERT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
+  const auto& files = m_list.GetGroups()[0]->GetFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].GetName(), "plain.txt");
+  EXPECT_EQ(files[0].GetSize(), 12);
+  EXPECT_EQ(files[0].GetLastWriteTime(), 0);
+  EXPECT_EQ(files[0].GetFolder(), "/d");
+  EXPECT_FALSE(files[0].HasContentHash());
+  EXPECT_EQ(files[1].GetName(), " spaced.txt ");
+  EXPECT_EQ(files[1].GetSize(), 7);
+  EXPECT_EQ(files[1].GetLastWriteTime(), -86400);
+  EXPECT_EQ(files[1].GetContentHash(), "ABCD");
+}
+
+TEST_F(XmlImportHostileInputTest, ANameTheReportCouldNotHoldIsKeptAndReported) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const XmlImportOutcome outcome =
+      ImportText(ReportText(GroupXml({DuplicateXml("bad" + fffd + ".txt"), DuplicateXml("good.txt")})));
+  ASSERT_EQ(outcome.status, EImportStatus::Completed);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bad" + fffd + ".txt", "good.txt"}));
+  const std::vector<CScanErrorEntry> events = CScanErrorLog::GetInstance().Entries();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].text.find("不指向原来的文件"), std::string::npos);
+}
+
+TEST_F(XmlImportHostileInputTest, TheErrorFileKeepsEarlierMessagesAndStaysBounded) {
+  ImportText("broken one");
+  ImportText("broken two");
+  const std::string twoRuns = TempDir::ReadFile(ErrorFile());
+  EXPECT_EQ(std::count(twoRuns.begin(), twoRuns.end(), '\n'), 2);
+
+  m_dir.WriteFile("XMLParseErrs.txt", std::string(1024 * 1024 + 10, 'x'));
+  ImportText("broken three");
+  const std::string afterCap = TempDir::ReadFile(ErrorFile());
+  EXPECT_LT(afterCap.size(), 4096u);
+  EXPECT_EQ(std::count(afterCap.begin(), afterCap.end(), '\n'), 1);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The import worker: the old groups let go of before the reset, announcements in order, cancel.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QObject>
+#include <algorithm>
+
+#include "engine/FileTypeStats.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/NotifyHub.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "reports/XmlImportThread.h"
+#include "tests/reports/ImportTestSupport.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 20000) return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// A window-like receiver on the GUI thread; it notes how many groups the list held when each message came.
+class Recorder : public QObject, public IHubReceiver {
+ public:
+  explicit Recorder(const CDupList& list) : m_list(list) {
+    for (uint32_t id : {WM_OPERATION_STARTED, WM_DUP_GROUP_FOUND, WM_IMPORT_DONE})
+      CNotifyHub::GetInstance().Subscribe(this, id);
+  }
+  ~Recorder() override { CNotifyHub::GetInstance().Unsubscribe(this); }
+  void OnHubMessage(const HubMessage& message) override {
+    messages.push_back(message);
+    groupsSeen.push_back(m_list.GetGroupCount());
+  }
+  size_t Count(uint32_t id) const {
+    return std::count_if(messages.begin(), messages.end(), [id](const HubMessage& m) { return m.id == id; });
+  }
+
+  std::vector<HubMessage> messages;
+  std::vector<size_t> groupsSeen;
+
+ private:
+  const CDupList& m_list;
+};
+
+class XmlImportThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReportEnvironment();
+    m_scanProject.SetDefaults();
+    m_worker.SetErrorFilePath(m_dir / "errs.txt");
+    ASSERT_TRUE(m_worker.CreateThread());
+    ASSERT_TRUE(m_worker.IdleEvent().Wait(5000));
+  }
+  void TearDown() override { m_worker.Stop(); }
+
+  // A report of `groups` groups of two files each.
+  std::string MakeReport(int groups) {
+    CDupList model;
+    for (int i = 0; i < groups; ++i) {
+      std::string name("f");
+      name.append(std::to_string(i)).append(".txt");
+      AddModelGroup(model, {{name, "/a", 10, 1, "", ""}, {name, "/b", 10, 1, "", ""}});
+    }
+    const std::string path = m_dir / "report.xml";
+    EXPECT_TRUE(WriteXmlReport(model, path));
+    return path;
+  }
+  // The old results: one group in the list, an event, a statistics entry.
+  void FillOldResults() {
+    AddModelGroup(m_list, {{"old.bin", "/o", 1, 1, "", ""}, {"old2.bin", "/o", 1, 1, "", ""}});
+    m_log.Add("old event", CScanErrorEntry::kWarning, 0, false);
+    m_stats.AddFile("old.bin", 1);
+  }
+
+  TempDir m_dir;
+  CDupList m_list;
+  CFileTypeStats m_stats;
+  CScanErrorLog m_log;
+  CProjectSettings m_scanProject;
+  CDupList m_scanList;
+  CFolderEnumThread m_scan{m_scanProject, m_scanList};
+  CXmlImportThread m_worker{m_list, m_stats, m_log, m_scan};
+};
+
+TEST_F(XmlImportThreadTest, StartedComesBeforeTheResetThenEveryGroupByIndexThenDone) {
+  const std::string report = MakeReport(5);
+  FillOldResults();
+  Recorder recorder(m_list);
+
+  ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
+
+  ASSERT_EQ(recorder.messages.size(), 7u);
+  EXPECT_EQ(recorder.messages[0].id, WM_OPERATION_STARTED);
+  EXPECT_EQ(recorder.messages[0].wParam, 1);
+  EXPECT_EQ(recorder.groupsSeen[0], 1u) << "the old group was freed before the windows let go of it";
+  for (size_t i = 1; i <= 5; ++i) {
+    EXPECT_EQ(recorder.messages[i].id, WM_DUP_GROUP_FOUND);
+    EXPECT_EQ(recorder.messages[i].wParam, static_cast<int64_t>(i - 1));
+    EXPECT_EQ(recorder.messages[i].lParam, 1);
+    EXPECT_EQ(recorder.messages[i].payload, nullptr);
+  }
+  const HubMessage& done = recorder.messages[6];
+  EXPECT_EQ(done.id, WM_IMPORT_DONE);
+  EXPECT_EQ(done.wParam, 0);
+  EXPECT_EQ(done.lParam, 1);
+  EXPECT_EQ(m_list.GetGroupCount(), 5u);
+  EXPECT_EQ(m_list.GetGroups()[0]->GetFiles()[0].GetName(), "f0.txt");
+  EXPECT_EQ(m_stats.Lookup(".bin"), nullptr);
+  ASSERT_NE(m_stats.Lookup(".txt"), nullptr);
+  EXPECT_EQ(m_stats.Lookup(".txt")->GetFileCount(), 10);
+  EXPECT_TRUE(m_log.IsEmpty());
+  EXPECT_EQ(m_scan.GetFileCount(), 0);
+  EXPECT_EQ(m_scan.GetElapsedText(), "00:00:00");
+  EXPECT_EQ(m_worker.GetLastOutcome().status, EImportStatus::Completed);
+  EXPECT_FALSE(m_worker.IsImporting());
+}
+
+TEST_F(XmlImportThreadTest, AFileThatCannotBeOpenedChangesNothing) {
+  FillOldResults();
+  Recorder recorder(m_list);
+  const std::string cases[] = {m_dir / "missing.xml", m_dir.Path()};
+  for (const std::string& path : cases) {
+    EXPECT_EQ(m_worker.StartImport(path), CXmlImportThread::EStartResult::Unreadable) << path;
+    EXPECT_FALSE(m_worker.GetStartErrorText().empty());
+  }
+  EXPECT_EQ(m_worker.StartImport(""), CXmlImportThread::EStartResult::NoPath);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+  EXPECT_EQ(m_log.Count(), 1u);
+  EXPECT_NE(m_stats.Lookup(".bin"), nullptr);
+}
+
+TEST_F(XmlImportThreadTest, ASecondImportIsRefusedWhileOneRuns) {
+  const std::string report = MakeReport(3);
+  Recorder recorder(m_list);
+  ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
+  const CXmlImportThread::EStartResult second = m_worker.StartImport(report);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
+  if (second == CXmlImportThread::EStartResult::Busy) {
+    EXPECT_EQ(recorder.Count(WM_OPERATION_STARTED), 1u);
+    EXPECT_EQ(m_list.GetGroupCount(), 3u);
+  } else {
+    // The first read had already ended: the second one is a whole import of its own.
+    ASSERT_EQ(second, CXmlImportThread::EStartResult::Started);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 2; }));
+    EXPECT_EQ(m_list.GetGroupCount(), 3u);
+  }
+}
+
+TEST_F(XmlImportThreadTest, AnImportIsRefusedWhileAScanRuns) {
+  const std::string report = MakeReport(2);
+  m_dir.WriteFile("scan/a.txt", "x");
+  m_scanProject.ScanPaths.Add(m_dir / "scan", 1);
+  ASSERT_TRUE(m_scan.CreateThread());
+  m_scan.PauseGate().Pause();
+  ASSERT_TRUE(m_scan.StartScan());
+  EXPECT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::ScanRunning);
+  m_scan.Shutdown();
+}
+
+TEST_F(XmlImportThreadTest, ACancelBeforeTheReadStartsEndsItAsCancelled) {
+  const std::string report = MakeReport(50);
+  Recorder recorder(m_list);
+  ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
+  EXPECT_TRUE(m_worker.Cancel());
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
+  const HubMessage& done = recorder.messages.back();
+  EXPECT_EQ(done.wParam, 1);
+  EXPECT_EQ(done.lParam, 1);
+  EXPECT_EQ(m_worker.GetLastOutcome().status, EImportStatus::Cancelled);
+  EXPECT_EQ(m_list.GetGroupCount(), m_worker.GetLastOutcome().groupCount);
+  EXPECT_LT(m_list.GetGroupCount(), 50u);
+}
+
+TEST_F(XmlImportThreadTest, ACancelDuringTheReadKeepsTheGroupsReadSoFar) {
+  const std::string report = MakeReport(50);
+  CXmlReportReader reader(m_list, m_stats, m_log);
+  reader.SetErrorFilePath(m_dir / "errs.txt");
+  std::atomic<bool> cancel{false};
+  reader.SetGroupAppended([&](size_t index) {
+    if (index == 2) cancel.store(true);
+  });
+  const XmlImportOutcome outcome = reader.Read(report, cancel);
+  EXPECT_EQ(outcome.status, EImportStatus::Cancelled);
+  EXPECT_EQ(outcome.groupCount, 3u);
+  EXPECT_EQ(m_list.GetGroupCount(), 3u);
+  EXPECT_TRUE(outcome.errorText.empty());
+  EXPECT_EQ(TempDir::ReadFile(m_dir / "errs.txt"), "");
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// A results view over a test duplicate list, with fake frame actions and a recording dialog runner.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/GeneralSettings.h"
+#include "engine/ProjectSettings.h"
+#include "platform/FileUtil.h"
+#include "results/IResultActions.h"
+#include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
+#include "tests/results/ResultsFixture.h"
+
+/** Records what the view asks of the frame. */
+class FakeResultActions : public IResultActions {
+ public:
+  void OpenFile(const std::string& path) override { calls.push_back("open " + path); }
+  void ExploreFolder(const std::string& path) override { calls.push_back("explore " + path); }
+  void ShowProperties(const std::string& path) override { calls.push_back("properties " + path); }
+  void OpenCommandPrompt(const std::string& folder) override { calls.push_back("prompt " + folder); }
+  bool RenameFile(CDupFileInfo& file) override {
+    calls.push_back("rename " + file.GetFullPath());
+    return false;
+  }
+  bool RunResultManager(int mode, const std::vector<std::string>& paths) override {
+    calls.push_back("manager " + std::to_string(mode));
+    managerPaths = paths;
+    return managerAnswer ? managerAnswer() : false;
+  }
+  void ShowFilterNotice() override { calls.push_back("filter notice"); }
+  void ToggleFieldChooser() override { calls.push_back("field chooser"); }
+
+  std::vector<std::string> calls;
+  std::vector<std::string> managerPaths;
+  std::function<bool()> managerAnswer;
+};
+
+/** Fresh settings, a list the test fills and a view over it whose dialogs go to `onDialog`. */
+class MarkingFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClusterSize(4096);
+    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
+    CGeneralSettings::GetInstance().SetAutoGroupResults(1);
+    CGeneralSettings::GetInstance().SetFilterFilenameOnly(1);
+    const CWinRegistry registry;
+    registry.DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection);
+    for (const char* value : {"GroupBySortedCol", "AutoColumnSizing", "ShadeGroupHeadings", "ReportGridStyle",
+                              "NoSmartMarkingWarnings", "NoFilterWarnings"})
+      registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, value);
+  }
+
+  /** Makes the view (after the list is filled) and shows the list grouped by name. */
+  CPairhoundView& MakeView() {
+    m_view = std::make_unique<CPairhoundView>(nullptr, &m_list);
+    m_view->resize(900, 500);
+    m_view->SetResultActions(&m_actions);
+    m_view->SetScanningQuery([this] { return m_scanning; });
+    m_view->SetDialogRunner([this](QDialog& dialog) {
+      dialogTitles.push_back(dialog.windowTitle().toStdString());
+      return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
+    });
+    m_view->Populate();
+    return *m_view;
+  }
+
+  /** The marks of every file, group by group, in list order. */
+  std::vector<std::vector<int>> Marks() const {
+    std::vector<std::vector<int>> marks;
+    for (const auto& group : m_list.GetGroups()) {
+      marks.emplace_back();
+      for (const CDupFileInfo& file : group->GetFiles()) marks.back().push_back(file.GetMark());
+    }
+    return marks;
+  }
+
+  void SetMarks(int value) {
+    for (const auto& group : m_list.GetGroups())
+      for (CDupFileInfo& file : group->GetFiles()) file.SetMark(value);
+  }
+
+  CDupList m_list;
+  FakeResultActions m_actions;
+  bool m_scanning = false;
+  std::unique_ptr<CPairhoundView> m_view;
+  std::function<int(QDialog&)> onDialog;
+  std::vector<std::string> dialogTitles;
+};

@@ -1,0 +1,197 @@
+// Marking: smart marking by time, marking by type, by position, by group and all, kept in the engine's records.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+
+#include "results/SmartMarking.h"
+#include "results/SmartMarkingNoticeDlg.h"
+#include "tests/results/MarkingFixture.h"
+
+namespace {
+std::vector<int> MarksOf(const CDupGroup& group) {
+  std::vector<int> marks;
+  for (const CDupFileInfo& file : group.GetFiles()) marks.push_back(file.GetMark());
+  return marks;
+}
+}  // namespace
+
+TEST(SmartMarkingTest, KeepsTheNewestOrOldestAndEveryFileOfTheSameTime) {
+  struct Case {
+    std::vector<int64_t> times;
+    bool keepOldest;
+    std::vector<int> marks;
+    bool tie;
+  };
+  const std::vector<Case> cases = {
+      {{10, 10, 5}, false, {0, 0, 1}, true},  {{5, 10, 10}, true, {0, 1, 1}, false},
+      {{5, 10, 10}, false, {1, 0, 0}, true},  {{1, 3, 2}, false, {1, 0, 1}, false},
+      {{1, 3, 2}, true, {0, 1, 1}, false},    {{7, 7, 7}, false, {0, 0, 0}, true},
+      {{4}, false, {0}, false},               {{9, 2, 2, 9}, true, {1, 0, 0, 1}, true},
+  };
+  for (const Case& c : cases) {
+    CDupList list;
+    std::vector<CDupFileInfo> files;
+    for (size_t i = 0; i < c.times.size(); ++i) files.push_back(MakeFile(std::to_string(i) + ".f", "/d", 10, c.times[i]));
+    CDupGroup& group = AddGroup(list, files);
+    for (CDupFileInfo& file : group.GetFiles()) file.SetMark(1);
+    bool tie = false;
+    SmartMarkAllGroups(list, tie, c.keepOldest);
+    EXPECT_EQ(MarksOf(group), c.marks) << "case " << &c - cases.data();
+    EXPECT_EQ(tie, c.tie) << "case " << &c - cases.data();
+  }
+}
+
+TEST(SmartMarkingTest, MarkingByTypeIgnoresLetterCaseAndKeepsOtherMarks) {
+  CDupList list;
+  CDupGroup& first = AddGroup(list, {MakeFile("a.TXT", "/a", 1), MakeFile("a.doc", "/b", 1)});
+  CDupGroup& second = AddGroup(list, {MakeFile("b.txt", "/a", 2), MakeFile("b.txt.bak", "/b", 2), MakeFile("txt", "/c", 2)});
+  second.GetFiles()[2].SetMark(1);
+  EXPECT_EQ(MarkFilesByExtension(list, ".Txt"), 2u);
+  EXPECT_EQ(MarksOf(first), (std::vector<int>{1, 0}));
+  EXPECT_EQ(MarksOf(second), (std::vector<int>{1, 0, 1}));
+}
+
+class MarkingViewTest : public MarkingFixture {
+ protected:
+  /** Two groups of one name (two headings), one group of another name with three files. */
+  void FillList() {
+    AddGroup(m_list, {MakeFile("same.txt", "/a", 300, 1), MakeFile("same.txt", "/b", 300, 2)});
+    AddGroup(m_list, {MakeFile("same.txt", "/c", 500, 3), MakeFile("same.txt", "/d", 500, 4)});
+    AddGroup(m_list, {MakeFile("x.dat", "/a", 700, 5), MakeFile("x.dat", "/b", 700, 5), MakeFile("x.dat", "/c", 700, 6)});
+  }
+};
+
+TEST_F(MarkingViewTest, PositionMarkingWorksPerDuplicateGroupWhateverTheGrouping) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  struct Case {
+    int groupColumn;
+    bool first;
+    std::vector<std::vector<int>> marks;
+  };
+  const std::vector<Case> cases = {
+      {kColName, true, {{1, 0}, {1, 0}, {1, 0, 0}}},   {kColName, false, {{0, 1}, {0, 1}, {0, 1, 1}}},
+      {-1, true, {{1, 0}, {1, 0}, {1, 0, 0}}},         {-1, false, {{0, 1}, {0, 1}, {0, 1, 1}}},
+      {kColFolder, false, {{0, 1}, {0, 1}, {0, 1, 1}}}, {kColSize, true, {{1, 0}, {1, 0}, {1, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    view.GroupByColumnIndex(c.groupColumn);
+    SetMarks(c.first ? 1 : 0);
+    c.first ? view.MarkFirstInGroups() : view.MarkAllButFirstInGroups();
+    EXPECT_EQ(Marks(), c.marks) << "grouped by " << c.groupColumn << (c.first ? " first" : " all but first");
+  }
+}
+
+TEST_F(MarkingViewTest, PositionMarkingFollowsDisplayOrderAndLeavesFilteredFilesAlone) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.SortByColumn(kColFolder, Qt::DescendingOrder);
+  view.MarkFirstInGroups();
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 1}, {0, 1}, {0, 0, 1}}));
+
+  SetMarks(0);
+  m_list.GetGroups()[2]->GetFiles()[0].SetMark(1);
+  view.OnFilterEditExecute("same");
+  view.MarkAllButFirstInGroups();
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{1, 0}, {1, 0}, {1, 0, 0}}));
+  view.MarkAllRows(false);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {0, 0}, {1, 0, 0}}));
+}
+
+TEST_F(MarkingViewTest, MarksLiveInTheEngineAndShowInTheMarkCell) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  CResultsModel& model = *view.Model();
+  ASSERT_TRUE(model.setData(model.index(1, kColMark), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(model.RecordAt(1)->GetFile()->GetMark(), 1);
+  view.MarkAllRows(true);
+  view.ReleaseRecords();
+  view.Populate();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.IsHeadingRow(row)) continue;
+    EXPECT_EQ(model.data(model.index(row, kColMark), Qt::CheckStateRole).toInt(), Qt::Checked);
+  }
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{1, 1}, {1, 1}, {1, 1, 1}}));
+}
+
+TEST_F(MarkingViewTest, GroupMarkingTouchesOnlyThatHeadingAlsoWhenCollapsed) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  CResultsModel& model = *view.Model();
+  ASSERT_TRUE(model.IsHeadingRow(3));
+  model.SetHeadingExpanded(3, false);
+  view.MarkGroupRows(3, true);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}, {0, 0, 0}}));
+  view.MarkGroupRows(1, true);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}, {0, 0, 0}}));
+  view.MarkGroupRows(3, false);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {0, 0}, {0, 0, 0}}));
+}
+
+TEST_F(MarkingViewTest, CollectedPathsAreTheMarkedDisplayedFilesInDisplayOrder) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.SortByColumn(kColFolder, Qt::DescendingOrder);
+  SetMarks(1);
+  m_list.GetGroups()[0]->GetFiles()[1].SetMark(0);
+  view.OnFilterEditExecute("same");
+  std::vector<std::string> paths;
+  view.CollectMarkedPaths(paths);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/a/same.txt", "/d/same.txt", "/c/same.txt"}));
+}
+
+TEST_F(MarkingViewTest, SmartMarkingCoversFilteredFilesAndShowsTheNoticeUntilSwitchedOff) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.OnFilterEditExecute("same");
+  onDialog = [](QDialog& dialog) {
+    auto* notice = qobject_cast<CSmartMarkingNoticeDlg*>(&dialog);
+    if (notice == nullptr) return int(QDialog::Rejected);
+    notice->DontShowAgain()->setChecked(true);
+    notice->accept();
+    return int(QDialog::Accepted);
+  };
+  view.SmartMark(false);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{1, 0}, {1, 0}, {1, 1, 0}}));
+  EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+  view.SmartMark(true);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 1}, {0, 1}, {0, 0, 1}}));
+  EXPECT_EQ(dialogTitles, std::vector<std::string>{"精确标记通知"});
+  EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "NoSmartMarkingWarnings", 0), 1);
+  view.SmartMark(true);
+  EXPECT_EQ(dialogTitles.size(), 1u);
+}
+
+TEST_F(MarkingViewTest, ClosingTheNoticeUntickedStoresZero) {
+  CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "NoSmartMarkingWarnings", 1);
+  CSmartMarkingNoticeDlg notice;
+  notice.reject();
+  EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "NoSmartMarkingWarnings", 1), 0);
+  EXPECT_FALSE(CSmartMarkingNoticeDlg::IsSuppressed());
+}
+
+TEST_F(MarkingViewTest, MarkingByTypeMarksHiddenFilesAndFocusesTheFirstShownOne) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.MarkFileType(".DAT");
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {0, 0}, {1, 1, 1}}));
+  const CDupFileRecord* focused = view.Model()->RecordAt(view.currentIndex().row());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->GetFile()->GetFullPath(), "/a/x.dat");
+
+  view.MarkAllRows(false);
+  view.OnFilterEditExecute("same");
+  view.setCurrentIndex(view.Model()->index(1, kColName));
+  view.MarkFileType(".dat");
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {0, 0}, {1, 1, 1}}));
+  EXPECT_EQ(view.currentIndex().row(), 1);
+}
+
+TEST_F(MarkingViewTest, MarkingTheListIsRefusedWhileAScanRuns) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  m_scanning = true;
+  view.SmartMark(false);
+  view.MarkFileType(".dat");
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {0, 0}, {0, 0, 0}}));
+}

@@ -1,0 +1,154 @@
+// The shell helpers hand the desktop exactly the file meant, never a name read as a URL or command.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "results/FilePropertiesDlg.h"
+#include "results/FilePropertyViewWnd.h"
+#include "results/ShellHelpers.h"
+#include "tests/results/ShellFakes.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class ShellHelpersTest : public ::testing::Test {
+ protected:
+  TempDir m_dir;
+  CRecordingLauncher m_launcher;
+  CRecordingPresenter m_presenter;
+};
+
+TEST_F(ShellHelpersTest, FileUrlsKeepEveryCharacterOfTheNameAsPartOfThePath) {
+  const std::vector<std::string> names = {"plain.txt", "a b#c?d%20e.txt", "http:evil.com", "-rf", "$(reboot)`x`;|&.txt",
+                                          "新建 文本.txt", "line\nbreak.txt", "%2e%2e", "?query", "#frag"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = m_dir.WriteFile(name, "x");
+    m_launcher.urls.clear();
+    ASSERT_TRUE(ShellOpen(path));
+    ASSERT_EQ(m_launcher.urls.size(), 1u);
+    const QUrl& url = m_launcher.urls.front();
+    EXPECT_EQ(url.scheme(), "file");
+    EXPECT_FALSE(url.hasQuery());
+    EXPECT_FALSE(url.hasFragment());
+    EXPECT_EQ(QFile::encodeName(url.toLocalFile()).toStdString(), path);
+  }
+  EXPECT_TRUE(m_presenter.messages.empty());
+}
+
+TEST_F(ShellHelpersTest, PathsThatCannotBeHandedOverGiveNoUrl) {
+  for (const std::string& path : {std::string("relative/file.txt"), std::string("http://example.com/x"),
+                                  std::string("/tmp/bad\xff\xfe.txt"), std::string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(LocalFileUrl(path).isValid());
+  }
+}
+
+TEST_F(ShellHelpersTest, VanishedOrUnopenableFilesAreReportedNotOpened) {
+  const std::string gone = m_dir / "gone.txt";
+  EXPECT_FALSE(ShellOpen(gone));
+  EXPECT_TRUE(m_launcher.urls.empty());
+  ASSERT_EQ(m_presenter.messages.size(), 1u);
+  EXPECT_TRUE(m_presenter.messages[0].contains(QString::fromStdString(gone)));
+
+  const std::string bad = m_dir.WriteFile("bad\xff.txt", "x");
+  EXPECT_FALSE(ShellOpen(bad));
+  EXPECT_TRUE(m_launcher.urls.empty());
+  EXPECT_EQ(m_presenter.messages.size(), 2u);
+
+  m_launcher.accept = false;
+  EXPECT_FALSE(ShellOpen(m_dir.WriteFile("ok.txt", "x")));
+  EXPECT_EQ(m_launcher.urls.size(), 1u);
+  EXPECT_EQ(m_presenter.messages.size(), 3u);
+}
+
+TEST_F(ShellHelpersTest, OpeningManyStopsAtTheFirstFailure) {
+  const std::string a = m_dir.WriteFile("a.txt", "x");
+  const std::string c = m_dir.WriteFile("c.txt", "x");
+  EXPECT_FALSE(ShellOpenFiles({a, m_dir / "b.txt", c}));
+  ASSERT_EQ(m_launcher.urls.size(), 1u);
+  EXPECT_EQ(m_launcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(a)));
+  EXPECT_TRUE(ShellOpenFiles({a, c}));
+  EXPECT_EQ(m_launcher.urls.size(), 3u);
+}
+
+TEST_F(ShellHelpersTest, FolderOfAFileIsItsFolderAndOfAFolderItself) {
+  const std::string file = m_dir.WriteFile("sub/file.txt", "x");
+  struct Case {
+    std::string path;
+    std::string folder;
+  };
+  const std::vector<Case> cases = {{file, m_dir / "sub/"}, {m_dir / "sub", m_dir / "sub"},
+                                   {m_dir / "sub/vanished.txt", m_dir / "sub/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ExploreFolderOf(c.path), c.folder);
+    m_launcher.urls.clear();
+    ASSERT_TRUE(ShellExplore(c.path));
+    ASSERT_EQ(m_launcher.urls.size(), 1u);
+    EXPECT_EQ(m_launcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(c.folder)));
+  }
+  EXPECT_FALSE(ShellExplore(m_dir / "no-folder/file.txt"));
+  EXPECT_EQ(m_presenter.messages.size(), 1u);
+}
+
+TEST_F(ShellHelpersTest, TerminalStartsInTheFilesFolderWithoutAShell) {
+  const std::string file = m_dir.WriteFile("odd; rm -rf ~/x.txt", "x");
+  unsetenv("TERMINAL");
+  EXPECT_EQ(GetCommandInterpreter(), "x-terminal-emulator");
+  ASSERT_TRUE(OpenCommandPrompt(file));
+  setenv("TERMINAL", "my-term", 1);
+  ASSERT_TRUE(OpenCommandPrompt(m_dir.Path()));
+  unsetenv("TERMINAL");
+  ASSERT_EQ(m_launcher.starts.size(), 2u);
+  EXPECT_EQ(m_launcher.starts[0].program, "x-terminal-emulator");
+  EXPECT_TRUE(m_launcher.starts[0].arguments.isEmpty());
+  EXPECT_EQ(m_launcher.starts[0].workingDir, QString::fromStdString(m_dir / "odd; rm -rf ~/"));
+  EXPECT_EQ(m_launcher.starts[1].program, "my-term");
+  EXPECT_EQ(m_launcher.starts[1].workingDir, QString::fromStdString(m_dir.Path()));
+  EXPECT_FALSE(OpenCommandPrompt(m_dir / "none/x.txt"));
+  EXPECT_EQ(m_launcher.starts.size(), 2u);
+  EXPECT_EQ(m_presenter.messages.size(), 1u);
+}
+
+TEST_F(ShellHelpersTest, ClipboardTextSkipsEmptyStringsAndEndsEachWithCrLf) {
+  struct Case {
+    std::vector<std::string> strings;
+    std::string text;
+  };
+  const std::vector<Case> cases = {{{"/a/one", "", "/b/two"}, "/a/one\r\n/b/two\r\n"},
+                                   {{"/only"}, "/only\r\n"},
+                                   {{}, ""},
+                                   {{"", ""}, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BuildClipboardText(c.strings), c.text);
+    ASSERT_TRUE(CopyStringsToClipboard(c.strings));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.text);
+  }
+  ASSERT_TRUE(CopyTextToClipboard("/path/文件.txt"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/path/文件.txt\r\n"));
+}
+
+TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {
+  EXPECT_FALSE(ShellProperties(m_dir / "gone.txt"));
+  ASSERT_EQ(m_presenter.messages.size(), 1u);
+  for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QDialog*>(widget), nullptr);
+
+  const std::string file = m_dir.WriteFile("shown.txt", "x");
+  ASSERT_TRUE(ShellProperties(file));
+  CFilePropertiesDlg* dialog = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<CFilePropertiesDlg*>(widget)) dialog = found;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->Pane()->Record().GetFilePath(), file);
+  delete dialog;
+}
+
+}  // namespace

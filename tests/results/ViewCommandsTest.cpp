@@ -1,0 +1,340 @@
+// The results view's actions and their enabled states, the context menus, file actions and printing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QToolBar>
+#include <cstdio>
+
+#include "results/FilterEditAction.h"
+#include "results/ResultCommandIds.h"
+#include "results/ResultsPrinter.h"
+#include "tests/results/MarkingFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+/** The ids of a menu's items in order, 0 for a separator, -1 for a submenu. */
+std::vector<int> MenuIds(const QMenu& menu) {
+  std::vector<int> ids;
+  for (const QAction* action : menu.actions())
+    ids.push_back(action->isSeparator() ? 0 : action->menu() != nullptr ? -1 : action->data().toInt());
+  return ids;
+}
+
+/** Chooses the item `id` of the popup menu that opens next (the default item when `id` is 0). */
+void ChooseInNextPopup(int id) {
+  QTimer::singleShot(0, [id] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup == nullptr) return;
+    QAction* chosen = popup->defaultAction();
+    for (QAction* action : popup->actions())
+      if (id != 0 && action->data().toInt() == id) chosen = action;
+    if (chosen == nullptr) {
+      popup->close();
+      return;
+    }
+    popup->setActiveAction(chosen);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+  });
+}
+
+/** Right-clicks the middle of a display row. */
+void RightClickRow(CPairhoundView& view, int row) {
+  const QRect rect = view.visualRect(view.Model()->index(row, kColName));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), view.viewport()->mapToGlobal(rect.center()));
+  QApplication::sendEvent(view.viewport(), &event);
+}
+
+const std::vector<int> kResultsRule = {ID_RESULTS_MARK_ALL,    ID_RESULTS_CLEAR_MARKS,   ID_RESULTS_MARK_OLDER,
+                                       ID_RESULTS_MARK_NEWER,  ID_RESULTS_MARK_FIRST,    ID_RESULTS_MARK_ALL_BUT_FIRST,
+                                       ID_RESULTS_MOVE_MARKED, ID_RESULTS_DELETE_MARKED, ID_RESULTS_ZIP_MARKED,
+                                       ID_FILE_PRINT,          ID_FILE_PRINT_PREVIEW};
+}  // namespace
+
+class ViewCommandsTest : public MarkingFixture {
+ protected:
+  void FillList() {
+    AddGroup(m_list, {MakeFile("a.txt", "/one", 300, 1), MakeFile("a.txt", "/two", 300, 2)});
+    AddGroup(m_list, {MakeFile("b.txt", "/one", 500, 3), MakeFile("b.txt", "/three", 500, 4)});
+  }
+};
+
+TEST_F(ViewCommandsTest, EveryActionCarriesItsIdAndFollowsItsEnableRule) {
+  CPairhoundView& view = MakeView();
+  for (int id : kResultsRule) {
+    ASSERT_NE(view.Action(id), nullptr) << id;
+    EXPECT_EQ(view.Action(id)->data().toInt(), id);
+    EXPECT_FALSE(view.Action(id)->isEnabled()) << id;
+  }
+  EXPECT_FALSE(view.Action(ID_RESULTS_FILTER)->isEnabled());
+  EXPECT_EQ(view.Action(ID_RESULTS_OPEN_FILE), nullptr);
+
+  FillList();
+  view.Populate();
+  for (int id : kResultsRule) EXPECT_TRUE(view.Action(id)->isEnabled()) << id;
+  EXPECT_TRUE(view.Action(ID_RESULTS_FILTER)->isEnabled());
+  EXPECT_TRUE(view.Action(ID_RESULTS_FILTER_EDIT)->isEnabled());
+  EXPECT_FALSE(view.Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+  view.OnFilterEditExecute("a.");
+  EXPECT_TRUE(view.Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+
+  m_scanning = true;
+  view.UpdateCommandStates();
+  for (int id : kResultsRule) EXPECT_FALSE(view.Action(id)->isEnabled()) << id;
+  EXPECT_FALSE(view.Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+  EXPECT_FALSE(view.Action(ID_RESULTS_FILTER_EDIT)->isEnabled());
+  EXPECT_TRUE(view.Action(ID_VIEW_SIZE_KB)->isEnabled());
+}
+
+TEST_F(ViewCommandsTest, OptionCommandsTickTheCurrentValueAndApplyIt) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  EXPECT_TRUE(view.Action(ID_VIEW_SIZE_BYTES)->isChecked());
+  EXPECT_TRUE(view.Action(ID_VIEW_GRID_SOLID)->isChecked());
+  EXPECT_TRUE(view.Action(ID_VIEW_AUTO_COLUMN_SIZING)->isChecked());
+
+  view.Action(ID_VIEW_SIZE_KB)->trigger();
+  EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
+  EXPECT_EQ(view.Model()->data(view.Model()->index(1, kColSize)).toString(), QStringLiteral("0.3 KB"));
+  view.UpdateCommandStates();
+  EXPECT_TRUE(view.Action(ID_VIEW_SIZE_KB)->isChecked());
+  EXPECT_FALSE(view.Action(ID_VIEW_SIZE_BYTES)->isChecked());
+
+  view.Action(ID_VIEW_GRID_DASHES)->trigger();
+  EXPECT_EQ(view.ReportGridStyle(), 3);
+  view.Action(ID_VIEW_AUTO_COLUMN_SIZING)->trigger();
+  EXPECT_FALSE(view.AutoColumnSizing());
+  view.Action(ID_VIEW_SHADE_GROUP_HEADINGS)->trigger();
+  EXPECT_TRUE(view.ShadeGroupHeadings());
+  view.Action(ID_VIEW_GROUP_BY_SORTED_COLUMN)->trigger();
+  EXPECT_FALSE(view.GroupBySortedCol());
+  view.UpdateCommandStates();
+  EXPECT_FALSE(view.Action(ID_VIEW_AUTO_COLUMN_SIZING)->isChecked());
+  EXPECT_TRUE(view.Action(ID_VIEW_SHADE_GROUP_HEADINGS)->isChecked());
+  EXPECT_FALSE(view.Action(ID_VIEW_GROUP_BY_SORTED_COLUMN)->isChecked());
+  EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 0), 3);
+}
+
+TEST_F(ViewCommandsTest, GroupBoxSitsAboveTheHeaderWhileShown) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.show();
+  const int headerTop = view.header()->geometry().top();
+  view.Action(ID_VIEW_GROUP_BOX)->trigger();
+  EXPECT_TRUE(view.IsGroupBoxVisible());
+  EXPECT_GT(view.header()->geometry().top(), headerTop);
+  EXPECT_GE(view.viewport()->geometry().top(), view.header()->geometry().bottom());
+  view.RunHeaderCommand(ID_HEADER_GROUP_BOX, kColName);
+  EXPECT_FALSE(view.IsGroupBoxVisible());
+  EXPECT_EQ(view.header()->geometry().top(), headerTop);
+}
+
+TEST_F(ViewCommandsTest, ContextMenusHoldTheirItemsInOrder) {
+  CPairhoundView& view = MakeView();
+  std::unique_ptr<QMenu> fileMenu(view.CreateFileRowMenu(nullptr));
+  EXPECT_EQ(MenuIds(*fileMenu),
+            (std::vector<int>{32844, 32878, 32843, 0, 32846, 32845, 32895, 0, 32828, 32830, 32829, 0, 32847, 32848,
+                              32849, 0, 32853}));
+  EXPECT_EQ(fileMenu->defaultAction()->data().toInt(), ID_RESULTS_OPEN_FILE);
+  std::unique_ptr<QMenu> groupMenu(view.CreateGroupRowMenu(nullptr));
+  EXPECT_EQ(MenuIds(*groupMenu), (std::vector<int>{32810, 32811, 0, 32845, 32850}));
+
+  view.Model()->SetColumnAlignment(kColSize, Qt::AlignRight);
+  std::unique_ptr<QMenu> headerMenu(view.CreateHeaderMenu(kColSize, nullptr));
+  EXPECT_EQ(MenuIds(*headerMenu), (std::vector<int>{-1, 2, 3, 0, 5, 0, 1, 6, 0, 7, -1}));
+  const QMenu* columns = headerMenu->actions().front()->menu();
+  ASSERT_EQ(columns->actions().size(), kResultColumnCount - 2);
+  EXPECT_EQ(columns->actions().front()->data().toInt(), int(ID_HEADER_COLUMN_FIRST) + int(kColName));
+  EXPECT_FALSE(columns->actions()[kColType - 2]->isChecked());
+  EXPECT_TRUE(columns->actions()[kColFolder - 2]->isChecked());
+  const QMenu* alignment = headerMenu->actions().back()->menu();
+  EXPECT_EQ(MenuIds(*alignment), (std::vector<int>{201, 202, 203}));
+  EXPECT_FALSE(alignment->actions()[0]->isChecked());
+  EXPECT_TRUE(alignment->actions()[1]->isChecked());
+
+  std::unique_ptr<QMenu> markMenu(view.CreateHeaderMenu(kColMark, nullptr));
+  EXPECT_FALSE(markMenu->actions()[1]->isEnabled());
+}
+
+TEST_F(ViewCommandsTest, HeaderCommandsChangeOnlyTheClickedOrChosenColumn) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.RunHeaderCommand(ID_HEADER_ALIGN_CENTER, kColFolder);
+  EXPECT_EQ(view.Model()->ColumnAlignment(kColFolder), Qt::AlignHCenter);
+  EXPECT_EQ(view.Model()->ColumnAlignment(kColName), Qt::AlignLeft);
+  EXPECT_EQ(view.Model()->data(view.Model()->index(1, kColFolder), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+            Qt::AlignHCenter);
+
+  view.RunHeaderCommand(int(ID_HEADER_COLUMN_FIRST) + int(kColType), kColFolder);
+  EXPECT_TRUE(view.IsColumnVisible(kColType));
+  EXPECT_TRUE(view.IsColumnVisible(kColFolder));
+  view.RunHeaderCommand(ID_HEADER_REMOVE_COLUMN, kColOwner);
+  EXPECT_FALSE(view.IsColumnVisible(kColOwner));
+  EXPECT_TRUE(view.IsColumnVisible(kColType));
+
+  view.RunHeaderCommand(ID_HEADER_SORT_DESCENDING, kColFolder);
+  EXPECT_EQ(view.Model()->SortColumn(), kColFolder);
+  EXPECT_EQ(view.Model()->SortOrder(), Qt::DescendingOrder);
+  view.RunHeaderCommand(ID_HEADER_SORT_ASCENDING, kColMark);
+  EXPECT_EQ(view.Model()->SortColumn(), kColFolder);
+  view.RunHeaderCommand(ID_HEADER_FIELD_CHOOSER, -1);
+  EXPECT_EQ(m_actions.calls, std::vector<std::string>{"field chooser"});
+}
+
+TEST_F(ViewCommandsTest, FileRowCommandsReachTheFrameWithTheRowsPath) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  ASSERT_FALSE(view.Model()->IsHeadingRow(2));
+  for (int id : {ID_RESULTS_OPEN_FILE, ID_RESULTS_EXPLORE_FOLDER, ID_RESULTS_PROPERTIES, ID_RESULTS_COMMAND_PROMPT,
+                 ID_RESULTS_RENAME_FILE})
+    view.RunFileRowCommand(id, 2);
+  view.RunFileRowCommand(ID_RESULTS_OPEN_FILE, 0);
+  EXPECT_EQ(m_actions.calls, (std::vector<std::string>{"open /two/a.txt", "explore /two/a.txt", "properties /two/a.txt",
+                                                        "prompt /two", "rename /two/a.txt"}));
+}
+
+TEST_F(ViewCommandsTest, MarkCommandsOfTheRowMenusActOnTheRowsGroup) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.RunFileRowCommand(ID_RESULTS_MARK_GROUP, 5);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}}));
+  view.RunFileRowCommand(ID_RESULTS_UNMARK_GROUP, 4);
+  view.RunFileRowCommand(ID_RESULTS_MARK_FILE, 1);
+  view.RunFileRowCommand(ID_RESULTS_MARK_FILE, 1);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{1, 0}, {0, 0}}));
+  view.RunGroupRowCommand(ID_RESULTS_MARK_GROUP, 3);
+  view.RunGroupRowCommand(ID_GROUP_UNMARK_FILES, 0);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}}));
+  view.RunGroupRowCommand(ID_RESULTS_OPEN_FILE, 0);
+  EXPECT_TRUE(m_actions.calls.empty());
+
+  view.GroupByColumnIndex(-1);
+  view.RunFileRowCommand(ID_RESULTS_UNMARK_GROUP, 3);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}}));
+
+  view.GroupByColumnIndex(kColName);
+  view.RunGroupRowCommand(ID_GROUP_COLLAPSE_ALL, 0);
+  EXPECT_EQ(view.Model()->rowCount(), 2);
+  view.RunGroupRowCommand(ID_GROUP_EXPAND_ALL, 1);
+  EXPECT_EQ(view.Model()->rowCount(), 6);
+}
+
+TEST_F(ViewCommandsTest, CopyingPathsPutsThemOnTheClipboardAndNothingWhenNoneIsMarked) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText("before");
+  view.RunFileRowCommand(ID_RESULTS_COPY_MARKED_PATHS, 1);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+  view.RunFileRowCommand(ID_RESULTS_COPY_PATH, 4);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/b.txt"));
+  view.MarkAllButFirstInGroups();
+  view.RunFileRowCommand(ID_RESULTS_COPY_MARKED_PATHS, 1);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/two/a.txt\r\n/three/b.txt\r\n"));
+}
+
+TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
+  TempDir dir;
+  dir.WriteFile("one/a.txt", "abc");
+  const std::string two = dir.WriteFile("two/a.txt", "abc");
+  dir.WriteFile("three/a.txt", "xyz");
+  const std::string four = dir.WriteFile("four/a.txt", "xyz");
+  AddGroup(m_list, {MakeFile("a.txt", dir / "one", 3), MakeFile("a.txt", dir / "two", 3)});
+  AddGroup(m_list, {MakeFile("a.txt", dir / "three", 3), MakeFile("a.txt", dir / "four", 3)});
+  CPairhoundView& view = MakeView();
+  int changed = 0;
+  QObject::connect(&view, &CPairhoundView::filesChanged, [&changed] { ++changed; });
+
+  std::string message;
+  onDialog = [&](QDialog& dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) message = box->text().toStdString();
+    return int(QDialog::Accepted);
+  };
+  view.Action(ID_RESULTS_DELETE_MARKED)->trigger();
+  EXPECT_EQ(message, "请在处理前标记一个或多个重复文件路径。");
+  EXPECT_TRUE(m_actions.calls.empty());
+
+  view.GroupByColumnIndex(-1);
+  view.MarkAllButFirstInGroups();
+  m_actions.managerAnswer = [] { return false; };
+  EXPECT_EQ(view.RunMarkedFilesAction(1), 1);
+  EXPECT_EQ(m_actions.managerPaths, (std::vector<std::string>{two, four}));
+  EXPECT_EQ(m_list.GetGroupCount(), 2u);
+  EXPECT_EQ(changed, 0);
+
+  m_actions.managerAnswer = [&] { return std::remove(four.c_str()) == 0; };
+  view.Action(ID_RESULTS_ZIP_MARKED)->trigger();
+  EXPECT_EQ(m_actions.calls.back(), "manager 2");
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
+  EXPECT_EQ(view.Model()->DisplayedRecordCount(), 2);
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(ViewCommandsTest, FilterEditBoxFollowsTheFilterAndSetsItOnReturn) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  QToolBar toolbar;
+  toolbar.addAction(view.Action(ID_RESULTS_FILTER_EDIT));
+  auto* action = static_cast<CFilterEditAction*>(view.Action(ID_RESULTS_FILTER_EDIT));
+  ASSERT_EQ(action->EditBoxes().size(), 1);
+  auto* edit = qobject_cast<QLineEdit*>(action->EditBoxes().front());
+  ASSERT_NE(edit, nullptr);
+
+  view.SetTextFilter("b.t");
+  EXPECT_EQ(edit->text(), QStringLiteral("b.t"));
+  edit->setText("a.t");
+  emit edit->returnPressed();
+  EXPECT_EQ(view.TextFilter(), QStringLiteral("a.t"));
+  EXPECT_EQ(view.Model()->DisplayedRecordCount(), 2);
+
+  m_scanning = true;
+  view.UpdateCommandStates();
+  EXPECT_FALSE(edit->isEnabled());
+}
+
+TEST_F(ViewCommandsTest, PrintedReportHoldsTheShownRowsOfTheVisibleColumns) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.MarkFirstInGroups();
+  view.OnFilterEditExecute("b.");
+  const QString html = CResultsPrinter(*view.Model(), {kColMark, kColName, kColFolder}).BuildHtml();
+  EXPECT_TRUE(html.contains(QStringLiteral("名称：b.txt")));
+  EXPECT_TRUE(html.contains(QStringLiteral("/three")));
+  EXPECT_FALSE(html.contains(QStringLiteral("/two")));
+  EXPECT_FALSE(html.contains(QStringLiteral("已修改")));
+  EXPECT_EQ(html.count(QStringLiteral("<td>X</td>")), 1);
+
+  TempDir dir;
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(dir / "report.pdf"));
+  view.PrintReport(printer);
+  EXPECT_GT(TempDir::ReadFile(dir / "report.pdf").size(), 500u);
+}
+
+TEST_F(ViewCommandsTest, RightClickOpensTheRowsMenuAndCarriesOutTheChoice) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.show();
+  ChooseInNextPopup(0);
+  RightClickRow(view, 2);
+  EXPECT_EQ(m_actions.calls, std::vector<std::string>{"open /two/a.txt"});
+
+  ChooseInNextPopup(ID_RESULTS_MARK_GROUP);
+  RightClickRow(view, 3);
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}}));
+  ChooseInNextPopup(ID_RESULTS_OPEN_FILE);
+  RightClickRow(view, 0);
+  EXPECT_EQ(m_actions.calls.size(), 1u);
+}

@@ -1,0 +1,234 @@
+// The update check dialog against a local server: outcomes shown, proxy use, closing, links.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/ProxySettings.h"
+#include "tests/update/LoopbackServer.h"
+#include "update/UpdateCheckDlg.h"
+
+namespace {
+
+const std::string kGoodFile =
+    "<?xml version=\"1.0\"?>\r\n<VersionInfo><CurrentVersion>2.5.1</CurrentVersion>"
+    "<DownloadLink>https://example.org/download</DownloadLink>"
+    "<WhatsNewLink>http://example.org/news</WhatsNewLink></VersionInfo>\r\n";
+
+bool PumpUntil(const std::function<bool()>& done, int guardMs = 15000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > guardMs) return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void PumpFor(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+}
+
+LoopbackServer::Script Answer(std::string reply) {
+  LoopbackServer::Script script;
+  script.reply = std::move(reply);
+  return script;
+}
+
+UpdateEndpoint Local(uint16_t port) {
+  UpdateEndpoint endpoint;
+  endpoint.host = "127.0.0.1";
+  endpoint.port = port;
+  return endpoint;
+}
+
+class UpdateCheckDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetProxy(0, "", 80); }
+  void TearDown() override { SetProxy(0, "", 80); }
+
+  static void SetProxy(int use, const std::string& address, int port) {
+    CProxySettings& proxy = CProxySettings::GetInstance();
+    proxy.SetUseProxy(use);
+    proxy.SetProxyAddress(address);
+    proxy.SetProxyPort(port);
+  }
+
+  /** Opens a dialog on `endpoint` and waits for its check to end. */
+  std::unique_ptr<CUpdateCheckDlg> RunCheck(const UpdateEndpoint& endpoint) {
+    auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, endpoint);
+    dialog->SetInstalledVersion("1.0.0");
+    dialog->SetUrlOpener([this](const QUrl& url) {
+      opened.push_back(url.toString().toStdString());
+      return true;
+    });
+    bool finished = false;
+    QObject::connect(dialog.get(), &CUpdateCheckDlg::checkFinished, [&finished] { finished = true; });
+    dialog->show();
+    EXPECT_TRUE(dialog->IsBusy());
+    EXPECT_TRUE(PumpUntil([&finished] { return finished; }));
+    EXPECT_FALSE(dialog->IsBusy());
+    return dialog;
+  }
+
+  static QString Text(const CUpdateCheckDlg& dialog, int id) {
+    return static_cast<QLineEdit*>(dialog.GetDlgItem(id))->text();
+  }
+  static bool Enabled(const CUpdateCheckDlg& dialog, int id) { return dialog.GetDlgItem(id)->isEnabled(); }
+
+  std::vector<std::string> opened;
+};
+
+}  // namespace
+
+TEST_F(UpdateCheckDlgTest, OutcomesShown) {
+  struct Case {
+    const char* name;
+    LoopbackServer::Script script;
+    QString status;
+    QString latest;
+  };
+  const Case cases[] = {
+      {"valid file", Answer("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + kGoodFile), "更新检查成功完成",
+       "2.5.1"},
+      {"not found", Answer("HTTP/1.0 404 Not Found\r\n\r\n<html/>"), "更新检查错误：Not Found.", "未知"},
+      {"reason with control bytes", Answer("HTTP/1.0 500 Bad\x1b[2J\x07 Day\r\n\r\n"), "更新检查错误：Bad[2J Day.",
+       "未知"},
+      {"broken file", Answer("HTTP/1.0 200 OK\r\n\r\n<VersionInfo><CurrentVersion>2"), "更新检查错误：无效的版本文件",
+       "未知"},
+      {"no empty line", Answer("HTTP/1.0 200 OK\r\n" + kGoodFile), "更新检查错误：无效的版本文件", "未知"},
+      {"garbage status line", Answer("garbage\r\n\r\n" + kGoodFile), "更新检查失败。请稍后重试。", "未知"},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server(c.script);
+    auto dialog = RunCheck(Local(server.Port()));
+    EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS), c.status) << c.name;
+    EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_LATEST), c.latest) << c.name;
+    const bool success = c.latest != "未知";
+    EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_INSTALLED), success ? "1.0.0" : "未知") << c.name;
+    EXPECT_EQ(Enabled(*dialog, CUpdateCheckDlg::IDC_BUTTON_DOWNLOAD), success) << c.name;
+    EXPECT_EQ(Enabled(*dialog, CUpdateCheckDlg::IDC_BUTTON_WHATSNEW), success) << c.name;
+  }
+}
+
+TEST_F(UpdateCheckDlgTest, RefusedConnectionIsAFailure) {
+  auto dialog = RunCheck(Local(LoopbackServer::ClosedPort()));
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS), "更新检查失败。请稍后重试。");
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_INSTALLED), "未知");
+}
+
+TEST_F(UpdateCheckDlgTest, LinkButtonsOpenTheVersionFileLinks) {
+  LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
+  auto dialog = RunCheck(Local(server.Port()));
+  static_cast<QPushButton*>(dialog->GetDlgItem(CUpdateCheckDlg::IDC_BUTTON_DOWNLOAD))->click();
+  static_cast<QPushButton*>(dialog->GetDlgItem(CUpdateCheckDlg::IDC_BUTTON_WHATSNEW))->click();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/download", "http://example.org/news"}));
+}
+
+TEST_F(UpdateCheckDlgTest, LinksThatAreNotWebAddressesAreNeverOpened) {
+  const std::string file =
+      "<VersionInfo><CurrentVersion>9</CurrentVersion><DownloadLink>file:///etc/passwd</DownloadLink>"
+      "<WhatsNewLink>/usr/bin/xterm</WhatsNewLink></VersionInfo>";
+  LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + file));
+  auto dialog = RunCheck(Local(server.Port()));
+  dialog->OnDownload();
+  dialog->OnWhatsNew();
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(UpdateCheckDlgTest, OpenableLinks) {
+  const std::pair<std::string, bool> cases[] = {
+      {"http://x/a", true},           {"https://x/b", true},      {"HTTPS://x.org/c", true},
+      {"file:///etc/passwd", false},  {"calc.exe", false},        {"javascript:alert(1)", false},
+      {"", false},                    {"http:///nohost", false},  {"ftp://x/a", false},
+      {"/usr/bin/xterm", false},      {"mailto:a@b.c", false},    {"http://x/a b", false},
+  };
+  for (const auto& [link, openable] : cases) EXPECT_EQ(CUpdateCheckDlg::IsOpenableLink(link), openable) << link;
+}
+
+TEST_F(UpdateCheckDlgTest, ProxyGetsTheAbsoluteFormRequest) {
+  LoopbackServer proxy(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
+  SetProxy(1, " 127.0.0.1 ", proxy.Port());
+  auto dialog = RunCheck(UpdateEndpoint());
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_LATEST), "2.5.1");
+  EXPECT_EQ(proxy.Request(), std::string("GET http://") + kUpdateHost + kVersionFilePath + " HTTP/1.0\r\nHost: " +
+                                 kUpdateHost + "\r\nUser-Agent: Volumetra\r\n\r\n");
+}
+
+TEST_F(UpdateCheckDlgTest, ProxyOnWithoutAddressConnectsDirectly) {
+  LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
+  SetProxy(1, "", 3128);
+  auto dialog = RunCheck(Local(server.Port()));
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS), "更新检查成功完成");
+  EXPECT_EQ(server.Request().rfind("GET /versioninfo.xml HTTP/1.0\r\n", 0), 0u);
+}
+
+TEST_F(UpdateCheckDlgTest, ClosingDuringACheckAbortsItAndNothingArrivesLater) {
+  LoopbackServer::Script silent = Answer("");
+  silent.silent = true;
+  LoopbackServer server(silent);
+  auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, Local(server.Port()));
+  bool finished = false;
+  QObject::connect(dialog.get(), &CUpdateCheckDlg::checkFinished, [&finished] { finished = true; });
+  dialog->show();
+  ASSERT_TRUE(PumpUntil([&server] { return server.Accepted() == 1; }));
+  dialog->reject();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(dialog->IsBusy());
+  PumpFor(200);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS), "正在进行更新检查...");
+}
+
+TEST_F(UpdateCheckDlgTest, DestroyingTheDialogDuringACheckIsSafe) {
+  LoopbackServer::Script silent = Answer("");
+  silent.silent = true;
+  LoopbackServer server(silent);
+  auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, Local(server.Port()));
+  dialog->show();
+  ASSERT_TRUE(PumpUntil([&server] { return server.Accepted() == 1; }));
+  dialog.reset();
+  PumpFor(100);
+}
+
+TEST_F(UpdateCheckDlgTest, AResultPostedJustBeforeDestructionIsDropped) {
+  LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
+  auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, Local(server.Port()));
+  dialog->show();
+  // Let the worker finish and post without running the posted call, then destroy the dialog.
+  ASSERT_TRUE(PumpUntil([&server] { return server.Accepted() == 1; }));
+  QThread::msleep(200);
+  dialog.reset();
+  PumpFor(100);
+}
+
+TEST_F(UpdateCheckDlgTest, HeaderCut) {
+  const std::tuple<std::string, bool, std::string> cases[] = {
+      {"HTTP/1.0 200 OK\r\nA: b\r\n\r\nbody\r\n\r\nmore", true, "body\r\n\r\nmore"},
+      {"HTTP/1.0 200 OK\n\nbody", true, "body"},
+      {"HTTP/1.0 200 OK\r\n\r\n", true, ""},
+      {"HTTP/1.0 200 OK\r\nbody", false, ""},
+      {"", false, ""},
+  };
+  for (const auto& [reply, found, body] : cases) {
+    std::string cut;
+    EXPECT_EQ(CUpdateCheckDlg::CutHeader(reply, cut), found) << reply;
+    if (found) {
+      EXPECT_EQ(cut, body) << reply;
+    }
+  }
+}
