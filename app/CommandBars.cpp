@@ -54,20 +54,20 @@ const CommandInfo kCommands[] = {
     {ID_VIEW_FILE_TYPES, "文件类型(列表)(&L)", "", "文件类型\n文件类型", kNoIcon, true},
     {ID_VIEW_FILE_TYPES_CHART_COUNT, "文件类型图(数量)(&C)", "", "文件类型图按数量\n文件类型图(数量)", kNoIcon, true},
     {ID_VIEW_FILE_TYPES_CHART_SIZE, "文件类型图(大小)(&C)", "", "文件类型图按大小\n文件类型图(大小)", kNoIcon, true},
-    {ID_SIZE_DISPLAY_AUTO, "自动(&A)", "", "", kNoIcon, true},
-    {ID_SIZE_DISPLAY_GB, "显示 &GB", "", "", kNoIcon, true},
-    {ID_SIZE_DISPLAY_MB, "显示 &MB", "", "", kNoIcon, true},
-    {ID_SIZE_DISPLAY_KB, "显示 &KB", "", "", kNoIcon, true},
-    {ID_SIZE_DISPLAY_BYTES, "显示字节(&B)", "", "", kNoIcon, true},
-    {ID_REPORT_AUTO_COLUMN_SIZE, "自动列大小(&C)", "", "", kNoIcon, true},
-    {ID_REPORT_SHOW_GROUP_BOX, "显示分组栏(&B)", "", "", kNoIcon, true},
-    {ID_REPORT_AUTO_GROUP, "自动排序列组(&A)", "", "", kNoIcon, true},
-    {ID_REPORT_SHOW_GROUP_CAPTIONS, "显示组标题(&S)", "", "", kNoIcon, true},
-    {ID_REPORT_GRID_NONE, "无线(&N)", "", "", kNoIcon, true},
-    {ID_REPORT_GRID_SMALL_DOTS, "小圆点(&M)", "", "", kNoIcon, true},
-    {ID_REPORT_GRID_LARGE_DOTS, "大圆点(&L)", "", "", kNoIcon, true},
-    {ID_REPORT_GRID_DASHED, "虚线(&D)", "", "", kNoIcon, true},
-    {ID_REPORT_GRID_SOLID, "实线(&S)", "", "", kNoIcon, true},
+    {ID_VIEW_SIZE_AUTO, "自动(&A)", "", "", kNoIcon, true},
+    {ID_VIEW_SIZE_GB, "显示 &GB", "", "", kNoIcon, true},
+    {ID_VIEW_SIZE_MB, "显示 &MB", "", "", kNoIcon, true},
+    {ID_VIEW_SIZE_KB, "显示 &KB", "", "", kNoIcon, true},
+    {ID_VIEW_SIZE_BYTES, "显示字节(&B)", "", "", kNoIcon, true},
+    {ID_VIEW_AUTO_COLUMN_SIZING, "自动列大小(&C)", "", "", kNoIcon, true},
+    {ID_VIEW_GROUP_BOX, "显示分组栏(&B)", "", "", kNoIcon, true},
+    {ID_VIEW_GROUP_BY_SORTED_COLUMN, "自动排序列组(&A)", "", "", kNoIcon, true},
+    {ID_VIEW_SHADE_GROUP_HEADINGS, "显示组标题(&S)", "", "", kNoIcon, true},
+    {ID_VIEW_GRID_NONE, "无线(&N)", "", "", kNoIcon, true},
+    {ID_VIEW_GRID_SMALL_DOTS, "小圆点(&M)", "", "", kNoIcon, true},
+    {ID_VIEW_GRID_LARGE_DOTS, "大圆点(&L)", "", "", kNoIcon, true},
+    {ID_VIEW_GRID_DASHES, "虚线(&D)", "", "", kNoIcon, true},
+    {ID_VIEW_GRID_SOLID, "实线(&S)", "", "", kNoIcon, true},
     {ID_REPORT_FIELD_CHOOSER, "报告字段选取(&C)", "", "显示报告字段选择器\n报告字段选择器", kNoIcon, true},
     {ID_VIEW_EVENT_LOG, "事件日志(&E)...", "", "查看错误事件日志\n事件日志", kNoIcon, false},
     {ID_PROJECT_SETTINGS, "工程设置(&P)...", "Ctrl+Shift+P", "工程设置\n工程设置", QStyle::SP_FileDialogInfoView, false},
@@ -189,14 +189,14 @@ void CCommandBars::BuildMenus(QMainWindow* frame) {
                   ID_VIEW_FILE_TYPES, ID_VIEW_FILE_TYPES_CHART_COUNT, ID_VIEW_FILE_TYPES_CHART_SIZE});
   view->addSeparator();
   AddMenu(view, QStringLiteral("文件大小显示(&Z)"),
-          {ID_SIZE_DISPLAY_AUTO, ID_SIZE_DISPLAY_GB, ID_SIZE_DISPLAY_MB, ID_SIZE_DISPLAY_KB, ID_SIZE_DISPLAY_BYTES});
+          {ID_VIEW_SIZE_AUTO, ID_VIEW_SIZE_GB, ID_VIEW_SIZE_MB, ID_VIEW_SIZE_KB, ID_VIEW_SIZE_BYTES});
   view->addSeparator();
   QMenu* report = AddMenu(view, QStringLiteral("报告选项(&R)"),
-                          {ID_REPORT_AUTO_COLUMN_SIZE, ID_REPORT_SHOW_GROUP_BOX, ID_REPORT_AUTO_GROUP,
-                           ID_REPORT_SHOW_GROUP_CAPTIONS});
+                          {ID_VIEW_AUTO_COLUMN_SIZING, ID_VIEW_GROUP_BOX, ID_VIEW_GROUP_BY_SORTED_COLUMN,
+                           ID_VIEW_SHADE_GROUP_HEADINGS});
   AddMenu(report, QStringLiteral("网格风格(&G)"),
-          {ID_REPORT_GRID_NONE, ID_REPORT_GRID_SMALL_DOTS, ID_REPORT_GRID_LARGE_DOTS, ID_REPORT_GRID_DASHED,
-           ID_REPORT_GRID_SOLID});
+          {ID_VIEW_GRID_NONE, ID_VIEW_GRID_SMALL_DOTS, ID_VIEW_GRID_LARGE_DOTS, ID_VIEW_GRID_DASHES,
+           ID_VIEW_GRID_SOLID});
   view->addSeparator();
   view->addAction(Action(ID_REPORT_FIELD_CHOOSER));
   view->addSeparator();
@@ -236,12 +236,11 @@ void CCommandBars::BuildToolBar(QMainWindow* frame) {
     if (g > 0) m_toolBar->addSeparator();
     for (int id : groups[g]) {
       if (id == ID_RESULTS_FILTER_EDIT) {
-        m_filterEdit = new QLineEdit(m_toolBar);
-        m_filterEdit->setObjectName(QStringLiteral("ResultsFilterEdit"));
-        m_filterEdit->setProperty("commandId", ID_RESULTS_FILTER_EDIT);
-        m_filterEdit->setFixedWidth(150);
-        m_filterEdit->setEnabled(false);
-        m_toolBar->addWidget(m_filterEdit);
+        auto* emptyBox = new QLineEdit(m_toolBar);
+        emptyBox->setFixedWidth(150);
+        emptyBox->setEnabled(false);
+        m_filterEdit = m_toolBar->addWidget(emptyBox);
+        m_filterEdit->setData(ID_RESULTS_FILTER_EDIT);
         continue;
       }
       m_toolBar->addAction(Action(id));
@@ -255,7 +254,7 @@ void CCommandBars::BuildToolBar(QMainWindow* frame) {
     mark->setMenu(markMenu);
     mark->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  for (int id : {ID_FILE_NEW, ID_PROJECT_RUN, ID_FILE_EXPORT, ID_RESULTS_CLEAR_FILTER}) {
+  for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_PROJECT_RUN, ID_FILE_EXPORT, ID_RESULTS_CLEAR_FILTER}) {
     Action(id)->setIconText(ToolTipOf(id));
     if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(Action(id))))
       button->setToolButtonStyle(id == ID_RESULTS_CLEAR_FILTER ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
@@ -286,7 +285,16 @@ bool CCommandBars::HasHandler(int commandId) const {
   return it != m_commands.end() && it->second.handler;
 }
 
+void CCommandBars::UseFilterEditAction(QAction* action) {
+  if (action == nullptr || action == m_filterEdit) return;
+  m_toolBar->insertAction(m_filterEdit, action);
+  m_toolBar->removeAction(m_filterEdit);
+  m_filterEdit->deleteLater();
+  m_filterEdit = action;
+}
+
 void CCommandBars::Update() {
+  if (m_updateHook) m_updateHook();
   for (auto& [id, command] : m_commands) {
     command.action->setEnabled(command.handler && (!command.enabled || command.enabled()));
     if (command.action->isCheckable()) command.action->setChecked(command.checked && command.checked());

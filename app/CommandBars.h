@@ -9,7 +9,6 @@
 #include <vector>
 
 class QAction;
-class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -42,15 +41,17 @@ class CCommandBars : public QObject {
   void SetHandler(int commandId, Handler handler, Rule enabled = {}, Rule checked = {});
   /** True when the command has a handler. */
   bool HasHandler(int commandId) const;
+  /** Runs before every Update (the owner refreshes the state the rules read). */
+  void SetUpdateHook(std::function<void()> hook) { m_updateHook = std::move(hook); }
   /** Applies the rules of every command. */
   void Update();
+  /** Puts `action` (a widget action making the results filter box) on the toolbar in place of the empty box. */
+  void UseFilterEditAction(QAction* action);
 
   /** Shows the recent projects in the File menu (ids ID_FILE_MRU_FILE1 and on). */
   void SetRecentFiles(const std::vector<std::string>& paths);
 
   QToolBar* ToolBar() const { return m_toolBar; }
-  /** The results filter edit on the toolbar (id ID_RESULTS_FILTER_EDIT). */
-  QLineEdit* FilterEdit() const { return m_filterEdit; }
   /** The top-level menus, left to right. */
   const std::vector<QMenu*>& Menus() const { return m_menus; }
 
@@ -79,5 +80,6 @@ class CCommandBars : public QObject {
   QAction* m_recentAnchor = nullptr;
   QAction* m_noRecentFiles = nullptr;
   QToolBar* m_toolBar = nullptr;
-  QLineEdit* m_filterEdit = nullptr;
+  QAction* m_filterEdit = nullptr;
+  std::function<void()> m_updateHook;
 };

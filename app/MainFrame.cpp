@@ -24,7 +24,9 @@
 #include "app/DupScanProgressDlg.h"
 #include "app/ExportDlg.h"
 #include "app/FileHashDlg.h"
+#include "app/FeedbackDlg.h"
 #include "app/FilterTaskPanel.h"
+#include "app/FrameResultActions.h"
 #include "app/FrameLayout.h"
 #include "app/HelpManager.h"
 #include "app/PairhoundDoc.h"
@@ -35,10 +37,12 @@
 #include "app/ResetDocTemplate.h"
 #include "app/ScanErrorDlg.h"
 #include "app/ScanEventsPopup.h"
+#include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
 #include "app/UserPrompts.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
+#include "engine/GeneralSettings.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
@@ -47,11 +51,16 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "reports/ImportXMLDlg.h"
+#include "reports/SummaryReportDlg.h"
+#include "results/DupResultMgrDlg.h"
 #include "results/FieldChooser.h"
+#include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
+#include "update/UpdateCheckDlg.h"
 
 namespace {
 
@@ -115,7 +124,15 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   m_counters = new CCounterPanes(statusBar());
   m_commands = new CCommandBars(this);
+  m_commands->SetUpdateHook([this] {
+    if (m_view != nullptr) m_view->UpdateCommandStates();
+  });
   connect(m_commands, &CCommandBars::menuAboutToShow, this, &CMainFrame::UpdateCommandUI);
+  m_resultActions = std::make_unique<CFrameResultActions>(this, CDupList::GetInstance(), [this] {
+    m_fieldChooser->setVisible(m_fieldChooser->isHidden());
+    UpdateCommandUI();
+  });
+  CDupResultMgrDlg::SetHelpHandler([](int contextId) { CHelpManager::GetInstance().ShowContext(contextId); });
   m_layout = std::make_unique<CFrameLayout>(*this, *m_commands->ToolBar());
   m_layout->LoadCommandBars();
 
@@ -149,6 +166,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
 
 CMainFrame::~CMainFrame() {
   CNotifyHub::GetInstance().Unsubscribe(this);
+  if (m_view != nullptr) m_view->SetResultActions(nullptr);
   for (const auto& [id, pane] : m_panes) pane->disconnect(this);
   m_fieldChooser->disconnect(this);
 }
@@ -161,6 +179,17 @@ void CMainFrame::AttachDocument(CPairhoundDoc* document) {
   }
   OnUpdateFrameTitle();
   UpdateCommandUI();
+}
+
+void CMainFrame::ShowSplash() {
+  if (m_context.commandLine != nullptr && m_context.commandLine->HasProjectFlag()) return;
+  if (CGeneralSettings::GetInstance().ShowSplash() == 0) return;
+  auto* splash = new CSplashScreenEx;
+  splash->Create(this, QStringLiteral("Geminor v%1").arg(QString::fromStdString(GetProductVersion())), 3500,
+                 CSplashScreenEx::SPLASH_DROP_SHADOW | CSplashScreenEx::SPLASH_CENTER_SCREEN |
+                     CSplashScreenEx::SPLASH_HIDE_ON_INPUT);
+  splash->SetBitmapFile(QStringLiteral(":/res/splash.png"), 255, 0, 255);
+  splash->Show();
 }
 
 void CMainFrame::ActivateFrame() {
@@ -186,6 +215,13 @@ void CMainFrame::CreateViews() {
   m_typeReport = new CFileTypesReportView(m_panes[IDP_FILE_TYPES]);
   m_typeChartCount = new CFileTypesGraphViewCount(m_panes[IDP_FILE_TYPES_CHART_COUNT]);
   m_typeChartSize = new CFileTypesGraphViewSize(m_panes[IDP_FILE_TYPES_CHART_SIZE]);
+  m_view->SetResultActions(m_resultActions.get());
+  m_resultActions->SetView(m_view);
+  m_typeReport->SetResultsView(m_resultActions.get());
+  connect(m_view, &CPairhoundView::filesChanged, this, [this] {
+    UpdateScanCounters();
+    UpdateCommandUI();
+  });
   const std::pair<int, QWidget*> typeViews[] = {
       {IDP_FILE_TYPES, m_typeReport}, {IDP_FILE_TYPES_CHART_COUNT, m_typeChartCount},
       {IDP_FILE_TYPES_CHART_SIZE, m_typeChartSize}};
@@ -202,29 +238,15 @@ void CMainFrame::CreateViews() {
   UpdateCommandUI();
 }
 
+// The results view's commands run its own actions; the frame's menu entries and buttons stand in for them.
 void CMainFrame::RegisterViewCommands() {
-  CCommandBars& c = *m_commands;
-  CPairhoundView* view = m_view;
-  const int sizeCommands[] = {ID_SIZE_DISPLAY_AUTO, ID_SIZE_DISPLAY_GB, ID_SIZE_DISPLAY_MB, ID_SIZE_DISPLAY_KB,
-                              ID_SIZE_DISPLAY_BYTES};
-  for (int type = 0; type < 5; ++type) {
-    c.SetHandler(sizeCommands[type], [this, view, type] {
-      view->SetFileSizeDisplayType(type);
-      UpdateScanCounters();
-    }, {}, [view, type] { return view->FileSizeDisplayType() == type; });
+  for (int id : m_commands->CommandIds()) {
+    QAction* viewAction = m_view->Action(id);
+    if (viewAction == nullptr || id == ID_RESULTS_FILTER_EDIT) continue;
+    m_commands->SetHandler(id, [viewAction] { viewAction->trigger(); }, [viewAction] { return viewAction->isEnabled(); },
+                           [viewAction] { return viewAction->isChecked(); });
   }
-  const int gridCommands[] = {ID_REPORT_GRID_NONE, ID_REPORT_GRID_SMALL_DOTS, ID_REPORT_GRID_LARGE_DOTS,
-                              ID_REPORT_GRID_DASHED, ID_REPORT_GRID_SOLID};
-  for (int style = 0; style < 5; ++style) {
-    c.SetHandler(gridCommands[style], [view, style] { view->SetReportGridStyle(style); }, {},
-                 [view, style] { return view->ReportGridStyle() == style; });
-  }
-  c.SetHandler(ID_REPORT_AUTO_COLUMN_SIZE, [view] { view->SetAutoColumnSizing(!view->AutoColumnSizing()); }, {},
-               [view] { return view->AutoColumnSizing(); });
-  c.SetHandler(ID_REPORT_AUTO_GROUP, [view] { view->SetGroupBySortedCol(!view->GroupBySortedCol()); }, {},
-               [view] { return view->GroupBySortedCol(); });
-  c.SetHandler(ID_REPORT_SHOW_GROUP_CAPTIONS, [view] { view->SetShadeGroupHeadings(!view->ShadeGroupHeadings()); },
-               {}, [view] { return view->ShadeGroupHeadings(); });
+  m_commands->UseFilterEditAction(m_view->Action(ID_RESULTS_FILTER_EDIT));
 }
 
 void CMainFrame::CreateDockingPanes() {
@@ -262,6 +284,8 @@ void CMainFrame::CreatePaneBodies() {
   }
   m_panes[IDP_SCAN_PATHS]->setWidget(m_scanPathsPane);
   m_panes[IDP_EXCLUDED_PATHS]->setWidget(m_excludedPathsPane);
+  m_propertiesPane = new CFilePropertyViewWnd(m_panes[IDP_FILE_PROPERTIES]);
+  m_panes[IDP_FILE_PROPERTIES]->setWidget(m_propertiesPane);
 
   m_filtersPanel = new CFilterTaskPanel;
   connect(m_filtersPanel, &CFilterTaskPanel::LinkClicked, this, &CMainFrame::OnTaskPanelLink);
@@ -321,6 +345,19 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_PROJECT_SETTINGS, [this] { OnProjectSettings(); }, rule(ID_PROJECT_SETTINGS));
   c.SetHandler(ID_GLOBAL_SETTINGS, [this] { OnGlobalSettings(); }, rule(ID_GLOBAL_SETTINGS));
   c.SetHandler(ID_FILE_EXPORT, [this] { OnFileExport(); }, rule(ID_FILE_EXPORT));
+  c.SetHandler(ID_FILE_IMPORT_XML, [this] { OnFileImportXml(); }, rule(ID_FILE_IMPORT_XML));
+  c.SetHandler(ID_RESULTS_SUMMARY_REPORT, [this] {
+    CSummaryReportDlg dialog(this);
+    dialog.exec();
+  }, rule(ID_RESULTS_SUMMARY_REPORT));
+  c.SetHandler(ID_TOOLS_UPDATE_CHECK, [this] {
+    CUpdateCheckDlg dialog(this);
+    dialog.exec();
+  });
+  c.SetHandler(ID_HELP_FEEDBACK, [this] {
+    CFeedbackDlg dialog(this);
+    dialog.exec();
+  });
   c.SetHandler(ID_VIEW_EVENT_LOG, [this] { OnViewEventLog(); }, rule(ID_VIEW_EVENT_LOG));
   c.SetHandler(ID_TOOLS_FILE_HASH, [this] {
     CFileHashDlg dialog(this);
@@ -437,6 +474,7 @@ void CMainFrame::ResetCounterPanes() { m_counters->Reset(); }
 
 void CMainFrame::OnProjectRun() {
   SavePanesToSettings();
+  m_propertiesPane->ClearProperties();
   if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
@@ -472,6 +510,7 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
   UpdateScanCounters();
   statusBar()->showMessage(operation == 1 ? QStringLiteral("重复报告 XML 导出处理完成") : QStringLiteral("重复文件扫描处理完成"));
   m_lastScanOutcome = operation == 1 ? static_cast<int64_t>(EScanOutcome::Completed) : outcome;
+  if (operation == 1) ++m_importsFinished;
   if (!CScanErrorLog::GetInstance().IsEmpty()) {
     if (CUserPrompts::IsUnattended())
       WriteScanEventsToStandardError();
@@ -504,6 +543,15 @@ void CMainFrame::OnGlobalSettings() {
   m_typeChartCount->Refill();
   m_typeChartSize->Refill();
   m_typeReport->Populate();
+}
+
+void CMainFrame::OnFileImportXml() {
+  if (m_view != nullptr) m_view->ReleaseRecords();
+  const uint64_t importsBefore = m_importsFinished;
+  CImportXMLDlg dialog(this);
+  dialog.SetHelpHandler([] { CHelpManager::GetInstance().ShowContext(kHelpImportXml); });
+  dialog.exec();
+  if (m_view != nullptr && m_importsFinished == importsBefore) m_view->Populate();
 }
 
 bool CMainFrame::OnFileExport() {

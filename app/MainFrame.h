@@ -20,7 +20,9 @@ class CCounterPanes;
 class CDupScanProgressDlg;
 class CFileTypesGraphViewCount;
 class CFileTypesGraphViewSize;
+class CFilePropertyViewWnd;
 class CFileTypesReportView;
+class CFrameResultActions;
 class CFilterTaskPanel;
 class CFrameLayout;
 class CPairhoundDoc;
@@ -54,6 +56,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void AttachDocument(CPairhoundDoc* document);
   /** The first call restores the saved placement, then the window is shown. */
   void ActivateFrame();
+  /** Shows the splash window over the frame, unless the run has a project to scan or the user switched it off. */
+  void ShowSplash();
 
   /** The action of a command id, or null. */
   QAction* GetAction(int commandId) const;
@@ -65,6 +69,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CPaneFoldersArray* ScanPathsPane() const { return m_scanPathsPane; }
   CPaneFoldersArray* ExcludedPathsPane() const { return m_excludedPathsPane; }
   CFilterTaskPanel* FiltersPanel() const { return m_filtersPanel; }
+  /** The file properties pane. */
+  CFilePropertyViewWnd* PropertiesPane() const { return m_propertiesPane; }
   /** The scan progress window, hidden between scans. */
   CDupScanProgressDlg* ProgressDialog() const { return m_progressDlg; }
   /** The notice shown when an operation ended with scan events. */
@@ -111,6 +117,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void OnProjectSettings();
   /** The preferences dialog; OK redraws the views with the new preferences. */
   void OnGlobalSettings();
+  /** The XML import dialog; the results view waits for the import's end. */
+  void OnFileImportXml();
   /** The export dialog; answers whether it wrote a report. */
   bool OnFileExport();
   /** The scan events dialog. */
@@ -157,7 +165,9 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CCounterPanes* m_counters = nullptr;
   std::unique_ptr<CFrameLayout> m_layout;
   std::map<int, QDockWidget*> m_panes;
+  std::unique_ptr<CFrameResultActions> m_resultActions;
   CPairhoundView* m_view = nullptr;
+  CFilePropertyViewWnd* m_propertiesPane = nullptr;
   CFileTypesReportView* m_typeReport = nullptr;
   CFileTypesGraphViewCount* m_typeChartCount = nullptr;
   CFileTypesGraphViewSize* m_typeChartSize = nullptr;
@@ -170,6 +180,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   QListWidget* m_fieldChooserList = nullptr;
   QTimer m_commandLineTimer;
   int64_t m_lastScanOutcome = 0;
+  uint64_t m_importsFinished = 0;
   bool m_firstActivation = true;
   bool m_runningCommandLine = false;
 };

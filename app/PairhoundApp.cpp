@@ -105,6 +105,7 @@ bool CPairhoundApp::InitInstance() {
   CMainFrame* frame = m_template->GetFrame();
   connect(frame, &CMainFrame::frameClosed, this,
           [this] { QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus())); });
+  frame->ShowSplash();
   frame->ActivateFrame();
 
   return OpenFirstProject(m_parser.GetFileToOpen());

@@ -157,14 +157,16 @@ TEST_F(MainFrameTest, EveryCommandHasOneActionCarryingItsIdTextAndKeys) {
   EXPECT_GT(entries, 50);
 }
 
-TEST_F(MainFrameTest, CommandsWhoseDialogsAreMissingAreShownDisabled) {
+TEST_F(MainFrameTest, CommandsWithoutATargetAreShownDisabled) {
   Settings().ScanPaths.Add("/somewhere", 1);
   Frame().UpdateCommandUI();
-  for (int id : {ID_FILE_IMPORT_XML, ID_RESULTS_SUMMARY_REPORT, ID_TOOLS_UPDATE_CHECK, ID_HELP_FEEDBACK,
-                 ID_VIEW_CUSTOMIZE})
+  for (const int id : std::initializer_list<int>{ID_VIEW_CUSTOMIZE, ID_FILE_PRINT_SETUP, ID_RESULTS_MARK_ALL,
+                                                 ID_RESULTS_DELETE_MARKED, ID_FILE_PRINT})
     EXPECT_FALSE(Action(id)->isEnabled()) << id;
-  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_PROJECT_RUN, ID_FILE_NEW_WIZARD, ID_PROJECT_SETTINGS,
-                 ID_GLOBAL_SETTINGS, ID_TOOLS_FILE_HASH, ID_HELP_CONTENTS, ID_APP_ABOUT})
+  for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_PROJECT_RUN, ID_FILE_NEW_WIZARD,
+                                                 ID_PROJECT_SETTINGS, ID_GLOBAL_SETTINGS, ID_FILE_IMPORT_XML,
+                                                 ID_RESULTS_SUMMARY_REPORT, ID_TOOLS_FILE_HASH, ID_TOOLS_UPDATE_CHECK,
+                                                 ID_HELP_FEEDBACK, ID_HELP_CONTENTS, ID_APP_ABOUT, ID_VIEW_SIZE_MB})
     EXPECT_TRUE(Action(id)->isEnabled()) << id;
 }
 
@@ -212,7 +214,9 @@ TEST_F(MainFrameTest, ScanRunFromTheFrameDisablesCommandsThenShowsTheCounters) {
   CFolderEnumThread::GetInstance().PauseGate().Pause();
   Action(ID_PROJECT_RUN)->trigger();
   ASSERT_TRUE(CFolderEnumThread::GetInstance().IsScanning());
-  for (int id : {ID_PROJECT_RUN, ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_EXPORT, ID_FILE_MRU_FILE1})
+  for (const int id : std::initializer_list<int>{ID_PROJECT_RUN, ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE_AS,
+                                                 ID_FILE_EXPORT, ID_FILE_IMPORT_XML, ID_FILE_MRU_FILE1,
+                                                 ID_RESULTS_MARK_ALL})
     EXPECT_FALSE(Action(id)->isEnabled()) << id;
   EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：0"));
   QStatusTipEvent tip(QStringLiteral("运行当前工程"));
@@ -230,6 +234,18 @@ TEST_F(MainFrameTest, ScanRunFromTheFrameDisablesCommandsThenShowsTheCounters) {
   EXPECT_TRUE(Action(ID_FILE_EXPORT)->isEnabled());
   ASSERT_NE(Frame().ResultsView(), nullptr);
   EXPECT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+
+  // The results view's commands run from the frame's menu.
+  Frame().UpdateCommandUI();
+  ASSERT_TRUE(Action(ID_RESULTS_MARK_ALL)->isEnabled());
+  Action(ID_RESULTS_MARK_ALL)->trigger();
+  for (const auto& group : CDupList::GetInstance().GetGroups())
+    for (const CDupFileInfo& file : group->GetFiles()) EXPECT_NE(file.GetMark(), 0) << file.GetFullPath();
+  Action(ID_VIEW_SIZE_BYTES)->trigger();
+  EXPECT_TRUE(Action(ID_VIEW_SIZE_BYTES)->isChecked());
+  EXPECT_FALSE(Action(ID_VIEW_SIZE_AUTO)->isChecked());
+  Action(ID_VIEW_SIZE_AUTO)->trigger();
+  EXPECT_TRUE(Action(ID_VIEW_SIZE_AUTO)->isChecked());
 }
 
 TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {

@@ -1,0 +1,61 @@
+// What the results view and the file-type report ask of the frame: shell actions, file dialogs, marking by type.
+#include "app/FrameResultActions.h"
+
+#include <unordered_map>
+
+#include "app/FilterNoticeDlg.h"
+#include "app/PathText.h"
+#include "engine/DupList.h"
+#include "results/DupResultMgrDlg.h"
+#include "results/MarkedFile.h"
+#include "results/PairhoundView.h"
+#include "results/RenameFile.h"
+#include "results/ShellHelpers.h"
+
+CFrameResultActions::CFrameResultActions(QWidget* parent, CDupList& list, std::function<void()> toggleFieldChooser)
+    : m_parent(parent), m_list(list), m_toggleFieldChooser(std::move(toggleFieldChooser)) {}
+
+void CFrameResultActions::OpenFile(const std::string& path) { ShellOpen(path, m_parent); }
+
+void CFrameResultActions::ExploreFolder(const std::string& path) { ShellExplore(path, m_parent); }
+
+void CFrameResultActions::ShowProperties(const std::string& path) { ShellProperties(path, m_parent); }
+
+void CFrameResultActions::OpenCommandPrompt(const std::string& folder) { ::OpenCommandPrompt(folder, m_parent); }
+
+bool CFrameResultActions::RenameFile(CDupFileInfo& file) {
+  CRenameFileCommand command;
+  return command.Run(file, false, m_parent);
+}
+
+// The dialog checks each file against what the scan saw of it, so it is given the list's records.
+bool CFrameResultActions::RunResultManager(int mode, const std::vector<std::string>& paths) {
+  std::unordered_map<std::string, const CDupFileInfo*> records;
+  for (const auto& group : m_list.GetGroups())
+    for (const CDupFileInfo& file : group->GetFiles()) records.emplace(file.GetFullPath(), &file);
+  std::vector<CMarkedFile> files;
+  for (const std::string& path : paths) {
+    const auto found = records.find(path);
+    if (found != records.end()) files.push_back(CMarkedFile::FromRecord(*found->second));
+  }
+  if (files.empty()) return false;
+  CDupResultMgrDlg dialog(mode, files, m_parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void CFrameResultActions::ShowFilterNotice() {
+  CFilterNoticeDlg notice(m_parent);
+  notice.exec();
+}
+
+void CFrameResultActions::ToggleFieldChooser() {
+  if (m_toggleFieldChooser) m_toggleFieldChooser();
+}
+
+void CFrameResultActions::MarkFileType(const QString& extension) {
+  if (m_view) m_view->MarkFileType(TextToPath(extension));
+}
+
+void CFrameResultActions::SetTextFilter(const QString& text) {
+  if (m_view) m_view->SetTextFilter(text);
+}
