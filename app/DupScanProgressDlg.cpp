@@ -259,8 +259,9 @@ void CDupScanProgressDlg::ResumeScan() {
 }
 
 void CDupScanProgressDlg::OnStop() {
-  ResumeScan();
+  // Cancel first: a gate opened before the cancel would let the walk run on into the comparison.
   m_scanThread.CancelScan();
+  ResumeScan();
 }
 
 void CDupScanProgressDlg::reject() { OnStop(); }
