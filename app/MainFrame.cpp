@@ -642,12 +642,14 @@ void CMainFrame::CyclePaneFocus(int step) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A running scan is cancelled even when the save prompt then keeps the window open. The cancel comes
+  // before the pause gate opens, so a paused walk never runs on.
+  CFolderEnumThread::GetInstance().CancelScan();
+  m_progressDlg->ResumeScan();
   if (m_document && !m_document->SaveModified()) {
     event->ignore();
     return;
   }
-  m_progressDlg->ResumeScan();
-  CFolderEnumThread::GetInstance().CancelScan();
   CUnattendedRun* run = m_context.commandLine;
   if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) run->SetExitStatus(EExitStatus::ScanFailed);
   if (!CUserPrompts::IsUnattended()) {

@@ -338,7 +338,7 @@ TEST_F(MainFrameTest, BrokenProjectFileLeavesTheOpenProjectAsItWas) {
   EXPECT_EQ(Settings().ScanPaths.GetSize(), 2u);
 }
 
-TEST_F(MainFrameTest, CancelledCloseKeepsTheWindowAndTheScan) {
+TEST_F(MainFrameTest, CancelledCloseKeepsTheWindowButTheScanIsCancelledAllTheSame) {
   ScanOnly(MakeTree());
   Doc().SetModifiedFlag(true);
   CFolderEnumThread::GetInstance().PauseGate().Pause();
@@ -347,12 +347,13 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheWindowAndTheScan) {
 
   m_prompts.answers = {QMessageBox::Cancel};
   EXPECT_FALSE(Frame().close());
-  EXPECT_FALSE(CDupList::GetInstance().IsCancelled());
+  EXPECT_TRUE(CDupList::GetInstance().IsCancelled());
+  EXPECT_FALSE(CFolderEnumThread::GetInstance().PauseGate().IsPaused());
   EXPECT_EQ(LastDocName(), "-");
 
-  CFolderEnumThread::GetInstance().PauseGate().Resume();
-  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-  EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：2"));
+  ASSERT_TRUE(PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); }));
+  EXPECT_EQ(CFolderEnumThread::GetInstance().GetLastOutcome(), EScanOutcome::Cancelled);
+  EXPECT_TRUE(Doc().IsModified());
 }
 
 TEST_F(MainFrameTest, CloseDuringAScanCancelsItAndRemembersASavedProject) {
