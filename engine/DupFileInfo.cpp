@@ -8,6 +8,7 @@
 #include "engine/KeyEscape.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileTypeName.h"
+#include "platform/FileOwner.h"
 #include "platform/FileUtil.h"
 
 namespace {
@@ -81,7 +82,11 @@ COLORREF CDupFileInfo::GetAttributeColor() const {
 const std::string& CDupFileInfo::GetOwner() const {
   if (m_owner.empty()) {
     std::optional<std::string> owner;
-    if (OwnerLookup()) owner = OwnerLookup()(GetFullPath());
+    if (OwnerLookup()) {
+      owner = OwnerLookup()(GetFullPath());
+    } else if (std::string text; GetFileOwner(GetFullPath(), text, false)) {
+      owner = std::move(text);
+    }
     m_owner = owner && !owner->empty() ? *owner : "unknown";
   }
   return m_owner;

@@ -46,7 +46,7 @@ class CDupFileInfo {
 
   /** The owner text, looked up once through the process-wide owner look-up; "unknown" when it fails. */
   const std::string& GetOwner() const;
-  /** Sets the process-wide owner look-up; without one every owner is "unknown". */
+  /** Replaces the owner look-up (tests); without one the file system is asked for the owning account. */
   static void SetOwnerLookup(OwnerLookupFn lookup);
 
   /** The cached content hash, or "unknown" when none was computed (the cache is left empty then). */

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "engine/DupGroup.h"
+#include "engine/DupFileInfo.h"
+#include "platform/FileOwner.h"
 #include "platform/FileUtil.h"
 #include "tests/support/TempDir.h"
 
@@ -100,6 +102,22 @@ TEST(DupGroup, AddFilePointsTheCopyAtTheGroupAndRemoveMissingKeepsOrder) {
   ASSERT_EQ(group.GetFileCount(), 2u);
   EXPECT_EQ(group.GetFiles()[0].GetName(), "a");
   EXPECT_EQ(group.GetFiles()[1].GetName(), "c");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DupFileInfoOwner, WithoutAReplacementTheFileSystemNamesTheOwner) {
+  TempDir dir;
+  dir.WriteFile("mine.txt", "x");
+  CDupFileInfo::SetOwnerLookup(nullptr);
+  CDupFileInfo file("mine.txt", dir.Path(), 1, 0);
+  const std::string expected = GetFileOwnerText(dir / "mine.txt", false);
+  EXPECT_NE(expected, "unknown");
+  EXPECT_EQ(file.GetOwner(), expected);
+  CDupFileInfo gone("gone.txt", dir.Path(), 1, 0);
+  EXPECT_EQ(gone.GetOwner(), "unknown");
 }
 
 }  // namespace
