@@ -14,6 +14,10 @@ bool MatchesScannedIdentity(const CMarkedFile& file, const struct stat& st) {
 EScannedFileState CheckScannedFile(const CMarkedFile& file, struct stat* current) {
   struct stat st {};
   if (file.path.empty() || file.path.front() != '/') return EScannedFileState::Unreadable;
+  // A path read back from a report holds U+FFFD where the report could not hold a byte of the name: it names
+  // some other file, or none, and is never acted on.
+  if (file.path.find("\xEF\xBF\xBD") != std::string::npos && !file.HasInode())
+    return EScannedFileState::Unreadable;
   if (::lstat(file.path.c_str(), &st) != 0) {
     return (errno == ENOENT || errno == ENOTDIR) ? EScannedFileState::Missing : EScannedFileState::Unreadable;
   }
