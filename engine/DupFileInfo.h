@@ -55,6 +55,8 @@ class CDupFileInfo {
   bool HasContentHash() const { return !m_contentHash.empty(); }
   /** Stores a content hash (the import gives it from a report). */
   void SetContentHash(std::string hash) { m_contentHash = std::move(hash); }
+  /** Sets the cached owner text (a report read back carries the owner it recorded). */
+  void SetOwner(std::string owner) { m_owner = std::move(owner); }
   /**
    * The content hash by hash type, computed at most once: an empty file gives "00000000" without being read;
    * otherwise the cache, or the hasher's answer stored in the cache. nullopt when the hasher gives none.

@@ -129,6 +129,7 @@ void CXmlImportHandler::endElement(const XMLCh* const, const XMLCh* const localn
     case EElement::Size: m_record->sizeText = std::move(text); break;
     case EElement::LastMod: m_record->lastModText = std::move(text); break;
     case EElement::FileHash: m_record->hash = std::move(text); break;
+    case EElement::Owner: m_record->owner = std::move(text); break;
     default: break;
   }
 }
@@ -153,6 +154,7 @@ void CXmlImportHandler::EndRecord() {
   const ParsedNumber lastMod = ParseNumber(record->lastModText);
   CDupFileInfo file(record->name, record->folder, size.value, lastMod.overflow ? 0 : lastMod.value);
   if (record->hash != "unknown") file.SetContentHash(record->hash);
+  if (!record->owner.empty() && record->owner != "unknown") file.SetOwner(record->owner);
   if ((record->name + record->folder).find(kReplacementChar) != std::string::npos)
     Report("Warning", "文件 " + Quoted(file.GetFullPath()) + " 的路径含有报告无法保存的字符，它不指向原来的文件。");
   m_group->AddFile(file);

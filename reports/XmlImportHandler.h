@@ -81,6 +81,7 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
     std::string sizeText;
     std::string lastModText;
     std::string hash;
+    std::string owner;
   };
 
   static EElement Classify(const XMLCh* localname);

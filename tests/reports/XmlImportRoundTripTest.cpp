@@ -42,6 +42,8 @@ TEST_F(XmlImportRoundTripTest, EveryFieldOfEveryFileReadsBackUnchanged) {
   }
   const std::string report = m_dir / "report.xml";
   ASSERT_TRUE(WriteXmlReport(m_written, report));
+  // The owners must come from the report, not from a new look-up.
+  CDupFileInfo::SetOwnerLookup([](const std::string&) { return std::optional<std::string>(); });
 
   const XmlImportOutcome outcome = Import(report);
 
@@ -60,6 +62,7 @@ TEST_F(XmlImportRoundTripTest, EveryFieldOfEveryFileReadsBackUnchanged) {
       EXPECT_EQ(actual[f].GetLastWriteTime(), expected[f].GetLastWriteTime());
       EXPECT_EQ(actual[f].HasContentHash(), expected[f].HasContentHash());
       EXPECT_EQ(actual[f].GetContentHash(), expected[f].GetContentHash());
+      EXPECT_EQ(actual[f].GetOwner(), expected[f].GetOwner());
       EXPECT_EQ(actual[f].GetGroup(), m_imported.GetGroups()[g].get());
     }
   }
