@@ -38,13 +38,25 @@ bool HasDisplay() {
   return false;
 }
 
+QtMessageHandler g_defaultMessageHandler = nullptr;
+
+// The offscreen platform warns about every window operation it cannot carry out (raise, size hints);
+// those lines are noise on an unattended run's standard error.
+void DropOffscreenWindowWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support"))) return;
+  if (g_defaultMessageHandler != nullptr) g_defaultMessageHandler(type, context, message);
+}
+
 // A run driven by options needs no screen: without one it draws offscreen, so that an unattended
 // run works and a bad command line is reported instead of the program failing to start.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   if (QApplication::instance() != nullptr) return nullptr;
   if (!HasDisplay() && !CCmdLineParser(ArgumentsOf(argc, argv)).GetOptions().empty())
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  return std::make_unique<QApplication>(argc, argv);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+    g_defaultMessageHandler = qInstallMessageHandler(DropOffscreenWindowWarnings);
+  return application;
 }
 
 }  // namespace
