@@ -1,26 +1,113 @@
-// Opening a file for reading only when it is a regular file, without ever blocking on a FIFO or device.
+// Opening files and folders by path, however long the path, and reading only regular files without ever
+// blocking on a FIFO or device.
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-int OpenRegularFileForReading(const std::string& path, int& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+namespace {
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Opens the folder `folder` (not empty) through a chain of openat calls, each given less than PATH_MAX
+// bytes, so that a folder of any depth can be reached.
+int OpenFolderChain(const std::string& folder, int& error) {
+  size_t pos = 0;
+  int current = ::open(folder[0] == '/' ? "/" : ".", kFolderFlags);
+  if (current < 0) {
     error = errno;
     return -1;
   }
+  while (true) {
+    while (pos < folder.size() && folder[pos] == '/') ++pos;
+    if (pos == folder.size()) return current;
+    size_t length = folder.size() - pos;
+    if (length >= PATH_MAX) {
+      const size_t cut = folder.rfind('/', pos + PATH_MAX - 1);
+      if (cut == std::string::npos || cut <= pos) {
+        ::close(current);
+        error = ENAMETOOLONG;
+        return -1;
+      }
+      length = cut - pos;
+    }
+    const int next = ::openat(current, folder.substr(pos, length).c_str(), kFolderFlags);
+    const int openError = errno;
+    ::close(current);
+    if (next < 0) {
+      error = openError;
+      return -1;
+    }
+    current = next;
+    pos += length;
+  }
+}
+
+// openat without touching the access time where the file system allows it (O_NOATIME needs the
+// file's owner or CAP_FOWNER; EPERM means try again without it).
+int OpenAtNoAtime(int folder, const char* name, int flags) {
+  int fd = ::openat(folder, name, flags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::openat(folder, name, flags);
+  return fd;
+}
+
+}  // namespace
+
+int OpenParentFolder(const std::string& path, std::string& leaf, int& error) {
+  const size_t slash = path.rfind('/');
+  if (path.empty() || slash == path.size() - 1) {
+    error = EINVAL;
+    return -1;
+  }
+  leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0                ? std::string("/")
+                                                         : path.substr(0, slash);
+  if (folder.size() < PATH_MAX) {
+    const int fd = ::open(folder.c_str(), kFolderFlags);
+    if (fd >= 0) return fd;
+    if (errno != ENAMETOOLONG) {
+      error = errno;
+      return -1;
+    }
+  }
+  return OpenFolderChain(folder, error);
+}
+
+int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink) {
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (lastLink == LastLink::Refuse ? O_NOFOLLOW : 0);
+  int fd = -1;
+  if (path.size() < PATH_MAX) {
+    fd = OpenAtNoAtime(AT_FDCWD, path.c_str(), flags);
+    if (fd < 0 && errno != ENAMETOOLONG) {
+      error = errno;
+      return -1;
+    }
+  }
+  if (fd < 0) {
+    std::string leaf;
+    const int folder = OpenParentFolder(path, leaf, error);
+    if (folder < 0) return -1;
+    fd = OpenAtNoAtime(folder, leaf.c_str(), flags);
+    const int openError = errno;
+    ::close(folder);
+    if (fd < 0) {
+      error = openError;
+      return -1;
+    }
+  }
   struct stat st {};
-  int flags = 0;
+  int fileFlags = 0;
   if (::fstat(fd, &st) != 0) {
     error = errno;
   } else if (!S_ISREG(st.st_mode)) {
     error = EINVAL;
-  } else if ((flags = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  } else if ((fileFlags = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
     error = errno;
   } else {
     error = 0;

@@ -1,10 +1,44 @@
 #include "tests/support/TempDir.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+namespace {
+
+// Removes everything inside the open folder `folder` through descriptors, so trees deeper than the
+// path limit go too. Tests may leave read-only folders behind: the owner gets its rights back first.
+void RemoveContents(int folder) {
+  DIR* listing = ::fdopendir(::dup(folder));
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+      ::fchmodat(folder, name, st.st_mode | S_IRWXU, 0);
+      const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) {
+        RemoveContents(child);
+        ::close(child);
+      }
+      ::unlinkat(folder, name, AT_REMOVEDIR);
+    } else {
+      ::unlinkat(folder, name, 0);
+    }
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "geminor-test-XXXXXX").string();
@@ -13,15 +47,13 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  // Tests may leave read-only folders behind; give the owner its rights back before removing.
-  for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec))
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
+  ::chmod(m_path.c_str(), S_IRWXU);
+  const int folder = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder >= 0) {
+    RemoveContents(folder);
+    ::close(folder);
   }
-  std::filesystem::remove_all(m_path, ec);
+  ::rmdir(m_path.c_str());
 }
 
 std::string TempDir::WriteFile(const std::string& name, const std::string& content) const {
