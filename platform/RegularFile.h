@@ -62,6 +62,21 @@ int StatPath(const std::string& path, struct stat& st, bool followLink);
 /** statx of a path of any length, never following a link in the last component. Answers 0 or the errno. */
 int StatxPath(const std::string& path, unsigned int mask, struct statx& sx);
 
+/** openat of a path of any length with `flags` and `mode`; the descriptor, or -1 with errno set. */
+int OpenPath(const std::string& path, int flags, mode_t mode = 0);
+
+/** Removes the file at a path of any length. Answers 0 or the errno. */
+int UnlinkPath(const std::string& path);
+
+/**
+ * Renames `from` to `to` (paths of any length) unless `to` exists (renameat2 with RENAME_NOREPLACE). Answers 0
+ * or the errno: EEXIST for a taken name, EXDEV across file systems, EINVAL where the file system cannot refuse.
+ */
+int RenamePathNoReplace(const std::string& from, const std::string& to);
+
+/** Makes `to` a hard link of `from` (paths of any length). Answers 0 or the errno. */
+int LinkPath(const std::string& from, const std::string& to);
+
 /** The reason text for an error of OpenRegularFileForReading or a later read. */
 std::string RegularFileErrorText(int error);
 
