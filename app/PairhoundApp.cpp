@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
 #include "app/PathText.h"
+#include "app/ProductVersion.h"
 #include "app/ResetDocTemplate.h"
 #include "app/StartupChoice.h"
 #include "app/UserPrompts.h"
@@ -94,6 +95,8 @@ bool CPairhoundApp::Fail(EExitStatus status, const QString& message) {
 bool CPairhoundApp::InitInstance() {
   QApplication::setOrganizationName(QStringLiteral("Velquist Software"));
   QApplication::setApplicationName(QStringLiteral("Geminor"));
+  QApplication::setApplicationVersion(QString::fromStdString(GetProductVersion()));
+  m_locale.Install();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/geminor.png")));
   CHelpManager::GetInstance();
 
