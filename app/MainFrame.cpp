@@ -245,6 +245,14 @@ void CMainFrame::RegisterViewCommands() {
     if (viewAction == nullptr || id == ID_RESULTS_FILTER_EDIT) continue;
     m_commands->SetHandler(id, [viewAction] { viewAction->trigger(); }, [viewAction] { return viewAction->isEnabled(); },
                            [viewAction] { return viewAction->isChecked(); });
+    // The frame's entry follows the view's action whenever the view changes it, not only when a menu opens.
+    QAction* frameAction = m_commands->Action(id);
+    const auto follow = [frameAction, viewAction] {
+      frameAction->setEnabled(viewAction->isEnabled());
+      if (frameAction->isCheckable()) frameAction->setChecked(viewAction->isChecked());
+    };
+    connect(viewAction, &QAction::changed, frameAction, follow);
+    connect(viewAction, &QAction::toggled, frameAction, follow);
   }
   m_commands->UseFilterEditAction(m_view->Action(ID_RESULTS_FILTER_EDIT));
 }

@@ -6,9 +6,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <memory>
 #include <string>
 
+#include "app/CommandBars.h"
+#include "app/CommandIds.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
 #include "app/HistoryComboBox.h"
@@ -20,6 +24,8 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "results/PairhoundView.h"
+#include "results/ResultsModel.h"
 #include "platform/WinRegistry.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
@@ -56,6 +62,19 @@ class FrameWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
 
+  // Scans a tree of three files, two of them duplicates, and waits for the results view to show them.
+  void ScanTree() {
+    m_dir.WriteFile("tree/a/x.txt", "hello\n");
+    m_dir.WriteFile("tree/b/x.txt", "hello\n");
+    m_dir.WriteFile("tree/c/y.txt", "other\n");
+    Settings().SetDefaults();
+    Settings().ScanPaths.Add(m_dir / "tree", 1);
+    Frame().LoadPanesFromSettings();
+    Action(ID_PROJECT_RUN)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+  }
+
   static CProjectSettings& Settings() { return CProjectSettings::GetInstance(); }
   CMainFrame& Frame() const { return *m_template->GetFrame(); }
   CPairhoundDoc& Doc() const { return *m_template->GetDocument(); }
@@ -90,6 +109,44 @@ TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
   Frame().ScanPathsPane()->List()->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
   EXPECT_EQ(masks->Entries().count(QStringLiteral("*.abc;*.def")), 1);
+}
+
+TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
+  ScanTree();
+  ShowActive();
+  CPairhoundView* view = Frame().ResultsView();
+  QToolBar* toolBar = Frame().Commands().ToolBar();
+  auto* box = qobject_cast<QLineEdit*>(toolBar->widgetForAction(view->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  QAction* clear = Action(ID_RESULTS_CLEAR_FILTER);
+  QWidget* clearButton = toolBar->widgetForAction(clear);
+  ASSERT_NE(clearButton, nullptr);
+  const int allRows = view->Model()->rowCount();
+  EXPECT_FALSE(clear->isEnabled());
+
+  // Filtered from the box: the toolbar's clear button works at once, without a menu having opened.
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(box, QStringLiteral("y.txt"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(view->TextFilter(), QStringLiteral("y.txt"));
+  EXPECT_LT(view->Model()->rowCount(), allRows);
+  EXPECT_TRUE(clear->isEnabled());
+  EXPECT_TRUE(clearButton->isEnabled());
+  QTest::mouseClick(clearButton, Qt::LeftButton);
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_FALSE(clear->isEnabled());
+
+  // Cleared from the menu while the box keeps the focus: the box shows the cleared filter.
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(box, QStringLiteral("x.txt"));
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(clear->isEnabled());
+  ASSERT_TRUE(box->hasFocus());
+  clear->trigger();
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_TRUE(box->text().isEmpty());
 }
 
 }  // namespace
