@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -30,6 +31,7 @@
 #include "app/FrameLayout.h"
 #include "app/HelpManager.h"
 #include "app/PairhoundDoc.h"
+#include "app/PaneAppearance.h"
 #include "app/PaneFoldersArray.h"
 #include "app/PathText.h"
 #include "app/ProductVersion.h"
@@ -75,16 +77,17 @@ struct PaneInfo {
   int minWidth;
   int minHeight;
   int commandId;
+  QStyle::StandardPixmap icon;
 };
 
 const PaneInfo kPanes[] = {
-    {IDP_SCAN_PATHS, "搜索路径", 210, 100, ID_VIEW_SEARCH_PATHS},
-    {IDP_EXCLUDED_PATHS, "排除路径", 210, 100, ID_VIEW_EXCLUDED_PATHS},
-    {IDP_FILE_PROPERTIES, "文件属性", 210, 100, ID_VIEW_FILE_PROPERTIES},
-    {IDP_FILTERS, "过滤条件", 200, 100, ID_VIEW_FILTERS},
-    {IDP_FILE_TYPES, "文件类型", 175, 175, ID_VIEW_FILE_TYPES},
-    {IDP_FILE_TYPES_CHART_COUNT, "文件类型图(数量)", 175, 175, ID_VIEW_FILE_TYPES_CHART_COUNT},
-    {IDP_FILE_TYPES_CHART_SIZE, "文件类型图(大小)", 175, 175, ID_VIEW_FILE_TYPES_CHART_SIZE},
+    {IDP_SCAN_PATHS, "搜索路径", 210, 100, ID_VIEW_SEARCH_PATHS, QStyle::SP_DirOpenIcon},
+    {IDP_EXCLUDED_PATHS, "排除路径", 210, 100, ID_VIEW_EXCLUDED_PATHS, QStyle::SP_DirClosedIcon},
+    {IDP_FILE_PROPERTIES, "文件属性", 210, 100, ID_VIEW_FILE_PROPERTIES, QStyle::SP_FileDialogInfoView},
+    {IDP_FILTERS, "过滤条件", 200, 100, ID_VIEW_FILTERS, QStyle::SP_FileDialogContentsView},
+    {IDP_FILE_TYPES, "文件类型", 175, 175, ID_VIEW_FILE_TYPES, QStyle::SP_FileDialogDetailedView},
+    {IDP_FILE_TYPES_CHART_COUNT, "文件类型图(数量)", 175, 175, ID_VIEW_FILE_TYPES_CHART_COUNT, QStyle::SP_FileDialogListView},
+    {IDP_FILE_TYPES_CHART_SIZE, "文件类型图(大小)", 175, 175, ID_VIEW_FILE_TYPES_CHART_SIZE, QStyle::SP_FileDialogListView},
 };
 
 QString PaneCaption(int paneId) {
@@ -262,10 +265,14 @@ void CMainFrame::CreateDockingPanes() {
     auto* dock = new QDockWidget(PaneCaption(info.id), this);
     dock->setObjectName(QStringLiteral("pane%1").arg(info.id));
     dock->setMinimumSize(info.minWidth, info.minHeight);
+    dock->setWindowIcon(style()->standardIcon(info.icon));
     auto* body = new QWidget(dock);
     body->setObjectName(QStringLiteral("paneBody%1").arg(info.id));
     dock->setWidget(body);
     connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::ApplyAppearanceLater);
+    connect(dock, &QDockWidget::dockLocationChanged, this, &CMainFrame::ApplyAppearanceLater);
+    connect(dock, &QDockWidget::topLevelChanged, this, &CMainFrame::ApplyAppearanceLater);
     m_panes[info.id] = dock;
   }
   CreatePaneBodies();
@@ -279,6 +286,19 @@ void CMainFrame::CreateDockingPanes() {
   m_layout->LoadDockingLayout();
   m_panes[IDP_SCAN_PATHS]->raise();
   m_panes[IDP_FILE_TYPES]->raise();
+  ApplyAppearance();
+}
+
+void CMainFrame::ApplyAppearance() {
+  m_appearancePending = false;
+  CPaneAppearance::Apply(*this, CPaneAppearance::FromSettings());
+}
+
+// The window remakes the panes' tab bars as panes move, open and close: their look follows once the move is done.
+void CMainFrame::ApplyAppearanceLater() {
+  if (m_appearancePending) return;
+  m_appearancePending = true;
+  QTimer::singleShot(0, this, &CMainFrame::ApplyAppearance);
 }
 
 void CMainFrame::CreatePaneBodies() {
@@ -546,7 +566,9 @@ void CMainFrame::OnProjectSettings() {
 
 void CMainFrame::OnGlobalSettings() {
   CSettingsGlobalDlg dialog(this);
-  if (dialog.exec() != QDialog::Accepted || m_view == nullptr || IsScanning()) return;
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyAppearance();
+  if (m_view == nullptr || IsScanning()) return;
   m_view->RefreshReport();
   m_typeChartCount->Refill();
   m_typeChartSize->Refill();
@@ -671,6 +693,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) ApplyAppearanceLater();
   if (event->type() == QEvent::StatusTip && IsScanning()) {
     statusBar()->showMessage(ScanRunningPrompt());
     return true;

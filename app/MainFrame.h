@@ -97,6 +97,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void UpdateRecentFiles();
   /** Sets the captions of the two folder panes with their numbers of enabled paths. */
   void UpdatePaneCaptions();
+  /** Applies the pane options of the appearance preferences to the docking panes' tabs. */
+  void ApplyAppearance();
   /** Closes an open pane and shows a closed one. */
   void TogglePane(int paneId);
 
@@ -143,6 +145,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
  private:
   void CreateDockingPanes();
+  void ApplyAppearanceLater();
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);
   void CreateFieldChooser();
@@ -182,5 +185,6 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   int64_t m_lastScanOutcome = 0;
   uint64_t m_importsFinished = 0;
   bool m_firstActivation = true;
+  bool m_appearancePending = false;
   bool m_runningCommandLine = false;
 };

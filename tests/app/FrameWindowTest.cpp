@@ -5,7 +5,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -18,6 +24,7 @@
 #include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
+#include "app/PaneAppearance.h"
 #include "app/PaneFoldersArray.h"
 #include "app/ResetDocTemplate.h"
 #include "engine/DupList.h"
@@ -27,6 +34,9 @@
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
 #include "platform/WinRegistry.h"
+#include "settings/AppearanceSettings.h"
+#include "settingsui/SettingsAppearanceDlg.h"
+#include "settingsui/SettingsGlobalDlg.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
 #include "tests/support/TempDir.h"
@@ -45,6 +55,10 @@ class FrameWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    CAppearanceSettings& appearance = CAppearanceSettings::GetInstance();
+    appearance.SetPanelsShowIcons(1);
+    appearance.SetPanelsInvertGradient(0);
+    appearance.SetPanelsBoldSelected(0);
     PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
     m_template.reset();
   }
@@ -147,6 +161,71 @@ TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
   clear->trigger();
   EXPECT_TRUE(view->TextFilter().isEmpty());
   EXPECT_TRUE(box->text().isEmpty());
+}
+
+// The tab bars the frame shows for its tabbed panes.
+std::vector<QTabBar*> PaneTabBars(CMainFrame& frame) {
+  std::vector<QTabBar*> bars;
+  for (QTabBar* bar : frame.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->isVisible() && bar->count() > 1) bars.push_back(bar);
+  return bars;
+}
+
+// Answers the preferences dialog that `trigger` opens after `change` has edited it.
+void RunPreferences(QAction* trigger, const std::function<void(CSettingsGlobalDlg&)>& change) {
+  QTimer::singleShot(0, [change] {
+    auto* dialog = qobject_cast<CSettingsGlobalDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    change(*dialog);
+    dialog->accept();
+  });
+  trigger->trigger();
+}
+
+TEST_F(FrameWindowTest, PaneTabsFollowTheAppearancePreferencesAtStartAndAfterTheDialog) {
+  CAppearanceSettings& appearance = CAppearanceSettings::GetInstance();
+  appearance.SetPanelsShowIcons(1);
+  appearance.SetPanelsInvertGradient(1);
+  appearance.SetPanelsBoldSelected(1);
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  const std::vector<QTabBar*> bars = PaneTabBars(Frame());
+  ASSERT_EQ(bars.size(), 2u);  // the folder panes and the file-type views
+  const CPaneAppearance::Options inverted{true, true, true};
+  std::vector<int> boldWidths;
+  for (QTabBar* bar : bars) {
+    for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
+    EXPECT_EQ(bar->styleSheet(), CPaneAppearance::TabBarStyleSheet(inverted, Frame().palette()));
+    boldWidths.push_back(bar->tabRect(bar->currentIndex()).width());
+  }
+
+  RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsShowIcons"))->setChecked(false);
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsInvertGradient"))->setChecked(false);
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsBoldSelected"))->setChecked(false);
+  });
+  QCoreApplication::processEvents();
+  const CPaneAppearance::Options plain{false, false, false};
+  ASSERT_EQ(PaneTabBars(Frame()).size(), 2u);
+  for (size_t b = 0; b < bars.size(); ++b) {
+    QTabBar* bar = PaneTabBars(Frame())[b];
+    for (int i = 0; i < bar->count(); ++i) EXPECT_TRUE(bar->tabIcon(i).isNull());
+    EXPECT_EQ(bar->styleSheet(), CPaneAppearance::TabBarStyleSheet(plain, Frame().palette()));
+    EXPECT_LT(bar->tabRect(bar->currentIndex()).width(), boldWidths[b]);
+  }
+
+  // A pane moved into a new tab group gets the look as well.
+  RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsShowIcons"))->setChecked(true);
+  });
+  Frame().tabifyDockWidget(Frame().GetPane(IDP_FILTERS), Frame().GetPane(IDP_FILE_PROPERTIES));
+  ASSERT_TRUE(PumpUntil([this] { return PaneTabBars(Frame()).size() == 3; }));
+  QCoreApplication::processEvents();
+  for (QTabBar* bar : PaneTabBars(Frame()))
+    for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
 }
 
 }  // namespace
