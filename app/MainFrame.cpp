@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPageSetupDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -59,6 +60,7 @@
 #include "results/FieldChooser.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
+#include "settings/PrinterSettings.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
@@ -355,6 +357,10 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_FILE_SAVE_AS, [this] { if (m_document) m_document->DoFileSaveAs(); }, rule(ID_FILE_SAVE_AS));
   c.SetHandler(ID_PROJECT_RUN, [this] { OnProjectRun(); }, rule(ID_PROJECT_RUN));
   c.SetHandler(ID_APP_EXIT, [this] { close(); });
+  c.SetHandler(ID_FILE_PRINT_SETUP, [this] {
+    QPageSetupDialog dialog(&CPrinterSettings::GetInstance().Printer(), this);
+    dialog.exec();
+  });
   for (int i = 0; i < kRecentFileCount; ++i)
     c.SetHandler(ID_FILE_MRU_FILE1 + i, [this, i] { OpenRecentFile(i); }, rule(ID_FILE_MRU_FILE1 + i));
 

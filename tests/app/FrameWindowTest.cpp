@@ -6,6 +6,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDockWidget>
 #include <QTabBar>
 #include <QTest>
@@ -31,10 +38,15 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "filetypes/FileTypesGraphViewCount.h"
+#include "filetypes/FileTypesGraphViewSize.h"
+#include "filetypes/FileTypesReportView.h"
+#include "reports/SummaryReportDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
+#include "settings/PrinterSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "tests/app/FrameTestSupport.h"
@@ -226,6 +238,66 @@ TEST_F(FrameWindowTest, PaneTabsFollowTheAppearancePreferencesAtStartAndAfterThe
   QCoreApplication::processEvents();
   for (QTabBar* bar : PaneTabBars(Frame()))
     for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
+}
+
+// Runs `trigger` and answers the modal windows it opens: a page set-up takes landscape A5; a summary report
+// prints; a print or preview dialog is cancelled after its printer was noted. Answers the printers noted.
+std::vector<QPrinter*> PrintersOfDialogs(const std::function<void()>& trigger) {
+  std::vector<QPrinter*> printers;
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&printers] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* setup = qobject_cast<QPageSetupDialog*>(modal)) {
+      setup->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+      auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+      sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5")));
+      setup->accept();
+    } else if (auto* summary = qobject_cast<CSummaryReportDlg*>(modal)) {
+      if (summary->property("printed").toBool()) {
+        summary->reject();
+      } else {
+        summary->setProperty("printed", true);
+        // Clicked from the event loop: the preview it opens must not block this answerer.
+        QMetaObject::invokeMethod(summary->PrintButton(), &QPushButton::click, Qt::QueuedConnection);
+      }
+    } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+      printers.push_back(print->printer());
+      print->reject();
+    } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+      printers.push_back(preview->printer());
+      preview->reject();
+    }
+  });
+  answerer.start();
+  trigger();
+  return printers;
+}
+
+TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
+  ScanTree();
+  ShowActive();
+  ASSERT_TRUE(Action(ID_FILE_PRINT_SETUP)->isEnabled());
+  PrintersOfDialogs([this] { Action(ID_FILE_PRINT_SETUP)->trigger(); });
+  QPrinter& shared = CPrinterSettings::GetInstance().Printer();
+  EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(shared.pageLayout().pageSize().id(), QPageSize::A5);
+
+  const std::pair<const char*, std::function<void()>> paths[] = {
+      {"results print", [this] { Action(ID_FILE_PRINT)->trigger(); }},
+      {"results preview", [this] { Action(ID_FILE_PRINT_PREVIEW)->trigger(); }},
+      {"file-type report", [this] { Frame().FileTypesReport()->PrintAction()->trigger(); }},
+      {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
+      {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
+      {"summary", [this] { Action(ID_RESULTS_SUMMARY_REPORT)->trigger(); }},
+  };
+  for (const auto& [name, trigger] : paths) {
+    const std::vector<QPrinter*> printers = PrintersOfDialogs(trigger);
+    ASSERT_EQ(printers.size(), 1u) << name;
+    EXPECT_EQ(printers[0], &shared) << name;
+    EXPECT_EQ(printers[0]->pageLayout().orientation(), QPageLayout::Landscape) << name;
+    EXPECT_EQ(printers[0]->pageLayout().pageSize().id(), QPageSize::A5) << name;
+  }
 }
 
 }  // namespace
