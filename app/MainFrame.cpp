@@ -23,6 +23,7 @@
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
 #include "app/CounterPanes.h"
+#include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
 #include "app/ExportDlg.h"
 #include "app/FileHashDlg.h"
@@ -138,7 +139,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     UpdateCommandUI();
   });
   CDupResultMgrDlg::SetHelpHandler([](int contextId) { CHelpManager::GetInstance().ShowContext(contextId); });
-  m_layout = std::make_unique<CFrameLayout>(*this, *m_commands->ToolBar());
+  m_layout = std::make_unique<CFrameLayout>(*this, *m_commands);
   m_layout->LoadCommandBars();
 
   auto* placeholder = new QWidget(this);
@@ -357,6 +358,12 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_FILE_SAVE_AS, [this] { if (m_document) m_document->DoFileSaveAs(); }, rule(ID_FILE_SAVE_AS));
   c.SetHandler(ID_PROJECT_RUN, [this] { OnProjectRun(); }, rule(ID_PROJECT_RUN));
   c.SetHandler(ID_APP_EXIT, [this] { close(); });
+  c.SetHandler(ID_VIEW_CUSTOMIZE, [this] {
+    CCustomizeDlg dialog(*m_commands, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_commands->SetToolBarItems(dialog.ToolBarItems());
+    m_layout->SaveCommandBars();
+  });
   c.SetHandler(ID_FILE_PRINT_SETUP, [this] {
     QPageSetupDialog dialog(&CPrinterSettings::GetInstance().Printer(), this);
     dialog.exec();

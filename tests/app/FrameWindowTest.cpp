@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <vector>
 #include <QToolBar>
@@ -26,6 +28,7 @@
 
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
+#include "app/CustomizeDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
 #include "app/HistoryComboBox.h"
@@ -298,6 +301,73 @@ TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
     EXPECT_EQ(printers[0]->pageLayout().orientation(), QPageLayout::Landscape) << name;
     EXPECT_EQ(printers[0]->pageLayout().pageSize().id(), QPageSize::A5) << name;
   }
+}
+
+// Answers the customise sheet that `trigger` opens after `change` has edited it.
+void RunCustomize(QAction* trigger, const std::function<void(CCustomizeDlg&)>& change) {
+  QTimer::singleShot(0, [change] {
+    auto* dialog = qobject_cast<CCustomizeDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    change(*dialog);
+    dialog->accept();
+  });
+  trigger->trigger();
+}
+
+int RowOf(const CCustomizeDlg& dialog, int item) {
+  const std::vector<int> items = dialog.ToolBarItems();
+  const auto it = std::find(items.begin(), items.end(), item);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem) {
+  ASSERT_TRUE(Action(ID_VIEW_CUSTOMIZE)->isEnabled());
+  QToolBar* toolBar = Frame().Commands().ToolBar();
+  EXPECT_EQ(toolBar->widgetForAction(Action(ID_TOOLS_FILE_HASH)), nullptr);
+
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
+    std::vector<QString> names;
+    for (const auto& [name, items] : dialog.Categories()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<QString>{"文件", "查看", "工具", "结果", "帮助", "所有命令", "内置菜单"}));
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("工具")));
+    ASSERT_TRUE(dialog.SelectCommand(ID_TOOLS_FILE_HASH));
+    dialog.SelectToolBarRow(-1);
+    dialog.OnAdd();  // shown, at the end
+    dialog.SelectToolBarRow(RowOf(dialog, ID_APP_ABOUT));
+    dialog.OnRemove();  // hidden
+    dialog.SelectToolBarRow(RowOf(dialog, ID_FILE_SAVE));
+    dialog.OnMoveUp();  // before Open
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("内置菜单")));
+    ASSERT_TRUE(dialog.SelectCommand(CCommandBars::MenuItem(4)));
+    dialog.SelectToolBarRow(-1);
+    dialog.OnAdd();  // the help menu as a drop-down button
+  });
+  const std::vector<int> items = Frame().Commands().ToolBarItems();
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[items.size() - 2], ID_TOOLS_FILE_HASH);
+  EXPECT_EQ(items.back(), CCommandBars::MenuItem(4));
+  EXPECT_EQ(std::find(items.begin(), items.end(), ID_APP_ABOUT), items.end());
+  EXPECT_LT(std::find(items.begin(), items.end(), ID_FILE_SAVE), std::find(items.begin(), items.end(), ID_FILE_OPEN));
+  auto* hash = qobject_cast<QToolButton*>(toolBar->widgetForAction(Action(ID_TOOLS_FILE_HASH)));
+  ASSERT_NE(hash, nullptr);
+  EXPECT_EQ(toolBar->widgetForAction(Action(ID_APP_ABOUT)), nullptr);
+  auto* helpMenu = qobject_cast<QToolButton*>(toolBar->widgetForAction(Frame().Commands().ItemAction(items.back())));
+  ASSERT_NE(helpMenu, nullptr);
+  EXPECT_EQ(helpMenu->popupMode(), QToolButton::InstantPopup);
+
+  // The toolbar comes back as customised after a restart, its filter box still working.
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  EXPECT_EQ(Frame().Commands().ToolBarItems(), items);
+  EXPECT_NE(qobject_cast<QLineEdit*>(Frame().Commands().ToolBar()->widgetForAction(
+                Frame().ResultsView()->Action(ID_RESULTS_FILTER_EDIT))),
+            nullptr);
+
+  // Reset brings back the toolbar as first built.
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) { dialog.OnReset(); });
+  EXPECT_EQ(Frame().Commands().ToolBarItems(), CCommandBars::DefaultToolBarItems());
 }
 
 }  // namespace
