@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QListWidget>
 #include <QCheckBox>
@@ -52,6 +54,8 @@
 #include "settings/PrinterSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
+#include "settingsui/WizardPropPagePaths.h"
+#include "settingsui/WizardPropSheet.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
 #include "tests/support/TempDir.h"
@@ -368,6 +372,34 @@ TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem)
   // Reset brings back the toolbar as first built.
   RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) { dialog.OnReset(); });
   EXPECT_EQ(Frame().Commands().ToolBarItems(), CCommandBars::DefaultToolBarItems());
+}
+
+// The side picture the wizard shows now: a visible label holding a picture of the picture's size.
+bool ShowsSidePicture(const QWizard& wizard) {
+  const QPixmap picture(QString::fromLatin1(CWizardPropSheet::kSidePicture));
+  for (const QLabel* label : wizard.findChildren<QLabel*>())
+    if (label->isVisible() && !label->pixmap().isNull() && label->pixmap().size() == picture.size()) return true;
+  return false;
+}
+
+TEST_F(FrameWindowTest, WizardShowsItsSidePictureOnTheFirstAndTheLastStep) {
+  ShowActive();
+  m_dir.WriteFile("folder/f.txt", "x");
+  std::vector<bool> shown;
+  QTimer::singleShot(0, [this, &shown] {
+    auto* wizard = qobject_cast<CWizardPropSheet*>(QApplication::activeModalWidget());
+    ASSERT_NE(wizard, nullptr);
+    for (int step = 0; step < 4; ++step) {
+      QCoreApplication::processEvents();
+      shown.push_back(ShowsSidePicture(*wizard));
+      if (step == 1) wizard->PathsPage()->AddPath(QString::fromStdString(m_dir / "folder"));
+      wizard->next();
+    }
+    wizard->reject();
+  });
+  Action(ID_FILE_NEW_WIZARD)->trigger();
+  EXPECT_FALSE(QPixmap(QString::fromLatin1(CWizardPropSheet::kSidePicture)).isNull());
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true}));
 }
 
 }  // namespace
