@@ -86,7 +86,7 @@ const CommandInfo kCommands[] = {
     {ID_RESULTS_FILTER, "过滤结果(&F)...", "Ctrl+Alt+F", "", QStyle::SP_FileDialogContentsView, false},
     {ID_RESULTS_CLEAR_FILTER, "清除过滤器(&C)", "", "\n清除过滤器", kNoIcon, false},
     {ID_RESULTS_SUMMARY_REPORT, "摘要报告(&S)", "", "显示摘要报告\n摘要报告", QStyle::SP_FileDialogDetailedView, false},
-    {ID_HELP_CONTENTS, "内容(&C)...", "Ctrl+Alt+F1", "显示帮助内容\n帮助内容", kNoIcon, false},
+    {ID_HELP_CONTENTS, "内容(&C)...", "Ctrl+Alt+F1;F1", "显示帮助内容\n帮助内容", kNoIcon, false},
     {ID_HELP_FEEDBACK, "发送反馈(&F)...", "", "发送你的反馈\n反馈", kNoIcon, false},
     {ID_HELP_RELEASE_NOTES, "版本发布注释(&R)...", "", "查看发布注释\n查看发布注释", kNoIcon, false},
     {ID_APP_ABOUT, "关于 Geminor...", "", "", QStyle::SP_MessageBoxInformation, false},

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextBrowser>
 #include <QPixmap>
 #include <QMessageBox>
 #include <QListWidget>
@@ -28,10 +29,14 @@
 #include <memory>
 #include <string>
 
+#include "app/AboutDlg.h"
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
 #include "app/CustomizeDlg.h"
 #include "app/FilterMasksDlg.h"
+#include "app/FolderBrowseDlg.h"
+#include "app/HelpManager.h"
+#include "app/HelpWindow.h"
 #include "app/FilterTaskPanel.h"
 #include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
@@ -49,11 +54,13 @@
 #include "reports/SummaryReportDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
+#include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
 #include "settings/PrinterSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
+#include "settingsui/SettingsProjectDefaultsDlg.h"
 #include "settingsui/WizardPropPagePaths.h"
 #include "settingsui/WizardPropSheet.h"
 #include "tests/app/FrameTestSupport.h"
@@ -400,6 +407,81 @@ TEST_F(FrameWindowTest, WizardShowsItsSidePictureOnTheFirstAndTheLastStep) {
   Action(ID_FILE_NEW_WIZARD)->trigger();
   EXPECT_FALSE(QPixmap(QString::fromLatin1(CWizardPropSheet::kSidePicture)).isNull());
   EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true}));
+}
+
+TEST_F(FrameWindowTest, F1OpensTheHelpContents) {
+  ShowActive();
+  if (CHelpWindow* old = CHelpManager::GetInstance().Window()) delete old;
+  QTest::keyClick(&Frame(), Qt::Key_F1);
+  CHelpWindow* help = CHelpManager::GetInstance().Window();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("help/index.html")));
+  delete help;
+}
+
+TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
+  m_prompts.openSucceeds = false;
+  QTimer::singleShot(0, [] {
+    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    auto* link = about->findChild<QLabel*>(QStringLiteral("ReleaseNotes.htm"));
+    ASSERT_NE(link, nullptr);
+    emit link->linkActivated(link->text());
+    about->accept();
+  });
+  Action(ID_APP_ABOUT)->trigger();
+  ASSERT_EQ(m_prompts.opened.size(), 1u);
+  EXPECT_TRUE(m_prompts.opened[0].endsWith(QStringLiteral("ReleaseNotes.htm")));
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("运行缺省浏览器失败"));
+}
+
+TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
+  RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
+    const std::pair<const char*, int> rows[] = {{"ProjDefaultExcludeWinDir", CSIDL_WINDOWS},
+                                                {"ProjDefaultExcludeProgFilesDir", CSIDL_PROGRAM_FILES},
+                                                {"ProjDefaultExcludeWinSysDir", CSIDL_SYSTEM},
+                                                {"ProjDefaultExcludeTempInetDir", CSIDL_INTERNET_CACHE}};
+    for (const auto& [name, folderId] : rows) {
+      auto* box = dialog.ProjectDefaultsPage()->findChild<QCheckBox*>(QString::fromLatin1(name));
+      auto* folder = dialog.ProjectDefaultsPage()->findChild<QLabel*>(QString::fromLatin1(name) + "Folder");
+      ASSERT_NE(box, nullptr) << name;
+      ASSERT_NE(folder, nullptr) << name;
+      std::string path;
+      if (CFileUtil::GetSpecialFolderPath(folderId, path))
+        EXPECT_EQ(folder->text(), QString::fromStdString(path)) << name;
+      else
+        EXPECT_FALSE(folder->text().isEmpty()) << name;
+    }
+    EXPECT_EQ(dialog.ProjectDefaultsPage()->findChild<QCheckBox*>("ProjDefaultExcludeWinDir")->text(),
+              QStringLiteral("排除 &Windows 文件夹"));
+  });
+}
+
+TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
+  ShowActive();
+  m_dir.WriteFile("chosen/keep.txt", "x");
+  const QString chosen = QString::fromStdString(m_dir / "chosen");
+  bool stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* browser = qobject_cast<CFolderBrowseDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(browser, nullptr);
+    auto* typed = browser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(typed, nullptr);
+    typed->setText(QString::fromStdString(m_dir / "no such folder"));
+    browser->accept();
+    stayedOpen = browser->isVisible() && browser->result() != QDialog::Accepted;
+    typed->setText(chosen);
+    browser->accept();
+  });
+  Frame().ScanPathsPane()->Action(CPaneFoldersArray::ID_PATH_NEW)->trigger();
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("指定路径无效。"));
+  EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
+  ASSERT_GE(Frame().ScanPathsPane()->List()->count(), 1);
+  EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
 }
 
 }  // namespace

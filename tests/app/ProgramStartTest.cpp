@@ -16,6 +16,7 @@
 #include "app/FilterTaskPanel.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundApp.h"
+#include "app/UnattendedRun.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
@@ -88,6 +89,16 @@ TEST_F(ProgramStartTest, QtsOwnTextsAndDatesAreChineseUntilTheProgramEnds) {
   m_app.reset();
   QDialogButtonBox after(QDialogButtonBox::Cancel);
   EXPECT_EQ(after.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
+TEST_F(ProgramStartTest, FlagsGivenAValueAreRefusedNotTakenSilently) {
+  for (const char* flag : {"-exit:yes", "-exit:no", "-date:12-14-26"}) {
+    EXPECT_FALSE(Start({"-project:/p.gmr", "-csv:/out.csv", flag})) << flag;
+    EXPECT_EQ(m_app->GetStartupStatus(), 2) << flag;
+    m_app.reset();
+  }
+  const CCmdLineParser bare(std::vector<std::string>{"-project:/p.gmr", "-csv:/out.csv", "-date", "-exit"});
+  EXPECT_EQ(CUnattendedRun(bare).CheckCommandLine(), std::string());
 }
 
 TEST(ChineseLocaleTest, MissingTranslationsLeaveQtsTextsButSetTheLocale) {
