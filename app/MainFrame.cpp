@@ -72,6 +72,8 @@ namespace {
 constexpr const char* kAppTitle = "Geminor";
 constexpr int kCommandLineDelayMs = 500;
 constexpr size_t kEventLinesShown = 20;
+// The first window's size, shrunk to the screen where that is smaller.
+constexpr QSize kDefaultFrameSize(1000, 700);
 
 /** One docking pane: its id, caption, minimum size and the command that shows it. */
 struct PaneInfo {
@@ -125,7 +127,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     : m_template(docTemplate), m_context(std::move(context)) {
   setObjectName(QStringLiteral("VQSPairhound"));
   setAcceptDrops(true);
-  resize(1000, 700);
+  resize(kDefaultFrameSize);
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   m_counters = new CCounterPanes(statusBar());
@@ -144,6 +146,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
 
   auto* placeholder = new QWidget(this);
   placeholder->setObjectName(QStringLiteral("ResultsPlaceholder"));
+  placeholder->setMinimumSize(kUsableResultsSize);
   setCentralWidget(placeholder);
   CreateDockingPanes();
   CreateFieldChooser();
@@ -201,9 +204,28 @@ void CMainFrame::ShowSplash() {
 void CMainFrame::ActivateFrame() {
   if (m_firstActivation) {
     m_firstActivation = false;
-    m_layout->RestorePlacement();
+    FitToScreen(!m_layout->RestorePlacement());
   }
   show();
+}
+
+// The window never opens larger than the screen's free area (at a high scale factor the default size is).
+void CMainFrame::FitToScreen(bool centre) {
+  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (shownOn == nullptr || isMaximized() || isFullScreen()) return;
+  const QRect free = shownOn->availableGeometry();
+  const QSize frameMargins = frameGeometry().size() - geometry().size();
+  resize((centre ? kDefaultFrameSize : size()).boundedTo(free.size() - frameMargins));
+  if (!centre && free.contains(frameGeometry())) return;
+  QRect placed = frameGeometry();
+  placed.moveCenter(free.center());
+  move(placed.topLeft());
+}
+
+bool CMainFrame::IsResultsViewUsable() const {
+  const QWidget* results = centralWidget();
+  return results != nullptr && results->width() >= kUsableResultsSize.width() &&
+         results->height() >= kUsableResultsSize.height();
 }
 
 QAction* CMainFrame::GetAction(int commandId) const { return m_commands->Action(commandId); }
@@ -217,6 +239,7 @@ QDockWidget* CMainFrame::GetPane(int paneId) const {
 void CMainFrame::CreateViews() {
   if (m_view != nullptr) return;
   m_view = new CPairhoundView(this);
+  m_view->setMinimumSize(kUsableResultsSize);
   setCentralWidget(m_view);
   m_typeReport = new CFileTypesReportView(m_panes[IDP_FILE_TYPES]);
   m_typeChartCount = new CFileTypesGraphViewCount(m_panes[IDP_FILE_TYPES_CHART_COUNT]);
@@ -697,7 +720,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) run->SetExitStatus(EExitStatus::ScanFailed);
   if (!CUserPrompts::IsUnattended()) {
     m_layout->SaveCommandBars();
-    m_layout->SaveDockingLayout();
+    if (IsResultsViewUsable()) m_layout->SaveDockingLayout();
     SaveLastDocName();
     m_layout->SavePlacement();
   }

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -46,6 +47,10 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   Q_OBJECT
 
  public:
+  /** The smallest the results view gets: the panes give way before it does, and a layout that leaves it
+   *  smaller is not saved. */
+  static constexpr QSize kUsableResultsSize{240, 120};
+
   /** The text the status bar shows while a scan runs, in place of every command prompt. */
   static const QString& ScanRunningPrompt();
 
@@ -56,6 +61,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void AttachDocument(CPairhoundDoc* document);
   /** The first call restores the saved placement, then the window is shown. */
   void ActivateFrame();
+  /** True when the results view has at least its usable size. */
+  bool IsResultsViewUsable() const;
   /** Shows the splash window over the frame, unless the run has a project to scan or the user switched it off. */
   void ShowSplash();
 
@@ -145,6 +152,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
  private:
   void CreateDockingPanes();
+  void FitToScreen(bool centre);
   void ApplyAppearanceLater();
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);

@@ -4,7 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QPixmap>
 #include <QMessageBox>
@@ -53,6 +57,7 @@
 #include "filetypes/FileTypesReportView.h"
 #include "reports/SummaryReportDlg.h"
 #include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
@@ -72,7 +77,7 @@ namespace {
 class FrameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ComboHistory"})
+    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ComboHistory", "ReportControl"})
       CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
     CDupList::GetInstance().Reset();
     CScanErrorLog::GetInstance().Clear();
@@ -482,6 +487,69 @@ TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
   ASSERT_GE(Frame().ScanPathsPane()->List()->count(), 1);
   EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
+}
+
+TEST_F(FrameWindowTest, FirstWindowFitsTheScreen) {
+  ShowActive();
+  const QRect free = Frame().screen()->availableGeometry();
+  ASSERT_LT(free.width(), 1000);  // the offscreen screen is smaller than the default window
+  EXPECT_TRUE(free.contains(Frame().frameGeometry())) << Frame().width() << "x" << Frame().height();
+  EXPECT_TRUE(Frame().IsResultsViewUsable());
+}
+
+TEST_F(FrameWindowTest, FirstResultsSizeTheColumnsToTheirContents) {
+  ShowActive();
+  Frame().resize(1600, 900);
+  const std::string longName = "a_rather_long_file_name_for_the_name_column.txt";
+  m_dir.WriteFile("wide/one/" + longName, "same\n");
+  m_dir.WriteFile("wide/two/" + longName, "same\n");
+  Settings().SetDefaults();
+  Settings().ScanPaths.Add(m_dir / "wide", 1);
+  Frame().LoadPanesFromSettings();
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+  QCoreApplication::processEvents();
+  CPairhoundView* view = Frame().ResultsView();
+  const QFontMetrics metrics(view->font());
+  EXPECT_GT(view->columnWidth(kColName), metrics.horizontalAdvance(QString::fromStdString(longName)));
+  EXPECT_GT(view->columnWidth(kColFolder), metrics.horizontalAdvance(QString::fromStdString(m_dir / "wide/one/")));
+  EXPECT_TRUE(view->header()->sectionViewportPosition(kColFolder) + view->columnWidth(kColFolder) <=
+              view->viewport()->width());
+}
+
+TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
+  ShowActive();
+  QMainWindow& frame = Frame();
+  const auto squeeze = [&frame] {
+    frame.centralWidget()->setMinimumSize(0, 0);
+    frame.resizeDocks({frame.findChild<QDockWidget*>(QStringLiteral("pane32783")),
+                       frame.findChild<QDockWidget*>(QStringLiteral("pane32789"))},
+                      {frame.width(), frame.width()}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+  };
+  // The panes give way before the results view does.
+  frame.resizeDocks({Frame().GetPane(IDP_SCAN_PATHS)}, {frame.width()}, Qt::Horizontal);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Frame().IsResultsViewUsable()) << frame.centralWidget()->width();
+
+  // A layout that leaves the results view smaller than usable is not saved...
+  squeeze();
+  ASSERT_FALSE(Frame().IsResultsViewUsable());
+  const QByteArray squeezed = frame.saveState(1);
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  EXPECT_TRUE(CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\DockingPaneLayouts",
+                                          "NormalLayout").isEmpty());
+
+  // ...and one saved so earlier comes back with the results view usable.
+  CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\DockingPaneLayouts", "NormalLayout",
+                              squeezed);
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
+                                             << Frame().centralWidget()->height();
 }
 
 }  // namespace
