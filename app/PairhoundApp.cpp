@@ -24,6 +24,17 @@ namespace {
 
 CPairhoundApp* g_app = nullptr;
 
+// The read-only files the program cannot do without: a broken build or installation is named at start.
+constexpr const char* kProgramFiles[] = {"help/index.html", "template/style.css", "ReleaseNotes.htm"};
+
+void ReportMissingProgramFiles() {
+  for (const char* name : kProgramFiles) {
+    const std::string path = CFileUtil::GetAppFilePath(name);
+    if (!CFileUtil::FileExists(path))
+      CUserPrompts::WriteToStandardError(QStringLiteral("找不到程序文件：%1").arg(PathToText(path)));
+  }
+}
+
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
@@ -99,6 +110,8 @@ bool CPairhoundApp::InitInstance() {
   m_locale.Install();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/geminor.png")));
   CHelpManager::GetInstance();
+
+  ReportMissingProgramFiles();
 
   const std::string badCommandLine = m_commandLine.CheckCommandLine();
   if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));
