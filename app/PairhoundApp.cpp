@@ -14,6 +14,7 @@
 #include "app/ResetDocTemplate.h"
 #include "app/StartupChoice.h"
 #include "app/UserPrompts.h"
+#include "app/WindowSnapshots.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
@@ -135,6 +136,7 @@ bool CPairhoundApp::InitInstance() {
           [this] { QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus())); });
   frame->ShowSplash();
   frame->ActivateFrame();
+  ArmWindowSnapshots(*frame);
 
   return OpenFirstProject(m_parser.GetFileToOpen());
 }
