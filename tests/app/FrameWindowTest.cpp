@@ -202,15 +202,20 @@ std::vector<QTabBar*> PaneTabBars(CMainFrame& frame) {
   return bars;
 }
 
-// Answers the preferences dialog that `trigger` opens after `change` has edited it.
-void RunPreferences(QAction* trigger, const std::function<void(CSettingsGlobalDlg&)>& change) {
+// Accepts the modal dialog of type `Dialog` that `trigger` opens, after `change` has edited it.
+template <typename Dialog>
+void RunDialog(QAction* trigger, const std::function<void(Dialog&)>& change) {
   QTimer::singleShot(0, [change] {
-    auto* dialog = qobject_cast<CSettingsGlobalDlg*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     change(*dialog);
     dialog->accept();
   });
   trigger->trigger();
+}
+
+void RunPreferences(QAction* trigger, const std::function<void(CSettingsGlobalDlg&)>& change) {
+  RunDialog<CSettingsGlobalDlg>(trigger, change);
 }
 
 TEST_F(FrameWindowTest, PaneTabsFollowTheAppearancePreferencesAtStartAndAfterTheDialog) {
@@ -319,15 +324,8 @@ TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
   }
 }
 
-// Answers the customise sheet that `trigger` opens after `change` has edited it.
 void RunCustomize(QAction* trigger, const std::function<void(CCustomizeDlg&)>& change) {
-  QTimer::singleShot(0, [change] {
-    auto* dialog = qobject_cast<CCustomizeDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    change(*dialog);
-    dialog->accept();
-  });
-  trigger->trigger();
+  RunDialog<CCustomizeDlg>(trigger, change);
 }
 
 int RowOf(const CCustomizeDlg& dialog, int item) {
