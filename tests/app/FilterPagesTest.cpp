@@ -221,6 +221,7 @@ class TestMasksPage : public CFilterMasksDlg {
 
 TEST_F(FilterPagesTest, PresetReplacesTheTypedMasksJoinsTheHistoryAndMarks) {
   TestMasksPage page;
+  page.MaskCombo()->ClearHistory(CFilterMasksDlg::kHistoryName);
   page.MaskCombo()->AddToHistory("*.old");
   page.MaskCombo()->setEditText("*.typed");
   Project().PanesLoaded = 1;

@@ -77,8 +77,7 @@ namespace {
 class FrameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ComboHistory", "ReportControl"})
-      CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+    ForgetSavedState();
     CDupList::GetInstance().Reset();
     CScanErrorLog::GetInstance().Clear();
     ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
@@ -92,6 +91,12 @@ class FrameWindowTest : public ::testing::Test {
     appearance.SetPanelsBoldSelected(0);
     PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
     m_template.reset();
+    ForgetSavedState();  // the frame saves its layout and histories as it goes
+  }
+
+  static void ForgetSavedState() {
+    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ComboHistory", "ReportControl"})
+      CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
   }
 
   void MakeFrame() {
