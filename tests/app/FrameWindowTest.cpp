@@ -48,6 +48,7 @@
 #include "app/PaneAppearance.h"
 #include "app/PaneFoldersArray.h"
 #include "app/ResetDocTemplate.h"
+#include "app/UnattendedRun.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
@@ -553,6 +554,27 @@ TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSave
   QCoreApplication::processEvents();
   EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
                                              << Frame().centralWidget()->height();
+}
+
+TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
+  CUnattendedRun run(parser);
+  m_context.commandLine = &run;
+  m_template.reset();
+  CUserPrompts::SetUnattended(true);
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Frame().ResultsView(), nullptr);
+
+  // The report could not be written; the program stays open and makes its views.
+  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  Frame().RunCommandLineActions();
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
+                                             << Frame().centralWidget()->height();
+  CUserPrompts::SetUnattended(false);
 }
 
 }  // namespace
