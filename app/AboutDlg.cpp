@@ -12,16 +12,24 @@
 
 #include "app/PathText.h"
 #include "app/ProductVersion.h"
+#include "app/UserPrompts.h"
 #include "platform/FileUtil.h"
 
 namespace {
 
 constexpr const char* kProductTitle = "Geminor";
 
+// A link opens its page in the desktop's browser; a browser that cannot be started is reported, as for the
+// release notes.
 QLabel* MakeLink(const QString& text, const std::string& file, QWidget* parent) {
-  const QString url = QUrl::fromLocalFile(PathToText(CFileUtil::GetAppFilePath(file))).toString();
+  const QString path = PathToText(CFileUtil::GetAppFilePath(file));
+  const QString url = QUrl::fromLocalFile(path).toString();
   auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
-  label->setOpenExternalLinks(true);
+  label->setObjectName(QString::fromStdString(file));
+  QObject::connect(label, &QLabel::linkActivated, parent, [parent, path] {
+    if (!CUserPrompts::Get().OpenExternally(path))
+      CUserPrompts::Get().Show(parent, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+  });
   return label;
 }
 

@@ -86,7 +86,7 @@ const CommandInfo kCommands[] = {
     {ID_RESULTS_FILTER, "过滤结果(&F)...", "Ctrl+Alt+F", "", QStyle::SP_FileDialogContentsView, false},
     {ID_RESULTS_CLEAR_FILTER, "清除过滤器(&C)", "", "\n清除过滤器", kNoIcon, false},
     {ID_RESULTS_SUMMARY_REPORT, "摘要报告(&S)", "", "显示摘要报告\n摘要报告", QStyle::SP_FileDialogDetailedView, false},
-    {ID_HELP_CONTENTS, "内容(&C)...", "Ctrl+Alt+F1", "显示帮助内容\n帮助内容", kNoIcon, false},
+    {ID_HELP_CONTENTS, "内容(&C)...", "Ctrl+Alt+F1;F1", "显示帮助内容\n帮助内容", kNoIcon, false},
     {ID_HELP_FEEDBACK, "发送反馈(&F)...", "", "发送你的反馈\n反馈", kNoIcon, false},
     {ID_HELP_RELEASE_NOTES, "版本发布注释(&R)...", "", "查看发布注释\n查看发布注释", kNoIcon, false},
     {ID_APP_ABOUT, "关于 Geminor...", "", "", QStyle::SP_MessageBoxInformation, false},
@@ -218,47 +218,86 @@ void CCommandBars::BuildMenus(QMainWindow* frame) {
   AddItems(help, {ID_HELP_CONTENTS, kSeparator, ID_HELP_FEEDBACK, kSeparator, ID_HELP_RELEASE_NOTES, ID_APP_ABOUT});
 }
 
+const std::vector<int>& CCommandBars::DefaultToolBarItems() {
+  static const std::vector<int> items = {
+      ID_FILE_NEW_WIZARD, kToolBarSeparator,
+      ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_PROJECT_RUN, kToolBarSeparator,
+      ID_FILE_EXPORT, ID_RESULTS_SUMMARY_REPORT, ID_FILE_PRINT, kToolBarSeparator,
+      ID_RESULTS_FILTER, ID_RESULTS_FILTER_EDIT, ID_RESULTS_CLEAR_FILTER, kToolBarSeparator,
+      ID_PROJECT_SETTINGS, ID_GLOBAL_SETTINGS, ID_TOOLS_UPDATE_CHECK, kToolBarSeparator,
+      ID_RESULTS_MARK_ALL, ID_RESULTS_CLEAR_MARKS, ID_RESULTS_MOVE_MARKED, ID_RESULTS_ZIP_MARKED,
+      ID_RESULTS_DELETE_MARKED, kToolBarSeparator,
+      ID_APP_ABOUT,
+  };
+  return items;
+}
+
 void CCommandBars::BuildToolBar(QMainWindow* frame) {
   m_toolBar = frame->addToolBar(QStringLiteral("Standard"));
   m_toolBar->setObjectName(QStringLiteral("Standard"));
   m_toolBar->setIconSize(QSize(16, 16));
-  const std::vector<std::vector<int>> groups = {
-      {ID_FILE_NEW_WIZARD},
-      {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_PROJECT_RUN},
-      {ID_FILE_EXPORT, ID_RESULTS_SUMMARY_REPORT, ID_FILE_PRINT},
-      {ID_RESULTS_FILTER, ID_RESULTS_FILTER_EDIT, ID_RESULTS_CLEAR_FILTER},
-      {ID_PROJECT_SETTINGS, ID_GLOBAL_SETTINGS, ID_TOOLS_UPDATE_CHECK},
-      {ID_RESULTS_MARK_ALL, ID_RESULTS_CLEAR_MARKS, ID_RESULTS_MOVE_MARKED, ID_RESULTS_ZIP_MARKED,
-       ID_RESULTS_DELETE_MARKED},
-      {ID_APP_ABOUT},
-  };
-  for (size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) m_toolBar->addSeparator();
-    for (int id : groups[g]) {
-      if (id == ID_RESULTS_FILTER_EDIT) {
-        auto* emptyBox = new QLineEdit(m_toolBar);
-        emptyBox->setFixedWidth(150);
-        emptyBox->setEnabled(false);
-        m_filterEdit = m_toolBar->addWidget(emptyBox);
-        m_filterEdit->setData(ID_RESULTS_FILTER_EDIT);
-        continue;
-      }
-      m_toolBar->addAction(Action(id));
+  auto* emptyBox = new QLineEdit(m_toolBar);
+  emptyBox->setFixedWidth(150);
+  emptyBox->setEnabled(false);
+  m_filterEdit = m_toolBar->addWidget(emptyBox);
+  m_filterEdit->setData(ID_RESULTS_FILTER_EDIT);
+  m_toolBar->removeAction(m_filterEdit);
+  m_markMenu = new QMenu(m_toolBar);
+  AddItems(m_markMenu, {ID_RESULTS_MARK_OLDER, ID_RESULTS_MARK_NEWER, kSeparator, ID_RESULTS_MARK_FIRST,
+                        ID_RESULTS_MARK_ALL_BUT_FIRST});
+  for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_PROJECT_RUN, ID_FILE_EXPORT, ID_RESULTS_CLEAR_FILTER})
+    Action(id)->setIconText(ToolTipOf(id));
+  SetToolBarItems(DefaultToolBarItems());
+}
+
+QAction* CCommandBars::ItemAction(int item) const {
+  if (item == ID_RESULTS_FILTER_EDIT) return m_filterEdit;
+  if (item < 0) {
+    const size_t menu = static_cast<size_t>(-1 - item);
+    return menu < m_menus.size() ? m_menus[menu]->menuAction() : nullptr;
+  }
+  if (item >= ID_FILE_MRU_FILE1 && item < ID_FILE_MRU_FILE1 + kRecentFileCount) return nullptr;
+  return Action(item);
+}
+
+std::vector<int> CCommandBars::ToolBarItems() const {
+  std::vector<int> items;
+  for (QAction* action : m_toolBar->actions()) {
+    if (action->isSeparator()) {
+      items.push_back(kToolBarSeparator);
+      continue;
+    }
+    for (size_t menu = 0; menu < m_menus.size(); ++menu)
+      if (action == m_menus[menu]->menuAction()) items.push_back(MenuItem(static_cast<int>(menu)));
+    if (action->data().isValid()) items.push_back(action->data().toInt());
+  }
+  return items;
+}
+
+void CCommandBars::SetToolBarItems(const std::vector<int>& items) {
+  m_toolBar->clear();
+  for (const int item : items) {
+    if (item == kToolBarSeparator) {
+      m_toolBar->addSeparator();
+    } else if (QAction* action = ItemAction(item); action != nullptr && !m_toolBar->actions().contains(action)) {
+      m_toolBar->addAction(action);
     }
   }
+  StyleToolBarButtons();
+}
 
-  auto* markMenu = new QMenu(m_toolBar);
-  AddItems(markMenu, {ID_RESULTS_MARK_OLDER, ID_RESULTS_MARK_NEWER, kSeparator, ID_RESULTS_MARK_FIRST,
-                      ID_RESULTS_MARK_ALL_BUT_FIRST});
+// Mark-all drops its quick-marking menu; New, Run and Export show their captions, Clear filter only its caption.
+void CCommandBars::StyleToolBarButtons() {
   if (auto* mark = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(Action(ID_RESULTS_MARK_ALL)))) {
-    mark->setMenu(markMenu);
+    mark->setMenu(m_markMenu);
     mark->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_PROJECT_RUN, ID_FILE_EXPORT, ID_RESULTS_CLEAR_FILTER}) {
-    Action(id)->setIconText(ToolTipOf(id));
+  for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_PROJECT_RUN, ID_FILE_EXPORT, ID_RESULTS_CLEAR_FILTER})
     if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(Action(id))))
       button->setToolButtonStyle(id == ID_RESULTS_CLEAR_FILTER ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-  }
+  for (QMenu* menu : m_menus)
+    if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(menu->menuAction())))
+      button->setPopupMode(QToolButton::InstantPopup);
 }
 
 QAction* CCommandBars::Action(int commandId) const {
@@ -287,8 +326,10 @@ bool CCommandBars::HasHandler(int commandId) const {
 
 void CCommandBars::UseFilterEditAction(QAction* action) {
   if (action == nullptr || action == m_filterEdit) return;
-  m_toolBar->insertAction(m_filterEdit, action);
-  m_toolBar->removeAction(m_filterEdit);
+  if (m_toolBar->actions().contains(m_filterEdit)) {
+    m_toolBar->insertAction(m_filterEdit, action);
+    m_toolBar->removeAction(m_filterEdit);
+  }
   m_filterEdit->deleteLater();
   m_filterEdit = action;
 }

@@ -51,6 +51,19 @@ class CCommandBars : public QObject {
   /** Shows the recent projects in the File menu (ids ID_FILE_MRU_FILE1 and on). */
   void SetRecentFiles(const std::vector<std::string>& paths);
 
+  /** The toolbar item standing for a separator in a list of toolbar items. */
+  static constexpr int kToolBarSeparator = 0;
+  /** The toolbar item of a built-in menu (a button that drops the menu down), by the menu's place. */
+  static constexpr int MenuItem(int menuIndex) { return -1 - menuIndex; }
+  /** The toolbar's items as first built: command ids, kToolBarSeparator between groups. */
+  static const std::vector<int>& DefaultToolBarItems();
+  /** The items the toolbar shows now, left to right. */
+  std::vector<int> ToolBarItems() const;
+  /** Rebuilds the toolbar from `items`; items the bars do not know are left out. */
+  void SetToolBarItems(const std::vector<int>& items);
+  /** The action that an item puts on the toolbar (a command, the filter box or a menu's button), or null. */
+  QAction* ItemAction(int item) const;
+
   QToolBar* ToolBar() const { return m_toolBar; }
   /** The top-level menus, left to right. */
   const std::vector<QMenu*>& Menus() const { return m_menus; }
@@ -70,6 +83,7 @@ class CCommandBars : public QObject {
   void CreateActions();
   void BuildMenus(QMainWindow* frame);
   void BuildToolBar(QMainWindow* frame);
+  void StyleToolBarButtons();
   void AddItems(QMenu* menu, const std::vector<int>& items);
   QMenu* AddMenu(QMenu* parent, const QString& title, const std::vector<int>& items);
   void Run(int commandId);
@@ -81,5 +95,6 @@ class CCommandBars : public QObject {
   QAction* m_noRecentFiles = nullptr;
   QToolBar* m_toolBar = nullptr;
   QAction* m_filterEdit = nullptr;
+  QMenu* m_markMenu = nullptr;
   std::function<void()> m_updateHook;
 };

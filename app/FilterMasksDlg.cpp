@@ -2,6 +2,7 @@
 #include "app/FilterMasksDlg.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ CFilterMasksDlg::CFilterMasksDlg(QWidget* parent)
 
   CFileTypeGroupEditorDlg::SetHelpHandler([](int context) { CHelpManager::GetInstance().ShowContext(context); });
   m_masks->LoadHistory(kHistoryName);
-  m_masks->lineEdit()->installEventFilter(this);
+  m_masks->installEventFilter(this);
   connect(m_masks, &QComboBox::editTextChanged, this, &CFilterMasksDlg::OnMasksChanged);
   connect(m_masks, &QComboBox::currentIndexChanged, this, &CFilterMasksDlg::OnMasksChanged);
   connect(m_presets, &QPushButton::clicked, this, &CFilterMasksDlg::OnPresets);
@@ -67,8 +68,12 @@ bool CFilterMasksDlg::PickFileTypeGroup(QString& masks) {
   return true;
 }
 
+// The combo holds the keyboard focus for its edit field, so the focus leaves the combo, not the field.
+// Opening the combo's own list is no leaving.
 bool CFilterMasksDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_masks->lineEdit() && event->type() == QEvent::FocusOut) AddQuietly(m_masks->currentText());
+  if (watched == m_masks && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    AddQuietly(m_masks->currentText());
   return CColorResizeDialog::eventFilter(watched, event);
 }
 

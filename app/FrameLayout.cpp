@@ -7,12 +7,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/CommandBars.h"
 #include "platform/WinRegistry.h"
 
 namespace {
 
 constexpr quint32 kCommandBarsMagic = 0x474D4342;  // "GMCB"
-constexpr quint32 kCommandBarsVersion = 1;
+constexpr quint32 kCommandBarsVersion = 2;  // 1: the bars' visibility only; 2: also the toolbar's items
 constexpr int kLayoutVersion = 1;
 
 std::string SubKey(const char* section) { return std::string(kAppRegKey) + "\\" + section; }
@@ -27,12 +28,15 @@ bool Write(const char* section, const char* value, const QByteArray& data) {
 
 }  // namespace
 
-CFrameLayout::CFrameLayout(QMainWindow& frame, QToolBar& toolBar) : m_frame(frame), m_toolBar(toolBar) {}
+CFrameLayout::CFrameLayout(QMainWindow& frame, CCommandBars& commands) : m_frame(frame), m_commands(commands) {}
 
 bool CFrameLayout::SaveCommandBars() const {
   QByteArray data;
   QDataStream out(&data, QIODevice::WriteOnly);
-  out << kCommandBarsMagic << kCommandBarsVersion << !m_toolBar.isHidden() << !m_frame.statusBar()->isHidden();
+  QList<qint32> items;
+  for (const int item : m_commands.ToolBarItems()) items << item;
+  out << kCommandBarsMagic << kCommandBarsVersion << !m_commands.ToolBar()->isHidden()
+      << !m_frame.statusBar()->isHidden() << items;
   return Write(kCommandBarsSection, kCommandBarsValue, data);
 }
 
@@ -43,9 +47,13 @@ bool CFrameLayout::LoadCommandBars() {
   quint32 version = 0;
   bool toolBarShown = true;
   bool statusBarShown = true;
+  QList<qint32> items;
   in >> magic >> version >> toolBarShown >> statusBarShown;
-  if (in.status() != QDataStream::Ok || magic != kCommandBarsMagic || version != kCommandBarsVersion) return false;
-  m_toolBar.setVisible(toolBarShown);
+  if (version >= 2) in >> items;
+  if (in.status() != QDataStream::Ok || magic != kCommandBarsMagic || version < 1 || version > kCommandBarsVersion)
+    return false;
+  if (version >= 2) m_commands.SetToolBarItems(std::vector<int>(items.begin(), items.end()));
+  m_commands.ToolBar()->setVisible(toolBarShown);
   m_frame.statusBar()->setVisible(statusBarShown);
   return true;
 }

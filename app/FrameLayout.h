@@ -1,12 +1,12 @@
 // Saves and restores the main window's command bars, docking layout and placement in the settings.
 #pragma once
 
+class CCommandBars;
 class QMainWindow;
-class QToolBar;
 
 /**
  * The saved state of the main window, as blocks of bytes in the settings: the command bars
- * (section "CommandBars": which bars show), the docking layout (section "DockingPaneLayouts",
+ * (section "CommandBars": which bars show and the toolbar's items in their order), the docking layout (section "DockingPaneLayouts",
  * value "NormalLayout": docks and toolbars with their places and sizes) and the window placement
  * (section "Settings", value "WindowPlacement"). A missing or unreadable block leaves the window
  * as it is.
@@ -20,11 +20,11 @@ class CFrameLayout {
   static constexpr const char* kPlacementSection = "Settings";
   static constexpr const char* kPlacementValue = "WindowPlacement";
 
-  CFrameLayout(QMainWindow& frame, QToolBar& toolBar);
+  CFrameLayout(QMainWindow& frame, CCommandBars& commands);
 
-  /** Writes which bars show. */
+  /** Writes which bars show and the toolbar's items. */
   bool SaveCommandBars() const;
-  /** Shows and hides the bars as saved; false when nothing usable was saved. */
+  /** Shows and hides the bars and fills the toolbar as saved; false when nothing usable was saved. */
   bool LoadCommandBars();
   /** Writes the places and sizes of the docks and toolbars. */
   bool SaveDockingLayout() const;
@@ -37,5 +37,5 @@ class CFrameLayout {
 
  private:
   QMainWindow& m_frame;
-  QToolBar& m_toolBar;
+  CCommandBars& m_commands;
 };

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPageSetupDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -21,6 +23,7 @@
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
 #include "app/CounterPanes.h"
+#include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
 #include "app/ExportDlg.h"
 #include "app/FileHashDlg.h"
@@ -30,6 +33,7 @@
 #include "app/FrameLayout.h"
 #include "app/HelpManager.h"
 #include "app/PairhoundDoc.h"
+#include "app/PaneAppearance.h"
 #include "app/PaneFoldersArray.h"
 #include "app/PathText.h"
 #include "app/ProductVersion.h"
@@ -59,6 +63,7 @@
 #include "results/FieldChooser.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
+#include "settings/PrinterSettings.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
@@ -69,6 +74,8 @@ namespace {
 constexpr const char* kAppTitle = "Geminor";
 constexpr int kCommandLineDelayMs = 500;
 constexpr size_t kEventLinesShown = 20;
+// The first window's size, shrunk to the screen where that is smaller.
+constexpr QSize kDefaultFrameSize(1000, 700);
 
 /** One docking pane: its id, caption, minimum size and the command that shows it. */
 struct PaneInfo {
@@ -77,16 +84,17 @@ struct PaneInfo {
   int minWidth;
   int minHeight;
   int commandId;
+  QStyle::StandardPixmap icon;
 };
 
 const PaneInfo kPanes[] = {
-    {IDP_SCAN_PATHS, "搜索路径", 210, 100, ID_VIEW_SEARCH_PATHS},
-    {IDP_EXCLUDED_PATHS, "排除路径", 210, 100, ID_VIEW_EXCLUDED_PATHS},
-    {IDP_FILE_PROPERTIES, "文件属性", 210, 100, ID_VIEW_FILE_PROPERTIES},
-    {IDP_FILTERS, "过滤条件", 200, 100, ID_VIEW_FILTERS},
-    {IDP_FILE_TYPES, "文件类型", 175, 175, ID_VIEW_FILE_TYPES},
-    {IDP_FILE_TYPES_CHART_COUNT, "文件类型图(数量)", 175, 175, ID_VIEW_FILE_TYPES_CHART_COUNT},
-    {IDP_FILE_TYPES_CHART_SIZE, "文件类型图(大小)", 175, 175, ID_VIEW_FILE_TYPES_CHART_SIZE},
+    {IDP_SCAN_PATHS, "搜索路径", 210, 100, ID_VIEW_SEARCH_PATHS, QStyle::SP_DirOpenIcon},
+    {IDP_EXCLUDED_PATHS, "排除路径", 210, 100, ID_VIEW_EXCLUDED_PATHS, QStyle::SP_DirClosedIcon},
+    {IDP_FILE_PROPERTIES, "文件属性", 210, 100, ID_VIEW_FILE_PROPERTIES, QStyle::SP_FileDialogInfoView},
+    {IDP_FILTERS, "过滤条件", 200, 100, ID_VIEW_FILTERS, QStyle::SP_FileDialogContentsView},
+    {IDP_FILE_TYPES, "文件类型", 175, 175, ID_VIEW_FILE_TYPES, QStyle::SP_FileDialogDetailedView},
+    {IDP_FILE_TYPES_CHART_COUNT, "文件类型图(数量)", 175, 175, ID_VIEW_FILE_TYPES_CHART_COUNT, QStyle::SP_FileDialogListView},
+    {IDP_FILE_TYPES_CHART_SIZE, "文件类型图(大小)", 175, 175, ID_VIEW_FILE_TYPES_CHART_SIZE, QStyle::SP_FileDialogListView},
 };
 
 QString PaneCaption(int paneId) {
@@ -121,7 +129,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     : m_template(docTemplate), m_context(std::move(context)) {
   setObjectName(QStringLiteral("VQSPairhound"));
   setAcceptDrops(true);
-  resize(1000, 700);
+  resize(kDefaultFrameSize);
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   m_counters = new CCounterPanes(statusBar());
@@ -135,11 +143,12 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     UpdateCommandUI();
   });
   CDupResultMgrDlg::SetHelpHandler([](int contextId) { CHelpManager::GetInstance().ShowContext(contextId); });
-  m_layout = std::make_unique<CFrameLayout>(*this, *m_commands->ToolBar());
+  m_layout = std::make_unique<CFrameLayout>(*this, *m_commands);
   m_layout->LoadCommandBars();
 
   auto* placeholder = new QWidget(this);
   placeholder->setObjectName(QStringLiteral("ResultsPlaceholder"));
+  placeholder->setMinimumSize(kUsableResultsSize);
   setCentralWidget(placeholder);
   CreateDockingPanes();
   CreateFieldChooser();
@@ -209,9 +218,28 @@ void CMainFrame::ShowSplash() {
 void CMainFrame::ActivateFrame() {
   if (m_firstActivation) {
     m_firstActivation = false;
-    m_layout->RestorePlacement();
+    FitToScreen(!m_layout->RestorePlacement());
   }
   show();
+}
+
+// The window never opens larger than the screen's free area (at a high scale factor the default size is).
+void CMainFrame::FitToScreen(bool centre) {
+  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (shownOn == nullptr || isMaximized() || isFullScreen()) return;
+  const QRect free = shownOn->availableGeometry();
+  const QSize frameMargins = frameGeometry().size() - geometry().size();
+  resize((centre ? kDefaultFrameSize : size()).boundedTo(free.size() - frameMargins));
+  if (!centre && free.contains(frameGeometry())) return;
+  QRect placed = frameGeometry();
+  placed.moveCenter(free.center());
+  move(placed.topLeft());
+}
+
+bool CMainFrame::IsResultsViewUsable() const {
+  const QWidget* results = centralWidget();
+  return results != nullptr && results->width() >= kUsableResultsSize.width() &&
+         results->height() >= kUsableResultsSize.height();
 }
 
 QAction* CMainFrame::GetAction(int commandId) const { return m_commands->Action(commandId); }
@@ -225,6 +253,7 @@ QDockWidget* CMainFrame::GetPane(int paneId) const {
 void CMainFrame::CreateViews() {
   if (m_view != nullptr) return;
   m_view = new CPairhoundView(this);
+  m_view->setMinimumSize(kUsableResultsSize);
   setCentralWidget(m_view);
   m_typeReport = new CFileTypesReportView(m_panes[IDP_FILE_TYPES]);
   m_typeChartCount = new CFileTypesGraphViewCount(m_panes[IDP_FILE_TYPES_CHART_COUNT]);
@@ -259,6 +288,14 @@ void CMainFrame::RegisterViewCommands() {
     if (viewAction == nullptr || id == ID_RESULTS_FILTER_EDIT) continue;
     m_commands->SetHandler(id, [viewAction] { viewAction->trigger(); }, [viewAction] { return viewAction->isEnabled(); },
                            [viewAction] { return viewAction->isChecked(); });
+    // The frame's entry follows the view's action whenever the view changes it, not only when a menu opens.
+    QAction* frameAction = m_commands->Action(id);
+    const auto follow = [frameAction, viewAction] {
+      frameAction->setEnabled(viewAction->isEnabled());
+      if (frameAction->isCheckable()) frameAction->setChecked(viewAction->isChecked());
+    };
+    connect(viewAction, &QAction::changed, frameAction, follow);
+    connect(viewAction, &QAction::toggled, frameAction, follow);
   }
   m_commands->UseFilterEditAction(m_view->Action(ID_RESULTS_FILTER_EDIT));
 }
@@ -268,10 +305,14 @@ void CMainFrame::CreateDockingPanes() {
     auto* dock = new QDockWidget(PaneCaption(info.id), this);
     dock->setObjectName(QStringLiteral("pane%1").arg(info.id));
     dock->setMinimumSize(info.minWidth, info.minHeight);
+    dock->setWindowIcon(style()->standardIcon(info.icon));
     auto* body = new QWidget(dock);
     body->setObjectName(QStringLiteral("paneBody%1").arg(info.id));
     dock->setWidget(body);
     connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::ApplyAppearanceLater);
+    connect(dock, &QDockWidget::dockLocationChanged, this, &CMainFrame::ApplyAppearanceLater);
+    connect(dock, &QDockWidget::topLevelChanged, this, &CMainFrame::ApplyAppearanceLater);
     m_panes[info.id] = dock;
   }
   CreatePaneBodies();
@@ -285,6 +326,19 @@ void CMainFrame::CreateDockingPanes() {
   m_layout->LoadDockingLayout();
   m_panes[IDP_SCAN_PATHS]->raise();
   m_panes[IDP_FILE_TYPES]->raise();
+  ApplyAppearance();
+}
+
+void CMainFrame::ApplyAppearance() {
+  m_appearancePending = false;
+  CPaneAppearance::Apply(*this, CPaneAppearance::FromSettings());
+}
+
+// The window remakes the panes' tab bars as panes move, open and close: their look follows once the move is done.
+void CMainFrame::ApplyAppearanceLater() {
+  if (m_appearancePending) return;
+  m_appearancePending = true;
+  QTimer::singleShot(0, this, &CMainFrame::ApplyAppearance);
 }
 
 void CMainFrame::CreatePaneBodies() {
@@ -341,6 +395,16 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_FILE_SAVE_AS, [this] { if (m_document) m_document->DoFileSaveAs(); }, rule(ID_FILE_SAVE_AS));
   c.SetHandler(ID_PROJECT_RUN, [this] { OnProjectRun(); }, rule(ID_PROJECT_RUN));
   c.SetHandler(ID_APP_EXIT, [this] { close(); });
+  c.SetHandler(ID_VIEW_CUSTOMIZE, [this] {
+    CCustomizeDlg dialog(*m_commands, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_commands->SetToolBarItems(dialog.ToolBarItems());
+    m_layout->SaveCommandBars();
+  });
+  c.SetHandler(ID_FILE_PRINT_SETUP, [this] {
+    QPageSetupDialog dialog(&CPrinterSettings::GetInstance().Printer(), this);
+    dialog.exec();
+  });
   for (int i = 0; i < kRecentFileCount; ++i)
     c.SetHandler(ID_FILE_MRU_FILE1 + i, [this, i] { OpenRecentFile(i); }, rule(ID_FILE_MRU_FILE1 + i));
 
@@ -573,7 +637,9 @@ void CMainFrame::OnProjectSettings() {
 
 void CMainFrame::OnGlobalSettings() {
   CSettingsGlobalDlg dialog(this);
-  if (dialog.exec() != QDialog::Accepted || m_view == nullptr || IsScanning()) return;
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyAppearance();
+  if (m_view == nullptr || IsScanning()) return;
   m_view->RefreshReport();
   m_typeChartCount->Refill();
   m_typeChartSize->Refill();
@@ -691,7 +757,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) run->SetExitStatus(EExitStatus::ScanFailed);
   if (!CUserPrompts::IsUnattended()) {
     m_layout->SaveCommandBars();
-    m_layout->SaveDockingLayout();
+    if (IsResultsViewUsable()) m_layout->SaveDockingLayout();
     SaveLastDocName();
     m_layout->SavePlacement();
   }
@@ -700,6 +766,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) ApplyAppearanceLater();
   if (event->type() == QEvent::StatusTip && IsScanning()) {
     statusBar()->showMessage(ScanRunningPrompt());
     return true;

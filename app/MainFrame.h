@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -47,6 +48,10 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   Q_OBJECT
 
  public:
+  /** The smallest the results view gets: the panes give way before it does, and a layout that leaves it
+   *  smaller is not saved. */
+  static constexpr QSize kUsableResultsSize{240, 120};
+
   /** The text the status bar shows while a scan runs, in place of every command prompt. */
   static const QString& ScanRunningPrompt();
 
@@ -57,6 +62,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void AttachDocument(CPairhoundDoc* document);
   /** The first call restores the saved placement, then the window is shown. */
   void ActivateFrame();
+  /** True when the results view has at least its usable size. */
+  bool IsResultsViewUsable() const;
   /** Shows the splash window over the frame, unless the run has a project to scan or the user switched it off. */
   void ShowSplash();
 
@@ -98,6 +105,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void UpdateRecentFiles();
   /** Sets the captions of the two folder panes with their numbers of enabled paths. */
   void UpdatePaneCaptions();
+  /** Applies the pane options of the appearance preferences to the docking panes' tabs. */
+  void ApplyAppearance();
   /** Closes an open pane and shows a closed one. */
   void TogglePane(int paneId);
 
@@ -144,6 +153,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
  private:
   void CreateDockingPanes();
+  void FitToScreen(bool centre);
+  void ApplyAppearanceLater();
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);
   void CreateFieldChooser();
@@ -187,5 +198,6 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   int64_t m_lastScanOutcome = 0;
   uint64_t m_importsFinished = 0;
   bool m_firstActivation = true;
+  bool m_appearancePending = false;
   bool m_runningCommandLine = false;
 };

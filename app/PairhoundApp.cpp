@@ -11,10 +11,12 @@
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
 #include "app/PathText.h"
+#include "app/ProductVersion.h"
 #include "app/ResetDocTemplate.h"
 #include "app/StartupChoice.h"
 #include "app/TerminationSignals.h"
 #include "app/UserPrompts.h"
+#include "app/WindowSnapshots.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
@@ -24,6 +26,17 @@
 namespace {
 
 CPairhoundApp* g_app = nullptr;
+
+// The read-only files the program cannot do without: a broken build or installation is named at start.
+constexpr const char* kProgramFiles[] = {"help/index.html", "template/style.css", "ReleaseNotes.htm"};
+
+void ReportMissingProgramFiles() {
+  for (const char* name : kProgramFiles) {
+    const std::string path = CFileUtil::GetAppFilePath(name);
+    if (!CFileUtil::FileExists(path))
+      CUserPrompts::WriteToStandardError(QStringLiteral("找不到程序文件：%1").arg(PathToText(path)));
+  }
+}
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   std::vector<std::string> args;
@@ -96,8 +109,12 @@ bool CPairhoundApp::Fail(EExitStatus status, const QString& message) {
 bool CPairhoundApp::InitInstance() {
   QApplication::setOrganizationName(QStringLiteral("Velquist Software"));
   QApplication::setApplicationName(QStringLiteral("Geminor"));
+  QApplication::setApplicationVersion(QString::fromStdString(GetProductVersion()));
+  m_locale.Install();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/geminor.png")));
   CHelpManager::GetInstance();
+
+  ReportMissingProgramFiles();
 
   const std::string badCommandLine = m_commandLine.CheckCommandLine();
   if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));
@@ -122,6 +139,7 @@ bool CPairhoundApp::InitInstance() {
           [this] { QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus())); });
   frame->ShowSplash();
   frame->ActivateFrame();
+  ArmWindowSnapshots(*frame);
 
   return OpenFirstProject(m_parser.GetFileToOpen());
 }

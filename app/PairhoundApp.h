@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ChineseLocale.h"
 #include "app/CmdLineParser.h"
 #include "app/RecentFileList.h"
 #include "app/UnattendedRun.h"
@@ -64,6 +65,7 @@ class CPairhoundApp : public QObject {
   bool OpenFirstProject(const std::string& namedFile);
 
   std::unique_ptr<QApplication> m_ownApplication;
+  CChineseLocale m_locale;
   CCmdLineParser m_parser;
   CUnattendedRun m_commandLine;
   CRecentFileList m_recentFiles;

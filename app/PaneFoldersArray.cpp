@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
@@ -16,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/FolderBrowseDlg.h"
 #include "app/PathText.h"
 #include "engine/PathList.h"
 #include "engine/ProjectSettings.h"
@@ -195,8 +195,7 @@ void CPaneFoldersArray::OnPathDeleteAll() {
 }
 
 QString CPaneFoldersArray::ChooseFolder(const QString& title, const QString& start) {
-  return QFileDialog::getExistingDirectory(this, title, start,
-                                           QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  return CFolderBrowseDlg(this, title, start).ChooseFolder();
 }
 
 QMessageBox::StandardButton CPaneFoldersArray::ShowMessage(QMessageBox::Icon icon, const QString& text,

@@ -28,6 +28,9 @@ std::string CUnattendedRun::CheckCommandLine() const {
   for (const auto& [name, value] : m_parser.GetOptions())
     if (!IsKnownOption(name)) return "unknown option -" + name + " (known: -project, -html, -csv, -xml, -date, -exit)";
 
+  for (const char* flag : {kDate, kExit})
+    if (m_parser.HasValue(flag)) return std::string("-") + flag + " takes no value: -" + flag;
+
   bool anyReportOption = false;
   bool anyReportPath = false;
   for (const char* option : kReportOptions) {

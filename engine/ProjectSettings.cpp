@@ -195,20 +195,20 @@ void CProjectSettings::AddDefaultPaths(const CProjectDefaults& defaults) {
 
 void CProjectSettings::Read(const std::string& path) {
   if (path.empty())
-    throw CProjectFileError(CProjectFileError::badPath, path, "No project file name was given.");
+    throw CProjectFileError(CProjectFileError::badPath, path, "没有给出工程文件名。");
   std::string text;
   std::string error;
   bool missing = false;
   if (!ReadWholeFile(path, text, &error, &missing)) {
     if (missing)
-      throw CProjectFileError(CProjectFileError::fileNotFound, path, "The project file " + path + " does not exist.");
-    throw CProjectFileError(CProjectFileError::generic, path, "The project file " + path + " cannot be read: " + error);
+      throw CProjectFileError(CProjectFileError::fileNotFound, path, "工程文件 " + path + " 不存在。");
+    throw CProjectFileError(CProjectFileError::generic, path, "无法读取工程文件 " + path + "：" + error);
   }
   CIniDocument doc;
   doc.Parse(text);
   if (text.find('\0') != std::string::npos || !IsKnownSection(doc))
     throw CProjectFileError(CProjectFileError::invalidFile, path,
-                            "The file " + path + " is not a project file or is damaged.");
+                            "文件 " + path + " 不是工程文件，或者已经损坏。");
 
   CProjectSettings read;
   ReadPathSection(text, kScanPaths, read.ScanPaths);
@@ -245,7 +245,7 @@ void CProjectSettings::Read(const std::string& path) {
 
 void CProjectSettings::Write(const std::string& path) {
   if (path.empty())
-    throw CProjectFileError(CProjectFileError::badPath, path, "No project file name was given.");
+    throw CProjectFileError(CProjectFileError::badPath, path, "没有给出工程文件名。");
   CIniDocument doc;
   doc.SetValue(kGeneral, "Version", kVersion);
   for (const auto& [section, list] : {std::pair{kScanPaths, &ScanPaths}, std::pair{kExcludedPaths, &ExcludedPaths}}) {
@@ -273,7 +273,7 @@ void CProjectSettings::Write(const std::string& path) {
   CIniFile file(path);
   if (!file.Save(doc, true))
     throw CProjectFileError(CProjectFileError::generic, path,
-                            "The project file " + path + " could not be written: " + file.LastError());
+                            "无法写入工程文件 " + path + "：" + file.LastError());
   m_path = path;
 }
 

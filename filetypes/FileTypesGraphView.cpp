@@ -26,6 +26,7 @@
 #include "engine/NotifyHub.h"
 #include "filetypes/ChartPictureWriter.h"
 #include "settings/FileTypesGraphSettings.h"
+#include "settings/PrinterSettings.h"
 
 namespace {
 
@@ -259,9 +260,8 @@ void CFileTypesGraphView::ShowError(const QString& text) {
 }
 
 void CFileTypesGraphView::OnPrint() {
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   printer.setDocName(m_chart->title());
-  printer.setPageOrientation(QPageLayout::Landscape);
   if (!m_prompts.choosePrinter || !m_prompts.choosePrinter(this, printer)) return;
   EnsurePictureGeometry();
   QPainter painter;

@@ -17,6 +17,7 @@
 #include "engine/NotifyHub.h"
 #include "filetypes/IResultsViewActions.h"
 #include "reports/FileTypeStatsCsv.h"
+#include "settings/PrinterSettings.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ QString CFileTypesReportView::BuildPrintHtml() const {
 
 void CFileTypesReportView::OnPrint() {
   if (m_model->RecordCount() == 0) return;
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   printer.setDocName(QStringLiteral("File Types Report"));
   if (!m_prompts.choosePrinter || !m_prompts.choosePrinter(this, printer)) return;
   if (!printer.isValid()) {

@@ -126,9 +126,16 @@ std::string CFileUtil::GetAppFolder() {
   return exe.parent_path().string() + "/";
 }
 
+// A build keeps the program's read-only files beside the binary; an installed program finds them in the
+// data folder of its prefix (bin/../share/geminor).
 std::string CFileUtil::GetAppFilePath(const std::string& name) {
   const std::string folder = GetAppFolder();
-  return folder.empty() ? std::string() : folder + name;
+  if (folder.empty()) return std::string();
+  const std::string beside = folder + name;
+  if (FileExists(beside)) return beside;
+  const std::string installed =
+      std::filesystem::path(folder + "../share/geminor/" + name).lexically_normal().string();
+  return FileExists(installed) ? installed : beside;
 }
 
 std::string CFileUtil::GetUserDataFilePath(const std::string& name) {

@@ -39,7 +39,10 @@ class CFileUtil {
   static bool FileExists(const std::string& path);
   /** The space the file takes on its file system (allocated blocks). */
   static bool GetCompressedFileSize(const std::string& path, int64_t& size);
-  /** The path of `name` in the program's own folder (where the binary lies). */
+  /**
+   * The path of the read-only program file `name`: beside the binary when it is there (a build), else in
+   * the installed data folder `<binary's folder>/../share/geminor/`; beside the binary when neither holds it.
+   */
   static std::string GetAppFilePath(const std::string& name);
   /** The program's own folder, with a trailing "/". */
   static std::string GetAppFolder();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/WinRegistry.h"
+#include "settings/PrinterSettings.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ bool CSummaryReportDlg::PrintTo(QPrinter& printer) const {
 }
 
 void CSummaryReportDlg::OnPrint() {
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   QPrintPreviewDialog preview(&printer, this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });
   preview.exec();

@@ -20,8 +20,11 @@ QWidget* CFilterEditAction::createWidget(QWidget* parent) {
 }
 
 void CFilterEditAction::SyncText(const QString& filter) {
+  const bool filterChanged = filter != m_shownFilter;
+  m_shownFilter = filter;
   for (QWidget* widget : createdWidgets()) {
     auto* edit = qobject_cast<QLineEdit*>(widget);
-    if (edit != nullptr && edit->isEnabled() && !edit->hasFocus() && edit->text() != filter) edit->setText(filter);
+    if (edit == nullptr || !edit->isEnabled() || edit->text() == filter) continue;
+    if (filterChanged || !edit->hasFocus()) edit->setText(filter);
   }
 }

@@ -6,7 +6,8 @@
 
 /**
  * Makes a 150-pixel edit box wherever the action is added. Return in a box emits `executed` with its text;
- * SyncText shows the view's filter in every enabled box that does not have the keyboard focus.
+ * SyncText shows the view's filter in every enabled box: a changed filter everywhere, an unchanged one only
+ * in boxes the user is not typing in.
  */
 class CFilterEditAction : public QWidgetAction {
   Q_OBJECT
@@ -14,7 +15,7 @@ class CFilterEditAction : public QWidgetAction {
  public:
   explicit CFilterEditAction(QObject* parent);
 
-  /** Puts the filter into each enabled box without the keyboard focus. */
+  /** Puts the filter into each enabled box (when it is unchanged, only into boxes without the keyboard focus). */
   void SyncText(const QString& filter);
   /** The edit boxes made so far. */
   QList<QWidget*> EditBoxes() const { return createdWidgets(); }
@@ -25,4 +26,7 @@ class CFilterEditAction : public QWidgetAction {
 
  protected:
   QWidget* createWidget(QWidget* parent) override;
+
+ private:
+  QString m_shownFilter;
 };

@@ -140,6 +140,7 @@ void CPairhoundView::RefreshReport() {
   ApplyTextFilter();
   m_model->SetLongCaptionColumn(ColumnOfCaptionAnyCase(GetAutoGroupColumnName()));
   m_model->Populate();
+  if (!m_columnsFitted && m_model->rowCount() > 0) FitColumnsToContents();
   UpdateSortIndicator();
   emit populated();
 }
@@ -261,6 +262,7 @@ bool CPairhoundView::LoadReportState() {
   m_model->SetGroupOrder(static_cast<Qt::SortOrder>(groupOrder));
   m_model->SetSortColumn(sortColumn, static_cast<Qt::SortOrder>(sortOrder));
   UpdateSortIndicator();
+  m_columnsFitted = true;
   emit columnsChanged();
   return true;
 }
@@ -392,6 +394,14 @@ void CPairhoundView::changeEvent(QEvent* event) {
     m_paint.RefreshMetrics(font(), palette());
     m_model->SetBoldFont(m_paint.BoldTextFont());
   }
+}
+
+// The first results decide the columns' widths, unless the user's saved layout does.
+void CPairhoundView::FitColumnsToContents() {
+  m_columnsFitted = true;
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (!isColumnHidden(c) && GetResultColumnInfo(c).autoSize) resizeColumnToContents(c);
+  ApplyAutoColumnSizing();
 }
 
 void CPairhoundView::ApplyAutoColumnSizing() {

@@ -219,6 +219,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void OnHeaderClicked(int column);
   void OnReportSelChanged();
   void ApplyAutoColumnSizing();
+  void FitColumnsToContents();
   void UpdateSortIndicator();
   void CreateColumns();
   void WriteOption(const char* name, int32_t value) const;
@@ -242,6 +243,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   bool m_autoColumnSizing = true;
   bool m_imported = false;
   bool m_sizingColumns = false;
+  bool m_columnsFitted = false;  // the columns were sized to the first results, or a saved layout gave them
   bool m_awaitingResults = false;
   bool m_groupBoxVisible = false;
   bool m_placingGroupBox = false;

@@ -19,6 +19,7 @@
 #include "results/ResultContextMenus.h"
 #include "results/ResultViewCommands.h"
 #include "results/ResultsPrinter.h"
+#include "settings/PrinterSettings.h"
 
 namespace {
 constexpr int kGroupBoxPadding = 6;
@@ -213,13 +214,13 @@ void CPairhoundView::PrintReport(QPrinter& printer) const {
 }
 
 void CPairhoundView::OnFilePrint() {
-  QPrinter printer;
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   QPrintDialog dialog(&printer, this);
   if (RunDialog(dialog) == QDialog::Accepted) PrintReport(printer);
 }
 
 void CPairhoundView::OnFilePrintDirect() {
-  QPrinter printer;
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   if (!printer.isValid()) {
     OnFilePrint();
     return;
@@ -228,7 +229,7 @@ void CPairhoundView::OnFilePrintDirect() {
 }
 
 void CPairhoundView::OnFilePrintPreview() {
-  QPrinter printer;
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   QPrintPreviewDialog dialog(&printer, this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintReport(*target); });
   RunDialog(dialog);

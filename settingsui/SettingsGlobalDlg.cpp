@@ -41,6 +41,9 @@ CSettingsGlobalDlg::CSettingsGlobalDlg(QWidget* parent)
 
 void CSettingsGlobalDlg::SetupTabs() {
   setWindowTitle("Global Preferences");
+  // The dialog is as wide as its seven tabs: none is hidden behind scroll arrows or cut short.
+  m_tabs->setUsesScrollButtons(false);
+  m_tabs->setElideMode(Qt::ElideNone);
   m_tabs->setCurrentIndex(0);
 }
 

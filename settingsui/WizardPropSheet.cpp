@@ -2,6 +2,7 @@
 #include "settingsui/WizardPropSheet.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <utility>
 
 #include "engine/ProjectSettings.h"
@@ -10,6 +11,9 @@
 #include "settingsui/WizardPropPagePaths.h"
 #include "settingsui/WizardPropPageStart.h"
 #include "settingsui/WizardPropPageTemplates.h"
+
+// The wizard's pictures are built into this library.
+static void InitWizardPictures() { Q_INIT_RESOURCE(pictures); }
 
 namespace {
 
@@ -25,8 +29,14 @@ CWizardPropSheet::CWizardPropSheet(const QString& caption, QWidget* parent, NewP
       m_paths(new CWizardPropPagePaths),
       m_fileTypes(new CWizardPropPageFileTypes),
       m_start(new CWizardPropPageStart) {
+  InitWizardPictures();
   setWindowTitle(caption);
+  setWizardStyle(QWizard::ClassicStyle);
   setOption(QWizard::NoBackButtonOnStartPage);
+  // The first and the last step show the side picture.
+  const QPixmap picture(QString::fromLatin1(kSidePicture));
+  m_templates->setPixmap(QWizard::WatermarkPixmap, picture);
+  m_start->setPixmap(QWizard::WatermarkPixmap, picture);
   addPage(m_templates);
   addPage(m_paths);
   addPage(m_fileTypes);

@@ -24,6 +24,9 @@ class CWizardPropSheet : public QWizard {
    *  project now stands in place of the old one. */
   using NewProjectAction = std::function<bool()>;
 
+  /** The picture beside the first and the last step. */
+  static constexpr const char* kSidePicture = ":/res/wizard.png";
+
   explicit CWizardPropSheet(const QString& caption = "工程向导", QWidget* parent = nullptr,
                             NewProjectAction newProject = {});
 

@@ -25,6 +25,8 @@ const char* const kTextServerError = "更新检查错误：%1.";
 const char* const kTextInvalidFile = "更新检查错误：无效的版本文件";
 const char* const kTextUnknown = "未知";
 constexpr int kMaxReasonLength = 128;
+// Room for the edit's frame and cursor beside the text itself.
+constexpr int kStatusPadding = 12;
 
 QLineEdit* MakeReadOnlyEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -50,7 +52,7 @@ QString DisplayableReason(const std::string& reason) {
 }  // namespace
 
 CUpdateCheckDlg::CUpdateCheckDlg(QWidget* parent, UpdateEndpoint endpoint)
-    : QDialog(parent), m_endpoint(std::move(endpoint)), m_installedVersion(QCoreApplication::applicationVersion()) {
+    : QDialog(parent), m_endpoint(std::move(endpoint)) {
   setWindowTitle("更新检查");
   m_installed = MakeReadOnlyEdit(this);
   m_latest = MakeReadOnlyEdit(this);
@@ -120,7 +122,7 @@ void CUpdateCheckDlg::showEvent(QShowEvent* event) {
 bool CUpdateCheckDlg::StartCheck() {
   m_download->setEnabled(false);
   m_whatsNew->setEnabled(false);
-  m_status->setText(kTextChecking);
+  ShowStatus(kTextChecking);
   if (m_worker.IsRunning()) return false;
 
   const CProxySettings& proxy = CProxySettings::GetInstance();
@@ -172,23 +174,35 @@ void CUpdateCheckDlg::OnCheckResult(const UpdateCheckResult& result) {
   CVersionInfo info;
   std::string body;
   if (result.code != 0) {
-    m_status->setText(kTextFailed);
+    ShowStatus(kTextFailed);
     ShowVersions(unknown, unknown);
   } else if (result.statusCode < 200 || result.statusCode > 299) {
-    m_status->setText(QString(kTextServerError).arg(DisplayableReason(result.reason)));
+    ShowStatus(QString(kTextServerError).arg(DisplayableReason(result.reason)));
     ShowVersions(unknown, unknown);
   } else if (!CutHeader(result.reply, body) || !info.Read(body)) {
-    m_status->setText(kTextInvalidFile);
+    ShowStatus(kTextInvalidFile);
     ShowVersions(unknown, unknown);
   } else {
-    m_status->setText(kTextDone);
+    ShowStatus(kTextDone);
     m_strDownloadLink = info.m_strDownloadLink;
     m_strWhatsNewLink = info.m_strWhatsNewLink;
     m_download->setEnabled(true);
     m_whatsNew->setEnabled(true);
-    ShowVersions(m_installedVersion, QString::fromUtf8(info.m_strCurrentVersion));
+    ShowVersions(QCoreApplication::applicationVersion(), QString::fromUtf8(info.m_strCurrentVersion));
   }
   emit checkFinished();
+}
+
+// The status field is as wide as its text: the dialog grows rather than cut a failure short.
+void CUpdateCheckDlg::ShowStatus(const QString& text) {
+  m_status->setText(text);
+  m_status->setCursorPosition(0);
+  const QMargins margins = m_status->textMargins() + m_status->contentsMargins();
+  const int wanted = m_status->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + kStatusPadding;
+  if (wanted > m_status->minimumWidth()) {
+    m_status->setMinimumWidth(wanted);
+    if (isVisible()) adjustSize();
+  }
 }
 
 void CUpdateCheckDlg::ShowVersions(const QString& installed, const QString& latest) {

@@ -58,8 +58,6 @@ class CUpdateCheckDlg : public QDialog {
 
   /** The control with `id`, or null. */
   QWidget* GetDlgItem(int id) const;
-  /** The installed version shown on success (default: the application's version). */
-  void SetInstalledVersion(const QString& version) { m_installedVersion = version; }
   /** Replaces the browser opener (tests). */
   void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
   /** True while a check runs. */
@@ -77,7 +75,8 @@ class CUpdateCheckDlg : public QDialog {
   bool StartCheck();
   /** Shows the outcome of a check (called on the dialog's thread). */
   void OnCheckResult(const UpdateCheckResult& result);
-  /** Put the two version texts into their fields. */
+  /** Put the two version texts into their fields. On success the installed version is the application's
+   *  version, which the program sets from its product version when it starts. */
   void ShowVersions(const QString& installed, const QString& latest);
   /** Open the download page / the release notes, when the link is an http(s) URL. */
   void OnDownload();
@@ -95,6 +94,7 @@ class CUpdateCheckDlg : public QDialog {
 
  private:
   void OpenLink(const std::string& link);
+  void ShowStatus(const QString& text);
   void SetBusy(bool busy);
   void StopCheck();
 
@@ -104,7 +104,6 @@ class CUpdateCheckDlg : public QDialog {
   std::string m_strWhatsNewLink;
   bool m_bBusy = false;
   bool m_started = false;
-  QString m_installedVersion;
   UrlOpener m_openUrl;
   QPushButton* m_whatsNew;
   QPushButton* m_close;

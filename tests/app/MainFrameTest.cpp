@@ -160,7 +160,7 @@ TEST_F(MainFrameTest, EveryCommandHasOneActionCarryingItsIdTextAndKeys) {
 TEST_F(MainFrameTest, CommandsWithoutATargetAreShownDisabled) {
   Settings().ScanPaths.Add("/somewhere", 1);
   Frame().UpdateCommandUI();
-  for (const int id : std::initializer_list<int>{ID_VIEW_CUSTOMIZE, ID_FILE_PRINT_SETUP, ID_RESULTS_MARK_ALL,
+  for (const int id : std::initializer_list<int>{ID_RESULTS_MARK_ALL,
                                                  ID_RESULTS_DELETE_MARKED, ID_FILE_PRINT})
     EXPECT_FALSE(Action(id)->isEnabled()) << id;
   for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_PROJECT_RUN, ID_FILE_NEW_WIZARD,

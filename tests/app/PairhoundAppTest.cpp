@@ -13,28 +13,11 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "platform/WinRegistry.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-/** Argument storage for one application object, as main() would pass it. */
-class CArguments {
- public:
-  explicit CArguments(std::vector<std::string> args) : m_args(std::move(args)) {
-    m_args.insert(m_args.begin(), "geminor");
-    for (std::string& arg : m_args) m_pointers.push_back(arg.data());
-    m_pointers.push_back(nullptr);
-    m_count = static_cast<int>(m_args.size());
-  }
-  int& Count() { return m_count; }
-  char** Values() { return m_pointers.data(); }
-
- private:
-  std::vector<std::string> m_args;
-  std::vector<char*> m_pointers;
-  int m_count = 0;
-};
 
 class PairhoundAppTest : public ::testing::Test {
  protected:

@@ -58,7 +58,10 @@ UpdateEndpoint Local(uint16_t port) {
 
 class UpdateCheckDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetProxy(0, "", 80); }
+  void SetUp() override {
+    SetProxy(0, "", 80);
+    QCoreApplication::setApplicationVersion("1.0.0");
+  }
   void TearDown() override { SetProxy(0, "", 80); }
 
   static void SetProxy(int use, const std::string& address, int port) {
@@ -71,7 +74,6 @@ class UpdateCheckDlgTest : public ::testing::Test {
   /** Opens a dialog on `endpoint` and waits for its check to end. */
   std::unique_ptr<CUpdateCheckDlg> RunCheck(const UpdateEndpoint& endpoint) {
     auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, endpoint);
-    dialog->SetInstalledVersion("1.0.0");
     dialog->SetUrlOpener([this](const QUrl& url) {
       opened.push_back(url.toString().toStdString());
       return true;

@@ -1,0 +1,26 @@
+// The folder chooser of the folder panes: a folder may be picked or typed; a typed one must exist.
+#include "app/FolderBrowseDlg.h"
+
+#include <QFileInfo>
+
+#include "app/UserPrompts.h"
+
+CFolderBrowseDlg::CFolderBrowseDlg(QWidget* parent, const QString& title, const QString& start)
+    : QFileDialog(parent, title, start) {
+  setFileMode(QFileDialog::Directory);
+  setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+QString CFolderBrowseDlg::ChooseFolder() {
+  if (exec() != QDialog::Accepted || selectedFiles().isEmpty()) return QString();
+  return selectedFiles().constFirst();
+}
+
+void CFolderBrowseDlg::accept() {
+  const QStringList chosen = selectedFiles();
+  if (chosen.isEmpty() || !QFileInfo(chosen.constFirst()).isDir()) {
+    CUserPrompts::Get().Show(this, QMessageBox::Critical, QString::fromUtf8(kInvalidPath));
+    return;
+  }
+  QFileDialog::accept();
+}

@@ -1,0 +1,580 @@
+// The main window as a user meets it: focus, the command states, panes, printing, customising and layout.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QPixmap>
+#include <QMessageBox>
+#include <QListWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QDockWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "app/AboutDlg.h"
+#include "app/CommandBars.h"
+#include "app/CommandIds.h"
+#include "app/CustomizeDlg.h"
+#include "app/FilterMasksDlg.h"
+#include "app/FolderBrowseDlg.h"
+#include "app/HelpManager.h"
+#include "app/HelpWindow.h"
+#include "app/FilterTaskPanel.h"
+#include "app/HistoryComboBox.h"
+#include "app/MainFrame.h"
+#include "app/PairhoundDoc.h"
+#include "app/PaneAppearance.h"
+#include "app/PaneFoldersArray.h"
+#include "app/ResetDocTemplate.h"
+#include "app/UnattendedRun.h"
+#include "engine/DupList.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "filetypes/FileTypesGraphViewCount.h"
+#include "filetypes/FileTypesGraphViewSize.h"
+#include "filetypes/FileTypesReportView.h"
+#include "reports/SummaryReportDlg.h"
+#include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
+#include "results/ResultsModel.h"
+#include "platform/FileUtil.h"
+#include "platform/WinRegistry.h"
+#include "settings/AppearanceSettings.h"
+#include "settings/PrinterSettings.h"
+#include "settingsui/SettingsAppearanceDlg.h"
+#include "settingsui/SettingsGlobalDlg.h"
+#include "settingsui/SettingsProjectDefaultsDlg.h"
+#include "settingsui/WizardPropPagePaths.h"
+#include "settingsui/WizardPropSheet.h"
+#include "tests/app/FrameTestSupport.h"
+#include "tests/engine/EventPump.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class FrameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetSavedState();
+    CDupList::GetInstance().Reset();
+    CScanErrorLog::GetInstance().Clear();
+    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
+    MakeFrame();
+  }
+
+  void TearDown() override {
+    CAppearanceSettings& appearance = CAppearanceSettings::GetInstance();
+    appearance.SetPanelsShowIcons(1);
+    appearance.SetPanelsInvertGradient(0);
+    appearance.SetPanelsBoldSelected(0);
+    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
+    m_template.reset();
+    ForgetSavedState();  // the frame saves its layout and histories as it goes
+  }
+
+  static void ForgetSavedState() {
+    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ComboHistory", "ReportControl"})
+      CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+  }
+
+  void MakeFrame() {
+    m_template = std::make_unique<CResetDocTemplate>(Settings(), m_context);
+    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
+    m_template->OnFileNew();
+  }
+
+  // Shows the frame as the active window, so that the keyboard focus moves in it as it does for a user.
+  void ShowActive() {
+    Frame().ActivateFrame();
+    QApplication::setActiveWindow(&Frame());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  }
+
+  // Scans a tree of three files, two of them duplicates, and waits for the results view to show them.
+  void ScanTree() {
+    m_dir.WriteFile("tree/a/x.txt", "hello\n");
+    m_dir.WriteFile("tree/b/x.txt", "hello\n");
+    m_dir.WriteFile("tree/c/y.txt", "other\n");
+    Settings().SetDefaults();
+    Settings().ScanPaths.Add(m_dir / "tree", 1);
+    Frame().LoadPanesFromSettings();
+    Action(ID_PROJECT_RUN)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+  }
+
+  static CProjectSettings& Settings() { return CProjectSettings::GetInstance(); }
+  CMainFrame& Frame() const { return *m_template->GetFrame(); }
+  CPairhoundDoc& Doc() const { return *m_template->GetDocument(); }
+  QAction* Action(int id) const { return Frame().GetAction(id); }
+
+  TempDir m_dir;
+  CScriptedPrompts m_prompts;
+  FrameContext m_context;
+  std::unique_ptr<CResetDocTemplate> m_template;
+};
+
+TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
+  ShowActive();
+  CHistoryComboBox* masks = Frame().FiltersPanel()->MasksPage()->MaskCombo();
+  const int before = masks->count();
+  masks->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(PumpUntil([masks] { return masks->hasFocus(); }));
+  masks->lineEdit()->selectAll();
+  QTest::keyClicks(masks->lineEdit(), QStringLiteral("*.abc;*.def"));
+  EXPECT_EQ(masks->count(), before);
+
+  Frame().ScanPathsPane()->List()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
+  ASSERT_GE(masks->count(), 1);
+  EXPECT_EQ(masks->itemText(0), QStringLiteral("*.abc;*.def"));
+  EXPECT_EQ(masks->currentText(), QStringLiteral("*.abc;*.def"));
+  EXPECT_TRUE(Doc().IsModified());
+
+  // Leaving again without a change adds nothing twice.
+  masks->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(PumpUntil([masks] { return masks->hasFocus(); }));
+  Frame().ScanPathsPane()->List()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
+  EXPECT_EQ(masks->Entries().count(QStringLiteral("*.abc;*.def")), 1);
+}
+
+TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
+  ScanTree();
+  ShowActive();
+  CPairhoundView* view = Frame().ResultsView();
+  QToolBar* toolBar = Frame().Commands().ToolBar();
+  auto* box = qobject_cast<QLineEdit*>(toolBar->widgetForAction(view->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  QAction* clear = Action(ID_RESULTS_CLEAR_FILTER);
+  QWidget* clearButton = toolBar->widgetForAction(clear);
+  ASSERT_NE(clearButton, nullptr);
+  const int allRows = view->Model()->rowCount();
+  EXPECT_FALSE(clear->isEnabled());
+
+  // Filtered from the box: the toolbar's clear button works at once, without a menu having opened.
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(box, QStringLiteral("y.txt"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(view->TextFilter(), QStringLiteral("y.txt"));
+  EXPECT_LT(view->Model()->rowCount(), allRows);
+  EXPECT_TRUE(clear->isEnabled());
+  EXPECT_TRUE(clearButton->isEnabled());
+  QTest::mouseClick(clearButton, Qt::LeftButton);
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_FALSE(clear->isEnabled());
+
+  // Cleared from the menu while the box keeps the focus: the box shows the cleared filter.
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(box, QStringLiteral("x.txt"));
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(clear->isEnabled());
+  ASSERT_TRUE(box->hasFocus());
+  clear->trigger();
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_TRUE(box->text().isEmpty());
+}
+
+// The tab bars the frame shows for its tabbed panes.
+std::vector<QTabBar*> PaneTabBars(CMainFrame& frame) {
+  std::vector<QTabBar*> bars;
+  for (QTabBar* bar : frame.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->isVisible() && bar->count() > 1) bars.push_back(bar);
+  return bars;
+}
+
+// Accepts the modal dialog of type `Dialog` that `trigger` opens, after `change` has edited it.
+template <typename Dialog>
+void RunDialog(QAction* trigger, const std::function<void(Dialog&)>& change) {
+  QTimer::singleShot(0, [change] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    change(*dialog);
+    dialog->accept();
+  });
+  trigger->trigger();
+}
+
+void RunPreferences(QAction* trigger, const std::function<void(CSettingsGlobalDlg&)>& change) {
+  RunDialog<CSettingsGlobalDlg>(trigger, change);
+}
+
+TEST_F(FrameWindowTest, PaneTabsFollowTheAppearancePreferencesAtStartAndAfterTheDialog) {
+  CAppearanceSettings& appearance = CAppearanceSettings::GetInstance();
+  appearance.SetPanelsShowIcons(1);
+  appearance.SetPanelsInvertGradient(1);
+  appearance.SetPanelsBoldSelected(1);
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  const std::vector<QTabBar*> bars = PaneTabBars(Frame());
+  ASSERT_EQ(bars.size(), 2u);  // the folder panes and the file-type views
+  const CPaneAppearance::Options inverted{true, true, true};
+  std::vector<int> boldWidths;
+  for (QTabBar* bar : bars) {
+    for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
+    EXPECT_EQ(bar->styleSheet(), CPaneAppearance::TabBarStyleSheet(inverted, Frame().palette()));
+    boldWidths.push_back(bar->tabRect(bar->currentIndex()).width());
+  }
+
+  RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsShowIcons"))->setChecked(false);
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsInvertGradient"))->setChecked(false);
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsBoldSelected"))->setChecked(false);
+  });
+  QCoreApplication::processEvents();
+  const CPaneAppearance::Options plain{false, false, false};
+  ASSERT_EQ(PaneTabBars(Frame()).size(), 2u);
+  for (size_t b = 0; b < bars.size(); ++b) {
+    QTabBar* bar = PaneTabBars(Frame())[b];
+    for (int i = 0; i < bar->count(); ++i) EXPECT_TRUE(bar->tabIcon(i).isNull());
+    EXPECT_EQ(bar->styleSheet(), CPaneAppearance::TabBarStyleSheet(plain, Frame().palette()));
+    EXPECT_LT(bar->tabRect(bar->currentIndex()).width(), boldWidths[b]);
+  }
+
+  // A pane moved into a new tab group gets the look as well.
+  RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
+    dialog.AppearancePage()->findChild<QCheckBox*>(QStringLiteral("PanelsShowIcons"))->setChecked(true);
+  });
+  Frame().tabifyDockWidget(Frame().GetPane(IDP_FILTERS), Frame().GetPane(IDP_FILE_PROPERTIES));
+  ASSERT_TRUE(PumpUntil([this] { return PaneTabBars(Frame()).size() == 3; }));
+  QCoreApplication::processEvents();
+  for (QTabBar* bar : PaneTabBars(Frame()))
+    for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
+}
+
+// Runs `trigger` and answers the modal windows it opens: a page set-up takes landscape A5; a summary report
+// prints; a print or preview dialog is cancelled after its printer was noted. Answers the printers noted.
+std::vector<QPrinter*> PrintersOfDialogs(const std::function<void()>& trigger) {
+  std::vector<QPrinter*> printers;
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&printers] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* setup = qobject_cast<QPageSetupDialog*>(modal)) {
+      setup->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+      auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+      sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5")));
+      setup->accept();
+    } else if (auto* summary = qobject_cast<CSummaryReportDlg*>(modal)) {
+      if (summary->property("printed").toBool()) {
+        summary->reject();
+      } else {
+        summary->setProperty("printed", true);
+        // Clicked from the event loop: the preview it opens must not block this answerer.
+        QMetaObject::invokeMethod(summary->PrintButton(), &QPushButton::click, Qt::QueuedConnection);
+      }
+    } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+      printers.push_back(print->printer());
+      print->reject();
+    } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+      printers.push_back(preview->printer());
+      preview->reject();
+    }
+  });
+  answerer.start();
+  trigger();
+  return printers;
+}
+
+TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
+  ScanTree();
+  ShowActive();
+  ASSERT_TRUE(Action(ID_FILE_PRINT_SETUP)->isEnabled());
+  PrintersOfDialogs([this] { Action(ID_FILE_PRINT_SETUP)->trigger(); });
+  QPrinter& shared = CPrinterSettings::GetInstance().Printer();
+  EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(shared.pageLayout().pageSize().id(), QPageSize::A5);
+
+  const std::pair<const char*, std::function<void()>> paths[] = {
+      {"results print", [this] { Action(ID_FILE_PRINT)->trigger(); }},
+      {"results preview", [this] { Action(ID_FILE_PRINT_PREVIEW)->trigger(); }},
+      {"file-type report", [this] { Frame().FileTypesReport()->PrintAction()->trigger(); }},
+      {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
+      {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
+      {"summary", [this] { Action(ID_RESULTS_SUMMARY_REPORT)->trigger(); }},
+  };
+  for (const auto& [name, trigger] : paths) {
+    const std::vector<QPrinter*> printers = PrintersOfDialogs(trigger);
+    ASSERT_EQ(printers.size(), 1u) << name;
+    EXPECT_EQ(printers[0], &shared) << name;
+    EXPECT_EQ(printers[0]->pageLayout().orientation(), QPageLayout::Landscape) << name;
+    EXPECT_EQ(printers[0]->pageLayout().pageSize().id(), QPageSize::A5) << name;
+  }
+}
+
+void RunCustomize(QAction* trigger, const std::function<void(CCustomizeDlg&)>& change) {
+  RunDialog<CCustomizeDlg>(trigger, change);
+}
+
+int RowOf(const CCustomizeDlg& dialog, int item) {
+  const std::vector<int> items = dialog.ToolBarItems();
+  const auto it = std::find(items.begin(), items.end(), item);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem) {
+  ASSERT_TRUE(Action(ID_VIEW_CUSTOMIZE)->isEnabled());
+  QToolBar* toolBar = Frame().Commands().ToolBar();
+  EXPECT_EQ(toolBar->widgetForAction(Action(ID_TOOLS_FILE_HASH)), nullptr);
+
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
+    std::vector<QString> names;
+    for (const auto& [name, items] : dialog.Categories()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<QString>{"文件", "查看", "工具", "结果", "帮助", "所有命令", "内置菜单"}));
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("工具")));
+    ASSERT_TRUE(dialog.SelectCommand(ID_TOOLS_FILE_HASH));
+    dialog.SelectToolBarRow(-1);
+    dialog.OnAdd();  // shown, at the end
+    dialog.SelectToolBarRow(RowOf(dialog, ID_APP_ABOUT));
+    dialog.OnRemove();  // hidden
+    dialog.SelectToolBarRow(RowOf(dialog, ID_FILE_SAVE));
+    dialog.OnMoveUp();  // before Open
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("内置菜单")));
+    ASSERT_TRUE(dialog.SelectCommand(CCommandBars::MenuItem(4)));
+    dialog.SelectToolBarRow(-1);
+    dialog.OnAdd();  // the help menu as a drop-down button
+  });
+  const std::vector<int> items = Frame().Commands().ToolBarItems();
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[items.size() - 2], ID_TOOLS_FILE_HASH);
+  EXPECT_EQ(items.back(), CCommandBars::MenuItem(4));
+  EXPECT_EQ(std::find(items.begin(), items.end(), ID_APP_ABOUT), items.end());
+  EXPECT_LT(std::find(items.begin(), items.end(), ID_FILE_SAVE), std::find(items.begin(), items.end(), ID_FILE_OPEN));
+  auto* hash = qobject_cast<QToolButton*>(toolBar->widgetForAction(Action(ID_TOOLS_FILE_HASH)));
+  ASSERT_NE(hash, nullptr);
+  EXPECT_EQ(toolBar->widgetForAction(Action(ID_APP_ABOUT)), nullptr);
+  auto* helpMenu = qobject_cast<QToolButton*>(toolBar->widgetForAction(Frame().Commands().ItemAction(items.back())));
+  ASSERT_NE(helpMenu, nullptr);
+  EXPECT_EQ(helpMenu->popupMode(), QToolButton::InstantPopup);
+
+  // The toolbar comes back as customised after a restart, its filter box still working.
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  EXPECT_EQ(Frame().Commands().ToolBarItems(), items);
+  EXPECT_NE(qobject_cast<QLineEdit*>(Frame().Commands().ToolBar()->widgetForAction(
+                Frame().ResultsView()->Action(ID_RESULTS_FILTER_EDIT))),
+            nullptr);
+
+  // Reset brings back the toolbar as first built.
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) { dialog.OnReset(); });
+  EXPECT_EQ(Frame().Commands().ToolBarItems(), CCommandBars::DefaultToolBarItems());
+}
+
+// The side picture the wizard shows now: a visible label holding a picture of the picture's size.
+bool ShowsSidePicture(const QWizard& wizard) {
+  const QPixmap picture(QString::fromLatin1(CWizardPropSheet::kSidePicture));
+  for (const QLabel* label : wizard.findChildren<QLabel*>())
+    if (label->isVisible() && !label->pixmap().isNull() && label->pixmap().size() == picture.size()) return true;
+  return false;
+}
+
+TEST_F(FrameWindowTest, WizardShowsItsSidePictureOnTheFirstAndTheLastStep) {
+  ShowActive();
+  m_dir.WriteFile("folder/f.txt", "x");
+  std::vector<bool> shown;
+  QTimer::singleShot(0, [this, &shown] {
+    auto* wizard = qobject_cast<CWizardPropSheet*>(QApplication::activeModalWidget());
+    ASSERT_NE(wizard, nullptr);
+    for (int step = 0; step < 4; ++step) {
+      QCoreApplication::processEvents();
+      shown.push_back(ShowsSidePicture(*wizard));
+      if (step == 1) wizard->PathsPage()->AddPath(QString::fromStdString(m_dir / "folder"));
+      wizard->next();
+    }
+    wizard->reject();
+  });
+  Action(ID_FILE_NEW_WIZARD)->trigger();
+  EXPECT_FALSE(QPixmap(QString::fromLatin1(CWizardPropSheet::kSidePicture)).isNull());
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true}));
+}
+
+TEST_F(FrameWindowTest, F1OpensTheHelpContents) {
+  ShowActive();
+  if (CHelpWindow* old = CHelpManager::GetInstance().Window()) delete old;
+  QTest::keyClick(&Frame(), Qt::Key_F1);
+  CHelpWindow* help = CHelpManager::GetInstance().Window();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("help/index.html")));
+  delete help;
+}
+
+TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
+  m_prompts.openSucceeds = false;
+  QTimer::singleShot(0, [] {
+    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    auto* link = about->findChild<QLabel*>(QStringLiteral("ReleaseNotes.htm"));
+    ASSERT_NE(link, nullptr);
+    emit link->linkActivated(link->text());
+    about->accept();
+  });
+  Action(ID_APP_ABOUT)->trigger();
+  ASSERT_EQ(m_prompts.opened.size(), 1u);
+  EXPECT_TRUE(m_prompts.opened[0].endsWith(QStringLiteral("ReleaseNotes.htm")));
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("运行缺省浏览器失败"));
+}
+
+TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
+  RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
+    const std::pair<const char*, int> rows[] = {{"ProjDefaultExcludeWinDir", CSIDL_WINDOWS},
+                                                {"ProjDefaultExcludeProgFilesDir", CSIDL_PROGRAM_FILES},
+                                                {"ProjDefaultExcludeWinSysDir", CSIDL_SYSTEM},
+                                                {"ProjDefaultExcludeTempInetDir", CSIDL_INTERNET_CACHE}};
+    for (const auto& [name, folderId] : rows) {
+      auto* box = dialog.ProjectDefaultsPage()->findChild<QCheckBox*>(QString::fromLatin1(name));
+      auto* folder = dialog.ProjectDefaultsPage()->findChild<QLabel*>(QString::fromLatin1(name) + "Folder");
+      ASSERT_NE(box, nullptr) << name;
+      ASSERT_NE(folder, nullptr) << name;
+      std::string path;
+      if (CFileUtil::GetSpecialFolderPath(folderId, path))
+        EXPECT_EQ(folder->text(), QString::fromStdString(path)) << name;
+      else
+        EXPECT_FALSE(folder->text().isEmpty()) << name;
+    }
+    EXPECT_EQ(dialog.ProjectDefaultsPage()->findChild<QCheckBox*>("ProjDefaultExcludeWinDir")->text(),
+              QStringLiteral("排除 &Windows 文件夹"));
+  });
+}
+
+TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
+  ShowActive();
+  m_dir.WriteFile("chosen/keep.txt", "x");
+  const QString chosen = QString::fromStdString(m_dir / "chosen");
+  bool stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* browser = qobject_cast<CFolderBrowseDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(browser, nullptr);
+    auto* typed = browser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(typed, nullptr);
+    typed->setText(QString::fromStdString(m_dir / "no such folder"));
+    browser->accept();
+    stayedOpen = browser->isVisible() && browser->result() != QDialog::Accepted;
+    typed->setText(chosen);
+    browser->accept();
+  });
+  Frame().ScanPathsPane()->Action(CPaneFoldersArray::ID_PATH_NEW)->trigger();
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("指定路径无效。"));
+  EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
+  ASSERT_GE(Frame().ScanPathsPane()->List()->count(), 1);
+  EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
+}
+
+TEST_F(FrameWindowTest, FirstWindowFitsTheScreen) {
+  ShowActive();
+  const QRect free = Frame().screen()->availableGeometry();
+  ASSERT_LT(free.width(), 1000);  // the offscreen screen is smaller than the default window
+  EXPECT_TRUE(free.contains(Frame().frameGeometry())) << Frame().width() << "x" << Frame().height();
+  EXPECT_TRUE(Frame().IsResultsViewUsable());
+}
+
+TEST_F(FrameWindowTest, FirstResultsSizeTheColumnsToTheirContents) {
+  ShowActive();
+  Frame().resize(1600, 900);
+  const std::string longName = "a_rather_long_file_name_for_the_name_column.txt";
+  m_dir.WriteFile("wide/one/" + longName, "same\n");
+  m_dir.WriteFile("wide/two/" + longName, "same\n");
+  Settings().SetDefaults();
+  Settings().ScanPaths.Add(m_dir / "wide", 1);
+  Frame().LoadPanesFromSettings();
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+  QCoreApplication::processEvents();
+  CPairhoundView* view = Frame().ResultsView();
+  const QFontMetrics metrics(view->font());
+  EXPECT_GT(view->columnWidth(kColName), metrics.horizontalAdvance(QString::fromStdString(longName)));
+  EXPECT_GT(view->columnWidth(kColFolder), metrics.horizontalAdvance(QString::fromStdString(m_dir / "wide/one/")));
+  EXPECT_TRUE(view->header()->sectionViewportPosition(kColFolder) + view->columnWidth(kColFolder) <=
+              view->viewport()->width());
+}
+
+TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
+  ShowActive();
+  QMainWindow& frame = Frame();
+  const auto squeeze = [&frame] {
+    frame.centralWidget()->setMinimumSize(0, 0);
+    frame.resizeDocks({frame.findChild<QDockWidget*>(QStringLiteral("pane32783")),
+                       frame.findChild<QDockWidget*>(QStringLiteral("pane32789"))},
+                      {frame.width(), frame.width()}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+  };
+  // The panes give way before the results view does.
+  frame.resizeDocks({Frame().GetPane(IDP_SCAN_PATHS)}, {frame.width()}, Qt::Horizontal);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Frame().IsResultsViewUsable()) << frame.centralWidget()->width();
+
+  // A layout that leaves the results view smaller than usable is not saved...
+  squeeze();
+  ASSERT_FALSE(Frame().IsResultsViewUsable());
+  const QByteArray squeezed = frame.saveState(1);
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  EXPECT_TRUE(CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\DockingPaneLayouts",
+                                          "NormalLayout").isEmpty());
+
+  // ...and one saved so earlier comes back with the results view usable.
+  CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\DockingPaneLayouts", "NormalLayout",
+                              squeezed);
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
+                                             << Frame().centralWidget()->height();
+}
+
+TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
+  CUnattendedRun run(parser);
+  m_context.commandLine = &run;
+  m_template.reset();
+  CUserPrompts::SetUnattended(true);
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Frame().ResultsView(), nullptr);
+
+  // The report could not be written; the program stays open and makes its views.
+  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  Frame().RunCommandLineActions();
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
+                                             << Frame().centralWidget()->height();
+  CUserPrompts::SetUnattended(false);
+}
+
+}  // namespace
