@@ -184,6 +184,16 @@ void CPairhoundView::SortByColumn(int column, Qt::SortOrder order) {
   RefreshReport();
 }
 
+void CPairhoundView::SortByHeaderMenu(int column, Qt::SortOrder order) {
+  if (!m_groupBySortedCol) {
+    SortByColumn(column, order);
+    return;
+  }
+  m_model->SetGroupColumn(column);
+  m_model->SetGroupOrder(order);
+  RefreshReport();
+}
+
 void CPairhoundView::SetGroupBySortedCol(bool on) {
   if (m_groupBySortedCol == on) return;
   m_groupBySortedCol = on;

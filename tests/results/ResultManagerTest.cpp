@@ -1,6 +1,10 @@
 // The result manager: the last-copy guard, the protection warnings, target checks, and the outcome report.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -205,6 +209,40 @@ TEST_F(ResultManagerTest, ExistingZipTargetIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
   EXPECT_EQ(TempDir::ReadFile(zip), "older archive");
   EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
+  ProtectionSwitches quiet(0, 0, 0);
+  std::string noise(256 * 1024, '\0');
+  uint32_t seed = 12345;
+  for (char& byte : noise) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a.bin", noise))};
+  const std::string zip = m_dir / "out.zip";
+  CMessageRecorder messages;
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
+  dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
+
+  // Every write beyond 64 KiB fails, as on a full disk.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  dialog.OnGo();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  const QString text = messages.Entries().back().text;
+  EXPECT_TRUE(text.contains(QStringLiteral("无法写入 ZIP 文件：") + QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << text.toStdString();
+  EXPECT_EQ(messages.Entries().back().icon, QMessageBox::Critical);
+  EXPECT_EQ(TempDir::ReadFile(files[0].path), noise);
+  EXPECT_FALSE(Exists(zip));
 }
 
 TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
