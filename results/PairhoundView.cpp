@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -45,6 +46,20 @@ int ColumnOfCaptionAnyCase(const std::string& caption) {
   return -1;
 }
 
+/** Makes every row as tall as the paint manager says the report's fonts need. */
+class CRowHeightDelegate : public QStyledItemDelegate {
+ public:
+  CRowHeightDelegate(const CDupReportPaintManager& paint, QObject* parent) : QStyledItemDelegate(parent), m_paint(paint) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), m_paint.RowHeight()));
+    return size;
+  }
+
+ private:
+  const CDupReportPaintManager& m_paint;
+};
+
 QIcon CheckBoxPicture(const QWidget* widget) {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
@@ -70,6 +85,7 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   m_model->SetHeaderIcons(QFileIconProvider().icon(QFileIconProvider::File), CheckBoxPicture(this));
 
   setModel(m_model);
+  setItemDelegate(new CRowHeightDelegate(m_paint, this));
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -401,6 +417,7 @@ void CPairhoundView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
     m_paint.RefreshMetrics(font(), palette());
     m_model->SetBoldFont(m_paint.BoldTextFont());
+    scheduleDelayedItemsLayout();
   }
 }
 
