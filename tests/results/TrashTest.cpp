@@ -8,20 +8,12 @@
 #include "results/DeleteMarkedAction.h"
 #include "results/TrashBin.h"
 #include "tests/results/FileOpsFixture.h"
+#include "tests/results/TestDesktop.h"
 
 namespace {
 
-/** The process's trash lives in a private folder (GIO reads the folders once, so it is set once). */
-const std::string& TrashHome() {
-  static TempDir home;
-  static const bool set = [] {
-    setenv("HOME", home.Path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    return true;
-  }();
-  (void)set;
-  return home.Path();
-}
+/** The process's trash lives in the private desktop's data folder (GIO reads the folders once). */
+const std::string& TrashHome() { return test_desktop::Home(); }
 
 std::string TrashFiles() { return TrashHome() + "/data/Trash/files"; }
 
