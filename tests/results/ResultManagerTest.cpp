@@ -6,7 +6,11 @@
 #include <csignal>
 #include <cstring>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <array>
@@ -243,6 +247,27 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
   EXPECT_EQ(messages.Entries().back().icon, QMessageBox::Critical);
   EXPECT_EQ(TempDir::ReadFile(files[0].path), noise);
   EXPECT_FALSE(Exists(zip));
+}
+
+TEST_F(ResultManagerTest, MoveTargetBrowseOpensTheFolderChooserAndTakesTheChosenFolder) {
+  const std::string target = m_dir / "chosen";
+  std::filesystem::create_directories(target);
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, {ScannedFile(m_dir.WriteFile("a", "1"))});
+  QPushButton* browse = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("...") && browse == nullptr) browse = button;
+  ASSERT_NE(browse, nullptr);
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (chooser == nullptr) return;
+    title = chooser->windowTitle();
+    chooser->setDirectory(QString::fromStdString(target));
+    QMetaObject::invokeMethod(chooser, "accept");
+  });
+  browse->click();
+  EXPECT_EQ(title, QStringLiteral("选择文件夹..."));
+  EXPECT_EQ(dialog.MoveTargetEdit()->text().toStdString(), target);
 }
 
 TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
