@@ -228,6 +228,7 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
   CMessageRecorder messages;
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
   dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
+  dialog.ZipDeleteOriginalsCheck()->setChecked(false);
 
   // Every write beyond 64 KiB fails, as on a full disk.
   struct rlimit old {};
@@ -253,18 +254,25 @@ TEST_F(ResultManagerTest, MoveTargetBrowseOpensTheFolderChooserAndTakesTheChosen
   const std::string target = m_dir / "chosen";
   std::filesystem::create_directories(target);
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, {ScannedFile(m_dir.WriteFile("a", "1"))});
+  dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir.Path()));
   QPushButton* browse = nullptr;
   for (QPushButton* button : dialog.findChildren<QPushButton*>())
     if (button->text() == QStringLiteral("...") && browse == nullptr) browse = button;
   ASSERT_NE(browse, nullptr);
   QString title;
-  QTimer::singleShot(0, [&] {
-    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (chooser == nullptr) return;
-    title = chooser->windowTitle();
-    chooser->setDirectory(QString::fromStdString(target));
-    QMetaObject::invokeMethod(chooser, "accept");
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* chooser = qobject_cast<QFileDialog*>(widget);
+      if (chooser == nullptr || !chooser->isVisible()) continue;
+      answer.stop();
+      title = chooser->windowTitle();
+      chooser->setDirectory(QString::fromStdString(target));
+      QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+      return;
+    }
   });
+  answer.start(10);
   browse->click();
   EXPECT_EQ(title, QStringLiteral("选择文件夹..."));
   EXPECT_EQ(dialog.MoveTargetEdit()->text().toStdString(), target);
