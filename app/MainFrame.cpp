@@ -47,6 +47,7 @@
 #include "app/UnattendedRun.h"
 #include "app/UserPrompts.h"
 #include "engine/DupList.h"
+#include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
 #include "engine/NotifyHub.h"
@@ -57,6 +58,7 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "reports/DuplicateTypeStats.h"
 #include "reports/ImportXMLDlg.h"
 #include "reports/SummaryReportDlg.h"
 #include "results/DupResultMgrDlg.h"
@@ -262,6 +264,10 @@ void CMainFrame::CreateViews() {
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
   connect(m_view, &CPairhoundView::filesChanged, this, [this] {
+    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), CFileTypeStats::GetInstance());
+    m_typeReport->Populate();
+    m_typeChartCount->Refill();
+    m_typeChartSize->Refill();
     UpdateScanCounters();
     UpdateCommandUI();
   });

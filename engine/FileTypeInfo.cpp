@@ -36,6 +36,11 @@ void CFileTypeInfo::AddDuplicate(int64_t size, int32_t count) {
   m_dupSize += size;
 }
 
+void CFileTypeInfo::ResetDuplicates() {
+  m_dupCount = 0;
+  m_dupSize = 0;
+}
+
 void CFileTypeInfo::ResetCounts() {
   m_fileCount = 0;
   m_totalSize = 0;

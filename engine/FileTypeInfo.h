@@ -35,6 +35,8 @@ class CFileTypeInfo {
   void AddDuplicate(int64_t size, int32_t count);
   /** File count and total size to 0; duplicate numbers and the type name stay. */
   void ResetCounts();
+  /** Duplicate count and size to 0; file numbers and the type name stay. */
+  void ResetDuplicates();
 
  private:
   std::string m_extension;

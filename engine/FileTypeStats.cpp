@@ -50,6 +50,10 @@ void CFileTypeStats::ResetCounts() {
   for (auto& [ext, info] : m_entries) info->ResetCounts();
 }
 
+void CFileTypeStats::ResetDuplicates() {
+  for (auto& [ext, info] : m_entries) info->ResetDuplicates();
+}
+
 void CFileTypeStats::MoveFirst() { m_cursor = m_entries.begin(); }
 
 CFileTypeInfo* CFileTypeStats::GetNext() {

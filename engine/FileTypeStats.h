@@ -27,6 +27,8 @@ class CFileTypeStats {
   void Clear();
   /** File counts and total sizes of every entry to 0; duplicate numbers and type names stay. */
   void ResetCounts();
+  /** Duplicate counts and sizes of every entry to 0; file numbers and type names stay. */
+  void ResetDuplicates();
   /** The number of entries. */
   size_t GetCount() const { return m_entries.size(); }
 

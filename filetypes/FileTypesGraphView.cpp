@@ -25,6 +25,7 @@
 
 #include "engine/NotifyHub.h"
 #include "filetypes/ChartPictureWriter.h"
+#include "platform/FileTypeName.h"
 #include "settings/FileTypesGraphSettings.h"
 #include "settings/PrinterSettings.h"
 
@@ -33,9 +34,9 @@ namespace {
 // The picture size of a chart that was never shown.
 constexpr QSize kDefaultPictureSize(800, 600);
 
+/** The extension under a bar; files without one go by the type name the report gives them ("文件"). */
 QString LabelOf(const std::string& extension) {
-  QString label = QString::fromStdString(extension);
-  return label.isNull() ? QString("") : label;
+  return QString::fromStdString(extension.empty() ? FileTypeNameOfExtension(extension) : extension);
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
       m_toolBar(new QToolBar(this)),
       m_chartView(new QChartView(this)),
       m_chart(new QChart()) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // The toolbar leaves its background to the view: the view fills it, so no other pane's pixels show through.
+  setAutoFillBackground(true);
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_printAction = m_toolBar->addAction(QIcon::fromTheme("document-print"), QStringLiteral("打印"));
   m_saveAction = m_toolBar->addAction(QIcon::fromTheme("document-save"), QStringLiteral("保存"));

@@ -48,6 +48,8 @@ int WinErrorFromErrno(int err) {
   return kPrivateBase + err;
 }
 
+bool IsErrnoOnlyCode(int code) { return code > kPrivateBase; }
+
 int ErrnoFromWinError(int code) {
   if (code == ERROR_SUCCESS) return 0;
   if (code > kPrivateBase) return code - kPrivateBase;

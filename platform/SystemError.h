@@ -29,6 +29,8 @@ enum WinError : int {
 
 /** The Windows code behind an errno value; errno values without one map to a private range. */
 int WinErrorFromErrno(int err);
+/** True for a code that WinErrorFromErrno gave an errno value without a Windows counterpart: its number means nothing to a user. */
+bool IsErrnoOnlyCode(int code);
 /** The errno value behind a Windows code (the inverse of WinErrorFromErrno); 0 for ERROR_SUCCESS. */
 int ErrnoFromWinError(int code);
 /** The system's text for a Windows code: strerror of the errno behind it, "未知错误" for an unknown code. */

@@ -4,6 +4,11 @@
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 
+void RecountDuplicatesInFileTypeStats(const CDupList& list, CFileTypeStats& stats) {
+  stats.ResetDuplicates();
+  AddDuplicatesToFileTypeStats(list, stats);
+}
+
 void AddDuplicatesToFileTypeStats(const CDupList& list, CFileTypeStats& stats) {
   for (const auto& group : list.GetGroups())
     for (const CDupFileInfo& file : group->GetFiles())

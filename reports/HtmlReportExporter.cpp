@@ -35,9 +35,22 @@ void CHtmlReportExporter::AppendCell(std::string_view text) {
   m_line += "</td>";
 }
 
+void CHtmlReportExporter::AppendPathCell(std::string_view path) {
+  m_line += "<td class=\"path\">";
+  size_t start = 0;
+  for (size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', start)) {
+    AppendHtmlText(m_line, path.substr(start, slash + 1 - start));
+    m_line += "<wbr>";
+    start = slash + 1;
+  }
+  AppendHtmlText(m_line, path.substr(start));
+  m_line += "</td>";
+}
+
 bool CHtmlReportExporter::WriteHeader() {
   const int64_t now = m_reportTime ? *m_reportTime : static_cast<int64_t>(std::time(nullptr));
   m_line.clear();
+  m_line.append("<!DOCTYPE html>").append(kEol);
   m_line.append("<html>").append(kEol);
   m_line.append("<head>").append(kEol);
   m_line.append("<meta charset=\"utf-8\">").append(kEol);
@@ -60,7 +73,7 @@ bool CHtmlReportExporter::WriteHeader() {
       const std::string& path = scanPaths.Paths()[index];
       if (scanPaths.Flags()[index] == 0 || path.empty()) continue;
       m_line += "<tr>";
-      AppendCell(path);
+      AppendPathCell(path);
       m_line.append("</tr>").append(kEol);
     }
     m_line.append("</table><br>").append(kEol);
@@ -89,14 +102,14 @@ bool CHtmlReportExporter::WriteGroup(const CDupGroup& group) {
     for (const ReportColumn column : kReportColumnOrder) {
       if (!Shows(column)) continue;
       switch (column) {
-        case ReportColumn::FileName: AppendCell(file.GetName()); break;
+        case ReportColumn::FileName: AppendPathCell(file.GetName()); break;
         case ReportColumn::Size: AppendCell(SizeText(file.GetSize())); break;
         case ReportColumn::Allocated: AppendCell(SizeText(file.GetSizeOnDisk())); break;
         case ReportColumn::Modified: AppendCell(FormatFileTime(file.GetLastWriteTime(), true)); break;
         case ReportColumn::Hash: AppendCell(file.GetContentHash()); break;
         case ReportColumn::Owner: AppendCell(file.GetOwner()); break;
         case ReportColumn::Type: AppendCell(file.GetFileTypeName()); break;
-        case ReportColumn::Folder: AppendCell(file.GetFolder()); break;
+        case ReportColumn::Folder: AppendPathCell(file.GetFolder()); break;
       }
     }
     m_line += "</tr>";

@@ -8,7 +8,7 @@
 #include "reports/StyleSheetCopy.h"
 
 /**
- * Writes the HTML report (UTF-8, declared in the page) and puts the template's style.css beside it.
+ * Writes the HTML report (a standards-mode page in UTF-8, declared in the page) and puts the template's style.css beside it.
  * Every text from a file record or the project is escaped, so a name shows as text and never
  * becomes markup.
  */
@@ -37,6 +37,8 @@ class CHtmlReportExporter : public CReportExporter {
 
  private:
   void AppendCell(std::string_view text);
+  /** A name or path cell: the only cells whose text may break inside a word, after each "/" first. */
+  void AppendPathCell(std::string_view path);
 
   std::optional<int64_t> m_reportTime;
   std::string m_styleSheetSource;

@@ -12,7 +12,8 @@ class QString;
 
 /**
  * Holds the report's text fonts, the colours taken from the palette, the shading flag of heading rows and
- * the horizontal grid style, and draws heading rows with a bold caption.
+ * the horizontal grid style, and draws heading rows with a bold caption. The caption colour of unshaded
+ * headings is the palette's shadow colour, darkened where needed so that it reads well on the report.
  */
 class CDupReportPaintManager {
  public:
@@ -31,6 +32,8 @@ class CDupReportPaintManager {
   const QFont& TextFont() const { return m_textFont; }
   /** The text font with weight bold: heading captions and the names of marked files. */
   const QFont& BoldTextFont() const { return m_boldFont; }
+  /** The height every report row needs so that the text of both fonts, CJK included, shows whole. */
+  int RowHeight() const { return m_rowHeight; }
 
   void SetShadeGroupHeadings(bool shade) { m_shadeGroupHeadings = shade; }
   bool ShadeGroupHeadings() const { return m_shadeGroupHeadings; }
@@ -43,7 +46,10 @@ class CDupReportPaintManager {
   /** The pen of the horizontal grid lines; Qt::NoPen for style 0. */
   QPen HorizontalGridPen() const;
 
-  /** Draws one heading row: fill, bottom line, expand button and the bold caption, elided at its end. */
+  /**
+   * Draws one heading row: fill, bottom line, expand button and the bold caption, elided at its end; nothing
+   * is drawn outside the row.
+   */
   void DrawGroupRow(QPainter& painter, const QRect& row, const QString& caption, bool expanded, bool selected,
                     bool focused, bool printing) const;
   /** Draws the horizontal grid line at the bottom of a file row. */
@@ -58,6 +64,7 @@ class CDupReportPaintManager {
   QColor m_selectionText;
   QColor m_itemText;
   QColor m_gridColor;
+  int m_rowHeight = 0;
   bool m_shadeGroupHeadings = false;
   int m_gridStyle = 4;
 };

@@ -31,6 +31,7 @@
 #include "results/LastCopyGuard.h"
 #include "results/MoveMarkedAction.h"
 #include "results/ProtectionChecks.h"
+#include "results/ShellHelpers.h"
 #include "results/ZipMarkedAction.h"
 #include "settings/ProtectionSettings.h"
 
@@ -154,8 +155,9 @@ void CDupResultMgrDlg::CreateControls() {
 }
 
 void CDupResultMgrDlg::BrowseMoveTarget() {
-  const QString folder = QFileDialog::getExistingDirectory(this, QString(), m_moveTarget->text());
-  if (!folder.isEmpty()) m_moveTarget->setText(folder);
+  std::string folder;
+  if (BrowseForFolder(folder, this, QFile::encodeName(m_moveTarget->text()).toStdString()))
+    m_moveTarget->setText(QFile::decodeName(QByteArray::fromStdString(folder)));
 }
 
 void CDupResultMgrDlg::BrowseZipTarget() {

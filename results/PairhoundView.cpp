@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -45,6 +46,20 @@ int ColumnOfCaptionAnyCase(const std::string& caption) {
   return -1;
 }
 
+/** Makes every row as tall as the paint manager says the report's fonts need. */
+class CRowHeightDelegate : public QStyledItemDelegate {
+ public:
+  CRowHeightDelegate(const CDupReportPaintManager& paint, QObject* parent) : QStyledItemDelegate(parent), m_paint(paint) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), m_paint.RowHeight()));
+    return size;
+  }
+
+ private:
+  const CDupReportPaintManager& m_paint;
+};
+
 QIcon CheckBoxPicture(const QWidget* widget) {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
@@ -70,6 +85,7 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   m_model->SetHeaderIcons(QFileIconProvider().icon(QFileIconProvider::File), CheckBoxPicture(this));
 
   setModel(m_model);
+  setItemDelegate(new CRowHeightDelegate(m_paint, this));
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -182,6 +198,16 @@ void CPairhoundView::GroupByColumnIndex(int column) {
 
 void CPairhoundView::SortByColumn(int column, Qt::SortOrder order) {
   m_model->SetSortColumn(column >= 0 && column < kResultColumnCount ? column : -1, order);
+  RefreshReport();
+}
+
+void CPairhoundView::SortByHeaderMenu(int column, Qt::SortOrder order) {
+  if (!m_groupBySortedCol) {
+    SortByColumn(column, order);
+    return;
+  }
+  m_model->SetGroupColumn(column);
+  m_model->SetGroupOrder(order);
   RefreshReport();
 }
 
@@ -393,6 +419,7 @@ void CPairhoundView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
     m_paint.RefreshMetrics(font(), palette());
     m_model->SetBoldFont(m_paint.BoldTextFont());
+    scheduleDelayedItemsLayout();
   }
 }
 

@@ -74,6 +74,9 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   /** Sorts the rows of each heading by a column (-1: list order); populates. */
   void SortByColumn(int column, Qt::SortOrder order);
 
+  /** The header menu's ascending or descending: in grouped mode the column becomes the grouping column, as a click does. */
+  void SortByHeaderMenu(int column, Qt::SortOrder order);
+
   bool GroupBySortedCol() const { return m_groupBySortedCol; }
   /** Grouped mode: a header click groups by that column. Switching it on moves the sort column into the grouping. */
   void SetGroupBySortedCol(bool on);

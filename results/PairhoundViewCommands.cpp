@@ -161,7 +161,7 @@ void CPairhoundView::RunHeaderCommand(int id, int column) {
     case ID_HEADER_SORT_ASCENDING:
     case ID_HEADER_SORT_DESCENDING:
       if (GetResultColumnInfo(column).sortable)
-        SortByColumn(column, id == ID_HEADER_SORT_ASCENDING ? Qt::AscendingOrder : Qt::DescendingOrder);
+        SortByHeaderMenu(column, id == ID_HEADER_SORT_ASCENDING ? Qt::AscendingOrder : Qt::DescendingOrder);
       break;
     case ID_HEADER_REMOVE_COLUMN:
       SetColumnVisible(column, false);

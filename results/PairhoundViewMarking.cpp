@@ -78,7 +78,10 @@ void CPairhoundView::SmartMark(bool keepOldest) {
   bool tie = false;
   {
     const CWaitCursor wait;
-    SmartMarkAllGroups(*m_list, tie, keepOldest);
+    if (keepOldest)
+      SmartMarkAllGroupsKeepOldest(*m_list, tie);
+    else
+      SmartMarkAllGroups(*m_list, tie, false);
     RefreshAfterMarks();
   }
   if (tie) ShowSmartMarkingNotice();

@@ -75,9 +75,10 @@ bool CRenameFileCommand::Run(CDupFileInfo& record, bool rowSelected, QWidget* pa
   const CRenameResult result = RenameDupFile(record, newName);
   if (!result.renamed) {
     if (result.error != 0) {
-      const QString text = QStringLiteral("重命名操作失败 (代码 %1: %2)")
-                               .arg(result.error)
-                               .arg(QString::fromStdString(result.errorText));
+      const QString reason = QString::fromStdString(result.errorText);
+      const QString text = IsErrnoOnlyCode(result.error)
+                               ? QStringLiteral("重命名操作失败 (%1)").arg(reason)
+                               : QStringLiteral("重命名操作失败 (代码 %1: %2)").arg(result.error).arg(reason);
       CFileOpMessageBox::Show(parent, QMessageBox::NoIcon, text);
     }
     return false;

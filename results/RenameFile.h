@@ -24,7 +24,8 @@ CRenameResult RenameDupFile(CDupFileInfo& record, const std::string& newName);
 
 /**
  * The rename command: asks for the name (CRenameFileDlg), renames, shows "重命名操作失败 (代码 %d: %s)" on
- * failure, and on success broadcasts WM_RESULT_FILE_SELECTED with the new path when the row is selected.
+ * failure ("重命名操作失败 (%s)" when the reason has no system code, such as a file changed since the scan),
+ * and on success broadcasts WM_RESULT_FILE_SELECTED with the new path when the row is selected.
  * Answers true when the file was renamed (the view then refreshes the row's name cell).
  */
 class CRenameFileCommand {

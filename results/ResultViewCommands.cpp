@@ -7,6 +7,7 @@
 #include "results/FilterEditAction.h"
 #include "results/PairhoundView.h"
 #include "results/ResultCommandIds.h"
+#include "results/ShellHelpers.h"
 
 namespace {
 constexpr int kSizeIds[] = {ID_VIEW_SIZE_AUTO, ID_VIEW_SIZE_GB, ID_VIEW_SIZE_MB, ID_VIEW_SIZE_KB, ID_VIEW_SIZE_BYTES};
@@ -32,6 +33,7 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Z")));
   Add(ID_RESULTS_DELETE_MARKED, QStringLiteral("删除标记项目(&D)"), [this] { m_view.RunMarkedFilesAction(1); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
+  Add(ID_RESULTS_EMPTY_RECYCLE_BIN, QStringLiteral("清空回收站(&Y)..."), [this] { EmptyRecycleBin(&m_view); });
   Add(ID_RESULTS_FILTER, QStringLiteral("过滤结果(&F)..."), [this] { m_view.ShowFindDialog(); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F")));
   Add(ID_RESULTS_CLEAR_FILTER, QStringLiteral("清除过滤器(&C)"), [this] { m_view.ClearTextFilter(); });

@@ -1,10 +1,11 @@
-// Per-file shell commands: open, open the folder, terminal, properties, paths to the clipboard.
+// Shell commands: open, open the folder, terminal, properties, paths to the clipboard, the trash, a folder chooser.
 #include "results/ShellHelpers.h"
 
 #include <sys/stat.h>
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -12,9 +13,11 @@
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
 #include "results/FileIconCache.h"
+#include "results/FileOpMessageBox.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/MessagePresenter.h"
 #include "results/ShellLauncher.h"
+#include "results/TrashBin.h"
 
 namespace {
 
@@ -96,6 +99,35 @@ bool OpenCommandPrompt(const std::string& path, QWidget* parent) {
 }
 
 bool ShellProperties(const std::string& path, QWidget* parent) { return CFilePropertiesDlg::ShowFor(path, parent); }
+
+bool EmptyRecycleBin(QWidget* owner) {
+  const std::vector<std::string> folders = TrashFolders();
+  const size_t items = CountTrashItems(folders);
+  if (items == 0) {
+    CFileOpMessageBox::Show(owner, QMessageBox::Information, QStringLiteral("回收站是空的。"));
+    return true;
+  }
+  const QString question = QStringLiteral("确实要永久删除回收站中的这 %1 项吗？").arg(items);
+  if (CFileOpMessageBox::Show(owner, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  const std::vector<CFileOpFailure> failures = EmptyTrashFolders(folders);
+  if (failures.empty()) return true;
+  QString text = QStringLiteral("回收站中有 %1 项无法删除：").arg(failures.size());
+  for (size_t i = 0; i < failures.size() && i < 10; ++i)
+    text += QStringLiteral("\n") + PathToQString(failures[i].path) + QStringLiteral(" - ") +
+            QString::fromStdString(failures[i].reason);
+  CFileOpMessageBox::Show(owner, QMessageBox::Critical, text);
+  return false;
+}
+
+bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start) {
+  const QString folder = QFileDialog::getExistingDirectory(owner, QStringLiteral("选择文件夹..."), PathToQString(start),
+                                                           QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty()) return false;
+  result += QFile::encodeName(folder).toStdString();
+  return true;
+}
 
 std::string BuildClipboardText(const std::vector<std::string>& strings) {
   std::string text;

@@ -1,4 +1,4 @@
-// Per-file shell commands: open, open the folder, terminal, properties, paths to the clipboard.
+// Shell commands: open, open the folder, terminal, properties, paths to the clipboard, the trash, a folder chooser.
 #pragma once
 
 #include <QIcon>
@@ -35,6 +35,18 @@ bool ShellExplore(const std::string& path, QWidget* parent = nullptr);
 bool OpenCommandPrompt(const std::string& path, QWidget* parent = nullptr);
 /** Shows the file's properties in a dialog of their own; a vanished file is reported. */
 bool ShellProperties(const std::string& path, QWidget* parent = nullptr);
+
+/**
+ * Empties this user's trash for good after asking "确实要永久删除回收站中的这 %d 项吗？" (default No); an empty
+ * trash is only reported. Items that cannot be deleted are reported with the reason. True when the trash was
+ * emptied (or already empty).
+ */
+bool EmptyRecycleBin(QWidget* owner);
+/**
+ * The folder chooser titled "选择文件夹...", opening at `start` when given; the chosen folder's path is
+ * appended to `result`. True when a folder was chosen.
+ */
+bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start = {});
 
 /** The clipboard text of a list: each non-empty string followed by CR LF. */
 std::string BuildClipboardText(const std::vector<std::string>& strings);

@@ -43,6 +43,8 @@ void SmartMarkAllGroups(CDupList& list, bool& tie, bool keepOldest) {
     if (group) SmartMarkGroup(*group, tie, keepOldest);
 }
 
+void SmartMarkAllGroupsKeepOldest(CDupList& list, bool& tie) { SmartMarkAllGroups(list, tie, true); }
+
 size_t MarkFilesByExtension(CDupList& list, const std::string& extension) {
   size_t matched = 0;
   for (const auto& group : list.GetGroups()) {

@@ -17,6 +17,9 @@ void SmartMarkGroup(CDupGroup& group, bool& tie, bool keepOldest);
 /** Smart marking of every group of the list (null entries skipped); replaces every earlier mark. */
 void SmartMarkAllGroups(CDupList& list, bool& tie, bool keepOldest);
 
+/** Smart marking of every group keeping the oldest file of each: SmartMarkAllGroups with `keepOldest` set. */
+void SmartMarkAllGroupsKeepOldest(CDupList& list, bool& tie);
+
 /**
  * Marks every file of every group whose extension (with its dot) equals `extension`, ASCII letters compared
  * without regard to case; no mark is cleared. Answers how many files matched.

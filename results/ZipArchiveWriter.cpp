@@ -36,7 +36,41 @@ zip_fileinfo FileInfoOf(const struct stat& st) {
   return info;
 }
 
+// minizip writes through stdio; these wrappers keep the reason of the first failed write or close, which
+// minizip itself reduces to "an error".
+const zlib_filefunc64_def& StdioFunctions() {
+  static const zlib_filefunc64_def functions = [] {
+    zlib_filefunc64_def filled{};
+    fill_fopen64_filefunc(&filled);
+    return filled;
+  }();
+  return functions;
+}
+
+void NoteFailure(voidpf reason) {
+  int& first = *static_cast<int*>(reason);
+  if (first == 0) first = errno != 0 ? errno : EIO;
+}
+
+uLong ZCALLBACK WriteNotingFailure(voidpf reason, voidpf stream, const void* buffer, uLong size) {
+  errno = 0;
+  const uLong written = StdioFunctions().zwrite_file(StdioFunctions().opaque, stream, buffer, size);
+  if (written != size) NoteFailure(reason);
+  return written;
+}
+
+int ZCALLBACK CloseNotingFailure(voidpf reason, voidpf stream) {
+  errno = 0;
+  const int result = StdioFunctions().zclose_file(StdioFunctions().opaque, stream);
+  if (result != 0) NoteFailure(reason);
+  return result;
+}
+
 }  // namespace
+
+std::string CZipArchiveWriter::WriteFailureText() const {
+  return "无法写入 ZIP 文件：" + ErrnoText(m_writeErrno != 0 ? m_writeErrno : EIO);
+}
 
 CZipArchiveWriter::~CZipArchiveWriter() {
   if (m_zip != nullptr) zipClose(static_cast<zipFile>(m_zip), nullptr);
@@ -45,7 +79,12 @@ CZipArchiveWriter::~CZipArchiveWriter() {
 bool CZipArchiveWriter::Open(const std::string& path) {
   m_path = path;
   m_error.clear();
-  m_zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  m_writeErrno = 0;
+  zlib_filefunc64_def functions = StdioFunctions();
+  functions.zwrite_file = WriteNotingFailure;
+  functions.zclose_file = CloseNotingFailure;
+  functions.opaque = &m_writeErrno;
+  m_zip = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
   if (m_zip == nullptr) {
     m_error = "无法创建 ZIP 文件：" + ErrnoText(errno != 0 ? errno : EIO);
     return false;
@@ -77,7 +116,7 @@ CZipAddOutcome CZipArchiveWriter::AddFile(const CMarkedFile& file, const std::st
                               kVersionMadeByUnix, flags, zip64) != ZIP_OK) {
     ::close(fd);
     outcome.result = EZipAddResult::ArchiveFailed;
-    outcome.error = "无法写入 ZIP 文件";
+    outcome.error = WriteFailureText();
     return outcome;
   }
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -100,13 +139,13 @@ CZipAddOutcome CZipArchiveWriter::AddFile(const CMarkedFile& file, const std::st
     total += got;
     if (zipWriteInFileInZip(zip, m_buffer.data(), static_cast<unsigned>(got)) != ZIP_OK) {
       outcome.result = EZipAddResult::ArchiveFailed;
-      outcome.error = "无法写入 ZIP 文件";
+      outcome.error = WriteFailureText();
       break;
     }
   }
   if (zipCloseFileInZip(zip) != ZIP_OK && outcome.result == EZipAddResult::Added) {
     outcome.result = EZipAddResult::ArchiveFailed;
-    outcome.error = "无法写入 ZIP 文件";
+    outcome.error = WriteFailureText();
   }
   struct stat after {};
   const bool unchanged = ::fstat(fd, &after) == 0 && after.st_size == before.st_size &&
@@ -127,7 +166,7 @@ bool CZipArchiveWriter::Close() {
   const int rc = zipClose(static_cast<zipFile>(m_zip), nullptr);
   m_zip = nullptr;
   if (rc != ZIP_OK) {
-    m_error = "无法写入 ZIP 文件（关闭失败）";
+    m_error = WriteFailureText();
     return false;
   }
   const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);

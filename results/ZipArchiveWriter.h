@@ -52,7 +52,11 @@ class CZipArchiveWriter {
   const std::string& LastError() const { return m_error; }
 
  private:
+  /** "无法写入 ZIP 文件：" and the reason of the first failed write or close. */
+  std::string WriteFailureText() const;
+
   void* m_zip = nullptr;
+  int m_writeErrno = 0;  // errno of the first failed write or close of the archive file
   std::string m_path;
   std::string m_error;
   std::vector<char> m_buffer;

@@ -26,6 +26,7 @@
 #include "app/ResetDocTemplate.h"
 #include "app/UnattendedRun.h"
 #include "engine/DupList.h"
+#include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
@@ -34,6 +35,7 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "results/IResultActions.h"
 #include "results/PairhoundView.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
@@ -246,6 +248,40 @@ TEST_F(MainFrameTest, ScanRunFromTheFrameDisablesCommandsThenShowsTheCounters) {
   EXPECT_FALSE(Action(ID_VIEW_SIZE_AUTO)->isChecked());
   Action(ID_VIEW_SIZE_AUTO)->trigger();
   EXPECT_TRUE(Action(ID_VIEW_SIZE_AUTO)->isChecked());
+}
+
+TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
+  ScanOnly(MakeTree());
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  CPairhoundView& view = *Frame().ResultsView();
+  ASSERT_TRUE(PumpUntil([&view] { return view.Model()->rowCount() > 0; }));
+  ASSERT_TRUE(PumpUntil([this] { return Frame().FileTypesReport()->Model()->rowCount() == 1; }));
+  EXPECT_EQ(Frame().FileTypesChartByCount()->Labels(), QStringList({".txt"}));
+
+  // A file action took one of the two copies away: the list drops the group, and so do the file-type views.
+  struct DeletingActions : IResultActions {
+    void OpenFile(const std::string&) override {}
+    void ExploreFolder(const std::string&) override {}
+    void ShowProperties(const std::string&) override {}
+    void OpenCommandPrompt(const std::string&) override {}
+    bool RenameFile(CDupFileInfo&) override { return false; }
+    bool RunResultManager(int, const std::vector<std::string>& paths) override {
+      for (const std::string& path : paths) std::remove(path.c_str());
+      return true;
+    }
+    void ShowFilterNotice() override {}
+    void ToggleFieldChooser() override {}
+  } actions;
+  view.SetResultActions(&actions);
+  view.MarkAllButFirstInGroups();
+  Frame().UpdateCommandUI();
+  Action(ID_RESULTS_DELETE_MARKED)->trigger();
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 0u);
+  EXPECT_EQ(Frame().FileTypesReport()->Model()->rowCount(), 0);
+  EXPECT_TRUE(Frame().FileTypesChartByCount()->Labels().isEmpty());
+  EXPECT_TRUE(Frame().FileTypesChartBySize()->Labels().isEmpty());
+  EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".txt")->GetDupCount(), 0);
 }
 
 TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {

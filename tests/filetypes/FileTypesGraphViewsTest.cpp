@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QClipboard>
@@ -223,3 +224,36 @@ TEST_F(FileTypesGraphViews, PrintAndCopyRenderTheChart) {
 }
 
 }  // namespace
+
+TEST_F(FileTypesGraphViews, FilesWithoutAnExtensionGoByTheReportsNameInBothCharts) {
+  AddFiles("README", {3 * kMB, 3 * kMB});
+  stats.AddDuplicate("", 6 * kMB, 2);
+  const QString reportName = QString::fromStdString(stats.Lookup("")->GetTypeName());
+  EXPECT_EQ(reportName, QStringLiteral("文件"));
+  CFileTypesGraphViewCount count(nullptr, stats);
+  CFileTypesGraphViewSize size(nullptr, stats);
+  for (CFileTypesGraphView* view : std::initializer_list<CFileTypesGraphView*>{&count, &size}) {
+    view->Refill();
+    auto* axis = qobject_cast<QBarCategoryAxis*>(view->Chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_TRUE(axis->categories().contains(reportName)) << axis->categories().join(' ').toStdString();
+    EXPECT_FALSE(axis->categories().contains(QString()));
+    EXPECT_EQ(axis->categories().size(), 4);
+  }
+}
+
+TEST_F(FileTypesGraphViews, TheViewPaintsItsWholeAreaSoNoOldPixelsShowUnderTheToolbar) {
+  CFileTypesGraphViewCount view(nullptr, stats);
+  view.resize(640, 400);
+  view.show();
+  view.Refill();
+  // What the screen held before (another pane's pixels) is magenta; after painting none of it may show.
+  QImage screen(view.size(), QImage::Format_RGB32);
+  screen.fill(Qt::magenta);
+  view.render(&screen, QPoint(), QRegion(), QWidget::DrawChildren);
+  int leftOver = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x)
+      if (screen.pixel(x, y) == QColor(Qt::magenta).rgb()) ++leftOver;
+  EXPECT_EQ(leftOver, 0);
+}

@@ -95,11 +95,9 @@ TEST_P(VisibleColumnOrderTest, HtmlHeadingsAndCellsFollowTheMaskInOrder) {
 
   const std::string colspan = "colspan=\"" + std::to_string(expected.size()) + "\"";
   EXPECT_NE(html.find(colspan), std::string::npos) << colspan;
-  const size_t firstRow = html.find("\r\n<tr><td>", html.find("</th></tr>"));
-  const std::string row = html.substr(firstRow, html.find("</tr>", firstRow) - firstRow);
-  size_t cells = 0;
-  for (size_t pos = row.find("<td>"); pos != std::string::npos; pos = row.find("<td>", pos + 1)) ++cells;
-  EXPECT_EQ(cells, expected.size());
+  const std::vector<std::vector<std::string>> rows = HtmlFileRows(html);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().size(), expected.size());
 }
 
 TEST_P(VisibleColumnOrderTest, CsvHeaderAndRowsHoldTheCellsOfTheMaskInOrder) {

@@ -113,8 +113,8 @@ TEST_F(HostileNamesTest, HtmlHoldsNoForeignMarkupAndEveryCellReadsBack) {
   EXPECT_TRUE(IsValidUtf8(html));
 
   // Every tag in the page is one the writer itself puts out.
-  const std::set<std::string> known = {"html", "head", "meta", "title", "link", "body", "h1", "h2", "h3",
-                                       "h5",   "b",    "table", "tr",   "th",   "td",   "br", "a"};
+  const std::set<std::string> known = {"!DOCTYPE", "html", "head", "meta", "title", "link", "body", "h1",  "h2", "h3",
+                                       "h5",       "b",    "table", "tr",  "th",    "td",   "br",   "wbr", "a"};
   for (size_t pos = html.find('<'); pos != std::string::npos; pos = html.find('<', pos + 1)) {
     size_t start = pos + 1;
     if (html[start] == '/') ++start;
@@ -124,18 +124,9 @@ TEST_F(HostileNamesTest, HtmlHoldsNoForeignMarkupAndEveryCellReadsBack) {
   }
 
   // The cells of each file row, in order: name, size, allocated, modified, hash, owner, type, folder.
-  std::vector<std::vector<std::string>> rows;
-  size_t lineStart = html.find("</th></tr>");
-  for (size_t pos = html.find("\r\n<tr><td>", lineStart); pos != std::string::npos;
-       pos = html.find("\r\n<tr><td>", pos + 1)) {
-    const size_t end = html.find("</tr>", pos);
-    std::vector<std::string> cells;
-    for (size_t cell = html.find("<td>", pos); cell < end; cell = html.find("<td>", cell + 1)) {
-      const size_t close = html.find("</td>", cell);
-      cells.push_back(Unescape(html.substr(cell + 4, close - cell - 4)));
-    }
-    rows.push_back(cells);
-  }
+  std::vector<std::vector<std::string>> rows = HtmlFileRows(html);
+  for (std::vector<std::string>& cells : rows)
+    for (std::string& cell : cells) cell = Unescape(cell);
   ASSERT_EQ(rows.size(), HostileNames().size());
   for (size_t i = 0; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 8u);
@@ -144,7 +135,7 @@ TEST_F(HostileNamesTest, HtmlHoldsNoForeignMarkupAndEveryCellReadsBack) {
     EXPECT_EQ(rows[i][5], HostileNames()[i].asText);
     EXPECT_EQ(rows[i][7], "/h/" + HostileNames()[i].asText);
   }
-  EXPECT_NE(html.find("<tr><td>/h/&lt;b&gt;]]&gt;&amp;&quot;</td></tr>"), std::string::npos);
+  EXPECT_NE(html.find("<tr><td class=\"path\">/<wbr>h/<wbr>&lt;b&gt;]]&gt;&amp;&quot;</td></tr>"), std::string::npos);
 }
 
 TEST_F(HostileNamesTest, CsvReadsBackWithOneRecordPerFileAndTheSameCells) {

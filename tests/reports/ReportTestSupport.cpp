@@ -136,3 +136,22 @@ std::optional<std::vector<std::vector<std::string>>> ReadCsv(const std::string& 
   if (!record.empty()) records.push_back(std::move(record));
   return records;
 }
+
+std::vector<std::vector<std::string>> HtmlFileRows(const std::string& html) {
+  std::vector<std::vector<std::string>> rows;
+  const size_t table = html.find("</th></tr>");
+  if (table == std::string::npos) return rows;
+  for (size_t pos = html.find("\r\n<tr><td", table); pos != std::string::npos; pos = html.find("\r\n<tr><td", pos + 1)) {
+    const size_t end = html.find("</tr>", pos);
+    if (html.compare(pos + 2, 16, "<tr><td colspan=") == 0) continue;
+    std::vector<std::string> cells;
+    for (size_t cell = html.find("<td", pos); cell < end; cell = html.find("<td", cell + 1)) {
+      const size_t open = html.find('>', cell) + 1;
+      std::string text = html.substr(open, html.find("</td>", open) - open);
+      for (size_t hint = text.find("<wbr>"); hint != std::string::npos; hint = text.find("<wbr>", hint)) text.erase(hint, 5);
+      cells.push_back(std::move(text));
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}

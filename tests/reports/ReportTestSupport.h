@@ -38,6 +38,12 @@ std::optional<std::string> ReadBytes(const std::string& path);
 /** True when every LF of the text is preceded by CR. */
 bool AllLinesEndInCrLf(const std::string& text);
 
+/**
+ * The cells of every file row of an HTML report's table of groups (group heading rows left out), each
+ * as its text between the cell's tags with the writer's break hints ("<wbr>") taken out; not unescaped.
+ */
+std::vector<std::vector<std::string>> HtmlFileRows(const std::string& html);
+
 /** The file names of a folder (hidden ones included), sorted. */
 std::vector<std::string> FolderEntries(const std::string& folder);
 

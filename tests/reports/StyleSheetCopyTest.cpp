@@ -61,3 +61,33 @@ TEST_F(StyleSheetCopyTest, HtmlExportCopiesTheProgramsTemplateAndStandsWithoutOn
 }
 
 }  // namespace
+
+namespace {
+
+/** The declarations of the rule whose selector list is exactly `selector`; empty when there is none. */
+std::string RuleBody(const std::string& css, const std::string& selector) {
+  for (size_t open = css.find('{'); open != std::string::npos; open = css.find('{', open + 1)) {
+    const size_t start = css.rfind('}', open);
+    std::string selectors = css.substr(start == std::string::npos ? 0 : start + 1, open - (start == std::string::npos ? 0 : start + 1));
+    const size_t comment = selectors.rfind("*/");
+    if (comment != std::string::npos) selectors.erase(0, comment + 2);
+    selectors.erase(0, selectors.find_first_not_of(" \r\n\t"));
+    selectors.erase(selectors.find_last_not_of(" \r\n\t") + 1);
+    if (selectors == selector) return css.substr(open + 1, css.find('}', open) - open - 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(ShippedStyleSheetTest, OnlyNameAndPathCellsBreakInsideAWord) {
+  const std::optional<std::string> css = ReadBytes(CFileUtil::GetAppFilePath("template/style.css"));
+  ASSERT_TRUE(css.has_value());
+  EXPECT_EQ(css->find("break-all"), std::string::npos);
+  const std::string cells = RuleBody(*css, "td");
+  ASSERT_FALSE(cells.empty());
+  EXPECT_NE(cells.find("white-space: nowrap"), std::string::npos) << cells;
+  const std::string paths = RuleBody(*css, "td.path");
+  EXPECT_NE(paths.find("overflow-wrap: anywhere"), std::string::npos) << paths;
+  EXPECT_NE(paths.find("white-space: normal"), std::string::npos) << paths;
+}

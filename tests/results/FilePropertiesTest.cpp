@@ -14,6 +14,7 @@
 #include "results/FileProperties.h"
 #include "results/PropertiesText.h"
 #include "tests/results/PropertiesFixture.h"
+#include "tests/results/TestDesktop.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string ExpectedHead(const CFileProperties& record, const std::string& name,
          "File name: " + name + "\r\n"
          "Full path: " + record.GetFilePath() + "\r\n"
          "File type: " + FileTypeNameOfExtension(ext) + "\r\n"
-         "Opens with: 未知程序\r\n"
+         "Opens with: " + std::string(test_desktop::kTextEditorName) + "\r\n"
          "\r\n"
          "Size\r\n"
          "File size: " + Bytes(size) + "\r\n"

@@ -16,6 +16,7 @@
 #include "tests/results/PropertiesFixture.h"
 #include "tests/results/ShellFakes.h"
 #include "tests/support/TempDir.h"
+#include "tests/results/TestDesktop.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ TEST_F(FilePropertyViewWndTest, HubSelectionFillsTheGridByCategoryAndASecondRepl
   Select(text);
   EXPECT_EQ(Categories(grid), QStringList({"常规", "大小", "日期 & 时间"}));
   EXPECT_EQ(Captions(Category(grid, "常规")), QStringList({"图标", "文件名", "完整路径", "文件类型", "打开用"}));
-  EXPECT_EQ(Category(grid, "常规")->child(4)->text(1), "未知程序");
+  // The desktop declares a default program for text files: the pane names it.
+  EXPECT_EQ(Category(grid, "常规")->child(4)->text(1), QString::fromUtf8(test_desktop::kTextEditorName));
   EXPECT_EQ(Category(grid, "大小")->child(0)->text(1), QString::fromStdString(CFileUtil::FormatSizeAs(5, 4)));
   EXPECT_EQ(pane.GetPropertiesText(), BuildPropertiesText(pane.Record()));
 }

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 
+#include "results/ResultCommandIds.h"
 #include "results/SmartMarking.h"
 #include "results/SmartMarkingNoticeDlg.h"
 #include "tests/results/MarkingFixture.h"
@@ -35,7 +36,10 @@ TEST(SmartMarkingTest, KeepsTheNewestOrOldestAndEveryFileOfTheSameTime) {
     CDupGroup& group = AddGroup(list, files);
     for (CDupFileInfo& file : group.GetFiles()) file.SetMark(1);
     bool tie = false;
-    SmartMarkAllGroups(list, tie, c.keepOldest);
+    if (c.keepOldest)
+      SmartMarkAllGroupsKeepOldest(list, tie);
+    else
+      SmartMarkAllGroups(list, tie, false);
     EXPECT_EQ(MarksOf(group), c.marks) << "case " << &c - cases.data();
     EXPECT_EQ(tie, c.tie) << "case " << &c - cases.data();
   }
@@ -159,6 +163,29 @@ TEST_F(MarkingViewTest, SmartMarkingCoversFilteredFilesAndShowsTheNoticeUntilSwi
   EXPECT_EQ(dialogTitles, std::vector<std::string>{"精确标记通知"});
   EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "NoSmartMarkingWarnings", 0), 1);
   view.SmartMark(true);
+  EXPECT_EQ(dialogTitles.size(), 1u);
+}
+
+TEST_F(MarkingViewTest, QuickMarkCommandsKeepTheNewestOrTheOldestOfEveryGroup) {
+  AddGroup(m_list, {MakeFile("a.txt", "/a", 10, 30), MakeFile("a.txt", "/b", 10, 10), MakeFile("a.txt", "/c", 10, 20)});
+  AddGroup(m_list, {MakeFile("b.txt", "/a", 20, 5), MakeFile("b.txt", "/b", 20, 5), MakeFile("b.txt", "/c", 20, 9)});
+  CPairhoundView& view = MakeView();
+  ASSERT_TRUE(view.Action(ID_RESULTS_MARK_NEWER)->isEnabled());
+
+  // "在每个组新的": the newer files are marked, the oldest (and any file of its time) kept.
+  view.Action(ID_RESULTS_MARK_NEWER)->trigger();
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{1, 0, 1}, {0, 0, 1}}));
+  EXPECT_EQ(dialogTitles, std::vector<std::string>{"精确标记通知"});
+  for (int row = 0; row < view.Model()->rowCount(); ++row) {
+    const CDupFileRecord* record = view.Model()->RecordAt(row);
+    if (record == nullptr) continue;
+    EXPECT_EQ(view.Model()->data(view.Model()->index(row, kColMark), Qt::CheckStateRole).toInt(),
+              record->GetFile()->GetMark() != 0 ? Qt::Checked : Qt::Unchecked);
+  }
+
+  // "在每个组旧的": the older files are marked, the newest kept; earlier marks are replaced.
+  view.Action(ID_RESULTS_MARK_OLDER)->trigger();
+  EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 1, 1}, {1, 1, 0}}));
   EXPECT_EQ(dialogTitles.size(), 1u);
 }
 

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 
 #include "engine/GeneralSettings.h"
 #include "engine/NotifyHub.h"
@@ -233,7 +237,9 @@ TEST_F(PairhoundViewTest, ImportedRowsKeepTheDefaultColour) {
 
 TEST(DupReportPaintManagerTest, HeadingColoursBySelectionAndShading) {
   QPalette palette;
-  palette.setColor(QPalette::Dark, Qt::darkGray);
+  const QColor shadow(0x50, 0x50, 0x50);
+  palette.setColor(QPalette::Dark, shadow);
+  palette.setColor(QPalette::Base, Qt::white);
   palette.setColor(QPalette::Button, Qt::lightGray);
   palette.setColor(QPalette::Highlight, Qt::blue);
   palette.setColor(QPalette::HighlightedText, Qt::white);
@@ -247,9 +253,9 @@ TEST(DupReportPaintManagerTest, HeadingColoursBySelectionAndShading) {
     QColor fill, text;
   };
   const std::vector<Case> cases = {
-      {false, false, false, false, QColor(), Qt::darkGray}, {true, false, false, false, Qt::lightGray, Qt::black},
+      {false, false, false, false, QColor(), shadow},      {true, false, false, false, Qt::lightGray, Qt::black},
       {true, true, true, false, Qt::blue, Qt::white},      {false, true, true, false, Qt::blue, Qt::white},
-      {true, true, false, false, Qt::lightGray, Qt::black}, {false, true, true, true, QColor(), Qt::darkGray},
+      {true, true, false, false, Qt::lightGray, Qt::black}, {false, true, true, true, QColor(), shadow},
   };
   for (const Case& c : cases) {
     paint.SetShadeGroupHeadings(c.shade);
@@ -261,4 +267,57 @@ TEST(DupReportPaintManagerTest, HeadingColoursBySelectionAndShading) {
   EXPECT_EQ(paint.HorizontalGridPen().style(), Qt::NoPen);
   paint.SetGridStyle(9);
   EXPECT_EQ(paint.GridStyle(), 4);
+}
+
+namespace {
+
+double Luminance(const QColor& colour) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  return (std::max(Luminance(a), Luminance(b)) + 0.05) / (std::min(Luminance(a), Luminance(b)) + 0.05);
+}
+
+/** True when every pixel of the rows [top, bottom) of the image is `colour`. */
+bool BandIs(const QImage& image, int top, int bottom, QRgb colour) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != colour) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(PairhoundViewTest, HeadingsAreReadableAndTheirRowsHoldTheWholeCaption) {
+  AddGroup(m_list, {MakeFile("00_图片.jpg", "/a", 300), MakeFile("00_图片.jpg", "/b", 300)});
+  CPairhoundView view(nullptr, &m_list);
+  view.resize(700, 300);
+  view.show();
+  view.Populate();
+  ASSERT_TRUE(view.Model()->IsHeadingRow(0));
+
+  // The caption colour of a plain heading reads on the report's background (the shadow colour alone does not).
+  const QColor text = view.PaintManager().GroupRowColors(false, false, false).text;
+  EXPECT_GE(Contrast(text, view.palette().color(QPalette::Base)), 4.5) << text.name().toStdString();
+
+  // Heading and file rows are as tall as the bold caption with its underscore and CJK glyphs.
+  const QFontMetrics bold(view.PaintManager().BoldTextFont());
+  const int captionHeight = std::max(bold.height(), bold.boundingRect(view.Model()->HeadingCaption(0)).height());
+  const int headingHeight = view.visualRect(view.Model()->index(0, kColName)).height();
+  EXPECT_GE(headingHeight, captionHeight);
+  EXPECT_EQ(view.visualRect(view.Model()->index(1, kColName)).height(), headingHeight);
+
+  // Nothing of a heading is drawn outside its row, however small the row.
+  QImage image(400, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    view.PaintManager().DrawGroupRow(painter, QRect(0, 27, 400, 6), view.Model()->HeadingCaption(0), true, false, false,
+                                     false);
+  }
+  EXPECT_TRUE(BandIs(image, 0, 27, QColor(Qt::white).rgb()));
+  EXPECT_TRUE(BandIs(image, 33, 60, QColor(Qt::white).rgb()));
+  EXPECT_FALSE(BandIs(image, 27, 33, QColor(Qt::white).rgb()));
 }

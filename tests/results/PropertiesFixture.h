@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/FileUtil.h"
-#include "results/OpensWithLookup.h"
 #include "tests/support/TempDir.h"
 
 namespace props_test {
@@ -22,13 +21,12 @@ namespace props_test {
 inline constexpr int64_t kModified = 1000000000;
 inline constexpr int64_t kAccessed = 1234567890;
 
-/** Fixes the time zone, the cluster size, the size unit (grouped bytes) and an empty desktop. */
-inline void FixEnvironment(const TempDir& dir) {
+/** Fixes the time zone, the cluster size and the size unit (grouped bytes); the desktop is the process's private one. */
+inline void FixEnvironment(const TempDir&) {
   setenv("TZ", "UTC", 1);
   tzset();
   SetClusterSize(4096);
   CFileUtil::GetInstance().SetFileSizeDisplayType(4);
-  COpensWithLookup::GetInstance().Configure({dir / "no-config"}, {dir / "no-data"});
 }
 
 /** Sets the access and modification times of a file. */

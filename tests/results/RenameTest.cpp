@@ -96,6 +96,18 @@ TEST(RenameTest, CommandReportsFailureWithCodeAndText) {
   EXPECT_EQ(messages.Entries()[0].icon, QMessageBox::NoIcon);
 }
 
+TEST(RenameTest, CommandRefusingAFileChangedSinceTheScanSaysWhyInWords) {
+  TempDir dir;
+  CDupFileInfo record = ScannedRecord(dir.WriteFile("a.txt", "a"));
+  ReplaceFile(dir, "a.txt", "b");
+  CMessageRecorder messages;
+  EXPECT_FALSE(FixedNameRename("c.txt").Run(record, false));
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("重命名操作失败 (文件自扫描以来已更改，未处理)"));
+  EXPECT_EQ(TempDir::ReadFile(dir / "a.txt"), "b");
+  EXPECT_FALSE(Exists(dir / "c.txt"));
+}
+
 TEST(RenameTest, SelectedRowTellsThePropertiesPaneAndAnUnselectedOneDoesNot) {
   TempDir dir;
   CDupFileInfo selected = ScannedRecord(dir.WriteFile("a.txt", "a"));

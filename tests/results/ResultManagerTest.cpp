@@ -1,8 +1,16 @@
 // The result manager: the last-copy guard, the protection warnings, target checks, and the outcome report.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <array>
@@ -205,6 +213,69 @@ TEST_F(ResultManagerTest, ExistingZipTargetIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
   EXPECT_EQ(TempDir::ReadFile(zip), "older archive");
   EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
+  ProtectionSwitches quiet(0, 0, 0);
+  std::string noise(256 * 1024, '\0');
+  uint32_t seed = 12345;
+  for (char& byte : noise) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a.bin", noise))};
+  const std::string zip = m_dir / "out.zip";
+  CMessageRecorder messages;
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
+  dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
+  dialog.ZipDeleteOriginalsCheck()->setChecked(false);
+
+  // Every write beyond 64 KiB fails, as on a full disk.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  dialog.OnGo();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  const QString text = messages.Entries().back().text;
+  EXPECT_TRUE(text.contains(QStringLiteral("无法写入 ZIP 文件：") + QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << text.toStdString();
+  EXPECT_EQ(messages.Entries().back().icon, QMessageBox::Critical);
+  EXPECT_EQ(TempDir::ReadFile(files[0].path), noise);
+  EXPECT_FALSE(Exists(zip));
+}
+
+TEST_F(ResultManagerTest, MoveTargetBrowseOpensTheFolderChooserAndTakesTheChosenFolder) {
+  const std::string target = m_dir / "chosen";
+  std::filesystem::create_directories(target);
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, {ScannedFile(m_dir.WriteFile("a", "1"))});
+  dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir.Path()));
+  QPushButton* browse = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("...") && browse == nullptr) browse = button;
+  ASSERT_NE(browse, nullptr);
+  QString title;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* chooser = qobject_cast<QFileDialog*>(widget);
+      if (chooser == nullptr || !chooser->isVisible()) continue;
+      answer.stop();
+      title = chooser->windowTitle();
+      chooser->setDirectory(QString::fromStdString(target));
+      QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+      return;
+    }
+  });
+  answer.start(10);
+  browse->click();
+  EXPECT_EQ(title, QStringLiteral("选择文件夹..."));
+  EXPECT_EQ(dialog.MoveTargetEdit()->text().toStdString(), target);
 }
 
 TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {

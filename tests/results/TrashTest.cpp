@@ -1,30 +1,28 @@
 // Deleting to the trash: the file goes to the freedesktop trash, and a file that cannot go there stays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 
+#include <QAction>
+
+#include "engine/DupList.h"
 #include "results/DeleteMarkedAction.h"
+#include "results/PairhoundView.h"
+#include "results/ResultCommandIds.h"
 #include "results/TrashBin.h"
 #include "platform/RegularFile.h"
 #include "tests/results/FileOpsFixture.h"
 #include "tests/support/DeepTree.h"
+#include "tests/results/TestDesktop.h"
 
 namespace {
 
-/** The process's trash lives in a private folder (GIO reads the folders once, so it is set once). */
-const std::string& TrashHome() {
-  static TempDir home;
-  static const bool set = [] {
-    setenv("HOME", home.Path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    return true;
-  }();
-  (void)set;
-  return home.Path();
-}
+/** The process's trash lives in the private desktop's data folder (GIO reads the folders once). */
+const std::string& TrashHome() { return test_desktop::Home(); }
 
 std::string TrashFiles() { return TrashHome() + "/data/Trash/files"; }
 
@@ -107,4 +105,47 @@ TEST(TrashTest, OnlyEmptyPathsAreRefused) {
   CDeleteMarkedAction action(false);
   EXPECT_FALSE(action.Execute(nullptr, {CMarkedFile{}, CMarkedFile{}}, ""));
   EXPECT_EQ(action.GetStarted(), 0);
+}
+
+TEST(TrashTest, EmptyingTheTrashAsksFirstThenDeletesEveryItemButNothingOutside) {
+  TrashHome();
+  TempDir dir;
+  const std::string outside = dir.WriteFile("outside/keep.txt", "not in the trash");
+  const std::string file = dir.WriteFile("old.txt", "old");
+  const std::string folder = dir.WriteFile("folder/inner/deep.txt", "deep");
+  ASSERT_EQ(::symlink(outside.c_str(), (dir / "folder/inner/link").c_str()), 0);
+  ASSERT_TRUE(MoveFileToTrash(file));
+  ASSERT_TRUE(MoveFileToTrash(dir / "folder"));
+  const size_t items = CountTrashItems(TrashFolders());
+  ASSERT_GE(items, 2u);
+
+  CDupList list;
+  CPairhoundView view(nullptr, &list);
+  QAction* command = view.Action(ID_RESULTS_EMPTY_RECYCLE_BIN);
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(command->isEnabled());
+  {
+    CMessageRecorder messages;
+    messages.Answer(QMessageBox::No);
+    command->trigger();
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("确实要永久删除回收站中的这 %1 项吗？").arg(items));
+    EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(CountTrashItems(TrashFolders()), items);
+  }
+  {
+    CMessageRecorder messages;
+    messages.Answer(QMessageBox::Yes);
+    command->trigger();
+    EXPECT_EQ(messages.Entries().size(), 1u);
+  }
+  EXPECT_EQ(CountTrashItems(TrashFolders()), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(TrashHome() + "/data/Trash/info"));
+  EXPECT_EQ(TempDir::ReadFile(outside), "not in the trash");
+  {
+    CMessageRecorder messages;
+    command->trigger();
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("回收站是空的。"));
+  }
 }

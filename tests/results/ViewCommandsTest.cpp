@@ -184,12 +184,46 @@ TEST_F(ViewCommandsTest, HeaderCommandsChangeOnlyTheClickedOrChosenColumn) {
   EXPECT_TRUE(view.IsColumnVisible(kColType));
 
   view.RunHeaderCommand(ID_HEADER_SORT_DESCENDING, kColFolder);
-  EXPECT_EQ(view.Model()->SortColumn(), kColFolder);
-  EXPECT_EQ(view.Model()->SortOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColFolder);
+  EXPECT_EQ(view.Model()->GroupOrder(), Qt::DescendingOrder);
   view.RunHeaderCommand(ID_HEADER_SORT_ASCENDING, kColMark);
-  EXPECT_EQ(view.Model()->SortColumn(), kColFolder);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColFolder);
   view.RunHeaderCommand(ID_HEADER_FIELD_CHOOSER, -1);
   EXPECT_EQ(m_actions.calls, std::vector<std::string>{"field chooser"});
+}
+
+TEST_F(ViewCommandsTest, HeaderMenuSortOrdersTheHeadingsInGroupedModeAndTheFilesOtherwise) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.show();
+  const auto chooseInHeaderMenu = [&view](int column, int id) {
+    ChooseInNextPopup(id);
+    emit view.header()->customContextMenuRequested(QPoint(view.header()->sectionViewportPosition(column) + 4, 4));
+  };
+  const auto sizeOfRow = [&view](int row) { return view.Model()->RecordAt(row)->GetFile()->GetSize(); };
+  const auto folderOfRow = [&view](int row) { return view.Model()->RecordAt(row)->GetFile()->GetFolder(); };
+
+  // Grouped mode: the chosen column becomes the grouping column in the chosen order, as a header click does.
+  chooseInHeaderMenu(kColSize, ID_HEADER_SORT_DESCENDING);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
+  EXPECT_EQ(view.header()->sortIndicatorSection(), kColSize);
+  EXPECT_EQ(view.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  ASSERT_TRUE(view.Model()->IsHeadingRow(0));
+  EXPECT_EQ(sizeOfRow(1), 500);
+  EXPECT_EQ(sizeOfRow(4), 300);
+  chooseInHeaderMenu(kColSize, ID_HEADER_SORT_ASCENDING);
+  EXPECT_EQ(sizeOfRow(1), 300);
+  EXPECT_EQ(view.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  // Otherwise the files under each heading are sorted and the headings stay.
+  view.SetGroupBySortedCol(false);
+  chooseInHeaderMenu(kColFolder, ID_HEADER_SORT_DESCENDING);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
+  EXPECT_EQ(sizeOfRow(1), 300);
+  EXPECT_EQ(folderOfRow(1), "/two");
+  EXPECT_EQ(folderOfRow(2), "/one");
+  chooseInHeaderMenu(kColFolder, ID_HEADER_SORT_ASCENDING);
+  EXPECT_EQ(folderOfRow(1), "/one");
 }
 
 TEST_F(ViewCommandsTest, FileRowCommandsReachTheFrameWithTheRowsPath) {
