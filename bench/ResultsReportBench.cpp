@@ -1,7 +1,6 @@
 // Population and sorting of the results report with 1,000,000 duplicate files in 500,000 groups.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <memory>
 #include <string>
 
@@ -30,15 +29,6 @@ const CDupList& LargeList() {
     return built;
   }();
   return *list;
-}
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "geminor_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
 }
 
 void BM_ModelPopulateGroupedByName(benchmark::State& state) {
@@ -77,7 +67,6 @@ void BM_ModelResortBySize(benchmark::State& state) {
 BENCHMARK(BM_ModelResortBySize)->Unit(benchmark::kMillisecond);
 
 void BM_ViewPopulateAndPaint(benchmark::State& state) {
-  App();
   SetClusterSize(4096);
   CPairhoundView view(nullptr, const_cast<CDupList*>(&LargeList()));
   view.resize(1000, 700);
