@@ -1,9 +1,11 @@
 // The results view: marking by hand, by position, by type and by time, and the text filter.
 #include <QMessageBox>
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/DupList.h"
 #include "engine/GeneralSettings.h"
+#include "results/BackgroundTask.h"
 #include "results/FindInResultsDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
@@ -108,23 +110,39 @@ void CPairhoundView::FocusFirstRowOfType(const std::string& extension) {
   }
 }
 
+void CPairhoundView::CollectMarkedFiles(std::vector<CMarkedFile>& files) const {
+  const std::vector<uint32_t>& order = m_model->DisplayOrder();
+  const auto isMarked = [this](uint32_t index) { return m_model->Records()[index].IsMarked(); };
+  files.reserve(files.size() + static_cast<size_t>(std::count_if(order.begin(), order.end(), isMarked)));
+  for (uint32_t index : order)
+    if (isMarked(index)) files.push_back(CMarkedFile::FromRecord(*m_model->Records()[index].GetFile()));
+}
+
 int CPairhoundView::RunMarkedFilesAction(int mode) {
-  std::vector<std::string> paths;
-  CollectMarkedPaths(paths);
-  if (paths.empty()) {
+  std::vector<CMarkedFile> files;
+  CollectMarkedFiles(files);
+  if (files.empty()) {
     QMessageBox message(QMessageBox::Critical, QApplication::applicationDisplayName(),
                         QStringLiteral("请在处理前标记一个或多个重复文件路径。"), QMessageBox::Ok, this);
     RunDialog(message);
     return 0;
   }
   if (m_actions == nullptr) return 0;
-  if (m_actions->RunResultManager(mode, paths)) {
-    ReleaseRecords();
-    m_list->PurgeMissingFiles();
-    Populate();
-    emit filesChanged();
-  }
+  if (m_actions->RunResultManager(mode, std::move(files))) PurgeMissingFiles();
   return 1;
+}
+
+void CPairhoundView::PurgeMissingFiles() {
+  std::vector<uint8_t> gone;
+  const size_t total = static_cast<size_t>(std::max(0, m_list->GetDuplicateCount()));
+  RunInBackground(
+      this, QStringLiteral("正在查找已不存在的文件…"), total,
+      [&](CTaskProgress& progress) { gone = m_list->FindMissingFiles(FileCheckThreads(), nullptr, &progress.done); },
+      false);
+  ReleaseRecords();
+  m_list->PurgeFiles(gone);
+  Populate();
+  emit filesChanged();
 }
 
 void CPairhoundView::ApplyTextFilter() {

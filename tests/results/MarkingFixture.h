@@ -27,9 +27,9 @@ class FakeResultActions : public IResultActions {
     calls.push_back("rename " + file.GetFullPath());
     return false;
   }
-  bool RunResultManager(int mode, const std::vector<std::string>& paths) override {
+  bool RunResultManager(int mode, std::vector<CMarkedFile> files) override {
     calls.push_back("manager " + std::to_string(mode));
-    managerPaths = paths;
+    managerPaths = PathsOf(files);
     return managerAnswer ? managerAnswer() : false;
   }
   void ShowFilterNotice() override { calls.push_back("filter notice"); }
