@@ -14,6 +14,21 @@ constexpr int kShowAfterMs = 400;
 constexpr int kScale = 1000;  // the dialog counts in thousandths, whatever the total
 }  // namespace
 
+namespace {
+std::function<bool(size_t)>& StopCheck() {
+  static std::function<bool(size_t)> check;
+  return check;
+}
+}  // namespace
+
+bool CTaskProgress::Advance(size_t itemsDone) {
+  done.store(itemsDone, std::memory_order_relaxed);
+  if (StopCheck() && StopCheck()(itemsDone)) stop.store(true);
+  return !stop.load();
+}
+
+void CTaskProgress::SetStopCheck(std::function<bool(size_t)> check) { StopCheck() = std::move(check); }
+
 unsigned FileCheckThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
 bool RunInBackground(QWidget* parent, const QString& label, size_t total,
@@ -40,6 +55,7 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
       loop.quit();
       return;
     }
+    if (dialog.wasCanceled()) progress.stop.store(true);
     const size_t done = std::min(progress.done.load(std::memory_order_relaxed), total);
     const int value = total == 0 ? 0 : static_cast<int>(done * kScale / total);
     // QProgressDialog shows itself on a setValue once the minimum duration has passed.

@@ -12,6 +12,14 @@ class QWidget;
 struct CTaskProgress {
   std::atomic<size_t> done{0};
   std::atomic<bool> stop{false};
+
+  /** Records how many items are done; answers false once a stop was asked. */
+  bool Advance(size_t itemsDone);
+  /**
+   * Installs a check that Advance makes on the working thread (tests stop a run at a chosen item with it);
+   * true from it asks for a stop. An empty one removes it.
+   */
+  static void SetStopCheck(std::function<bool(size_t itemsDone)> check);
 };
 
 /**

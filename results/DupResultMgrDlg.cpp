@@ -362,10 +362,7 @@ bool CDupResultMgrDlg::RunAction(CMarkedFilesAction& action, const std::vector<C
   if (m_mode == kZip) return action.Execute(this, files, target);
   bool ran = false;
   RunInBackground(this, QStringLiteral("正在处理文件…"), files.size(), [&](CTaskProgress& progress) {
-    action.SetProgressHandler([&progress](size_t index, size_t, const std::string&) {
-      progress.done.store(index, std::memory_order_relaxed);
-      return !progress.stop.load();
-    });
+    action.SetProgressHandler([&progress](size_t index, size_t, const std::string&) { return progress.Advance(index); });
     ran = action.Execute(this, files, target);
   });
   return ran;

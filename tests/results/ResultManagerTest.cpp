@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 
+#include "results/BackgroundTask.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/LastCopyGuard.h"
 #include "results/ProtectionChecks.h"
@@ -315,4 +316,28 @@ TEST_F(ResultManagerTest, RunMarkedFilesActionPurgesOnlyAfterAnAcceptedRun) {
   accepted.SetAfterPurge([&] { calls.push_back("after " + std::to_string(m_list.GetGroupCount())); });
   EXPECT_EQ(accepted.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, group), 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"before", "after 0"}));
+}
+
+TEST_F(ResultManagerTest, StopDuringADeleteReportsWhatWasDoneAndPurgesIt) {
+  ProtectionSwitches quiet(0, 0, 0);
+  std::vector<CMarkedFile> listed;
+  for (int g = 0; g < 25; ++g) {
+    std::string folder("g");
+    folder.append(std::to_string(g)).append("/");
+    listed.push_back(AddScannedGroup(m_list, {m_dir.WriteFile(folder + "a", "1"), m_dir.WriteFile(folder + "b", "1")})[0]);
+  }
+  CMessageRecorder messages;
+  CTaskProgress::SetStopCheck([](size_t done) { return done >= 10; });
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, listed);
+  dialog.RecycleCheck()->setChecked(false);
+  dialog.OnGo();
+  CTaskProgress::SetStopCheck({});
+
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  const QString text = messages.Entries()[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("文件操作完成。 一些操作已终止。"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("停止之前处理了 10 个文件，其余 15 个文件未处理。"))) << text.toStdString();
+  EXPECT_EQ(messages.Entries()[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted) << "what was done is purged like any partial result";
+  for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(Exists(listed[i].path), i >= 10) << listed[i].path;
 }
