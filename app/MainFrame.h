@@ -180,7 +180,6 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   QListWidget* m_fieldChooserList = nullptr;
   QTimer m_commandLineTimer;
   int64_t m_lastScanOutcome = 0;
-  uint64_t m_importsFinished = 0;
   bool m_firstActivation = true;
   bool m_runningCommandLine = false;
 };
