@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/LargeResults.h"
 #include "engine/DupList.h"
 #include "platform/FileUtil.h"
 #include "results/PairhoundView.h"
@@ -11,25 +12,6 @@
 #include "results/ResultsModel.h"
 
 namespace {
-constexpr int64_t kGroups = 500000;
-
-/** A list of kGroups pairs with varied names, folders, sizes and times, built once. */
-const CDupList& LargeList() {
-  static const std::unique_ptr<CDupList> list = [] {
-    auto built = std::make_unique<CDupList>();
-    for (int64_t g = 0; g < kGroups; ++g) {
-      auto group = std::make_unique<CDupGroup>();
-      const std::string name = "File_" + std::to_string((g * 7919) % kGroups) + (g % 3 == 0 ? ".JPG" : ".txt");
-      const int64_t size = (g * 104729) % 5000000000LL;
-      for (int copy = 0; copy < 2; ++copy)
-        group->AddFile(CDupFileInfo(name, "/data/folder" + std::to_string((g + copy * 31) % 5000), size,
-                                    1600000000 + (g * 13 + copy) % 100000000));
-      built->AppendGroup(std::move(group));
-    }
-    return built;
-  }();
-  return *list;
-}
 
 void BM_ModelPopulateGroupedByName(benchmark::State& state) {
   SetClusterSize(4096);

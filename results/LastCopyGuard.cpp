@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -74,18 +75,39 @@ bool CopyRemains(const CDupGroup& group, const std::vector<CMarkedFile>& files, 
   return false;
 }
 
+/**
+ * Calls `work` on blocks of [0, count) on `threads` threads, each thread taking every n-th block, until
+ * done or `stop` is set.
+ */
+void ForBlocks(size_t count, unsigned threads, const std::atomic<bool>* stop,
+               const std::function<void(size_t begin, size_t end)>& work) {
+  const auto part = [&](size_t index, size_t parts) {
+    for (size_t start = index * kBlock; start < count; start += parts * kBlock) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+      work(start, std::min(start + kBlock, count));
+    }
+  };
+  const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, count / kBlock));
+  std::vector<std::thread> helpers;
+  for (size_t index = 1; index < parts; ++index) helpers.emplace_back(part, index, parts);
+  part(0, parts);
+  for (std::thread& helper : helpers) helper.join();
+}
+
 }  // namespace
 
 CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsigned threads,
                                      const std::atomic<bool>* stop, std::atomic<size_t>* done) {
   std::vector<ListedEntry> entries(files.size());
-  std::vector<FileId> listedIds;
-  listedIds.reserve(files.size());
-  for (uint32_t i = 0; i < files.size(); ++i) {
-    entries[i] = {files[i].group, i};
-    FileId id;
-    if (ListedIdentity(files[i], id)) listedIds.push_back(id);
-  }
+  for (uint32_t i = 0; i < files.size(); ++i) entries[i] = {files[i].group, i};
+  // The listed identities; a file without a recorded one is looked at, on every thread.
+  constexpr FileId kNone{0, 0};
+  std::vector<FileId> listedIds(files.size(), kNone);
+  ForBlocks(files.size(), threads, stop, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      if (!ListedIdentity(files[i], listedIds[i])) listedIds[i] = kNone;
+  });
+  listedIds.erase(std::remove(listedIds.begin(), listedIds.end(), kNone), listedIds.end());
   std::sort(listedIds.begin(), listedIds.end());
   std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) {
     return a.group != b.group ? std::less<const CDupGroup*>()(a.group, b.group) : a.file < b.file;
@@ -96,28 +118,19 @@ CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsi
   runStarts.push_back(entries.size());
   const size_t runs = runStarts.size() - 1;
 
-  // One verdict per run; each thread takes every n-th block of runs.
+  // One verdict per run.
   std::vector<uint8_t> lost(runs, 0);
-  const auto work = [&](size_t part, size_t parts) {
-    Scratch scratch;
-    for (size_t start = part * kBlock; start < runs; start += parts * kBlock) {
-      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
-      const size_t end = std::min(start + kBlock, runs);
-      size_t looked = 0;
-      for (size_t r = start; r < end; ++r) {
-        const ListedEntry* run = entries.data() + runStarts[r];
-        const size_t count = runStarts[r + 1] - runStarts[r];
-        lost[r] = run->group == nullptr || !CopyRemains(*run->group, files, run, count, listedIds, scratch) ? 1 : 0;
-        looked += count;
-      }
-      if (done != nullptr) done->fetch_add(looked, std::memory_order_relaxed);
+  ForBlocks(runs, threads, stop, [&](size_t begin, size_t end) {
+    thread_local Scratch scratch;
+    size_t looked = 0;
+    for (size_t r = begin; r < end; ++r) {
+      const ListedEntry* run = entries.data() + runStarts[r];
+      const size_t count = runStarts[r + 1] - runStarts[r];
+      lost[r] = run->group == nullptr || !CopyRemains(*run->group, files, run, count, listedIds, scratch) ? 1 : 0;
+      looked += count;
     }
-  };
-  const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, runs / kBlock));
-  std::vector<std::thread> helpers;
-  for (size_t part = 1; part < parts; ++part) helpers.emplace_back(work, part, parts);
-  work(0, parts);
-  for (std::thread& helper : helpers) helper.join();
+    if (done != nullptr) done->fetch_add(looked, std::memory_order_relaxed);
+  });
 
   CEndangeredFiles endangered;
   endangered.flags.assign(files.size(), 0);

@@ -111,11 +111,23 @@ void CPairhoundView::FocusFirstRowOfType(const std::string& extension) {
 }
 
 void CPairhoundView::CollectMarkedFiles(std::vector<CMarkedFile>& files) const {
-  const std::vector<uint32_t>& order = m_model->DisplayOrder();
-  const auto isMarked = [this](uint32_t index) { return m_model->Records()[index].IsMarked(); };
-  files.reserve(files.size() + static_cast<size_t>(std::count_if(order.begin(), order.end(), isMarked)));
-  for (uint32_t index : order)
-    if (isMarked(index)) files.push_back(CMarkedFile::FromRecord(*m_model->Records()[index].GetFile()));
+  // The marked rows are picked in one pass, then taken over in display order. Rows lie in display order
+  // far apart in memory: the rows and then their file records ahead are fetched while one is looked at.
+  constexpr size_t kAhead = 16;
+  const std::vector<CDupFileRecord>& records = m_model->Records();
+  const auto walk = [&records](const std::vector<uint32_t>& rows, const auto& visit) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i + 2 * kAhead < rows.size()) __builtin_prefetch(&records[rows[i + 2 * kAhead]]);
+      if (i + kAhead < rows.size()) __builtin_prefetch(records[rows[i + kAhead]].GetFile());
+      visit(records[rows[i]]);
+    }
+  };
+  std::vector<uint32_t> marked;
+  walk(m_model->DisplayOrder(), [&](const CDupFileRecord& record) {
+    if (record.IsMarked()) marked.push_back(static_cast<uint32_t>(&record - records.data()));
+  });
+  files.reserve(files.size() + marked.size());
+  walk(marked, [&](const CDupFileRecord& record) { files.push_back(CMarkedFile::FromRecord(*record.GetFile())); });
 }
 
 int CPairhoundView::RunMarkedFilesAction(int mode) {
