@@ -5,35 +5,12 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
-namespace {
-
-/** A temporary folder for the run's settings and data, removed when main returns. */
-class CBenchHome {
- public:
-  CBenchHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gmr-bench-home-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    m_path = pattern;
-  }
-  ~CBenchHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  std::string operator/(const char* name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-}  // namespace
+#include "bench/BenchFolder.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const CBenchHome home;
+  const CBenchFolder home("gmr-bench-home");
   setenv("GEMINOR_CONFIG_DIR", (home / "config").c_str(), 1);
   setenv("GEMINOR_HOME", (home / "data").c_str(), 1);
   benchmark::Initialize(&argc, argv);

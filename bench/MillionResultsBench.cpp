@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "bench/LargeResults.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
@@ -35,24 +36,6 @@
 #include "results/ResultsModel.h"
 
 namespace {
-
-/** A temporary folder removed with its contents at the end of the benchmark. */
-class CBenchFolder {
- public:
-  explicit CBenchFolder(const char* stem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    m_path = pattern;
-  }
-  ~CBenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 /** A figure of /proc/self/status in mebibytes (VmRSS, VmHWM). */
 double StatusMiB(const char* field) {
@@ -82,27 +65,6 @@ std::vector<CMarkedFile> AllFiles(const CDupList& list, bool skipFirstOfEachGrou
   }
   return files;
 }
-
-void BM_ModelPopulateGroupedBy(benchmark::State& state) {
-  SetClusterSize(4096);
-  const CDupList& list = LargeList();
-  CResultsModel model;
-  for (auto _ : state) {
-    model.LoadRecords(list, true);
-    model.SetGroupColumn(static_cast<int>(state.range(0)));
-    model.Populate();
-    benchmark::DoNotOptimize(model.rowCount());
-  }
-  state.counters["rows"] = model.rowCount();
-}
-BENCHMARK(BM_ModelPopulateGroupedBy)
-    ->Arg(kColName)
-    ->Arg(kColSize)
-    ->Arg(kColModified)
-    ->Arg(kColHash)
-    ->Arg(kColType)
-    ->Arg(kColFolder)
-    ->Unit(benchmark::kMillisecond);
 
 // A header click in the window: the keys of both columns are built once, then every click regroups.
 void BM_ViewRegroupByHeaderClick(benchmark::State& state) {
@@ -225,7 +187,8 @@ void BM_FileActionDeletePass(benchmark::State& state) {
 }
 BENCHMARK(BM_FileActionDeletePass)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// An XML report of 758,000 files with every column, written once, then read back.
+// An XML report of 758,000 files, written once with the columns of the argument, then read back: every
+// column (0xFF), and the columns the import reads but the owner (0x5B).
 void BM_ImportXmlReport758k(benchmark::State& state) {
   SetClusterSize(4096);
   CBenchFolder folder("gmr-import758k-bench");
@@ -235,7 +198,7 @@ void BM_ImportXmlReport758k(benchmark::State& state) {
     FillScannedLikeList(model, 379000);
     CXmlReportExporter exporter(model, CProjectSettings::GetInstance());
     exporter.SetTargetPath(path);
-    exporter.SetColumnMask(kAllReportColumns);
+    exporter.SetColumnMask(static_cast<ReportColumnMask>(state.range(0)));
     if (!exporter.Run()) {
       state.SkipWithError("the report was not written");
       return;
@@ -258,7 +221,7 @@ void BM_ImportXmlReport758k(benchmark::State& state) {
   state.counters["MiB/s"] = benchmark::Counter(megabytes * static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ImportXmlReport758k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportXmlReport758k)->Arg(0xFF)->Arg(0x5B)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The memory a million shown rows take: the list of a content scan, the view's rows and their keys, painted.
 void BM_MemoryWith1MRowsShown(benchmark::State& state) {

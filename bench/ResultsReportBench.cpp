@@ -13,23 +13,38 @@
 
 namespace {
 
-void BM_ModelPopulateGroupedByName(benchmark::State& state) {
+/** Loads the shared list's records into a model and populates it, grouped and sorted as given. */
+void PopulateFromScratch(benchmark::State& state, int groupColumn, int sortColumn) {
   SetClusterSize(4096);
   const CDupList& list = LargeList();
   CResultsModel model;
   for (auto _ : state) {
     model.LoadRecords(list, true);
-    model.SetGroupColumn(kColName);
-    model.SetSortColumn(static_cast<int>(state.range(0)), Qt::AscendingOrder);
+    model.SetGroupColumn(groupColumn);
+    model.SetSortColumn(sortColumn, Qt::AscendingOrder);
     model.Populate();
     benchmark::DoNotOptimize(model.rowCount());
   }
   state.counters["rows"] = model.rowCount();
 }
+
+void BM_ModelPopulateGroupedByName(benchmark::State& state) {
+  PopulateFromScratch(state, kColName, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_ModelPopulateGroupedByName)
     ->Arg(-1)
     ->Arg(kColSize)
     ->Arg(kColModified)
+    ->Arg(kColFolder)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ModelPopulateGroupedBy(benchmark::State& state) { PopulateFromScratch(state, static_cast<int>(state.range(0)), -1); }
+BENCHMARK(BM_ModelPopulateGroupedBy)
+    ->Arg(kColName)
+    ->Arg(kColSize)
+    ->Arg(kColModified)
+    ->Arg(kColHash)
+    ->Arg(kColType)
     ->Arg(kColFolder)
     ->Unit(benchmark::kMillisecond);
 

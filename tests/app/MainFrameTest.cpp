@@ -96,6 +96,17 @@ class MainFrameTest : public ::testing::Test {
     return m_dir / "tree";
   }
 
+  /** Scans the tree of MakeTree from the frame and answers the results view that shows it. */
+  CPairhoundView* ScanTreeIntoView() {
+    ScanOnly(MakeTree());
+    Action(ID_PROJECT_RUN)->trigger();
+    EXPECT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+    CPairhoundView* view = Frame().ResultsView();
+    EXPECT_NE(view, nullptr);
+    EXPECT_GT(view != nullptr ? view->Model()->rowCount() : 0, 0);
+    return view;
+  }
+
   std::string WriteProject(const std::string& name, const std::string& folder) {
     CProjectSettings project;
     project.ScanPaths.Add(folder, 1);
@@ -295,13 +306,9 @@ std::string WriteImportReport(const TempDir& dir, int groups) {
 }
 
 TEST_F(MainFrameTest, AnImportKeepsTheResultsShownUntilTheReportIsReadAndSaysImportWhenDone) {
-  ScanOnly(MakeTree());
-  Action(ID_PROJECT_RUN)->trigger();
-  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-  CPairhoundView* view = Frame().ResultsView();
+  CPairhoundView* view = ScanTreeIntoView();
   ASSERT_NE(view, nullptr);
   const int scanRows = view->Model()->rowCount();
-  ASSERT_GT(scanRows, 0);
   const std::string report = WriteImportReport(m_dir, 3);
 
   int rowsWhileOpen = -1;
@@ -317,10 +324,7 @@ TEST_F(MainFrameTest, AnImportKeepsTheResultsShownUntilTheReportIsReadAndSaysImp
 }
 
 TEST_F(MainFrameTest, AForeignDocumentIsRefusedAndTheResultsStayShown) {
-  ScanOnly(MakeTree());
-  Action(ID_PROJECT_RUN)->trigger();
-  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-  CPairhoundView* view = Frame().ResultsView();
+  CPairhoundView* view = ScanTreeIntoView();
   ASSERT_NE(view, nullptr);
   const int scanRows = view->Model()->rowCount();
   std::vector<QString> messages;
