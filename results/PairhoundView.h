@@ -34,8 +34,9 @@ class QPrinter;
  *
  * Hand-over with the engine: the hub delivers to this view queued, so a worker that resets the list right
  * after sending WM_OPERATION_STARTED may do so before the view has dropped its rows. The frame must call
- * ReleaseRecords() on the GUI thread before it starts a scan or an import; the view then touches no file
- * record until WM_OPERATION_FINISHED (groups arriving meanwhile are not read).
+ * ReleaseRecords() on the GUI thread before it starts a scan (an import announces its start on the GUI thread
+ * itself, when what it read takes the results' place); the view then touches no file record until
+ * WM_OPERATION_FINISHED (groups arriving meanwhile are not read).
  *
  * Marks live in the engine's `CDupFileInfo` records; the view reads and writes them there. The view owns one
  * QAction per command (Action(id)), refreshed by UpdateCommandStates(); commands that reach beyond the view
