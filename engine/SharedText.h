@@ -42,7 +42,7 @@ class CSharedText {
     std::string text;
   };
   static void Release(Block* block) noexcept;
-  Block* Load() const { return std::atomic_ref<Block* const>(m_block).load(std::memory_order_acquire); }
+  Block* Load() const { return std::atomic_ref<Block*>(m_block).load(std::memory_order_acquire); }
 
   mutable Block* m_block = nullptr;
 };

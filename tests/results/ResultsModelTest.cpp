@@ -77,13 +77,14 @@ TEST_F(ResultsModelTest, GroupsWithEqualHeadingTextsKeepAHeadingEach) {
   AddGroup(m_list, {MakeFile("readme.txt", "/a", 10), MakeFile("readme.txt", "/b", 10)});
   AddGroup(m_list, {MakeFile("other.txt", "/a", 50), MakeFile("other.txt", "/b", 50)});
   AddGroup(m_list, {MakeFile("README.txt", "/c", 20), MakeFile("readme.txt", "/d", 20)});
+  AddGroup(m_list, {MakeFile("Été.txt", "/e", 30), MakeFile("été.txt", "/f", 30)});
   m_model.LoadRecords(m_list, false);
   m_model.SetGroupColumn(kColName);
   m_model.Populate();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"#名称：other.txt", "other.txt@/a", "other.txt@/b", "#名称：readme.txt",
                                               "readme.txt@/a", "readme.txt@/b", "#名称：readme.txt", "README.txt@/c",
-                                              "readme.txt@/d"}));
-  EXPECT_EQ(m_model.HeadingCount(), 3);
+                                              "readme.txt@/d", "#名称：été.txt", "Été.txt@/e", "été.txt@/f"}));
+  EXPECT_EQ(m_model.HeadingCount(), 4);
 
   CFileUtil::GetInstance().SetFileSizeDisplayType(4);
   m_model.SetLongCaptionColumn(kColName);
