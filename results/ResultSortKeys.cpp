@@ -218,14 +218,6 @@ std::vector<uint64_t> CResultSortKeys::Compute(const std::vector<CDupFileRecord>
       }
       return RankEach(texts, forHeadings);
     }
-    default: {
-      std::vector<std::string> captions(records.size());
-      std::vector<std::string_view> texts(records.size());
-      for (size_t i = 0; i < records.size(); ++i) {
-        captions[i] = records[i].GetCaption(column);
-        texts[i] = captions[i];
-      }
-      return RankEach(texts, false);
-    }
+    default: return keys;  // not a column: every record alike
   }
 }
