@@ -1,8 +1,6 @@
 // What the results view and the file-type report ask of the frame: shell actions, file dialogs, marking by type.
 #include "app/FrameResultActions.h"
 
-#include <unordered_map>
-
 #include "app/FilterNoticeDlg.h"
 #include "app/PathText.h"
 #include "engine/DupList.h"
@@ -28,18 +26,9 @@ bool CFrameResultActions::RenameFile(CDupFileInfo& file) {
   return command.Run(file, false, m_parent);
 }
 
-// The dialog checks each file against what the scan saw of it, so it is given the list's records.
-bool CFrameResultActions::RunResultManager(int mode, const std::vector<std::string>& paths) {
-  std::unordered_map<std::string, const CDupFileInfo*> records;
-  for (const auto& group : m_list.GetGroups())
-    for (const CDupFileInfo& file : group->GetFiles()) records.emplace(file.GetFullPath(), &file);
-  std::vector<CMarkedFile> files;
-  for (const std::string& path : paths) {
-    const auto found = records.find(path);
-    if (found != records.end()) files.push_back(CMarkedFile::FromRecord(*found->second));
-  }
+bool CFrameResultActions::RunResultManager(int mode, std::vector<CMarkedFile> files) {
   if (files.empty()) return false;
-  CDupResultMgrDlg dialog(mode, files, m_parent);
+  CDupResultMgrDlg dialog(mode, std::move(files), m_parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -606,9 +606,8 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
     m_scanEndWatchdog->Disarm();
   }
   UpdateScanCounters();
-  statusBar()->showMessage(operation == 1 ? QStringLiteral("重复报告 XML 导出处理完成") : QStringLiteral("重复文件扫描处理完成"));
+  statusBar()->showMessage(operation == 1 ? QStringLiteral("重复报告 XML 导入处理完成") : QStringLiteral("重复文件扫描处理完成"));
   m_lastScanOutcome = operation == 1 ? static_cast<int64_t>(EScanOutcome::Completed) : outcome;
-  if (operation == 1) ++m_importsFinished;
   if (!CScanErrorLog::GetInstance().IsEmpty()) {
     if (CUserPrompts::IsUnattended())
       WriteScanEventsToStandardError();
@@ -653,12 +652,9 @@ void CMainFrame::OnGlobalSettings() {
 }
 
 void CMainFrame::OnFileImportXml() {
-  if (m_view != nullptr) m_view->ReleaseRecords();
-  const uint64_t importsBefore = m_importsFinished;
   CImportXMLDlg dialog(this);
   dialog.SetHelpHandler([] { CHelpManager::GetInstance().ShowContext(kHelpImportXml); });
   dialog.exec();
-  if (m_view != nullptr && m_importsFinished == importsBefore) m_view->Populate();
 }
 
 bool CMainFrame::OnFileExport() {

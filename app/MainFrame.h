@@ -196,7 +196,6 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   bool m_awaitingScanEnd = false;        ///< a scan started and its end has not been handled
   bool m_endDeliveredByWatchdog = false;  ///< the watchdog delivered the last scan's end: a late copy is ignored
   int64_t m_lastScanOutcome = 0;
-  uint64_t m_importsFinished = 0;
   bool m_firstActivation = true;
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "engine/DupList.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
@@ -39,29 +40,21 @@ const CDupList& ReportModel() {
   return *list;
 }
 
-// A new temporary folder, with its trailing "/".
-std::string MakeBenchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "gmr-report-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  return pattern + "/";
-}
-
 template <typename Exporter>
 void WriteReport(benchmark::State& state, const char* fileName) {
   SetClusterSize(4096);
   const CDupList& model = ReportModel();
-  const std::string folder = MakeBenchFolder();
-  const std::string target = folder + fileName;
+  const CBenchFolder folder("gmr-report-bench");
+  const std::string target = folder / fileName;
   for (auto _ : state) {
     Exporter exporter(model, CProjectSettings::GetInstance());
-    if constexpr (std::is_same_v<Exporter, CHtmlReportExporter>) exporter.SetStyleSheetSource(folder + "none");
+    if constexpr (std::is_same_v<Exporter, CHtmlReportExporter>) exporter.SetStyleSheetSource(folder / "none");
     exporter.SetTargetPath(target);
     exporter.SetColumnMask(kAllReportColumns);
     if (!exporter.Run()) state.SkipWithError(exporter.GetErrorText().c_str());
   }
   state.counters["files/s"] = benchmark::Counter(static_cast<double>(kFiles) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

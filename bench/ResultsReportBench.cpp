@@ -1,10 +1,10 @@
 // Population and sorting of the results report with 1,000,000 duplicate files in 500,000 groups.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <memory>
 #include <string>
 
+#include "bench/LargeResults.h"
 #include "engine/DupList.h"
 #include "platform/FileUtil.h"
 #include "results/PairhoundView.h"
@@ -12,52 +12,39 @@
 #include "results/ResultsModel.h"
 
 namespace {
-constexpr int64_t kGroups = 500000;
 
-/** A list of kGroups pairs with varied names, folders, sizes and times, built once. */
-const CDupList& LargeList() {
-  static const std::unique_ptr<CDupList> list = [] {
-    auto built = std::make_unique<CDupList>();
-    for (int64_t g = 0; g < kGroups; ++g) {
-      auto group = std::make_unique<CDupGroup>();
-      const std::string name = "File_" + std::to_string((g * 7919) % kGroups) + (g % 3 == 0 ? ".JPG" : ".txt");
-      const int64_t size = (g * 104729) % 5000000000LL;
-      for (int copy = 0; copy < 2; ++copy)
-        group->AddFile(CDupFileInfo(name, "/data/folder" + std::to_string((g + copy * 31) % 5000), size,
-                                    1600000000 + (g * 13 + copy) % 100000000));
-      built->AppendGroup(std::move(group));
-    }
-    return built;
-  }();
-  return *list;
-}
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "geminor_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
-void BM_ModelPopulateGroupedByName(benchmark::State& state) {
+/** Loads the shared list's records into a model and populates it, grouped and sorted as given. */
+void PopulateFromScratch(benchmark::State& state, int groupColumn, int sortColumn) {
   SetClusterSize(4096);
   const CDupList& list = LargeList();
   CResultsModel model;
   for (auto _ : state) {
     model.LoadRecords(list, true);
-    model.SetGroupColumn(kColName);
-    model.SetSortColumn(static_cast<int>(state.range(0)), Qt::AscendingOrder);
+    model.SetGroupColumn(groupColumn);
+    model.SetSortColumn(sortColumn, Qt::AscendingOrder);
     model.Populate();
     benchmark::DoNotOptimize(model.rowCount());
   }
   state.counters["rows"] = model.rowCount();
 }
+
+void BM_ModelPopulateGroupedByName(benchmark::State& state) {
+  PopulateFromScratch(state, kColName, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_ModelPopulateGroupedByName)
     ->Arg(-1)
     ->Arg(kColSize)
     ->Arg(kColModified)
+    ->Arg(kColFolder)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ModelPopulateGroupedBy(benchmark::State& state) { PopulateFromScratch(state, static_cast<int>(state.range(0)), -1); }
+BENCHMARK(BM_ModelPopulateGroupedBy)
+    ->Arg(kColName)
+    ->Arg(kColSize)
+    ->Arg(kColModified)
+    ->Arg(kColHash)
+    ->Arg(kColType)
     ->Arg(kColFolder)
     ->Unit(benchmark::kMillisecond);
 
@@ -77,7 +64,6 @@ void BM_ModelResortBySize(benchmark::State& state) {
 BENCHMARK(BM_ModelResortBySize)->Unit(benchmark::kMillisecond);
 
 void BM_ViewPopulateAndPaint(benchmark::State& state) {
-  App();
   SetClusterSize(4096);
   CPairhoundView view(nullptr, const_cast<CDupList*>(&LargeList()));
   view.resize(1000, 700);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/ProjectSettings.h"
@@ -22,7 +23,7 @@ constexpr int kGroups = 50000;
 // removed with its folder when the process ends.
 class CBenchReport {
  public:
-  CBenchReport() {
+  CBenchReport() : m_path(m_folder / "report.xml") {
     CDupList model;
     for (int i = 0; i < kGroups; ++i) {
       auto group = std::make_unique<CDupGroup>();
@@ -37,22 +38,15 @@ class CBenchReport {
       }
       model.AppendGroup(std::move(group));
     }
-    m_folder = (std::filesystem::temp_directory_path() / "gmr-import-bench-XXXXXX").string();
-    if (mkdtemp(m_folder.data()) == nullptr) std::abort();
-    m_path = m_folder + "/report.xml";
     CXmlReportExporter exporter(model, CProjectSettings::GetInstance());
     exporter.SetTargetPath(m_path);
     exporter.SetColumnMask(kAllReportColumns);
     if (!exporter.Run()) std::abort();
   }
-  ~CBenchReport() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-  }
   const std::string& Path() const { return m_path; }
 
  private:
-  std::string m_folder;
+  CBenchFolder m_folder{"gmr-import-bench"};
   std::string m_path;
 };
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <mutex>
 
 #include "engine/FileAttribColors.h"
 #include "engine/KeyEscape.h"
@@ -38,9 +39,21 @@ bool ParseIdentity(std::string_view text, uint64_t& device, uint64_t& inode) {
 }
 
 constexpr size_t kKeyFields = 5;
+
+/** The owner texts met so far, one shared buffer each (accounts are few). */
+CSharedText SharedOwnerText(std::string owner) {
+  static std::mutex mutex;
+  static CTextPool pool;
+  const std::lock_guard lock(mutex);
+  return pool.Intern(owner);
+}
 }  // namespace
 
 CDupFileInfo::CDupFileInfo(std::string name, std::string folder, int64_t size, int64_t lastWriteTime,
+                           uint64_t device, uint64_t inode)
+    : CDupFileInfo(std::move(name), CSharedText(std::move(folder)), size, lastWriteTime, device, inode) {}
+
+CDupFileInfo::CDupFileInfo(std::string name, CSharedText folder, int64_t size, int64_t lastWriteTime,
                            uint64_t device, uint64_t inode)
     : m_name(std::move(name)),
       m_folder(std::move(folder)),
@@ -50,10 +63,11 @@ CDupFileInfo::CDupFileInfo(std::string name, std::string folder, int64_t size, i
       m_inode(inode) {}
 
 std::string CDupFileInfo::GetFullPath() const {
-  if (m_folder.empty()) return m_name;
+  const std::string& folder = m_folder.Str();
+  if (folder.empty()) return m_name;
   std::string path;
-  path.reserve(m_folder.size() + 1 + m_name.size());
-  path = m_folder;
+  path.reserve(folder.size() + 1 + m_name.size());
+  path = folder;
   if (path.back() != '/') path.push_back('/');
   path += m_name;
   return path;
@@ -80,29 +94,29 @@ COLORREF CDupFileInfo::GetAttributeColor() const {
 }
 
 const std::string& CDupFileInfo::GetOwner() const {
-  if (m_owner.empty()) {
-    std::optional<std::string> owner;
-    if (OwnerLookup()) {
-      owner = OwnerLookup()(GetFullPath());
-    } else if (std::string text; GetFileOwner(GetFullPath(), text, false)) {
-      owner = std::move(text);
-    }
-    m_owner = owner && !owner->empty() ? *owner : "unknown";
+  if (!m_owner.Empty()) return m_owner.Str();
+  std::optional<std::string> owner;
+  if (OwnerLookup()) {
+    owner = OwnerLookup()(GetFullPath());
+  } else if (std::string text; GetFileOwner(GetFullPath(), text, false)) {
+    owner = std::move(text);
   }
-  return m_owner;
+  return m_owner.Publish(SharedOwnerText(owner && !owner->empty() ? std::move(*owner) : std::string("unknown")));
 }
 
 void CDupFileInfo::SetOwnerLookup(OwnerLookupFn lookup) { OwnerLookup() = std::move(lookup); }
 
-std::string CDupFileInfo::GetContentHash() const { return m_contentHash.empty() ? "unknown" : m_contentHash; }
+std::string_view CDupFileInfo::GetContentHashText() const {
+  return m_contentHash.Empty() ? std::string_view("unknown") : m_contentHash.View();
+}
 
 std::optional<std::string> CDupFileInfo::ComputeContentHash(const ContentHashFn& hasher, int hashType) {
   if (m_size == 0) return std::string("00000000");
-  if (!m_contentHash.empty()) return m_contentHash;
+  if (!m_contentHash.Empty()) return std::string(m_contentHash.View());
   if (!hasher) return std::nullopt;
   std::optional<std::string> hash = hasher(GetFullPath(), hashType);
   if (!hash || hash->empty()) return std::nullopt;
-  m_contentHash = *hash;
+  m_contentHash.Assign(*hash);
   return hash;
 }
 
@@ -176,7 +190,7 @@ bool CDupFileInfo::ParseKey(std::string_view key, CDupFileInfo& record, const Ma
   if (!UnescapeKeyField(nameText, name) || name.empty() || !UnescapeKeyField(folderText, folder)) return false;
 
   record.m_name = std::move(name);
-  record.m_folder = std::move(folder);
+  record.m_folder = CSharedText(std::move(folder));
   record.m_size = size;
   record.m_lastWriteTime = time;
   record.m_device = device;

@@ -6,22 +6,35 @@
 #include <string>
 #include <string_view>
 
+#include "engine/CompactString.h"
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
+#include "engine/SharedText.h"
 #include "platform/WinRegistry.h"
 
 class CDupGroup;
 
-/** One found file, copied by value into its duplicate group. */
+/**
+ * One found file, copied by value into its duplicate group. A record costs what it holds: its name, a
+ * shared folder text (one buffer per folder once the list has pooled it), size, time, identity and mark,
+ * an owner text shared by every record of that owner, and a content hash only once one is known.
+ */
 class CDupFileInfo {
  public:
   CDupFileInfo() = default;
   /** A record of a file with its identity (device and inode; 0 and 0 when unknown, as after an import). */
   CDupFileInfo(std::string name, std::string folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
                uint64_t inode = 0);
+  /** The same with a folder text that other records may share. */
+  CDupFileInfo(std::string name, CSharedText folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
+               uint64_t inode = 0);
 
   const std::string& GetName() const { return m_name; }
-  const std::string& GetFolder() const { return m_folder; }
+  const std::string& GetFolder() const { return m_folder.Str(); }
+  /** The folder as a shared text (its identity is equal for records that share the buffer). */
+  const CSharedText& GetSharedFolder() const { return m_folder; }
+  /** Replaces the folder by an equal text that other records share. */
+  void ShareFolder(CSharedText folder) { m_folder = std::move(folder); }
   int64_t GetSize() const { return m_size; }
   /** Last-write time in seconds since 1970. */
   int64_t GetLastWriteTime() const { return m_lastWriteTime; }
@@ -50,13 +63,17 @@ class CDupFileInfo {
   static void SetOwnerLookup(OwnerLookupFn lookup);
 
   /** The cached content hash, or "unknown" when none was computed (the cache is left empty then). */
-  std::string GetContentHash() const;
+  std::string GetContentHash() const { return std::string(GetContentHashText()); }
+  /** The same without a copy. */
+  std::string_view GetContentHashText() const;
   /** True when a content hash is cached. */
-  bool HasContentHash() const { return !m_contentHash.empty(); }
+  bool HasContentHash() const { return !m_contentHash.Empty(); }
   /** Stores a content hash (the import gives it from a report). */
-  void SetContentHash(std::string hash) { m_contentHash = std::move(hash); }
+  void SetContentHash(std::string_view hash) { m_contentHash.Assign(hash); }
   /** Sets the cached owner text (a report read back carries the owner it recorded). */
-  void SetOwner(std::string owner) { m_owner = std::move(owner); }
+  void SetOwner(std::string owner) { m_owner = CSharedText(std::move(owner)); }
+  /** The same with a text that other records share. */
+  void SetOwner(CSharedText owner) { m_owner = std::move(owner); }
   /**
    * The content hash by hash type, computed at most once: an empty file gives "00000000" without being read;
    * otherwise the cache, or the hasher's answer stored in the cache. nullopt when the hasher gives none.
@@ -82,13 +99,13 @@ class CDupFileInfo {
 
  private:
   std::string m_name;
-  std::string m_folder;
+  CSharedText m_folder;
+  mutable CSharedText m_owner;
+  CCompactString m_contentHash;
+  CDupGroup* m_group = nullptr;
   int64_t m_size = 0;
   int64_t m_lastWriteTime = 0;
-  int32_t m_mark = 0;
-  mutable std::string m_owner;
-  std::string m_contentHash;
-  CDupGroup* m_group = nullptr;
   uint64_t m_device = 0;
   uint64_t m_inode = 0;
+  int32_t m_mark = 0;
 };

@@ -40,3 +40,8 @@ void CDupGroup::AddFile(const CDupFileInfo& record) {
   m_files.push_back(record);
   m_files.back().SetGroup(this);
 }
+
+void CDupGroup::AddFile(CDupFileInfo&& record) {
+  m_files.push_back(std::move(record));
+  m_files.back().SetGroup(this);
+}

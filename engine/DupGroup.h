@@ -30,6 +30,8 @@ class CDupGroup {
   void Clear();
   /** Points the record at this group and appends a copy of it. */
   void AddFile(const CDupFileInfo& record);
+  /** The same, taking the record over. */
+  void AddFile(CDupFileInfo&& record);
 
  private:
   std::vector<CDupFileInfo> m_files;

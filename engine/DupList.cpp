@@ -2,11 +2,13 @@
 #include "engine/DupList.h"
 
 #include <algorithm>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/ContentMatcher.h"
 #include "engine/RunMerger.h"
 #include "platform/FileTime.h"
+#include "platform/FileUtil.h"
 
 namespace {
 struct IdentityHash {
@@ -44,6 +46,7 @@ void CDupList::SetProgressHandler(ProgressFn handler, int32_t step) {
 
 void CDupList::Reset() {
   m_groups.clear();
+  m_texts.Clear();
   m_cancel.store(false);
   m_failed = false;
   m_duplicateCount.store(0);
@@ -181,7 +184,10 @@ void CDupList::AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size
 }
 
 CDupGroup& CDupList::AppendGroup(std::unique_ptr<CDupGroup> group) {
-  for (CDupFileInfo& file : group->GetFiles()) file.SetGroup(group.get());
+  for (CDupFileInfo& file : group->GetFiles()) {
+    file.SetGroup(group.get());
+    file.ShareFolder(m_texts.Intern(file.GetSharedFolder()));
+  }
   m_duplicateCount.fetch_add(static_cast<int32_t>(group->GetFileCount()));
   m_totalSize.fetch_add(group->GetTotalSize());
   m_groups.push_back(std::move(group));
@@ -195,13 +201,57 @@ void CDupList::DeleteTempStorages() {
 
 void CDupList::DeleteStreamFile() { m_stream.reset(); }
 
-size_t CDupList::PurgeMissingFiles() {
+size_t CDupList::PurgeMissingFiles() { return PurgeFiles(FindMissingFiles()); }
+
+std::vector<uint8_t> CDupList::FindMissingFiles(unsigned threads, const std::atomic<bool>* stop,
+                                                std::atomic<size_t>* done) const {
+  std::vector<size_t> firstFlag(m_groups.size() + 1, 0);
+  for (size_t g = 0; g < m_groups.size(); ++g) firstFlag[g + 1] = firstFlag[g] + m_groups[g]->GetFileCount();
+  std::vector<uint8_t> gone(firstFlag.back(), 0);
+  // Each thread takes every n-th block of groups, so that slow and fast parts of the list are shared out.
+  constexpr size_t kBlock = 256;
+  const auto work = [&](size_t part, size_t parts) {
+    std::string path;
+    for (size_t start = part * kBlock; start < m_groups.size(); start += parts * kBlock) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+      const size_t end = std::min(start + kBlock, m_groups.size());
+      for (size_t g = start; g < end; ++g) {
+        size_t flag = firstFlag[g];
+        for (const CDupFileInfo& file : m_groups[g]->GetFiles()) {
+          path.assign(file.GetFolder());
+          if (!path.empty() && path.back() != '/') path.push_back('/');
+          path.append(file.GetName());
+          gone[flag++] = CFileUtil::FileExists(path) ? 0 : 1;
+        }
+        if (done != nullptr) done->fetch_add(m_groups[g]->GetFileCount(), std::memory_order_relaxed);
+      }
+    }
+  };
+  const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, m_groups.size() / kBlock));
+  std::vector<std::thread> helpers;
+  for (size_t part = 1; part < parts; ++part) helpers.emplace_back(work, part, parts);
+  work(0, parts);
+  for (std::thread& helper : helpers) helper.join();
+  return gone;
+}
+
+size_t CDupList::PurgeFiles(const std::vector<uint8_t>& gone) {
   size_t removed = 0;
+  size_t flag = 0;
   int32_t count = 0;
   int64_t total = 0;
   std::vector<std::unique_ptr<CDupGroup>> kept;
+  kept.reserve(m_groups.size());
   for (std::unique_ptr<CDupGroup>& group : m_groups) {
-    removed += group->RemoveMissingFiles();
+    std::vector<CDupFileInfo>& files = group->GetFiles();
+    size_t write = 0;
+    for (size_t read = 0; read < files.size(); ++read, ++flag) {
+      if (flag < gone.size() && gone[flag] != 0) continue;
+      if (write != read) files[write] = std::move(files[read]);
+      ++write;
+    }
+    removed += files.size() - write;
+    files.erase(files.begin() + static_cast<std::ptrdiff_t>(write), files.end());
     if (group->GetFileCount() < 2) continue;
     count += static_cast<int32_t>(group->GetFileCount());
     total += group->GetTotalSize();
@@ -211,6 +261,16 @@ size_t CDupList::PurgeMissingFiles() {
   m_duplicateCount.store(count);
   m_totalSize.store(total);
   return removed;
+}
+
+void CDupList::ReplaceWith(CDupList& other) {
+  Reset();
+  m_groups = std::move(other.m_groups);
+  other.m_groups.clear();
+  m_texts = std::move(other.m_texts);
+  other.m_texts.Clear();
+  m_duplicateCount.store(other.m_duplicateCount.exchange(0));
+  m_totalSize.store(other.m_totalSize.exchange(0));
 }
 
 std::vector<std::string> CDupList::GetTempFilePaths() const {

@@ -16,6 +16,7 @@
 #include "engine/DupGroup.h"
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
+#include "engine/SharedText.h"
 
 /**
  * Collects the match keys of the files a scan accepts into sorted runs of 4096 keys on temporary files,
@@ -87,8 +88,27 @@ class CDupList {
   void DeleteStreamFile();
   /** Removes the files that no longer exist, drops groups left with fewer than two, recounts; answers the files removed. */
   size_t PurgeMissingFiles();
-  /** Appends a group built elsewhere (the report import): points its files at it and counts them. */
+  /**
+   * Marks, for every file of every group in list order, whether it no longer exists (1) or does (0); the
+   * work is shared among `threads` threads. `stop`, when given, ends it early (the flags are then
+   * incomplete); `done`, when given, counts the files looked at.
+   */
+  std::vector<uint8_t> FindMissingFiles(unsigned threads = 1, const std::atomic<bool>* stop = nullptr,
+                                        std::atomic<size_t>* done = nullptr) const;
+  /**
+   * Removes the files flagged 1 (one flag per file of every group, in list order, as FindMissingFiles
+   * gives them), drops groups left with fewer than two, recounts; answers the files removed.
+   */
+  size_t PurgeFiles(const std::vector<uint8_t>& gone);
+  /**
+   * Appends a group built elsewhere (the report import): points its files at it and counts them. Equal
+   * folder texts of the list's files share one buffer.
+   */
   CDupGroup& AppendGroup(std::unique_ptr<CDupGroup> group);
+  /** The list's shared copy of a text (folders and owners of the files it holds). */
+  CSharedText InternText(std::string_view text) { return m_texts.Intern(text); }
+  /** Resets, then takes over every group and counter of `other`, which is left empty. */
+  void ReplaceWith(CDupList& other);
 
   const std::vector<std::unique_ptr<CDupGroup>>& GetGroups() const { return m_groups; }
   size_t GetGroupCount() const { return m_groups.size(); }
@@ -124,6 +144,7 @@ class CDupList {
   std::vector<std::unique_ptr<CDupFileTempStorage>> m_runs;
   std::unique_ptr<CDupFileTempStorage> m_stream;
   std::vector<std::unique_ptr<CDupGroup>> m_groups;
+  CTextPool m_texts;
   std::string m_keyBuffer;
   std::atomic<int32_t> m_duplicateCount{0};
   std::atomic<int64_t> m_totalSize{0};

@@ -46,6 +46,12 @@ void CFileTypeStats::Clear() {
   m_cursor = m_entries.end();
 }
 
+void CFileTypeStats::Swap(CFileTypeStats& other) {
+  m_entries.swap(other.m_entries);
+  m_cursor = m_entries.end();
+  other.m_cursor = other.m_entries.end();
+}
+
 void CFileTypeStats::ResetCounts() {
   for (auto& [ext, info] : m_entries) info->ResetCounts();
 }

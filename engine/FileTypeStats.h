@@ -25,6 +25,8 @@ class CFileTypeStats {
   CFileTypeInfo* Lookup(const std::string& extension);
   /** Deletes every entry. */
   void Clear();
+  /** Exchanges the entries with `other`; both cursors are put at the end. */
+  void Swap(CFileTypeStats& other);
   /** File counts and total sizes of every entry to 0; duplicate numbers and type names stay. */
   void ResetCounts();
   /** Duplicate counts and sizes of every entry to 0; file numbers and type names stay. */

@@ -4,8 +4,11 @@
 #include "reports/Utf8Text.h"
 
 void AppendCsvField(std::string& out, std::string_view value) {
-  const std::string text = ToValidUtf8(value);
   out += '"';
+  static constexpr CAsciiSet kQuote("\"");
+  const size_t plain = PlainUtf8Prefix(value, kQuote);
+  out.append(value.substr(0, plain));
+  const std::string text = plain < value.size() ? ToValidUtf8(value.substr(plain)) : std::string();
   for (const char c : text) {
     if (c == '"') out += '"';
     out += c;

@@ -4,7 +4,11 @@
 #include "reports/Utf8Text.h"
 
 void AppendHtmlText(std::string& out, std::string_view value) {
-  const std::string text = ToValidUtf8(value);
+  // What needs more than a copy: the C0 controls but tab, and the mark-up characters.
+  static constexpr CAsciiSet kSpecial = CAsciiSet::ControlsAnd("&<>\"");
+  const size_t plain = PlainUtf8Prefix(value, kSpecial);
+  out.append(value.substr(0, plain));
+  const std::string text = plain < value.size() ? ToValidUtf8(value.substr(plain)) : std::string();
   for (const char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;

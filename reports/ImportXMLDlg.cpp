@@ -167,13 +167,23 @@ void CImportXMLDlg::OnHubMessage(const HubMessage& message) {
 void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
   SetImporting(false);
   const XmlImportOutcome outcome = m_worker->GetLastOutcome();
+  if (!m_worker->CommitImport()) {
+    // Not a report (or cancelled before its first element): the results stay as they were.
+    if (outcome.status == EImportStatus::Failed && interactive) {
+      QString text = "错误：所选文件不是重复文件报告，没有导入任何内容。原来的结果保持不变。";
+      if (!outcome.errorText.empty()) text += "\n\n" + Text(outcome.errorText);
+      ShowReportMessage(this, QMessageBox::Critical, text);
+    }
+    return;
+  }
   // A cancel that came after the report was read to its end changes nothing.
   EScanOutcome result = EScanOutcome::Completed;
   if (outcome.status == EImportStatus::Failed)
     result = EScanOutcome::Failed;
   else if (outcome.status == EImportStatus::Cancelled || (cancelled && outcome.status != EImportStatus::Completed))
     result = EScanOutcome::Cancelled;
-  if (result == EScanOutcome::Completed) AddDuplicatesToFileTypeStats(m_list, m_stats);
+  // The groups kept, whole or in part, are the results: the statistics count them as duplicates.
+  AddDuplicatesToFileTypeStats(m_list, m_stats);
   CNotifyHub::GetInstance().Broadcast({WM_OPERATION_FINISHED, 1, static_cast<int64_t>(result), {}, {}});
   if (result == EScanOutcome::Failed && interactive) {
     QString text = "错误：导入处理失败。";

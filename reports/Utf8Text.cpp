@@ -74,3 +74,23 @@ bool IsValidUtf8(std::string_view bytes) {
   }
   return true;
 }
+
+size_t PlainUtf8Prefix(std::string_view bytes, const CAsciiSet& special) {
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto byte = static_cast<uint8_t>(bytes[pos]);
+    if (byte < 0x80) {
+      if (special.Has(byte)) return pos;
+      ++pos;
+      continue;
+    }
+    size_t bad = 0;
+    const size_t length = SequenceLength(bytes, pos, bad);
+    // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are not characters a text format may carry.
+    if (length == 0 || (length == 3 && byte == 0xEF && static_cast<uint8_t>(bytes[pos + 1]) == 0xBF &&
+                        static_cast<uint8_t>(bytes[pos + 2]) >= 0xBE))
+      return pos;
+    pos += length;
+  }
+  return pos;
+}

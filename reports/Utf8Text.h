@@ -1,6 +1,7 @@
 // Turns the raw bytes of a name into valid UTF-8 for the text formats the reports are written in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,3 +17,31 @@ std::string ToValidUtf8(std::string_view bytes);
 
 /** True when the text is well-formed UTF-8. */
 bool IsValidUtf8(std::string_view bytes);
+
+/** A set of ASCII bytes, made once. */
+class CAsciiSet {
+ public:
+  /** The set of the given bytes (bytes beyond ASCII are ignored). */
+  explicit constexpr CAsciiSet(std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) m_bits[byte >> 6] |= uint64_t{1} << (byte & 63);
+    }
+  }
+  /** The set of the C0 controls but tab, and the given bytes. */
+  static constexpr CAsciiSet ControlsAnd(std::string_view bytes) {
+    CAsciiSet set(bytes);
+    set.m_bits[0] |= 0xFFFFFFFFull & ~(uint64_t{1} << '\t');
+    return set;
+  }
+  constexpr bool Has(unsigned char byte) const { return byte < 0x80 && ((m_bits[byte >> 6] >> (byte & 63)) & 1) != 0; }
+
+ private:
+  uint64_t m_bits[2] = {0, 0};
+};
+
+/**
+ * The length of the longest start of the text that is well-formed UTF-8 without U+FFFE and U+FFFF
+ * and holds no byte of `special` (a text writer appends that part as it is).
+ */
+size_t PlainUtf8Prefix(std::string_view bytes, const CAsciiSet& special);

@@ -8,6 +8,8 @@
 
 /** The UTF-8 text of `length` UTF-16 units; an unpaired surrogate becomes U+FFFD. */
 std::string Utf8FromXml(const XMLCh* text, size_t length);
+/** Appends the UTF-8 text of `length` UTF-16 units to `out`, the same way. */
+void AppendUtf8FromXml(std::string& out, const XMLCh* text, size_t length);
 /** The UTF-8 text of a zero-terminated library text (empty for null). */
 std::string Utf8FromXml(const XMLCh* text);
 /** The library text of UTF-8 text; bytes that are not UTF-8 become U+FFFD. */

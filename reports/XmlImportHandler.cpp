@@ -33,6 +33,8 @@ std::u16string_view TrimRight(std::u16string_view text) {
   return text.substr(0, end);
 }
 
+void AppendUtf8(std::string& out, std::u16string_view text) { AppendUtf8FromXml(out, text.data(), text.size()); }
+
 // ASCII letters compared without regard to case.
 bool SameName(const XMLCh* name, std::string_view expected) {
   size_t i = 0;
@@ -69,15 +71,42 @@ CXmlImportHandler::CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CSca
 
 CXmlImportHandler::~CXmlImportHandler() = default;
 
-CXmlImportHandler::EElement CXmlImportHandler::Classify(const XMLCh* localname) {
-  static const std::pair<std::string_view, EElement> kElements[] = {
-      {"DuplicateGroup", EElement::Group}, {"Duplicate", EElement::Duplicate}, {"FileName", EElement::FileName},
-      {"Folder", EElement::Folder},        {"Size", EElement::Size},           {"LastMod", EElement::LastMod},
-      {"FileHash", EElement::FileHash},    {"Owner", EElement::Owner},
-  };
-  for (const auto& [name, element] : kElements)
-    if (SameName(localname, name)) return element;
-  return EElement::Other;
+CXmlImportHandler::EElement CXmlImportHandler::Classify(const XMLCh* qname) {
+  // The parser reads without namespaces: the local name is what follows a prefix.
+  const XMLCh* localname = qname;
+  for (const XMLCh* c = qname; *c != 0; ++c)
+    if (*c == u':') localname = c + 1;
+  // The names the import knows differ in length or in their first letter, so one of each is compared.
+  size_t length = 0;
+  while (localname[length] != 0 && length < 16) ++length;
+  const char16_t first = localname[0] >= u'A' && localname[0] <= u'Z' ? localname[0] - u'A' + u'a' : localname[0];
+  switch (length) {
+    case 4: return first == u's' && SameName(localname, "Size") ? EElement::Size : EElement::Other;
+    case 5: return first == u'o' && SameName(localname, "Owner") ? EElement::Owner : EElement::Other;
+    case 6:
+      if (first == u'r' && SameName(localname, "Report")) return EElement::Report;
+      return first == u'f' && SameName(localname, "Folder") ? EElement::Folder : EElement::Other;
+    case 7: return first == u'l' && SameName(localname, "LastMod") ? EElement::LastMod : EElement::Other;
+    case 8:
+      if (first == u'f' && SameName(localname, "FileName")) return EElement::FileName;
+      return first == u'f' && SameName(localname, "FileHash") ? EElement::FileHash : EElement::Other;
+    case 9: return first == u'd' && SameName(localname, "Duplicate") ? EElement::Duplicate : EElement::Other;
+    case 14: return first == u'd' && SameName(localname, "DuplicateGroup") ? EElement::Group : EElement::Other;
+    default: return EElement::Other;
+  }
+}
+
+std::string* CXmlImportHandler::ValueBuffer(EElement element) {
+  if (!m_record.open) return nullptr;
+  switch (element) {
+    case EElement::FileName: return &m_record.name;
+    case EElement::Folder: return &m_record.folder;
+    case EElement::Size: return &m_record.sizeText;
+    case EElement::LastMod: return &m_record.lastModText;
+    case EElement::FileHash: return &m_record.hash;
+    case EElement::Owner: return &m_record.owner;
+    default: return nullptr;
+  }
 }
 
 void CXmlImportHandler::ResetText() {
@@ -86,78 +115,95 @@ void CXmlImportHandler::ResetText() {
   m_lastCDataEnd = 0;
 }
 
-std::string CXmlImportHandler::TakeText() {
+void CXmlImportHandler::TakeText(std::string& out) {
   const std::u16string_view text = m_text;
-  std::u16string joined;
+  out.clear();
   if (m_firstCDataStart == std::u16string::npos) {
-    joined = TrimRight(TrimLeft(text));
+    AppendUtf8(out, TrimRight(TrimLeft(text)));
   } else {
-    joined = TrimLeft(text.substr(0, m_firstCDataStart));
-    joined += text.substr(m_firstCDataStart, m_lastCDataEnd - m_firstCDataStart);
-    joined += TrimRight(text.substr(m_lastCDataEnd));
+    AppendUtf8(out, TrimLeft(text.substr(0, m_firstCDataStart)));
+    AppendUtf8(out, text.substr(m_firstCDataStart, m_lastCDataEnd - m_firstCDataStart));
+    AppendUtf8(out, TrimRight(text.substr(m_lastCDataEnd)));
   }
   ResetText();
-  return Utf8FromXml(joined.data(), joined.size());
 }
 
-void CXmlImportHandler::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
+void CXmlImportHandler::startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                                      const xercesc::Attributes&) {
   if (m_cancel.load()) throw Stop{true};
+  const EElement element = Classify(qname);
+  if (m_depth == 0) {
+    if (element != EElement::Report)
+      Fail("这个文件不是重复文件报告：它的根元素是 <" + Utf8FromXml(qname).substr(0, 64) +
+           ">，报告的根元素是 <Report>。");
+    m_isReport = true;
+  }
+  if (m_depth >= kMaxDepth) {
+    // No report nests this deep: the document is not one, and nothing of it stands for a scan.
+    m_isReport = false;
+    Fail("元素嵌套超过 " + std::to_string(kMaxDepth) + " 层，重复文件报告没有这么深。");
+  }
+  m_open[m_depth++] = element;
   ResetText();
-  switch (Classify(localname)) {
+  switch (element) {
     case EElement::Group:
-      if (m_group || m_record) Fail("重复文件组不能嵌套在另一个组或文件记录内。");
+      if (m_group || m_record.open) Fail("重复文件组不能嵌套在另一个组或文件记录内。");
       m_group = std::make_unique<CDupGroup>();
       break;
     case EElement::Duplicate:
-      if (m_record) Fail("文件记录不能嵌套在另一个文件记录内。");
-      m_record = std::make_unique<PendingRecord>();
+      if (m_record.open) Fail("文件记录不能嵌套在另一个文件记录内。");
+      m_record.name.clear();
+      m_record.folder.clear();
+      m_record.sizeText.clear();
+      m_record.lastModText.clear();
+      m_record.hash.clear();
+      m_record.owner.clear();
+      m_record.open = true;
       break;
     default: break;
   }
+  m_collecting = ValueBuffer(element) != nullptr;
 }
 
-void CXmlImportHandler::endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) {
-  const EElement element = Classify(localname);
-  std::string text = TakeText();
-  if (element == EElement::Group) return EndGroup();
-  if (element == EElement::Duplicate) return EndRecord();
-  if (!m_record) return;
-  switch (element) {
-    case EElement::FileName: m_record->name = std::move(text); break;
-    case EElement::Folder: m_record->folder = std::move(text); break;
-    case EElement::Size: m_record->sizeText = std::move(text); break;
-    case EElement::LastMod: m_record->lastModText = std::move(text); break;
-    case EElement::FileHash: m_record->hash = std::move(text); break;
-    case EElement::Owner: m_record->owner = std::move(text); break;
-    default: break;
+void CXmlImportHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) {
+  const EElement element = m_depth > 0 ? m_open[--m_depth] : EElement::Other;
+  if (element == EElement::Group) {
+    EndGroup();
+  } else if (element == EElement::Duplicate) {
+    EndRecord();
+  } else if (std::string* value = m_collecting ? ValueBuffer(element) : nullptr) {
+    TakeText(*value);
   }
+  ResetText();
+  m_collecting = m_depth > 0 && ValueBuffer(m_open[m_depth - 1]) != nullptr;
 }
 
 void CXmlImportHandler::EndRecord() {
-  if (!m_record) return;
-  const std::unique_ptr<PendingRecord> record = std::move(m_record);
+  if (!m_record.open) return;
+  m_record.open = false;
+  const PendingRecord& record = m_record;
   if (!m_group) {
-    Report("Warning", "文件记录 " + Quoted(record->name) + " 不在重复文件组内，已忽略。");
+    Report("Warning", "文件记录 " + Quoted(record.name) + " 不在重复文件组内，已忽略。");
     return;
   }
-  if (record->name.empty() || record->name == "." || record->name == ".." ||
-      record->name.find('/') != std::string::npos) {
-    Report("Warning", "文件名 " + Quoted(record->name) + " 无效，这个文件记录已忽略。");
+  if (record.name.empty() || record.name == "." || record.name == ".." ||
+      record.name.find('/') != std::string::npos) {
+    Report("Warning", "文件名 " + Quoted(record.name) + " 无效，这个文件记录已忽略。");
     return;
   }
-  const ParsedNumber size = ParseNumber(record->sizeText);
+  const ParsedNumber size = ParseNumber(record.sizeText);
   if (size.overflow || size.value < 0 || size.value > kMaxFileSize) {
-    Report("Warning", "文件 " + Quoted(record->name) + " 的大小 " + Quoted(record->sizeText) + " 无效，这个文件记录已忽略。");
+    Report("Warning", "文件 " + Quoted(record.name) + " 的大小 " + Quoted(record.sizeText) + " 无效，这个文件记录已忽略。");
     return;
   }
-  const ParsedNumber lastMod = ParseNumber(record->lastModText);
-  CDupFileInfo file(record->name, record->folder, size.value, lastMod.overflow ? 0 : lastMod.value);
-  if (record->hash != "unknown") file.SetContentHash(record->hash);
-  if (!record->owner.empty() && record->owner != "unknown") file.SetOwner(record->owner);
-  if ((record->name + record->folder).find(kReplacementChar) != std::string::npos)
+  const ParsedNumber lastMod = ParseNumber(record.lastModText);
+  CDupFileInfo file(record.name, m_list.InternText(record.folder), size.value, lastMod.overflow ? 0 : lastMod.value);
+  if (record.hash != "unknown") file.SetContentHash(record.hash);
+  if (!record.owner.empty() && record.owner != "unknown") file.SetOwner(m_list.InternText(record.owner));
+  if (record.name.find(kReplacementChar) != std::string::npos ||
+      record.folder.find(kReplacementChar) != std::string::npos)
     Report("Warning", "文件 " + Quoted(file.GetFullPath()) + " 的路径含有报告无法保存的字符，它不指向原来的文件。");
-  m_group->AddFile(file);
+  m_group->AddFile(std::move(file));
 }
 
 void CXmlImportHandler::EndGroup() {
@@ -175,6 +221,7 @@ void CXmlImportHandler::EndGroup() {
 
 void CXmlImportHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
   if (m_cancel.load()) throw Stop{true};
+  if (!m_collecting) return;
   if (length > kMaxTextUnits - m_text.size()) Fail("元素的文本超过 " + std::to_string(kMaxTextUnits) + " 个字符。");
   m_text.append(chars, length);
 }

@@ -18,18 +18,21 @@ class CImportErrorFile;
 class CScanErrorLog;
 
 /**
- * The SAX2 content, lexical and error handler of the report import. Each DuplicateGroup element
- * becomes a group appended to the duplicate list when its end tag is read (a group of fewer than
- * two files is left out with a warning); each Duplicate element inside it becomes one record. An
- * element's text is every piece of character data inside it joined (the writer splits CDATA
- * sections and writes CR and LF as references between them); white space is trimmed only outside
- * the CDATA sections.
+ * The SAX2 content, lexical and error handler of the report import. The root element must be a
+ * report's (Report); each DuplicateGroup element becomes a group appended to the duplicate list when
+ * its end tag is read (a group of fewer than two files is left out with a warning); each Duplicate
+ * element inside it becomes one record. An element's text is every piece of character data inside it
+ * joined (the writer splits CDATA sections and writes CR and LF as references between them); white
+ * space is trimmed only outside the CDATA sections. Only the texts of the values a record keeps are
+ * collected, into buffers reused from record to record.
  *
- * The parse ends at once, by throwing CXmlImportHandler::Stop, when the cancel flag is seen, when
- * the report has a document type declaration (nothing of a DTD is ever read), when one element's
- * text is longer than kMaxTextUnits, or when groups or records are nested. Every message, the
- * parser's own included, goes to the error file and the scan event log; an error or fatal error
- * marks the import failed. A group still open when the parse ends is never appended.
+ * The parse ends at once, by throwing CXmlImportHandler::Stop, when the cancel flag is seen, when the
+ * root element is not a report's or elements nest deeper than a report's (kMaxDepth) - such a
+ * document is no report, and IsReport answers false -, when the report has a document type
+ * declaration (nothing of a DTD is ever read), when one element's text is longer than
+ * kMaxTextUnits, or when groups or records are nested. Every message, the parser's own included,
+ * goes to the error file and the scan event log; an error or fatal error marks the import
+ * failed. A group still open when the parse ends is never appended.
  */
 class CXmlImportHandler : public xercesc::DefaultHandler {
  public:
@@ -43,6 +46,8 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   static constexpr size_t kMaxTextUnits = 1024 * 1024;
   /** At most this many messages of one import go to the error file and the event log. */
   static constexpr int kMaxLoggedMessages = 200;
+  /** The deepest nesting of a report: Report, DuplicateGroup, Duplicate and one value. */
+  static constexpr int kMaxDepth = 4;
 
   CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log, const CImportErrorFile& errorFile,
                     const std::atomic<bool>& cancel);
@@ -53,6 +58,8 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
 
   /** Groups appended so far. */
   size_t GetGroupCount() const { return m_groupCount; }
+  /** True once the root element was found to be a report's: what was read may stand for a scan. */
+  bool IsReport() const { return m_isReport; }
   /** True when an error or fatal error was reported. */
   bool HasFailed() const { return m_failed; }
   /** The first error or fatal error message, as written to the error file. */
@@ -74,7 +81,8 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   void fatalError(const xercesc::SAXParseException& exc) override;
 
  private:
-  enum class EElement { Other, Group, Duplicate, FileName, Folder, Size, LastMod, FileHash, Owner };
+  enum class EElement : uint8_t { Other, Report, Group, Duplicate, FileName, Folder, Size, LastMod, FileHash, Owner };
+  /** The values of the record being read; the buffers keep their room from record to record. */
   struct PendingRecord {
     std::string name;
     std::string folder;
@@ -82,11 +90,14 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
     std::string lastModText;
     std::string hash;
     std::string owner;
+    bool open = false;
   };
 
-  static EElement Classify(const XMLCh* localname);
-  /** The text of the element that ends now, trimmed outside its CDATA sections. */
-  std::string TakeText();
+  static EElement Classify(const XMLCh* qname);
+  /** The buffer a value element's text goes to; null for elements whose text is not kept. */
+  std::string* ValueBuffer(EElement element);
+  /** Puts the text of the element that ends now, trimmed outside its CDATA sections, into `out`. */
+  void TakeText(std::string& out);
   void ResetText();
   void EndRecord();
   void EndGroup();
@@ -108,13 +119,17 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   const xercesc::Locator* m_locator = nullptr;
 
   std::unique_ptr<CDupGroup> m_group;
-  std::unique_ptr<PendingRecord> m_record;
+  PendingRecord m_record;
+  EElement m_open[kMaxDepth + 1] = {};  // the open elements, outermost first
+  int m_depth = 0;
+  bool m_collecting = false;  // the innermost open element is a value of an open record
   std::u16string m_text;
   size_t m_firstCDataStart = std::u16string::npos;
   size_t m_lastCDataEnd = 0;
 
   size_t m_groupCount = 0;
   int m_loggedMessages = 0;
+  bool m_isReport = false;
   bool m_failed = false;
   std::string m_firstError;
 };

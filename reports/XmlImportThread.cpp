@@ -14,11 +14,7 @@ CXmlImportThread::CXmlImportThread(CNotifyHub& hub)
 CXmlImportThread::CXmlImportThread(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log,
                                    CFolderEnumThread& scan, CNotifyHub& hub)
     : CWinThreadEx(hub), m_list(list), m_stats(stats), m_log(log), m_scan(scan), m_hub(hub),
-      m_reader(list, stats, log) {
-  m_reader.SetGroupAppended([this](size_t index) {
-    m_hub.Broadcast({WM_DUP_GROUP_FOUND, static_cast<int64_t>(index), 1, {}, {}});
-  });
-}
+      m_reader(m_readList, m_readStats, m_readLog) {}
 
 CXmlImportThread::~CXmlImportThread() { Stop(); }
 
@@ -44,13 +40,6 @@ CXmlImportThread::EStartResult CXmlImportThread::StartImport(const std::string& 
     return EStartResult::Unreadable;
   }
   CFdCloser closer(fd);
-
-  // Windows on this thread let go of the old groups before they are freed below.
-  m_hub.Broadcast({WM_OPERATION_STARTED, 1, 0, {}, {}});
-  m_list.Reset();
-  m_log.Clear();
-  m_stats.Clear();
-  m_scan.ResetCounters();
   SetFilePath(path);
   m_importing.store(true);
   StartWork();
@@ -67,12 +56,37 @@ XmlImportOutcome CXmlImportThread::GetLastOutcome() const {
   return m_outcome;
 }
 
+bool CXmlImportThread::CommitImport() {
+  if (m_importing.load()) return false;
+  {
+    // What was read is taken over once.
+    std::lock_guard lock(m_mutex);
+    if (!m_outcome.isReport) return false;
+    m_outcome.isReport = false;
+  }
+  // Windows on this thread let go of the old groups before they are freed below.
+  m_hub.Broadcast({WM_OPERATION_STARTED, 1, 0, {}, {}});
+  m_list.ReplaceWith(m_readList);
+  m_stats.Clear();
+  m_stats.Swap(m_readStats);
+  m_log.Clear();
+  for (const CScanErrorEntry& entry : m_readLog.Entries())
+    m_log.Add(entry.text, entry.severity, entry.errorCode, entry.hasCode);
+  m_readLog.Clear();
+  m_scan.ResetCounters();
+  return true;
+}
+
 int64_t CXmlImportThread::RunJob() {
   std::string path;
   {
     std::lock_guard lock(m_mutex);
     path = m_filePath;
   }
+  if (m_beforeRead) m_beforeRead();
+  m_readList.Reset();
+  m_readStats.Clear();
+  m_readLog.Clear();
   const XmlImportOutcome outcome = m_reader.Read(path, CancelFlag());
   {
     std::lock_guard lock(m_mutex);

@@ -1,6 +1,9 @@
 // The XML report's lines.
 #include "reports/XmlReportExporter.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "reports/XmlText.h"
@@ -31,6 +34,24 @@ void AppendCDataElement(std::string& out, const char* indent, const char* name, 
 
 std::string SizeText(int64_t bytes) { return CFileUtil::GetInstance().FormatSize(bytes); }
 
+// Appends one value line of a Duplicate element: the opening tag, the value (in CDATA sections when it
+// comes from outside the program, else as escaped text) and the closing tag with its line end.
+void AppendValue(std::string& out, std::string_view open, std::string_view value, std::string_view close,
+                 bool outside) {
+  out.append(open);
+  if (outside)
+    AppendXmlCData(out, value);
+  else
+    AppendXmlText(out, value);
+  out.append(close);
+}
+
+void AppendNumber(std::string& out, std::string_view open, int64_t value, std::string_view close) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(open).append(digits, end).append(close);
+}
+
 }  // namespace
 
 void CXmlReportExporter::AppendPathList(const char* listElement, const char* itemElement, const CPathList& paths,
@@ -60,33 +81,62 @@ bool CXmlReportExporter::WriteHeader() {
   return WriteLine();
 }
 
+const std::string& CXmlReportExporter::SizeTextOf(LastText<int64_t>& last, int64_t bytes) {
+  if (!last.known || last.value != bytes) {
+    last.known = true;
+    last.value = bytes;
+    last.text.clear();
+    AppendXmlText(last.text, SizeText(bytes));
+  }
+  return last.text;
+}
+
 void CXmlReportExporter::AppendDuplicate(const CDupFileInfo& file) {
+  using namespace std::string_view_literals;
   m_line.clear();
-  m_line.append("\t\t<Duplicate>").append(kEol);
-  const char* indent = "\t\t\t";
+  m_line.append("\t\t<Duplicate>\r\n"sv);
   for (const ReportColumn column : kReportColumnOrder) {
     if (!Shows(column)) continue;
     switch (column) {
-      case ReportColumn::FileName: AppendCDataElement(m_line, indent, "FileName", file.GetName()); break;
+      case ReportColumn::FileName:
+        AppendValue(m_line, "\t\t\t<FileName>"sv, file.GetName(), "</FileName>\r\n"sv, true);
+        break;
       case ReportColumn::Size:
-        AppendNumberElement(m_line, indent, "Size", file.GetSize());
-        AppendTextElement(m_line, indent, "SizeString", SizeText(file.GetSize()));
+        AppendNumber(m_line, "\t\t\t<Size>"sv, file.GetSize(), "</Size>\r\n"sv);
+        m_line.append("\t\t\t<SizeString>"sv).append(SizeTextOf(m_size, file.GetSize())).append("</SizeString>\r\n"sv);
         break;
-      case ReportColumn::Allocated:
-        AppendNumberElement(m_line, indent, "SizeOnDisk", file.GetSizeOnDisk());
-        AppendTextElement(m_line, indent, "SizeOnDiskString", SizeText(file.GetSizeOnDisk()));
+      case ReportColumn::Allocated: {
+        const int64_t onDisk = file.GetSizeOnDisk();
+        AppendNumber(m_line, "\t\t\t<SizeOnDisk>"sv, onDisk, "</SizeOnDisk>\r\n"sv);
+        m_line.append("\t\t\t<SizeOnDiskString>"sv).append(SizeTextOf(m_sizeOnDisk, onDisk));
+        m_line.append("</SizeOnDiskString>\r\n"sv);
         break;
+      }
       case ReportColumn::Modified:
-        AppendNumberElement(m_line, indent, "LastMod", file.GetLastWriteTime());
-        AppendTextElement(m_line, indent, "LastModString", FormatFileTime(file.GetLastWriteTime(), true));
+        AppendNumber(m_line, "\t\t\t<LastMod>"sv, file.GetLastWriteTime(), "</LastMod>\r\n"sv);
+        if (!m_time.known || m_time.value != file.GetLastWriteTime()) {
+          m_time = {true, file.GetLastWriteTime(), {}};
+          AppendXmlText(m_time.text, FormatFileTime(file.GetLastWriteTime(), true));
+        }
+        m_line.append("\t\t\t<LastModString>"sv).append(m_time.text).append("</LastModString>\r\n"sv);
         break;
-      case ReportColumn::Hash: AppendCDataElement(m_line, indent, "FileHash", file.GetContentHash()); break;
-      case ReportColumn::Owner: AppendCDataElement(m_line, indent, "Owner", file.GetOwner()); break;
-      case ReportColumn::Type: AppendCDataElement(m_line, indent, "FileType", file.GetFileTypeName()); break;
-      case ReportColumn::Folder: AppendCDataElement(m_line, indent, "Folder", file.GetFolder()); break;
+      case ReportColumn::Hash:
+        AppendValue(m_line, "\t\t\t<FileHash>"sv, file.GetContentHashText(), "</FileHash>\r\n"sv, true);
+        break;
+      case ReportColumn::Owner: AppendValue(m_line, "\t\t\t<Owner>"sv, file.GetOwner(), "</Owner>\r\n"sv, true); break;
+      case ReportColumn::Type:
+        if (!m_type.known || m_type.value != file.GetExtension()) {
+          m_type = {true, file.GetExtension(), {}};
+          AppendXmlCData(m_type.text, file.GetFileTypeName());
+        }
+        m_line.append("\t\t\t<FileType>"sv).append(m_type.text).append("</FileType>\r\n"sv);
+        break;
+      case ReportColumn::Folder:
+        AppendValue(m_line, "\t\t\t<Folder>"sv, file.GetFolder(), "</Folder>\r\n"sv, true);
+        break;
     }
   }
-  m_line.append("\t\t</Duplicate>");
+  m_line.append("\t\t</Duplicate>"sv);
 }
 
 bool CXmlReportExporter::WriteGroup(const CDupGroup& group) {

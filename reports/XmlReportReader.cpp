@@ -30,7 +30,8 @@ std::unique_ptr<xercesc::SAX2XMLReader> MakeHardenedReader(xercesc::SecurityMana
   reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
   reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
   reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+  // A report uses no namespaces; elements are told apart by their names alone.
+  reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
   security.setEntityExpansionLimit(kEntityExpansionLimit);
   reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
   return reader;
@@ -84,6 +85,7 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const std::atom
   if (source.ReadError() != 0) handler.ReportFailure(path, "读取文件时出错：" + RegularFileErrorText(source.ReadError()));
 
   outcome.groupCount = handler.GetGroupCount();
+  outcome.isReport = handler.IsReport();
   if (cancelled) {
     outcome.status = EImportStatus::Cancelled;
   } else if (handler.HasFailed()) {

@@ -22,6 +22,8 @@ struct XmlImportOutcome {
   EImportStatus status = EImportStatus::Failed;
   /** Groups appended to the list. */
   size_t groupCount = 0;
+  /** True when the document's root element is a report's: what was read may stand in place of a scan. */
+  bool isReport = false;
   /** The first error, as written to the error file; empty unless the status is Failed. */
   std::string errorText;
 };
@@ -30,7 +32,8 @@ struct XmlImportOutcome {
  * Parses a report and appends its groups to the list (which it never empties), counting each
  * appended file in the file-type statistics. The parser loads nothing from outside the file: no
  * DTD (a report with a document type declaration is refused), no external entity, and entity
- * expansion is limited. Messages go to the error file and the scan event log.
+ * expansion is limited; a document whose root is not a report's, or that nests deeper than a report,
+ * is refused at once. Messages go to the error file and the scan event log.
  */
 class CXmlReportReader {
  public:

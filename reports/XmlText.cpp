@@ -17,11 +17,17 @@ size_t ForbiddenLength(std::string_view text, size_t pos) {
   return 0;
 }
 
+// The ASCII bytes that need more than a copy: the C0 controls but tab, and what starts mark-up.
+constexpr CAsciiSet kCDataSpecial = CAsciiSet::ControlsAnd("]");
+constexpr CAsciiSet kTextSpecial = CAsciiSet::ControlsAnd("&<>");
+
 }  // namespace
 
 void AppendXmlCData(std::string& out, std::string_view value) {
-  const std::string text = ToValidUtf8(value);
   out += "<![CDATA[";
+  const size_t plain = PlainUtf8Prefix(value, kCDataSpecial);
+  out.append(value.substr(0, plain));
+  const std::string text = plain < value.size() ? ToValidUtf8(value.substr(plain)) : std::string();
   for (size_t pos = 0; pos < text.size(); ++pos) {
     const char c = text[pos];
     if (c == ']' && text.compare(pos, 3, "]]>") == 0) {
@@ -42,7 +48,9 @@ void AppendXmlCData(std::string& out, std::string_view value) {
 }
 
 void AppendXmlText(std::string& out, std::string_view value) {
-  const std::string text = ToValidUtf8(value);
+  const size_t plain = PlainUtf8Prefix(value, kTextSpecial);
+  out.append(value.substr(0, plain));
+  const std::string text = plain < value.size() ? ToValidUtf8(value.substr(plain)) : std::string();
   for (size_t pos = 0; pos < text.size(); ++pos) {
     const char c = text[pos];
     switch (c) {

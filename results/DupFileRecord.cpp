@@ -44,7 +44,7 @@ std::string LowerCaseUtf8(const std::string& text) {
 }
 
 CDupFileRecord::CDupFileRecord(CDupFileInfo* file, uint32_t groupIndex, bool imported)
-    : m_file(file), m_groupIndex(groupIndex), m_imported(imported) {}
+    : m_file(file), m_groupIndex(groupIndex), m_color(imported ? kImported : 0) {}
 
 std::string CDupFileRecord::GetCaption(int column) const {
   switch (column) {
@@ -101,12 +101,9 @@ int CDupFileRecord::Compare(int column, const CDupFileRecord& a, const CDupFileR
 }
 
 std::optional<COLORREF> CDupFileRecord::GetTextColor() const {
-  if (m_imported) return std::nullopt;
-  if (!m_colorKnown) {
-    m_color = m_file->GetAttributeColor();
-    m_colorKnown = true;
-  }
-  return m_color;
+  if (IsImported()) return std::nullopt;
+  if ((m_color & kColorKnown) == 0) m_color = (m_file->GetAttributeColor() & 0xFFFFFFu) | kColorKnown;
+  return m_color & 0xFFFFFFu;
 }
 
 bool CDupFileRecord::IsMarked() const { return m_file->GetMark() != 0; }

@@ -13,6 +13,7 @@ class CDupFileInfo;
  * A report row. It never copies the file's data: it points at the engine's `CDupFileInfo` (owned by a
  * `CDupGroup` of `CDupList`) and computes every cell text when asked. Showing a cell never writes into
  * the file record. The file must outlive the record; the view drops its records before the list changes.
+ * A row costs sixteen bytes.
  */
 class CDupFileRecord {
  public:
@@ -22,7 +23,7 @@ class CDupFileRecord {
   CDupFileInfo* GetFile() const { return m_file; }
   /** The position of the file's duplicate group in the list. */
   uint32_t GetGroupIndex() const { return m_groupIndex; }
-  bool IsImported() const { return m_imported; }
+  bool IsImported() const { return (m_color & kImported) != 0; }
 
   /** The UTF-8 text of a cell: empty for the icon and mark cells. */
   std::string GetCaption(int column) const;
@@ -36,18 +37,19 @@ class CDupFileRecord {
   /** The text colour by the file's attributes, asked once; none for imported rows (the report's default). */
   std::optional<COLORREF> GetTextColor() const;
   /** Drops the cached colour, so that the next request asks the file system again. */
-  void ForgetTextColor() const { m_colorKnown = false; }
+  void ForgetTextColor() const { m_color &= ~kColorKnown; }
 
   bool IsMarked() const;
   /** Sets the file's mark. */
   void SetMarked(bool marked) const;
 
  private:
+  static constexpr uint32_t kColorKnown = 0x40000000u;
+  static constexpr uint32_t kImported = 0x80000000u;
+
   CDupFileInfo* m_file;
   uint32_t m_groupIndex;
-  mutable COLORREF m_color = 0;
-  mutable bool m_colorKnown = false;
-  bool m_imported;
+  mutable uint32_t m_color;  // the colour (low 24 bits), whether it is known and whether the row is imported
 };
 
 /** The lower-case form of a UTF-8 name (ASCII quickly, other text through Unicode case mapping). */

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -25,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "platform/NumberFormatter.h"
+#include "results/BackgroundTask.h"
 #include "results/DeleteMarkedAction.h"
 #include "results/ResultFileListModel.h"
 #include "results/FileOpMessageBox.h"
@@ -61,8 +61,8 @@ void SelectWhole(QLineEdit* edit) {
 
 }  // namespace
 
-CDupResultMgrDlg::CDupResultMgrDlg(int mode, const std::vector<CMarkedFile>& files, QWidget* parent)
-    : QDialog(parent), m_mode(mode), m_files(files) {
+CDupResultMgrDlg::CDupResultMgrDlg(int mode, std::vector<CMarkedFile> files, QWidget* parent)
+    : QDialog(parent), m_mode(mode), m_files(std::move(files)) {
   setWindowTitle(QStringLiteral("重复结果管理器"));
   CreateControls();
   m_moveTarget->setText(Text(m_registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, kMoveDestValue, "")));
@@ -248,8 +248,10 @@ bool CDupResultMgrDlg::ValidateTarget() {
     if (::stat(target.c_str(), &st) != 0) return true;
     for (const CMarkedFile& file : m_files) {
       struct stat source {};
-      if (file.path == target ||
-          (::stat(file.path.c_str(), &source) == 0 && source.st_dev == st.st_dev && source.st_ino == st.st_ino)) {
+      const bool sameFile = file.HasInode() ? file.device == static_cast<uint64_t>(st.st_dev) && file.inode == st.st_ino
+                                            : ::stat(file.path.c_str(), &source) == 0 && source.st_dev == st.st_dev &&
+                                                  source.st_ino == st.st_ino;
+      if (file.path == target || sameFile) {
         Message(this, QMessageBox::Critical, "ZIP 目标文件是要压缩的文件之一，请提供其他 ZIP 文件目标路径。");
         SelectWhole(m_zipTarget);
         return false;
@@ -273,18 +275,21 @@ bool CDupResultMgrDlg::RemovesFiles() const {
 
 std::string CDupResultMgrDlg::BuildWarningText() const {
   const CProtectionSettings& protection = CProtectionSettings::GetInstance();
+  const bool removes = RemovesFiles();
+  return WarningTextFor(FindProtectedFiles(m_files, removes && protection.WarnMoveDeleteProgSystemFiles() != 0,
+                                           removes && protection.WarnMoveDeleteReadonlyFiles() != 0));
+}
+
+std::string CDupResultMgrDlg::WarningTextFor(const CProtectionFindings& findings) const {
+  const CProtectionSettings& protection = CProtectionSettings::GetInstance();
   const bool deletes = m_mode == kDelete || (m_mode == kZip && m_zipDeleteOriginals->isChecked());
   std::string lines;
   if (protection.WarnFileDeletion() != 0 && deletes) lines += "- 你将删除一个或多个文件。\n";
   if (RemovesFiles()) {
-    if (protection.WarnMoveDeleteProgSystemFiles() != 0 &&
-        std::any_of(m_files.begin(), m_files.end(), [](const CMarkedFile& f) { return IsProtectedFile(f.path); })) {
+    if (protection.WarnMoveDeleteProgSystemFiles() != 0 && findings.anyProtected)
       lines += "- 你将移动或删除一个或多个 程序/系统 文件。\n";
-    }
-    if (protection.WarnMoveDeleteReadonlyFiles() != 0 &&
-        std::any_of(m_files.begin(), m_files.end(), [](const CMarkedFile& f) { return IsReadOnlyFile(f.path); })) {
+    if (protection.WarnMoveDeleteReadonlyFiles() != 0 && findings.anyReadOnly)
       lines += "- 你将 移动或删除 一个或多个 只读文件。\n";
-    }
   }
   if (lines.empty()) return {};
   return "警告：\n\n" + lines + "\n你真的希望处理吗？";
@@ -296,17 +301,14 @@ bool CDupResultMgrDlg::ConfirmWarnings() {
   return Message(this, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool CDupResultMgrDlg::GuardLastCopies(std::vector<CMarkedFile>& files) {
-  files = m_files;
-  if (!RemovesFiles()) return true;
-  const std::vector<CEndangeredGroup> endangered = FindEndangeredGroups(m_files);
-  if (endangered.empty()) return true;
+bool CDupResultMgrDlg::ConfirmLastCopies(const CEndangeredFiles& endangered, std::vector<CMarkedFile>& files) {
+  if (endangered.Empty()) return true;
   const QMessageBox::StandardButton answer =
-      Message(this, QMessageBox::Warning, LastCopyWarningText(endangered),
+      Message(this, QMessageBox::Warning, LastCopyWarningText(m_files, endangered),
               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
   if (answer == QMessageBox::Yes) return true;
   if (answer != QMessageBox::No) return false;
-  files = WithoutGroups(m_files, endangered);
+  files = WithoutEndangered(m_files, endangered);
   if (files.empty()) {
     Message(this, QMessageBox::Critical, "没有结果文件要处理。");
     return false;
@@ -319,9 +321,29 @@ void CDupResultMgrDlg::OnGo() {
     Message(this, QMessageBox::Critical, "没有结果文件要处理。");
     return;
   }
-  if (!ValidateTarget() || !ConfirmWarnings()) return;
-  std::vector<CMarkedFile> files;
-  if (!GuardLastCopies(files)) return;
+  if (!ValidateTarget()) return;
+
+  // One pass over the files for the protection tests and the last-copy guard, off the GUI thread.
+  const CProtectionSettings& protection = CProtectionSettings::GetInstance();
+  const bool removes = RemovesFiles();
+  const bool wantProtected = removes && protection.WarnMoveDeleteProgSystemFiles() != 0;
+  const bool wantReadOnly = removes && protection.WarnMoveDeleteReadonlyFiles() != 0;
+  CProtectionFindings findings;
+  CEndangeredFiles endangered;
+  const bool checked = RunInBackground(this, QStringLiteral("正在检查文件…"), 2 * m_files.size(), [&](CTaskProgress& progress) {
+    findings = FindProtectedFiles(m_files, wantProtected, wantReadOnly, FileCheckThreads(), &progress.stop, &progress.done);
+    progress.done.store(m_files.size());
+    if (removes) endangered = FindEndangeredFiles(m_files, FileCheckThreads(), &progress.stop, &progress.done);
+  });
+  if (!checked) return;
+
+  const std::string warning = WarningTextFor(findings);
+  if (!warning.empty() &&
+      Message(this, QMessageBox::Warning, warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+  std::vector<CMarkedFile> reduced;
+  if (!ConfirmLastCopies(endangered, reduced)) return;
+  const std::vector<CMarkedFile>& files = reduced.empty() ? m_files : reduced;
 
   std::unique_ptr<CMarkedFilesAction> action;
   if (m_mode == kMove) action = std::make_unique<CMoveMarkedAction>();
@@ -329,35 +351,40 @@ void CDupResultMgrDlg::OnGo() {
   if (m_mode == kZip) action = std::make_unique<CZipMarkedAction>(m_zipDeleteOriginals->isChecked(), m_replaceExistingZip);
   if (!action) return;
 
-  QProgressDialog progress(QStringLiteral("正在处理文件…"), QStringLiteral("取消"), 0,
-                           static_cast<int>(files.size()), this);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
-  progress.setAutoClose(false);
-  action->SetProgressHandler([&progress](size_t index, size_t, const std::string&) {
-    progress.setValue(static_cast<int>(index));
-    return !progress.wasCanceled();
-  });
-  const bool ran = action->Execute(this, files, TargetText());
-  progress.reset();
-  if (!ran) {
+  if (!RunAction(*action, files)) {
     if (!action->GetRefusal().empty()) Message(this, QMessageBox::Critical, action->GetRefusal());
     return;
   }
-  ReportOutcome(action->GetStarted(), action->GetResult(), action->GetAborted(), action->GetFailures());
+  ReportOutcome(*action, files.size());
   done(action->GetAborted() != 0 && action->GetStarted() == 0 ? QDialog::Rejected : QDialog::Accepted);
 }
 
-void CDupResultMgrDlg::ReportOutcome(int started, int result, int aborted,
-                                     const std::vector<CFileOpFailure>& failures) {
+bool CDupResultMgrDlg::RunAction(CMarkedFilesAction& action, const std::vector<CMarkedFile>& files) {
+  const std::string target = TargetText();
+  if (m_mode == kZip) return action.Execute(this, files, target);
+  bool ran = false;
+  RunInBackground(this, QStringLiteral("正在处理文件…"), files.size(), [&](CTaskProgress& progress) {
+    action.SetProgressHandler([&progress](size_t index, size_t, const std::string&) { return progress.Advance(index); });
+    ran = action.Execute(this, files, target);
+  });
+  return ran;
+}
+
+void CDupResultMgrDlg::ReportOutcome(const CMarkedFilesAction& action, size_t listed) {
+  const std::vector<CFileOpFailure>& failures = action.GetFailures();
   std::string text = "文件操作完成。";
   QMessageBox::Icon icon = QMessageBox::Information;
-  if (started == 0 || result > 0) {
+  if (action.GetStarted() == 0 || action.GetResult() > 0) {
     text += " 在重复处理时发生一个或多个错误。";
     icon = QMessageBox::Critical;
-  } else if (aborted != 0) {
+  } else if (action.GetAborted() != 0) {
     text += " 一些操作已终止。";
     icon = QMessageBox::Warning;
+  }
+  if (action.GetAborted() != 0 && action.GetStarted() != 0 && m_mode != kZip) {
+    const size_t attempted = action.GetAttempted();
+    text += "\n\n停止之前处理了 " + std::to_string(attempted - std::min(attempted, failures.size())) + " 个文件，其余 " +
+            std::to_string(listed - std::min(listed, attempted)) + " 个文件未处理。";
   }
   if (!failures.empty()) {
     text += "\n\n下列 " + std::to_string(failures.size()) + " 个文件未处理或未完成：\n";

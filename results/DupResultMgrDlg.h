@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/WinRegistry.h"
+#include "results/LastCopyGuard.h"
 #include "results/MarkedFile.h"
+#include "results/MarkedFilesAction.h"
+#include "results/ProtectionChecks.h"
 #include "results/ShellFileOp.h"
 
 class CResultFileListModel;
@@ -38,8 +41,8 @@ class CDupResultMgrDlg : public QDialog {
   /** The help topic of the dialog. */
   static constexpr int kHelpContextId = 1230;
 
-  /** Copies the files; reads the stored targets and options. */
-  CDupResultMgrDlg(int mode, const std::vector<CMarkedFile>& files, QWidget* parent = nullptr);
+  /** Takes the files; reads the stored targets and options. */
+  CDupResultMgrDlg(int mode, std::vector<CMarkedFile> files, QWidget* parent = nullptr);
 
   /** Where the help button goes (the frame installs the help window); without one it does nothing. */
   static void SetHelpHandler(std::function<void(int contextId)> handler);
@@ -56,7 +59,10 @@ class CDupResultMgrDlg : public QDialog {
   /** The text of the total box. */
   QString TotalText() const;
 
-  /** The run button: validates, confirms, runs the action, reports, and ends when an action ran. */
+  /**
+   * The run button: validates, checks the files (protection, last copies) and runs a move or delete off the
+   * GUI thread behind a progress dialog with Stop, confirms, reports, and ends when an action ran.
+   */
   void OnGo();
   /** Removes the selected entries from the dialog's list (not from the results). */
   void OnRemoveSelected();
@@ -79,9 +85,16 @@ class CDupResultMgrDlg : public QDialog {
   void RefreshFileList();
   /** True when the action of the mode deletes or moves files. */
   bool RemovesFiles() const;
-  /** Applies the last-copy guard; answers the files to act on, or nothing when the user cancelled. */
-  bool GuardLastCopies(std::vector<CMarkedFile>& files);
-  void ReportOutcome(int started, int result, int aborted, const std::vector<CFileOpFailure>& failures);
+  /** The switchable warning for what the protection tests found; empty when none applies. */
+  std::string WarningTextFor(const CProtectionFindings& findings) const;
+  /**
+   * Asks about the groups that would lose their last copy; answers false when the user cancelled, else
+   * the list to act on in `files` (every listed file, or those of the other groups).
+   */
+  bool ConfirmLastCopies(const CEndangeredFiles& endangered, std::vector<CMarkedFile>& files);
+  /** Runs the action: a move or delete on a worker behind the progress dialog, a ZIP through its own dialog. */
+  bool RunAction(CMarkedFilesAction& action, const std::vector<CMarkedFile>& files);
+  void ReportOutcome(const CMarkedFilesAction& action, size_t listed);
   std::string TargetText() const;
 
   int m_mode;

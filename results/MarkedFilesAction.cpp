@@ -1,7 +1,13 @@
 // The base of the actions the result manager runs on the marked files.
 #include "results/MarkedFilesAction.h"
 
+#include <algorithm>
+
 bool CMarkedFilesAction::AddSources(const std::vector<CMarkedFile>& files) {
+  if (!files.empty() && std::none_of(files.begin(), files.end(), [](const CMarkedFile& f) { return f.path.empty(); })) {
+    m_shellOp.SetSourceList(files);
+    return true;
+  }
   for (const CMarkedFile& file : files) {
     if (!file.path.empty()) m_shellOp.AddSource(file);
   }

@@ -26,13 +26,15 @@ class CMarkedFilesAction {
   int GetResult() const { return m_result; }
   int GetAborted() const { return m_aborted; }
   const std::vector<CFileOpFailure>& GetFailures() const { return m_failures; }
+  /** How many of the files the action reached before it ended (all of them unless it was stopped). */
+  size_t GetAttempted() const { return m_shellOp.GetAttempted(); }
   /** Why Execute answered false; empty when it did not or when there is nothing to say. */
   const std::string& GetRefusal() const { return m_refusal; }
   /** Passed to the file operation: asked before each file, false aborts the rest. */
   void SetProgressHandler(CShellFileOp::ProgressFn progress) { m_progress = std::move(progress); }
 
  protected:
-  /** Adds every non-empty file as a source; false when there is none. */
+  /** Takes every non-empty file as a source (the list itself when none is empty); false when there is none. */
   bool AddSources(const std::vector<CMarkedFile>& files);
   /** Runs the set-up shell operation and takes over its results; answers whether it started. */
   bool RunShellOp();

@@ -11,6 +11,7 @@
 #include "platform/WinRegistry.h"
 #include "results/DupReportPaintManager.h"
 #include "results/FileIconCache.h"
+#include "results/MarkedFile.h"
 #include "results/ResultsModel.h"
 
 class CDupList;
@@ -33,8 +34,9 @@ class QPrinter;
  *
  * Hand-over with the engine: the hub delivers to this view queued, so a worker that resets the list right
  * after sending WM_OPERATION_STARTED may do so before the view has dropped its rows. The frame must call
- * ReleaseRecords() on the GUI thread before it starts a scan or an import; the view then touches no file
- * record until WM_OPERATION_FINISHED (groups arriving meanwhile are not read).
+ * ReleaseRecords() on the GUI thread before it starts a scan (an import announces its start on the GUI thread
+ * itself, when what it read takes the results' place); the view then touches no file record until
+ * WM_OPERATION_FINISHED (groups arriving meanwhile are not read).
  *
  * Marks live in the engine's `CDupFileInfo` records; the view reads and writes them there. The view owns one
  * QAction per command (Action(id)), refreshed by UpdateCommandStates(); commands that reach beyond the view
@@ -137,13 +139,18 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void ShowSmartMarkingNotice();
   /** Appends the full path of every marked displayed file, in display order. */
   void CollectMarkedPaths(std::vector<std::string>& paths) const;
+  /** Appends every marked displayed file with what the scan saw of it and its group, in display order. */
+  void CollectMarkedFiles(std::vector<CMarkedFile>& files) const;
   /** Makes the first shown file row with this extension the current row; nothing when there is none. */
   void FocusFirstRowOfType(const std::string& extension);
   /**
    * Runs the result manager on the marked displayed files (mode 0 move, 1 delete, 2 ZIP); without any, says so
-   * and answers 0. After OK the files that no longer exist leave the list and the view is rebuilt. Answers 1.
+   * and answers 0. After OK the files that no longer exist leave the list (looked for off the GUI thread,
+   * behind a progress dialog) and the view is rebuilt. Answers 1.
    */
   int RunMarkedFilesAction(int mode);
+  /** Drops the files that no longer exist from the list and shows it again (after a file action). */
+  void PurgeMissingFiles();
 
   /** Shows only the files containing `text` (an empty text changes nothing), then the filter notice unless switched off. */
   void SetTextFilter(const QString& text);

@@ -87,6 +87,7 @@ void CPairhoundView::RunFileRowCommand(int id, int row) {
     case ID_RESULTS_OPEN_FILE: OpenFileRow(row); break;
     case ID_RESULTS_RENAME_FILE:
       if (m_actions != nullptr && m_actions->RenameFile(file)) {
+        m_model->ForgetSortKeys();
         m_model->RefreshTexts();
         if (selectionModel()->isRowSelected(row, QModelIndex()))
           CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, file.GetFullPath(), {}});

@@ -1,9 +1,11 @@
 // The results view: marking by hand, by position, by type and by time, and the text filter.
 #include <QMessageBox>
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/DupList.h"
 #include "engine/GeneralSettings.h"
+#include "results/BackgroundTask.h"
 #include "results/FindInResultsDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
@@ -111,23 +113,51 @@ void CPairhoundView::FocusFirstRowOfType(const std::string& extension) {
   }
 }
 
+void CPairhoundView::CollectMarkedFiles(std::vector<CMarkedFile>& files) const {
+  // The marked rows are picked in one pass, then taken over in display order. Rows lie in display order
+  // far apart in memory: the rows and then their file records ahead are fetched while one is looked at.
+  constexpr size_t kAhead = 16;
+  const std::vector<CDupFileRecord>& records = m_model->Records();
+  const auto walk = [&records](const std::vector<uint32_t>& rows, const auto& visit) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i + 2 * kAhead < rows.size()) __builtin_prefetch(&records[rows[i + 2 * kAhead]]);
+      if (i + kAhead < rows.size()) __builtin_prefetch(records[rows[i + kAhead]].GetFile());
+      visit(records[rows[i]]);
+    }
+  };
+  std::vector<uint32_t> marked;
+  walk(m_model->DisplayOrder(), [&](const CDupFileRecord& record) {
+    if (record.IsMarked()) marked.push_back(static_cast<uint32_t>(&record - records.data()));
+  });
+  files.reserve(files.size() + marked.size());
+  walk(marked, [&](const CDupFileRecord& record) { files.push_back(CMarkedFile::FromRecord(*record.GetFile())); });
+}
+
 int CPairhoundView::RunMarkedFilesAction(int mode) {
-  std::vector<std::string> paths;
-  CollectMarkedPaths(paths);
-  if (paths.empty()) {
+  std::vector<CMarkedFile> files;
+  CollectMarkedFiles(files);
+  if (files.empty()) {
     QMessageBox message(QMessageBox::Critical, QApplication::applicationDisplayName(),
                         QStringLiteral("请在处理前标记一个或多个重复文件路径。"), QMessageBox::Ok, this);
     RunDialog(message);
     return 0;
   }
   if (m_actions == nullptr) return 0;
-  if (m_actions->RunResultManager(mode, paths)) {
-    ReleaseRecords();
-    m_list->PurgeMissingFiles();
-    Populate();
-    emit filesChanged();
-  }
+  if (m_actions->RunResultManager(mode, std::move(files))) PurgeMissingFiles();
   return 1;
+}
+
+void CPairhoundView::PurgeMissingFiles() {
+  std::vector<uint8_t> gone;
+  const size_t total = static_cast<size_t>(std::max(0, m_list->GetDuplicateCount()));
+  RunInBackground(
+      this, QStringLiteral("正在查找已不存在的文件…"), total,
+      [&](CTaskProgress& progress) { gone = m_list->FindMissingFiles(FileCheckThreads(), nullptr, &progress.done); },
+      false);
+  ReleaseRecords();
+  m_list->PurgeFiles(gone);
+  Populate();
+  emit filesChanged();
 }
 
 void CPairhoundView::ApplyTextFilter() {

@@ -25,7 +25,29 @@ void CResultsModel::LoadRecords(const CDupList& list, bool imported) {
     if (!groups[g]) continue;
     for (CDupFileInfo& file : groups[g]->GetFiles()) m_records.emplace_back(&file, static_cast<uint32_t>(g), imported);
   }
+  ForgetSortKeys();
   endResetModel();
+}
+
+void CResultsModel::ForgetSortKeys() {
+  for (auto& byColumn : m_keys)
+    for (std::vector<uint64_t>& keys : byColumn) {
+      keys.clear();
+      keys.shrink_to_fit();
+    }
+  m_markKeys.clear();
+  m_markKeys.shrink_to_fit();
+}
+
+const std::vector<uint64_t>& CResultsModel::Keys(int column, bool forHeadings) {
+  if (!CResultSortKeys::IsLasting(column)) {
+    m_markKeys = CResultSortKeys::Compute(m_records, column, forHeadings);
+    return m_markKeys;
+  }
+  // Only the name column has keys of its own for headings (the lower-cased name).
+  std::vector<uint64_t>& keys = m_keys[forHeadings && column == kColName ? 1 : 0][column];
+  if (keys.size() != m_records.size()) keys = CResultSortKeys::Compute(m_records, column, forHeadings);
+  return keys;
 }
 
 void CResultsModel::ClearRecords() {
@@ -38,6 +60,7 @@ void CResultsModel::ClearRecords() {
   m_order.shrink_to_fit();
   m_records.clear();
   m_records.shrink_to_fit();
+  ForgetSortKeys();
   endResetModel();
 }
 
@@ -53,36 +76,62 @@ void CResultsModel::SortRows() {
   m_order.reserve(m_records.size());
   for (uint32_t i = 0; i < m_records.size(); ++i)
     if (!m_filter || m_filter(m_records[i])) m_order.push_back(i);
+  m_headings.clear();
 
   const bool grouped = m_groupColumn >= 0 && m_groupColumn < kResultColumnCount;
   const bool sorted = m_sortColumn >= 0 && m_sortColumn < kResultColumnCount;
-  const bool perGroup = grouped && IsMatchableColumn(m_groupColumn);
-  const std::vector<int64_t> headingKeys =
-      grouped ? CResultSortKeys::Compute(m_records, m_order, m_groupColumn, true) : std::vector<int64_t>();
-  const std::vector<int64_t> sortKeys =
-      sorted ? CResultSortKeys::Compute(m_records, m_order, m_sortColumn, false) : std::vector<int64_t>();
-  const bool headingsAscending = m_groupOrder == Qt::AscendingOrder;
-  const bool rowsAscending = m_sortOrder == Qt::AscendingOrder;
+  if (!grouped && !sorted) return;
 
-  std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
-    if (grouped) {
-      if (headingKeys[a] != headingKeys[b])
-        return headingsAscending ? headingKeys[a] < headingKeys[b] : headingKeys[a] > headingKeys[b];
-      if (perGroup) {
-        const uint32_t ga = m_records[a].GetGroupIndex(), gb = m_records[b].GetGroupIndex();
-        if (ga != gb) return ga < gb;
+  // Sorts positions [begin, end) of m_order by the key, the record's position in the list breaking ties.
+  struct Item {
+    uint64_t key;
+    uint32_t record;
+  };
+  std::vector<Item> items;
+  std::vector<uint32_t> counts;
+  const auto sortRange = [&](size_t begin, size_t end, const std::vector<uint64_t>& keys, bool ascending) {
+    if (end - begin < 2) return;
+    // Keys that are ranks (texts) or marks are small numbers: a counting sort keeps list order in one pass.
+    uint64_t largest = 0;
+    for (size_t i = begin; i < end; ++i) largest = std::max(largest, keys[m_order[i]]);
+    if (largest < 4 * (end - begin)) {
+      counts.assign(largest + 2, 0);
+      for (size_t i = begin; i < end; ++i) ++counts[(ascending ? keys[m_order[i]] : largest - keys[m_order[i]]) + 1];
+      for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+      items.resize(end - begin);
+      for (size_t i = begin; i < end; ++i) {
+        const uint32_t record = m_order[i];
+        items[counts[ascending ? keys[record] : largest - keys[record]]++].record = record;
       }
+      for (size_t i = begin; i < end; ++i) m_order[i] = items[i - begin].record;
+      return;
     }
-    if (sorted && sortKeys[a] != sortKeys[b]) return rowsAscending ? sortKeys[a] < sortKeys[b] : sortKeys[a] > sortKeys[b];
-    return a < b;
-  });
-  FormHeadings(headingKeys);
+    items.resize(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+      const uint32_t record = m_order[i];
+      items[i - begin] = {ascending ? keys[record] : ~keys[record], record};
+    }
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.key != b.key ? a.key < b.key : a.record < b.record; });
+    for (size_t i = begin; i < end; ++i) m_order[i] = items[i - begin].record;
+  };
+
+  if (grouped) {
+    const std::vector<uint64_t>& headingKeys = Keys(m_groupColumn, true);
+    // Records of one group follow each other in the list, so ties broken by position keep each group together.
+    sortRange(0, m_order.size(), headingKeys, m_groupOrder == Qt::AscendingOrder);
+    FormHeadings(headingKeys, IsMatchableColumn(m_groupColumn));
+  }
+  if (sorted) {
+    const std::vector<uint64_t>& sortKeys = Keys(m_sortColumn, false);
+    const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    if (m_headings.empty()) sortRange(0, m_order.size(), sortKeys, ascending);
+    for (const Heading& heading : m_headings) sortRange(heading.first, heading.first + heading.count, sortKeys, ascending);
+  }
 }
 
-void CResultsModel::FormHeadings(const std::vector<int64_t>& headingKeys) {
+void CResultsModel::FormHeadings(const std::vector<uint64_t>& headingKeys, bool perGroup) {
   m_headings.clear();
-  if (headingKeys.empty()) return;
-  const bool perGroup = IsMatchableColumn(m_groupColumn);
   for (uint32_t i = 0; i < m_order.size(); ++i) {
     const uint32_t record = m_order[i];
     bool starts = i == 0;

@@ -20,7 +20,8 @@ class CDupList;
  * texts are computed in data() from the engine's records; the model holds only pointers and row indices.
  * Populate() filters, sorts on raw-value keys and forms the headings in one pass. Headings of the
  * matchable columns (name, size, modified, hash) are per duplicate group, so two groups with equal heading
- * texts keep a heading each.
+ * texts keep a heading each. The keys of a column are built once per load of the records and reused by
+ * every later grouping and sorting (the mark column's, which change by hand, are built each time).
  */
 class CResultsModel : public QAbstractItemModel {
   Q_OBJECT
@@ -98,6 +99,8 @@ class CResultsModel : public QAbstractItemModel {
   void RefreshTexts();
   /** Forgets the cached attribute colours (colours changed) and refreshes the texts. */
   void ForgetTextColors();
+  /** Forgets the built sort and heading keys (a file was renamed); the next Populate builds them again. */
+  void ForgetSortKeys();
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -117,7 +120,9 @@ class CResultsModel : public QAbstractItemModel {
   static constexpr uint32_t kHeadingBit = 0x80000000u;
 
   void SortRows();
-  void FormHeadings(const std::vector<int64_t>& headingKeys);
+  /** The keys of a column for every record, built on first use after a load. */
+  const std::vector<uint64_t>& Keys(int column, bool forHeadings);
+  void FormHeadings(const std::vector<uint64_t>& headingKeys, bool perGroup);
   void BuildDisplayRows();
   QVariant FileData(const CDupFileRecord& record, int column, int role) const;
 
@@ -125,6 +130,8 @@ class CResultsModel : public QAbstractItemModel {
   std::vector<uint32_t> m_order;
   std::vector<Heading> m_headings;
   std::vector<uint32_t> m_rows;
+  std::vector<uint64_t> m_keys[2][kResultColumnCount];  // [for headings][column], empty until built
+  std::vector<uint64_t> m_markKeys;
   int m_groupColumn = -1;
   Qt::SortOrder m_groupOrder = Qt::AscendingOrder;
   int m_sortColumn = -1;

@@ -34,6 +34,8 @@ bool CShellFileOp::AddSource(const CMarkedFile& file) {
   return true;
 }
 
+void CShellFileOp::SetSourceList(const std::vector<CMarkedFile>& files) { m_sourceList = &files; }
+
 bool CShellFileOp::AddDestination(const std::string& path) {
   m_destinations.push_back(path);
   return true;
@@ -71,15 +73,17 @@ void CShellFileOp::Reset() {
   m_progressTitle.clear();
   m_sources.clear();
   m_sourceHasIdentity.clear();
+  m_sourceList = nullptr;
+  m_attempted = 0;
   m_destinations.clear();
   m_failures.clear();
   m_placed.clear();
 }
 
 bool CShellFileOp::IsRunnable() const {
-  if (!m_ready || m_function < FO_MOVE || m_function > FO_RENAME || m_sources.empty()) return false;
+  if (!m_ready || m_function < FO_MOVE || m_function > FO_RENAME || Sources().empty()) return false;
   if (m_function == FO_DELETE) return true;
-  return m_destinations.size() == 1 || m_destinations.size() == m_sources.size();
+  return m_destinations.size() == 1 || m_destinations.size() == Sources().size();
 }
 
 bool CShellFileOp::Execute(int* started, int* result, int* aborted) {
@@ -93,21 +97,26 @@ bool CShellFileOp::Execute(int* started, int* result, int* aborted) {
   m_started = true;
   if (started != nullptr) *started = 1;
 
-  for (size_t i = 0; i < m_sources.size(); ++i) {
-    CMarkedFile file = m_sources[i];
-    if (m_progress && !m_progress(i, m_sources.size(), file.path)) {
+  const std::vector<CMarkedFile>& sources = Sources();
+  m_attempted = 0;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (m_progress && !m_progress(i, sources.size(), sources[i].path)) {
       m_aborted = true;
       break;
     }
-    if (!m_sourceHasIdentity[i]) {
-      // Known by path alone: it is taken as it is now, but it must be a regular file.
-      struct stat st {};
-      if (StatPath(file.path, st, false) == 0) {
-        file.device = st.st_dev;
-        file.inode = st.st_ino;
-        file.size = st.st_size;
-        file.lastWriteTime = TimeFromTimespec(st.st_mtim);
-      }
+    m_attempted = i + 1;
+    if (m_sourceList != nullptr || m_sourceHasIdentity[i]) {
+      RunOne(sources[i], i);
+      continue;
+    }
+    // Known by path alone: it is taken as it is now, but it must be a regular file.
+    CMarkedFile file = sources[i];
+    struct stat st {};
+    if (StatPath(file.path, st, false) == 0) {
+      file.device = st.st_dev;
+      file.inode = st.st_ino;
+      file.size = st.st_size;
+      file.lastWriteTime = TimeFromTimespec(st.st_mtim);
     }
     RunOne(file, i);
   }

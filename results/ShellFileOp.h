@@ -51,6 +51,11 @@ class CShellFileOp {
   bool AddSource(const std::string& path);
   /** Appends a source with the identity the scan recorded. */
   bool AddSource(const CMarkedFile& file);
+  /**
+   * Takes the caller's list as the sources, each with the identity the scan recorded, in place of the
+   * added ones; the list must outlive Execute and hold no empty path.
+   */
+  void SetSourceList(const std::vector<CMarkedFile>& files);
   /** Appends a destination. */
   bool AddDestination(const std::string& path);
 
@@ -67,7 +72,7 @@ class CShellFileOp {
   void Reset();
 
   /** The source paths in the order added. */
-  std::vector<std::string> GetSources() const { return PathsOf(m_sources); }
+  std::vector<std::string> GetSources() const { return PathsOf(Sources()); }
   const std::vector<std::string>& GetDestinations() const { return m_destinations; }
   /** True when the last run was aborted before its end. */
   bool GetAnyOperationsAborted() const { return m_aborted; }
@@ -87,10 +92,13 @@ class CShellFileOp {
 
   /** The files left alone by the last run, in source order. */
   const std::vector<CFileOpFailure>& GetFailures() const { return m_failures; }
+  /** How many sources the last run reached (all of them unless it was aborted). */
+  size_t GetAttempted() const { return m_attempted; }
   /** Where each file went that the last move, copy or rename placed (source path, new path). */
   const std::vector<std::pair<std::string, std::string>>& GetPlaced() const { return m_placed; }
 
  private:
+  const std::vector<CMarkedFile>& Sources() const { return m_sourceList != nullptr ? *m_sourceList : m_sources; }
   bool IsRunnable() const;
   void RunOne(const CMarkedFile& file, size_t index);
   void Fail(const std::string& path, std::string reason);
@@ -104,6 +112,8 @@ class CShellFileOp {
   std::string m_progressTitle;
   std::vector<CMarkedFile> m_sources;
   std::vector<bool> m_sourceHasIdentity;
+  const std::vector<CMarkedFile>* m_sourceList = nullptr;  // the caller's sources, when set
+  size_t m_attempted = 0;
   std::vector<std::string> m_destinations;
   ProgressFn m_progress;
   std::vector<CFileOpFailure> m_failures;

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QDockWidget>
 #include <QListWidget>
@@ -12,6 +14,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/CommandBars.h"
@@ -35,6 +38,9 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "reports/ImportXMLDlg.h"
+#include "reports/ReportMessageBox.h"
+#include "reports/XmlReportExporter.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
 #include "tests/app/FrameTestSupport.h"
@@ -90,6 +96,17 @@ class MainFrameTest : public ::testing::Test {
     m_dir.WriteFile("tree/b/x.txt", "hello\n");
     m_dir.WriteFile("tree/c/y.txt", "other\n");
     return m_dir / "tree";
+  }
+
+  /** Scans the tree of MakeTree from the frame and answers the results view that shows it. */
+  CPairhoundView* ScanTreeIntoView() {
+    ScanOnly(MakeTree());
+    Action(ID_PROJECT_RUN)->trigger();
+    EXPECT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+    CPairhoundView* view = Frame().ResultsView();
+    EXPECT_NE(view, nullptr);
+    EXPECT_GT(view != nullptr ? view->Model()->rowCount() : 0, 0);
+    return view;
   }
 
   std::string WriteProject(const std::string& name, const std::string& folder) {
@@ -266,8 +283,8 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
     void ShowProperties(const std::string&) override {}
     void OpenCommandPrompt(const std::string&) override {}
     bool RenameFile(CDupFileInfo&) override { return false; }
-    bool RunResultManager(int, const std::vector<std::string>& paths) override {
-      for (const std::string& path : paths) std::remove(path.c_str());
+    bool RunResultManager(int, std::vector<CMarkedFile> files) override {
+      for (const CMarkedFile& file : files) std::remove(file.path.c_str());
       return true;
     }
     void ShowFilterNotice() override {}
@@ -293,6 +310,72 @@ TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {
   ASSERT_EQ(m_prompts.shown.size(), 1u);
   EXPECT_EQ(m_prompts.shown[0], QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
   EXPECT_FALSE(Frame().IsCommandLineTimerActive());
+}
+
+// Runs the import dialog that the frame opens next on `report` and closes it; `whileOpen` runs first.
+void ImportThroughTheNextDialog(const std::string& report, const std::function<void()>& whileOpen) {
+  QTimer::singleShot(0, [report, whileOpen] {
+    auto* dialog = qobject_cast<CImportXMLDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    whileOpen();
+    dialog->PathEdit()->setText(QString::fromStdString(report));
+    dialog->ImportButton()->click();
+    EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsImporting(); }));
+    dialog->CloseButton()->click();
+  });
+}
+
+/** Writes an XML report of `groups` pairs of files named "imported<n>.txt". */
+std::string WriteImportReport(const TempDir& dir, int groups) {
+  CDupList model;
+  for (int g = 0; g < groups; ++g) {
+    auto group = std::make_unique<CDupGroup>();
+    for (const char* folder : {"/a", "/b"})
+      group->AddFile(CDupFileInfo("imported" + std::to_string(g) + ".txt", std::string(folder), 10, 1));
+    model.AppendGroup(std::move(group));
+  }
+  CXmlReportExporter exporter(model, CProjectSettings::GetInstance());
+  exporter.SetTargetPath(dir / "report.xml");
+  exporter.SetColumnMask(kAllReportColumns);
+  EXPECT_TRUE(exporter.Run());
+  return dir / "report.xml";
+}
+
+TEST_F(MainFrameTest, AnImportKeepsTheResultsShownUntilTheReportIsReadAndSaysImportWhenDone) {
+  CPairhoundView* view = ScanTreeIntoView();
+  ASSERT_NE(view, nullptr);
+  const int scanRows = view->Model()->rowCount();
+  const std::string report = WriteImportReport(m_dir, 3);
+
+  int rowsWhileOpen = -1;
+  ImportThroughTheNextDialog(report, [&] { rowsWhileOpen = view->Model()->rowCount(); });
+  Action(ID_FILE_IMPORT_XML)->trigger();
+
+  EXPECT_EQ(rowsWhileOpen, scanRows) << "opening the dialog leaves the results shown";
+  EXPECT_EQ(Frame().statusBar()->currentMessage(), QStringLiteral("重复报告 XML 导入处理完成"));
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 3u);
+  EXPECT_EQ(view->Model()->DisplayedRecordCount(), 6);
+  EXPECT_TRUE(view->IsImported());
+  EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：6"));
+}
+
+TEST_F(MainFrameTest, AForeignDocumentIsRefusedAndTheResultsStayShown) {
+  CPairhoundView* view = ScanTreeIntoView();
+  ASSERT_NE(view, nullptr);
+  const int scanRows = view->Model()->rowCount();
+  std::vector<QString> messages;
+  SetReportMessageHandler([&messages](QWidget*, QMessageBox::Icon, const QString& text) { messages.push_back(text); });
+
+  ImportThroughTheNextDialog(m_dir.WriteFile("page.xml", "<html><body>not a report</body></html>"), [] {});
+  Action(ID_FILE_IMPORT_XML)->trigger();
+  SetReportMessageHandler({});
+
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("不是重复文件报告"))) << messages[0].toStdString();
+  EXPECT_EQ(view->Model()->rowCount(), scanRows);
+  EXPECT_EQ(CDupList::GetInstance().GetDuplicateCount(), 2);
+  EXPECT_EQ(Frame().statusBar()->currentMessage(), QStringLiteral("重复文件扫描处理完成"));
+  EXPECT_FALSE(view->IsImported());
 }
 
 TEST(MainFrameTitle, FollowsTheDocumentsPath) {

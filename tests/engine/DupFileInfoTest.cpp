@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "engine/DupGroup.h"
 #include "engine/DupFileInfo.h"
@@ -80,6 +82,36 @@ TEST(DupFileInfo, OwnerIsLookedUpOnceAndUnknownWithoutAnswer) {
   EXPECT_EQ(CDupFileInfo("none", "/x", 1, 0).GetOwner(), "unknown");
   CDupFileInfo::SetOwnerLookup(nullptr);
   EXPECT_EQ(CDupFileInfo("b", "/x", 1, 0).GetOwner(), "unknown");
+}
+
+TEST(DupFileInfo, OwnerAskedOnSeveralThreadsAtOnceSettlesOnOneText) {
+  CDupFileInfo::SetOwnerLookup([](const std::string&) -> std::optional<std::string> { return std::string("bob"); });
+  std::vector<CDupFileInfo> files(64, CDupFileInfo("a", "/x", 1, 0));
+  std::vector<const std::string*> seen(8 * files.size());
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (size_t i = 0; i < files.size(); ++i) seen[t * files.size() + i] = &files[i].GetOwner();
+    });
+  for (std::thread& thread : threads) thread.join();
+  CDupFileInfo::SetOwnerLookup(nullptr);
+  for (size_t t = 0; t < 8; ++t)
+    for (size_t i = 0; i < files.size(); ++i) {
+      EXPECT_EQ(*seen[t * files.size() + i], "bob");
+      EXPECT_EQ(seen[t * files.size() + i], &files[i].GetOwner()) << "every thread sees the one text kept";
+    }
+}
+
+TEST(DupFileInfo, CopiesKeepTheirTextsWhenTheOriginalGoes) {
+  auto original = std::make_unique<CDupFileInfo>("a.bin", "/some/folder", 1, 0);
+  original->SetContentHash("ABCDEF");
+  original->SetOwner(std::string("carol"));
+  const CDupFileInfo copy = *original;
+  original.reset();
+  EXPECT_EQ(copy.GetFolder(), "/some/folder");
+  EXPECT_EQ(copy.GetContentHash(), "ABCDEF");
+  EXPECT_EQ(copy.GetOwner(), "carol");
+  EXPECT_EQ(CDupFileInfo("b", "", 1, 0).GetContentHashText(), "unknown");
 }
 
 TEST(DupFileInfo, IdentityDecidesSameFile) {

@@ -12,6 +12,7 @@
 #include "engine/FileTypeStats.h"
 #include "engine/NotifyHub.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
 #include "reports/ImportXMLDlg.h"
 #include "reports/ReportMessageBox.h"
@@ -55,11 +56,22 @@ class ImportXMLDlgTest : public ::testing::Test {
     });
     CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastImportPath");
   }
-  void TearDown() override { SetReportMessageHandler({}); }
 
-  std::unique_ptr<CImportXMLDlg> MakeDialog() {
+  void TearDown() override {
+    m_release.Set();
+    SetReportMessageHandler({});
+  }
+
+  /** A dialog on the process-wide model; with `holdAtGroup` its worker waits after that group for m_release. */
+  std::unique_ptr<CImportXMLDlg> MakeDialog(int holdAtGroup = -1) {
     auto worker = std::make_unique<CXmlImportThread>();
     worker->SetErrorFilePath(m_dir / "errs.txt");
+    if (holdAtGroup >= 0)
+      worker->SetGroupRead([this, holdAtGroup](size_t index) {
+        if (index != static_cast<size_t>(holdAtGroup)) return;
+        m_reached.Set();
+        m_release.Wait(INFINITE);
+      });
     return std::make_unique<CImportXMLDlg>(nullptr, std::move(worker), CDupList::GetInstance(),
                                            CFileTypeStats::GetInstance());
   }
@@ -82,6 +94,8 @@ class ImportXMLDlgTest : public ::testing::Test {
 
   TempDir m_dir;
   std::vector<ShownMessage> m_messages;
+  CWinEvent m_reached{true, false};
+  CWinEvent m_release{true, false};
 };
 
 TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
@@ -127,7 +141,8 @@ TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
   EXPECT_EQ(recorder.finished[0].lParam, 2);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDupCount(), 0) << "a failed import is not counted as complete";
+  EXPECT_EQ(info->GetFileCount(), 2);
+  EXPECT_EQ(info->GetDupCount(), 2) << "the statistics count the group that was kept";
 }
 
 TEST_F(ImportXMLDlgTest, AnUnreadablePathIsShownAndTheOldResultsStay) {
@@ -165,42 +180,87 @@ TEST_F(ImportXMLDlgTest, ThePathIsRememberedOnlyWhenTheEditHoldsOne) {
 TEST_F(ImportXMLDlgTest, EscapeDuringAnImportReturnsOnlyAfterTheWorkerHasStopped) {
   const std::string report = MakeReport(20000);
   FinishedRecorder recorder;
-  auto dialog = MakeDialog();
+  auto dialog = MakeDialog(2);
   dialog->PathEdit()->setText(QString::fromStdString(report));
   dialog->ImportButton()->click();
   ASSERT_TRUE(dialog->IsImporting());
   EXPECT_FALSE(dialog->CloseButton()->isEnabled());
   EXPECT_TRUE(dialog->CancelButton()->isEnabled());
+  ASSERT_TRUE(m_reached.Wait(20000));
+  m_release.Set();
 
   dialog->reject();
 
   EXPECT_FALSE(dialog->IsImporting());
   EXPECT_TRUE(m_messages.empty());
-  ASSERT_EQ(recorder.finished.size(), 1u);
+  ASSERT_EQ(recorder.finished.size(), 1u) << "the groups read before the cancel are the results";
   EXPECT_EQ(recorder.finished[0].wParam, 1);
   const size_t groups = CDupList::GetInstance().GetGroupCount();
+  EXPECT_GE(groups, 3u);
   if (recorder.finished[0].lParam == 1) {
     EXPECT_LT(groups, 20000u);
   }
+  const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDupCount(), static_cast<int32_t>(2 * groups));
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(recorder.finished.size(), 1u) << "the worker's own end message must not finish the import twice";
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), groups);
 }
 
-TEST_F(ImportXMLDlgTest, TheCancelButtonEndsTheImportAsCancelled) {
+TEST_F(ImportXMLDlgTest, TheCancelButtonKeepsTheGroupsReadSoFarAndCountsThem) {
   const std::string report = MakeReport(20000);
   FinishedRecorder recorder;
-  auto dialog = MakeDialog();
+  auto dialog = MakeDialog(2);
   dialog->PathEdit()->setText(QString::fromStdString(report));
   dialog->ImportButton()->click();
+  ASSERT_TRUE(m_reached.Wait(20000));
   dialog->CancelButton()->click();
+  m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
   ASSERT_EQ(recorder.finished.size(), 1u);
   EXPECT_EQ(recorder.finished[0].lParam, 1);
   EXPECT_TRUE(m_messages.empty());
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 3u);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
-  if (info != nullptr) {
-    EXPECT_EQ(info->GetDupCount(), 0);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetFileCount(), 6);
+  EXPECT_EQ(info->GetDupCount(), 6) << "the statistics agree with the groups kept";
+}
+
+TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
+  // A web page, and a report that nests deeper than any report can (a value inside a value).
+  std::string deep = "<Report>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* detail;
+  } cases[] = {
+      {"page.xml", "<?xml version=\"1.0\"?>\n<html><body><p>hello</p></body></html>", "<html>"},
+      {"deep.xml", deep, "嵌套超过 4 层"},
+      {"value.xml", ReportText("<DuplicateGroup><Duplicate><FileName><x>a</x></FileName></Duplicate></DuplicateGroup>"),
+       "嵌套超过 4 层"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDupList::GetInstance().Reset();
+    CFileTypeStats::GetInstance().Clear();
+    AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
+    CFileTypeStats::GetInstance().AddFile("old", 1);
+    m_messages.clear();
+    FinishedRecorder recorder;
+    auto dialog = MakeDialog();
+    RunImport(*dialog, m_dir.WriteFile(c.name, c.text));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(m_messages[0].text.startsWith("错误：所选文件不是重复文件报告")) << m_messages[0].text.toStdString();
+    EXPECT_TRUE(m_messages[0].text.contains(QString::fromUtf8(c.detail))) << m_messages[0].text.toStdString();
+    ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+    EXPECT_EQ(CDupList::GetInstance().GetGroups()[0]->GetFiles()[0].GetName(), "old");
+    EXPECT_NE(CFileTypeStats::GetInstance().Lookup(""), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.finished.empty());
   }
 }
 

@@ -151,6 +151,7 @@ TEST_F(SummaryReportTest, TheFiguresOfARealScanAndOfAnImport) {
   importer.SetErrorFilePath(m_dir / "errs.txt");
   ASSERT_EQ(importer.StartImport(report), CXmlImportThread::EStartResult::Started);
   ASSERT_TRUE(PumpUntil([&] { return importer.IdleEvent().IsSet() && !importer.IsImporting(); }));
+  ASSERT_TRUE(importer.CommitImport());
   scan.Shutdown();
 
   const std::string afterImport = BuildSummaryHtml(SummaryFigures::FromProcess(), false);

@@ -73,6 +73,35 @@ TEST_F(XmlImportHostileInputTest, ABrokenReportFailsWithItsPositionAndKeepsOnlyC
   }
 }
 
+TEST_F(XmlImportHostileInputTest, ADocumentThatIsNoReportEndsAtItsFirstForeignElement) {
+  // Half a million levels would keep a parser busy for a minute: the read ends at the fifth.
+  std::string deep = "<Report>\n";
+  for (int i = 0; i < 500000; ++i) deep += "<a>";
+  const struct {
+    const char* label;
+    std::string text;
+    uint64_t column;  // where the read ended, on the last line
+    const char* errorPart;
+  } cases[] = {
+      {"deep", deep, 13, "嵌套超过 4 层"},
+      {"web page", "<html>" + std::string(100000, 'x') + "</html>", 7, "根元素是 <html>"},
+      {"prefixed root", ReportText(kGoodGroup).replace(ReportText(kGoodGroup).find("<Report>"), 8, "<x:html>"), 9,
+       "根元素是 <x:html>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_list.Reset();
+    const XmlImportOutcome outcome = ImportText(c.text);
+    EXPECT_EQ(outcome.status, EImportStatus::Failed);
+    EXPECT_FALSE(outcome.isReport);
+    EXPECT_EQ(m_list.GetGroupCount(), 0u);
+    EXPECT_NE(outcome.errorText.find(c.errorPart), std::string::npos) << outcome.errorText;
+    EXPECT_NE(outcome.errorText.find("; 字符 " + std::to_string(c.column) + " - "), std::string::npos)
+        << outcome.errorText;
+  }
+  EXPECT_TRUE(ImportText(ReportText(kGoodGroup)).isReport);
+}
+
 TEST_F(XmlImportHostileInputTest, AMissingFileFailsWithTheReason) {
   const XmlImportOutcome outcome = ImportReport(m_list, m_dir / "absent.xml", ErrorFile());
   EXPECT_EQ(outcome.status, EImportStatus::Failed);

@@ -12,6 +12,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/WinEvent.h"
 #include "reports/XmlImportThread.h"
 #include "tests/reports/ImportTestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
@@ -62,7 +63,14 @@ class XmlImportThreadTest : public ::testing::Test {
     ASSERT_TRUE(m_worker.CreateThread());
     ASSERT_TRUE(m_worker.IdleEvent().Wait(5000));
   }
-  void TearDown() override { m_worker.Stop(); }
+  void TearDown() override {
+    m_release.Set();
+    m_worker.Stop();
+  }
+  /** Holds the worker before each read until m_release is set. */
+  void HoldBeforeRead() {
+    m_worker.SetBeforeRead([this] { m_release.Wait(INFINITE); });
+  }
 
   // A report of `groups` groups of two files each.
   std::string MakeReport(int groups) {
@@ -84,6 +92,7 @@ class XmlImportThreadTest : public ::testing::Test {
   }
 
   TempDir m_dir;
+  CWinEvent m_release{true, false};
   CDupList m_list;
   CFileTypeStats m_stats;
   CScanErrorLog m_log;
@@ -93,28 +102,28 @@ class XmlImportThreadTest : public ::testing::Test {
   CXmlImportThread m_worker{m_list, m_stats, m_log, m_scan};
 };
 
-TEST_F(XmlImportThreadTest, StartedComesBeforeTheResetThenEveryGroupByIndexThenDone) {
+TEST_F(XmlImportThreadTest, TheOldResultsStayWhileTheReportIsReadAndTheCommitPutsItInTheirPlace) {
   const std::string report = MakeReport(5);
   FillOldResults();
   Recorder recorder(m_list);
 
   ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
   ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
+  ASSERT_EQ(recorder.messages.size(), 1u) << "no group is announced while the worker reads";
+  EXPECT_EQ(recorder.messages[0].wParam, 0);
+  EXPECT_EQ(recorder.messages[0].lParam, 1);
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+  EXPECT_EQ(m_log.Count(), 1u);
+  EXPECT_NE(m_stats.Lookup(".bin"), nullptr);
+  EXPECT_EQ(m_worker.GetLastOutcome().status, EImportStatus::Completed);
+  EXPECT_FALSE(m_worker.IsImporting());
 
-  ASSERT_EQ(recorder.messages.size(), 7u);
-  EXPECT_EQ(recorder.messages[0].id, WM_OPERATION_STARTED);
-  EXPECT_EQ(recorder.messages[0].wParam, 1);
-  EXPECT_EQ(recorder.groupsSeen[0], 1u) << "the old group was freed before the windows let go of it";
-  for (size_t i = 1; i <= 5; ++i) {
-    EXPECT_EQ(recorder.messages[i].id, WM_DUP_GROUP_FOUND);
-    EXPECT_EQ(recorder.messages[i].wParam, static_cast<int64_t>(i - 1));
-    EXPECT_EQ(recorder.messages[i].lParam, 1);
-    EXPECT_EQ(recorder.messages[i].payload, nullptr);
-  }
-  const HubMessage& done = recorder.messages[6];
-  EXPECT_EQ(done.id, WM_IMPORT_DONE);
-  EXPECT_EQ(done.wParam, 0);
-  EXPECT_EQ(done.lParam, 1);
+  ASSERT_TRUE(m_worker.CommitImport());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(recorder.messages.size(), 2u);
+  EXPECT_EQ(recorder.messages[1].id, WM_OPERATION_STARTED);
+  EXPECT_EQ(recorder.messages[1].wParam, 1);
+  EXPECT_EQ(recorder.groupsSeen[1], 1u) << "the old group was freed before the windows let go of it";
   EXPECT_EQ(m_list.GetGroupCount(), 5u);
   EXPECT_EQ(m_list.GetGroups()[0]->GetFiles()[0].GetName(), "f0.txt");
   EXPECT_EQ(m_stats.Lookup(".bin"), nullptr);
@@ -123,8 +132,9 @@ TEST_F(XmlImportThreadTest, StartedComesBeforeTheResetThenEveryGroupByIndexThenD
   EXPECT_TRUE(m_log.IsEmpty());
   EXPECT_EQ(m_scan.GetFileCount(), 0);
   EXPECT_EQ(m_scan.GetElapsedText(), "00:00:00");
-  EXPECT_EQ(m_worker.GetLastOutcome().status, EImportStatus::Completed);
-  EXPECT_FALSE(m_worker.IsImporting());
+
+  EXPECT_FALSE(m_worker.CommitImport()) << "what was read is taken over once";
+  EXPECT_EQ(m_list.GetGroupCount(), 5u);
 }
 
 TEST_F(XmlImportThreadTest, AFileThatCannotBeOpenedChangesNothing) {
@@ -146,18 +156,15 @@ TEST_F(XmlImportThreadTest, AFileThatCannotBeOpenedChangesNothing) {
 TEST_F(XmlImportThreadTest, ASecondImportIsRefusedWhileOneRuns) {
   const std::string report = MakeReport(3);
   Recorder recorder(m_list);
+  HoldBeforeRead();
   ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
-  const CXmlImportThread::EStartResult second = m_worker.StartImport(report);
+  EXPECT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Busy);
+  m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
-  if (second == CXmlImportThread::EStartResult::Busy) {
-    EXPECT_EQ(recorder.Count(WM_OPERATION_STARTED), 1u);
-    EXPECT_EQ(m_list.GetGroupCount(), 3u);
-  } else {
-    // The first read had already ended: the second one is a whole import of its own.
-    ASSERT_EQ(second, CXmlImportThread::EStartResult::Started);
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 2; }));
-    EXPECT_EQ(m_list.GetGroupCount(), 3u);
-  }
+  ASSERT_TRUE(m_worker.CommitImport());
+  EXPECT_EQ(m_list.GetGroupCount(), 3u);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(recorder.Count(WM_IMPORT_DONE), 1u);
 }
 
 TEST_F(XmlImportThreadTest, AnImportIsRefusedWhileAScanRuns) {
@@ -173,16 +180,23 @@ TEST_F(XmlImportThreadTest, AnImportIsRefusedWhileAScanRuns) {
 
 TEST_F(XmlImportThreadTest, ACancelBeforeTheReadStartsEndsItAsCancelled) {
   const std::string report = MakeReport(50);
+  FillOldResults();
   Recorder recorder(m_list);
+  // The worker is held before it reads, so the cancel surely comes first.
+  HoldBeforeRead();
   ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
   EXPECT_TRUE(m_worker.Cancel());
+  m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
   const HubMessage& done = recorder.messages.back();
   EXPECT_EQ(done.wParam, 1);
   EXPECT_EQ(done.lParam, 1);
   EXPECT_EQ(m_worker.GetLastOutcome().status, EImportStatus::Cancelled);
-  EXPECT_EQ(m_list.GetGroupCount(), m_worker.GetLastOutcome().groupCount);
-  EXPECT_LT(m_list.GetGroupCount(), 50u);
+  EXPECT_EQ(m_worker.GetLastOutcome().groupCount, 0u);
+  EXPECT_FALSE(m_worker.CommitImport()) << "nothing of the report was read";
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+  EXPECT_EQ(m_list.GetGroups()[0]->GetFiles()[0].GetName(), "old.bin");
+  EXPECT_EQ(recorder.Count(WM_OPERATION_STARTED), 0u);
 }
 
 TEST_F(XmlImportThreadTest, ACancelDuringTheReadKeepsTheGroupsReadSoFar) {

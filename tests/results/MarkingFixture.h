@@ -25,11 +25,15 @@ class FakeResultActions : public IResultActions {
   void OpenCommandPrompt(const std::string& folder) override { calls.push_back("prompt " + folder); }
   bool RenameFile(CDupFileInfo& file) override {
     calls.push_back("rename " + file.GetFullPath());
-    return false;
+    if (renameTo.empty()) return false;
+    CDupFileInfo renamed(renameTo, file.GetSharedFolder(), file.GetSize(), file.GetLastWriteTime());
+    renamed.SetGroup(file.GetGroup());
+    file = renamed;
+    return true;
   }
-  bool RunResultManager(int mode, const std::vector<std::string>& paths) override {
+  bool RunResultManager(int mode, std::vector<CMarkedFile> files) override {
     calls.push_back("manager " + std::to_string(mode));
-    managerPaths = paths;
+    managerPaths = PathsOf(files);
     return managerAnswer ? managerAnswer() : false;
   }
   void ShowFilterNotice() override { calls.push_back("filter notice"); }
@@ -37,6 +41,7 @@ class FakeResultActions : public IResultActions {
 
   std::vector<std::string> calls;
   std::vector<std::string> managerPaths;
+  std::string renameTo;  ///< the new name the rename command gives (empty: the rename fails)
   std::function<bool()> managerAnswer;
 };
 

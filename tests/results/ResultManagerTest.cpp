@@ -16,6 +16,7 @@
 #include <array>
 #include <filesystem>
 
+#include "results/BackgroundTask.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/LastCopyGuard.h"
 #include "results/ProtectionChecks.h"
@@ -69,6 +70,11 @@ class AnsweringManager : public CResultManager {
   int m_answer;
 };
 
+/** The listed paths of each group that would lose its last copy, found on `threads` threads. */
+std::vector<std::vector<std::string>> Endangered(const std::vector<CMarkedFile>& files, unsigned threads = 1) {
+  return EndangeredPaths(files, FindEndangeredFiles(files, threads));
+}
+
 }  // namespace
 
 TEST_F(ResultManagerTest, LastCopyGuardTable) {
@@ -78,23 +84,55 @@ TEST_F(ResultManagerTest, LastCopyGuardTable) {
   const std::vector<CMarkedFile> ab = AddScannedGroup(m_list, {a, b});
   const std::vector<CMarkedFile> abc = AddScannedGroup(m_list, {a, b, c});
 
-  EXPECT_TRUE(FindEndangeredGroups({ab[0]}).empty());
-  ASSERT_EQ(FindEndangeredGroups(ab).size(), 1u);
-  EXPECT_EQ(FindEndangeredGroups(ab)[0].paths, (std::vector<std::string>{a, b}));
-  EXPECT_TRUE(FindEndangeredGroups({abc[0], abc[1]}).empty());
+  EXPECT_TRUE(Endangered({ab[0]}).empty());
+  ASSERT_EQ(Endangered(ab).size(), 1u);
+  EXPECT_EQ(Endangered(ab)[0], (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(Endangered({abc[0], abc[1]}).empty());
+  // A kept copy that is listed in another group is no copy either.
+  EXPECT_EQ(Endangered({ab[0], abc[1]}).size(), 1u);
 
   ::unlink(c.c_str());  // the only copy left outside the list is gone
-  EXPECT_EQ(FindEndangeredGroups({abc[0], abc[1]}).size(), 1u);
+  EXPECT_EQ(Endangered({abc[0], abc[1]}).size(), 1u);
 
   ReplaceFile(m_dir, "b", "SAME");  // the kept copy is no longer the file the scan saw
-  EXPECT_EQ(FindEndangeredGroups({ab[0]}).size(), 1u);
+  EXPECT_EQ(Endangered({ab[0]}).size(), 1u);
+}
+
+TEST_F(ResultManagerTest, LastCopyGuardOnSeveralThreadsFindsTheSameGroupsInListOrder) {
+  // Groups of three: every third group is listed whole, the others all but their last file; in every
+  // fifth group the unlisted copy is gone. Files without a group count as one endangered group.
+  std::vector<CMarkedFile> listed;
+  std::vector<std::vector<std::string>> expected;
+  const CMarkedFile loose = ScannedFile(m_dir.WriteFile("loose", "y"));
+  for (int g = 0; g < 1500; ++g) {
+    if (g == 50) {
+      listed.push_back(loose);
+      expected.push_back({loose.path});
+    }
+    std::string folder("g");
+    folder.append(std::to_string(g)).append("/");
+    const std::vector<CMarkedFile> group =
+        AddScannedGroup(m_list, {m_dir.WriteFile(folder + "a", "x"), m_dir.WriteFile(folder + "b", "x"),
+                                 m_dir.WriteFile(folder + "c", "x")});
+    const bool whole = g % 3 == 0;
+    if (!whole && g % 5 == 0) ::unlink(group[2].path.c_str());
+    listed.insert(listed.end(), group.begin(), group.begin() + (whole ? 3 : 2));
+    if (whole || g % 5 == 0) expected.emplace_back(PathsOf({group.begin(), group.begin() + (whole ? 3 : 2)}));
+  }
+  EXPECT_EQ(Endangered(listed, 1), expected);
+  EXPECT_EQ(Endangered(listed, 4), expected);
+
+  const CEndangeredFiles found = FindEndangeredFiles(listed, 4);
+  const std::vector<CMarkedFile> kept = WithoutEndangered(listed, found);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(FindEndangeredFiles(kept, 4).Empty()) << "what is left keeps a copy of every group";
 }
 
 TEST_F(ResultManagerTest, SecondNameOfTheSameFileIsNoCopy) {
   const std::string a = m_dir.WriteFile("a", "data");
   ASSERT_EQ(::link(a.c_str(), (m_dir / "b").c_str()), 0);
   const std::vector<CMarkedFile> group = AddScannedGroup(m_list, {a, m_dir / "b"});
-  EXPECT_EQ(FindEndangeredGroups({group[0]}).size(), 1u);
+  EXPECT_EQ(Endangered({group[0]}).size(), 1u);
 }
 
 TEST_F(ResultManagerTest, GuardAnsweredNoLeavesEveryCopyOfTheEndangeredGroup) {
@@ -349,4 +387,28 @@ TEST_F(ResultManagerTest, RunMarkedFilesActionPurgesOnlyAfterAnAcceptedRun) {
   accepted.SetAfterPurge([&] { calls.push_back("after " + std::to_string(m_list.GetGroupCount())); });
   EXPECT_EQ(accepted.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, group), 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"before", "after 0"}));
+}
+
+TEST_F(ResultManagerTest, StopDuringADeleteReportsWhatWasDoneAndPurgesIt) {
+  ProtectionSwitches quiet(0, 0, 0);
+  std::vector<CMarkedFile> listed;
+  for (int g = 0; g < 25; ++g) {
+    std::string folder("g");
+    folder.append(std::to_string(g)).append("/");
+    listed.push_back(AddScannedGroup(m_list, {m_dir.WriteFile(folder + "a", "1"), m_dir.WriteFile(folder + "b", "1")})[0]);
+  }
+  CMessageRecorder messages;
+  CTaskProgress::SetStopCheck([](size_t done) { return done >= 10; });
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, listed);
+  dialog.RecycleCheck()->setChecked(false);
+  dialog.OnGo();
+  CTaskProgress::SetStopCheck({});
+
+  ASSERT_EQ(messages.Entries().size(), 1u);
+  const QString text = messages.Entries()[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("文件操作完成。 一些操作已终止。"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("停止之前处理了 10 个文件，其余 15 个文件未处理。"))) << text.toStdString();
+  EXPECT_EQ(messages.Entries()[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted) << "what was done is purged like any partial result";
+  for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(Exists(listed[i].path), i >= 10) << listed[i].path;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/FileUtil.h"
 #include "results/ResultColumns.h"
+#include "results/ResultSortKeys.h"
 #include "results/ResultsModel.h"
 #include "settings/AppearanceSettings.h"
 #include "tests/results/ResultsFixture.h"
@@ -76,13 +77,14 @@ TEST_F(ResultsModelTest, GroupsWithEqualHeadingTextsKeepAHeadingEach) {
   AddGroup(m_list, {MakeFile("readme.txt", "/a", 10), MakeFile("readme.txt", "/b", 10)});
   AddGroup(m_list, {MakeFile("other.txt", "/a", 50), MakeFile("other.txt", "/b", 50)});
   AddGroup(m_list, {MakeFile("README.txt", "/c", 20), MakeFile("readme.txt", "/d", 20)});
+  AddGroup(m_list, {MakeFile("Été.txt", "/e", 30), MakeFile("été.txt", "/f", 30)});
   m_model.LoadRecords(m_list, false);
   m_model.SetGroupColumn(kColName);
   m_model.Populate();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"#名称：other.txt", "other.txt@/a", "other.txt@/b", "#名称：readme.txt",
                                               "readme.txt@/a", "readme.txt@/b", "#名称：readme.txt", "README.txt@/c",
-                                              "readme.txt@/d"}));
-  EXPECT_EQ(m_model.HeadingCount(), 3);
+                                              "readme.txt@/d", "#名称：été.txt", "Été.txt@/e", "été.txt@/f"}));
+  EXPECT_EQ(m_model.HeadingCount(), 4);
 
   CFileUtil::GetInstance().SetFileSizeDisplayType(4);
   m_model.SetLongCaptionColumn(kColName);
@@ -183,4 +185,82 @@ TEST_F(ResultsModelTest, FilterKeepsOnlyAcceptedRecordsAndClearingDropsEverythin
   m_model.ClearRecords();
   EXPECT_EQ(m_model.rowCount(), 0);
   EXPECT_TRUE(m_model.Records().empty());
+}
+
+TEST(ResultSortKeys, TextRanksFollowByteOrderWithEqualTextsSharingARank) {
+  // Long shared prefixes, prefixes of one another, letter case, bytes beyond ASCII and the empty text.
+  std::vector<std::string> texts = {"", "a", "A", "ab", "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnoP",
+                                    "abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz0123456788",
+                                    "Zeta", "zeta", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "abcdefgh", "abcdefgh",
+                                    "abcdefghijklmnopqrstuvwxyz0123456789", "[x]", "@y", "`z", "{w"};
+  uint32_t seed = 7;
+  for (int i = 0; i < 2000; ++i) {
+    std::string text;
+    const int length = static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 40;
+    for (int c = 0; c < length; ++c) text.push_back("aAbB_.0\xC3"[((seed = seed * 1103515245 + 12345) >> 16) % 8]);
+    texts.push_back(text);
+  }
+  for (const bool fold : {false, true}) {
+    const auto comparable = [fold](std::string text) {
+      if (fold)
+        for (char& c : text)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      return text;
+    };
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    const std::vector<uint32_t> ranks = CResultSortKeys::RankTexts(views, fold);
+    ASSERT_EQ(ranks.size(), texts.size());
+    for (size_t a = 0; a < texts.size(); a += 7)
+      for (size_t b = 0; b < texts.size(); ++b) {
+        const std::string x = comparable(texts[a]), y = comparable(texts[b]);
+        const int expected = x < y ? -1 : (y < x ? 1 : 0);
+        const int actual = ranks[a] < ranks[b] ? -1 : (ranks[b] < ranks[a] ? 1 : 0);
+        ASSERT_EQ(actual, expected) << "fold " << fold << ": \"" << texts[a] << "\" against \"" << texts[b] << "\"";
+      }
+  }
+}
+
+TEST_F(ResultsModelTest, HeadingsOfEveryColumnComeInTheColumnsOrderEitherWay) {
+  const char* owners[] = {"zed", "amy", "Bob"};
+  for (int g = 0; g < 12; ++g) {
+    std::vector<CDupFileInfo> files;
+    for (int copy = 0; copy < 3; ++copy) {
+      CDupFileInfo file(std::string(g % 2 ? "Name" : "name") + std::to_string(g % 5) + (copy ? ".TXT" : ".bin"),
+                        "/f" + std::to_string((g + copy) % 4), 100 * (g % 3) + copy, 1000 - g * 7 + copy);
+      if (g % 3 != 0) file.SetContentHash(std::string(1, static_cast<char>('A' + (g * 5) % 7)));
+      file.SetOwner(std::string(owners[(g + copy) % 3]));
+      file.SetMark((g + copy) % 2);
+      files.push_back(file);
+    }
+    AddGroup(m_list, files);
+  }
+  m_model.LoadRecords(m_list, true);
+  for (int column = kColIcon; column < kResultColumnCount; ++column) {
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      m_model.SetGroupColumn(column);
+      m_model.SetGroupOrder(order);
+      m_model.Populate();
+      ASSERT_EQ(m_model.DisplayedRecordCount(), 36);
+      const CDupFileRecord* previous = nullptr;
+      for (int r = 0; r < m_model.rowCount(); ++r) {
+        if (!m_model.IsHeadingRow(r)) continue;
+        const CDupFileRecord* first = m_model.RecordAt(r + 1);
+        ASSERT_NE(first, nullptr);
+        if (previous != nullptr) {
+          int cmp = CDupFileRecord::Compare(column, *previous, *first);
+          if (column == kColName) cmp = previous->GetLowerCaseName().compare(first->GetLowerCaseName());
+          if (order == Qt::AscendingOrder)
+            EXPECT_LE(cmp, 0) << "column " << column << " row " << r;
+          else
+            EXPECT_GE(cmp, 0) << "column " << column << " row " << r;
+        }
+        for (const uint32_t index : m_model.HeadingRecords(r)) {
+          const CDupFileRecord& record = m_model.Records()[index];
+          EXPECT_EQ(record.GetGroupCaption(column, false), first->GetGroupCaption(column, false))
+              << "one heading, one caption: column " << column;
+        }
+        previous = first;
+      }
+    }
+  }
 }

@@ -238,6 +238,21 @@ TEST_F(ViewCommandsTest, FileRowCommandsReachTheFrameWithTheRowsPath) {
                                                         "prompt /two", "rename /two/a.txt"}));
 }
 
+TEST_F(ViewCommandsTest, ARenamedFileTakesItsNewPlaceAtTheNextGrouping) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  ASSERT_TRUE(view.Model()->HeadingCaption(3).startsWith("名称：b.txt "));
+  m_actions.renameTo = "0.txt";
+  view.RunFileRowCommand(ID_RESULTS_RENAME_FILE, 5);
+  EXPECT_EQ(view.Model()->data(view.Model()->index(5, kColName)).toString(), QStringLiteral("0.txt"));
+
+  view.GroupByColumnIndex(kColName);
+  ASSERT_EQ(view.Model()->HeadingCount(), 3);
+  EXPECT_TRUE(view.Model()->HeadingCaption(0).startsWith("名称：0.txt ")) << view.Model()->HeadingCaption(0).toStdString();
+  EXPECT_TRUE(view.Model()->HeadingCaption(2).startsWith("名称：a.txt ")) << view.Model()->HeadingCaption(2).toStdString();
+  EXPECT_TRUE(view.Model()->HeadingCaption(5).startsWith("名称：b.txt ")) << view.Model()->HeadingCaption(5).toStdString();
+}
+
 TEST_F(ViewCommandsTest, MarkCommandsOfTheRowMenusActOnTheRowsGroup) {
   FillList();
   CPairhoundView& view = MakeView();

@@ -1,0 +1,70 @@
+// Long work over many files run off the GUI thread, behind a progress dialog with a Stop button.
+#include "results/BackgroundTask.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+namespace {
+constexpr int kPollMs = 25;
+constexpr int kShowAfterMs = 400;
+constexpr int kScale = 1000;  // the dialog counts in thousandths, whatever the total
+}  // namespace
+
+namespace {
+std::function<bool(size_t)>& StopCheck() {
+  static std::function<bool(size_t)> check;
+  return check;
+}
+}  // namespace
+
+bool CTaskProgress::Advance(size_t itemsDone) {
+  done.store(itemsDone, std::memory_order_relaxed);
+  if (StopCheck() && StopCheck()(itemsDone)) stop.store(true);
+  return !stop.load();
+}
+
+void CTaskProgress::SetStopCheck(std::function<bool(size_t)> check) { StopCheck() = std::move(check); }
+
+unsigned FileCheckThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+bool RunInBackground(QWidget* parent, const QString& label, size_t total,
+                     const std::function<void(CTaskProgress& progress)>& work, bool stoppable) {
+  CTaskProgress progress;
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    work(progress);
+    finished.store(true, std::memory_order_release);
+  });
+
+  QProgressDialog dialog(label, stoppable ? QStringLiteral("停止") : QString(), 0, kScale, parent);
+  if (!stoppable) dialog.setCancelButton(nullptr);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(kShowAfterMs);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.stop.store(true); });
+
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (finished.load(std::memory_order_acquire)) {
+      loop.quit();
+      return;
+    }
+    if (dialog.wasCanceled()) progress.stop.store(true);
+    const size_t done = std::min(progress.done.load(std::memory_order_relaxed), total);
+    const int value = total == 0 ? 0 : static_cast<int>(done * kScale / total);
+    // QProgressDialog shows itself on a setValue once the minimum duration has passed.
+    dialog.setValue(std::min(value, kScale - 1));
+  });
+  poll.start(kPollMs);
+  if (!finished.load(std::memory_order_acquire)) loop.exec();
+  poll.stop();
+  worker.join();
+  dialog.reset();
+  return !progress.stop.load();
+}
