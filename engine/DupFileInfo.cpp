@@ -96,16 +96,6 @@ void CDupFileInfo::SetOwnerLookup(OwnerLookupFn lookup) { OwnerLookup() = std::m
 
 std::string CDupFileInfo::GetContentHash() const { return m_contentHash.empty() ? "unknown" : m_contentHash; }
 
-std::optional<std::string> CDupFileInfo::ComputeContentHash(const ContentHashFn& hasher, int hashType) {
-  if (m_size == 0) return std::string("00000000");
-  if (!m_contentHash.empty()) return m_contentHash;
-  if (!hasher) return std::nullopt;
-  std::optional<std::string> hash = hasher(GetFullPath(), hashType);
-  if (!hash || hash->empty()) return std::nullopt;
-  m_contentHash = *hash;
-  return hash;
-}
-
 bool CDupFileInfo::IsSameFileAs(const CDupFileInfo& other) const {
   if (m_inode != 0 && other.m_inode != 0) return m_device == other.m_device && m_inode == other.m_inode;
   return GetFullPath() == other.GetFullPath();

@@ -6,6 +6,7 @@
 
 #include "engine/ContentMatcher.h"
 #include "engine/RunMerger.h"
+#include "engine/WorkerPool.h"
 #include "platform/FileTime.h"
 
 namespace {
@@ -122,7 +123,7 @@ bool CDupList::FinishRuns() {
 
 bool CDupList::CompareSortedStream(int32_t filesFound) {
   if (!m_stream) return !m_failed;
-  std::vector<CDupFileInfo> block;
+  PendingBlock block;
   std::string line;
   bool first = true;
   int64_t counter = filesFound;
@@ -132,44 +133,92 @@ bool CDupList::CompareSortedStream(int32_t filesFound) {
       if (m_pauseGate) m_pauseGate();
       CDupFileInfo record;
       if (!CDupFileInfo::ParseKey(line, record, m_options)) {
-        SendEvent({"并行重复比较对象从流 (" + line + ") 失败", kScanEventWarning, 0, true});
+        block.events.push_back({"并行重复比较对象从流 (" + line + ") 失败", kScanEventWarning, 0, true});
         continue;
       }
-      if (!block.empty() && !record.SharesPropertiesWith(block.front(), m_options)) {
-        if (block.size() >= 2) FormGroups(block);
-        block.clear();
+      if (!block.records.empty() && !record.SharesPropertiesWith(block.records.front(), m_options)) {
+        CloseBlock(block);
+        block = PendingBlock();
       }
-      block.push_back(std::move(record));
+      block.records.push_back(std::move(record));
       if (!first) {
-        if (counter % m_progressStep == 0 && m_progress) m_progress(GetDuplicateCount());
+        if (counter % m_progressStep == 0) ++block.progressCalls;
         ++counter;
       }
       first = false;
     }
-    if (!IsCancelled() && block.size() >= 2) FormGroups(block);
+    if (!IsCancelled()) {
+      CloseBlock(block);
+      ComparePendingContents();
+    }
     m_stream->Close();
   } catch (const CTempRunError& error) {
     Fail(error);
   }
+  m_pending.clear();
+  m_pendingFiles = 0;
+  m_pendingBytes = 0;
+  m_pool.reset();
   DeleteStreamFile();
   return !m_failed;
 }
 
-void CDupList::FormGroups(std::vector<CDupFileInfo>& block) {
-  if (!m_options.HasCriterion()) return;
-  DropRepeatedFiles(block);
-  if (block.size() < 2) return;
-  if (!m_options.contents) {
-    std::vector<size_t> all(block.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-    AddGroup(block, all);
+void CDupList::CloseBlock(PendingBlock& block) {
+  if (block.records.size() >= 2) DropRepeatedFiles(block.records);
+  if (block.records.size() < 2 || !m_options.HasCriterion()) block.records.clear();
+  block.needsContent = m_options.contents && !block.records.empty();
+  if (block.records.empty() && block.progressCalls == 0 && block.events.empty()) return;
+  if (m_pending.empty() && !block.needsContent) {
+    CommitBlock(block);
     return;
   }
-  CContentMatcher matcher(m_hasher, m_options.hashType, &m_cancel, m_pauseGate);
-  const std::vector<std::vector<size_t>> classes = matcher.Classify(block);
-  // A class formed while a cancel cut hashes short may be missing members: only whole classes are offered.
-  if (IsCancelled()) return;
-  for (const std::vector<size_t>& members : classes) AddGroup(block, members);
+  if (block.needsContent) {
+    m_pendingFiles += block.records.size();
+    m_pendingBytes += static_cast<int64_t>(block.records.size()) * block.records.front().GetSize();
+  }
+  m_pending.push_back(std::move(block));
+  if (m_pendingFiles >= kContentBatchFiles || m_pendingBytes >= kContentBatchBytes) ComparePendingContents();
+}
+
+void CDupList::ComparePendingContents() {
+  std::vector<std::vector<CDupFileInfo>*> blocks;
+  for (PendingBlock& pending : m_pending)
+    if (pending.needsContent) blocks.push_back(&pending.records);
+  if (!blocks.empty()) {
+    if (!m_pool) m_pool = std::make_unique<CWorkerPool>(m_contentOptions.threads != 0 ? m_contentOptions.threads
+                                                                                     : CWorkerPool::DefaultSize());
+    CContentMatcher matcher(m_options.hashType, m_contentOptions, *m_pool, &m_cancel, m_pauseGate);
+    std::vector<CContentMatcher::BlockResult> results = matcher.Classify(blocks);
+    // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
+    if (IsCancelled()) return;
+    size_t next = 0;
+    for (PendingBlock& pending : m_pending) {
+      if (!pending.needsContent) continue;
+      CContentMatcher::BlockResult& result = results[next++];
+      pending.classes = std::move(result.classes);
+      for (ScanEvent& event : result.events) pending.events.push_back(std::move(event));
+    }
+  }
+  for (PendingBlock& pending : m_pending) {
+    if (IsCancelled()) break;
+    CommitBlock(pending);
+  }
+  m_pending.clear();
+  m_pendingFiles = 0;
+  m_pendingBytes = 0;
+}
+
+void CDupList::CommitBlock(PendingBlock& block) {
+  for (int32_t i = 0; i < block.progressCalls && m_progress; ++i) m_progress(GetDuplicateCount());
+  for (const ScanEvent& event : block.events) SendEvent(event);
+  if (block.records.empty() || IsCancelled()) return;
+  if (!block.needsContent) {
+    std::vector<size_t> all(block.records.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    AddGroup(block.records, all);
+    return;
+  }
+  for (const std::vector<size_t>& members : block.classes) AddGroup(block.records, members);
 }
 
 void CDupList::AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members) {

@@ -148,9 +148,6 @@ void CFolderEnumThread::RunScan() {
 
 EScanOutcome CFolderEnumThread::WalkAndCompare() {
   m_list.SetMatchOptions(MatchOptionsOf(m_project.MatchOptions));
-  m_list.SetContentHasher([this](const std::string& path, int hashType) {
-    return CFileHasher::HashFile(path, hashType, &m_list.GetCancelFlag());
-  });
   m_list.SetEventSink(LogEvent);
   m_list.SetGroupFoundHandler([this](CDupGroup&) {
     Send(WM_DUP_GROUP_FOUND, static_cast<int64_t>(m_list.GetGroupCount() - 1), 0);

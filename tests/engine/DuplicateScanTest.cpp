@@ -166,9 +166,9 @@ TEST(DuplicateScan, TableOfTreesAndMatchOptions) {
     TempDir dir;
     TempDir tmp;
     c.makeTree(dir);
-    TestHasher hasher;
+    ReadRecorder reads;
     CDupList list;
-    const TestScan scan{dir.Path(), {dir.Path()}, c.options, WalkOptions{}, hasher.Function(), tmp.Path(), nullptr};
+    const TestScan scan{dir.Path(), {dir.Path()}, c.options, WalkOptions{}, reads.Options(), tmp.Path(), nullptr};
     const TestScanResult result = scan.Run(list);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.groups, c.expected);
@@ -181,7 +181,8 @@ TEST(DuplicateScan, TableOfTreesAndMatchOptions) {
     EXPECT_EQ(result.groupCount, c.expected.size());
     EXPECT_EQ(result.duplicateCount, count);
     EXPECT_EQ(result.totalSize, total);
-    for (const auto& [path, calls] : hasher.Calls()) EXPECT_EQ(calls, 1) << path;
+    std::string why;
+    EXPECT_TRUE(ReadRecorder::EachFileOpenedAndReadOnce(reads.Reads(), why)) << why;
     EXPECT_TRUE(result.events.empty());
     EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
   }
@@ -193,25 +194,24 @@ TEST(DuplicateScan, CountersOfTheSmallestCase) {
   dir.WriteFile("1/x", "hello");
   dir.WriteFile("2/y", "hello");
   dir.WriteFile("3/z", "1234567");
-  TestHasher hasher;
+  ReadRecorder reads;
   CDupList list;
   const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{},
-                      hasher.Function(), tmp.Path(), nullptr};
+                      reads.Options(), tmp.Path(), nullptr};
   const TestScanResult result = scan.Run(list);
   EXPECT_EQ(result.groups, (Groups{{"1/x", "2/y"}}));
   EXPECT_EQ(result.duplicateCount, 2);
   EXPECT_EQ(result.totalSize, 10);
-  // A size without a partner is never hashed.
-  EXPECT_EQ(hasher.Calls().count(dir / "3/z"), 0u);
+  // A size without a partner is never opened.
+  EXPECT_EQ(reads.Reads().count(dir / "3/z"), 0u);
 }
 
 TEST(DuplicateScan, OverlappingScanPathsListEachFileOnce) {
   TempDir dir, tmp;
   dir.WriteFile("data/x.txt", "same");
   dir.WriteFile("data_old/x.txt", "same");
-  TestHasher hasher;
   CDupList list;
-  const TestScan scan{dir.Path(), {dir.Path(), dir / "data/"}, MatchOptions{}, WalkOptions{}, hasher.Function(),
+  const TestScan scan{dir.Path(), {dir.Path(), dir / "data/"}, MatchOptions{}, WalkOptions{}, ContentCheckOptions{},
                       tmp.Path(), nullptr};
   const TestScanResult result = scan.Run(list);
   EXPECT_EQ(result.files, 2);
@@ -223,9 +223,8 @@ TEST(DuplicateScan, AFileThatVanishesBeforeTheComparisonJoinsNoGroup) {
   dir.WriteFile("a", "hello");
   dir.WriteFile("b", "hello");
   dir.WriteFile("c", "hello");
-  TestHasher hasher;
   CDupList list;
-  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
                 tmp.Path(), [&] { std::filesystem::remove(dir / "b"); }};
   EXPECT_EQ(scan.Run(list).groups, (Groups{{"a", "c"}}));
   scan.beforeCompare = [&] { std::filesystem::remove(dir / "c"); };
@@ -238,9 +237,8 @@ TEST(DuplicateScan, AReplacedFileIsNotTheFileTheScanSaw) {
   TempDir dir, tmp;
   dir.WriteFile("a", "hello");
   dir.WriteFile("b", "hello");
-  TestHasher hasher;
   CDupList list;
-  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
                       tmp.Path(), [&] {
                         // A new file of the same size and content takes the name (a new inode).
                         dir.WriteFile("b.new", "hello");
@@ -260,7 +258,7 @@ TEST(DuplicateScan, AChecksumCollisionNeverGroupsDifferentFiles) {
       MatchOptions options = Options(false, true, false, true);
       options.hashType = hashType;
       CDupList list;
-      const TestScan scan{dir.Path(), {dir.Path()}, options, WalkOptions{}, CollidingHasher(), tmp.Path(), nullptr};
+      const TestScan scan{dir.Path(), {dir.Path()}, options, WalkOptions{}, ContentCheckOptions{CollidingHash(), {}, 0, 0}, tmp.Path(), nullptr};
       const TestScanResult result = scan.Run(list);
       EXPECT_EQ(result.groups, (Groups{{"a", "c"}})) << hashType << " " << size;
       ASSERT_EQ(list.GetGroupCount(), 1u);
@@ -277,9 +275,8 @@ TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {
     name += std::to_string(i);
     dir.WriteFile(name, i % 2 ? "odd" : "even");
   }
-  TestHasher hasher;
   CDupList list;
-  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
                 tmp.Path(), nullptr};
   const TestScanResult finished = scan.Run(list);
   EXPECT_TRUE(finished.completed);
