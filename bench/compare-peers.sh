@@ -217,14 +217,17 @@ print("%d cores; %d rounds per workload; Geminor hash type %d" % (os.cpu_count()
 for workload in workloads:
     tree = "/usr" if workload == "usr" else os.path.join(work, workload)
     t0 = time.time()
-    if workload == "small":
-        make_small(tree, files)
-    elif workload == "tail":
-        make_tail(tree, tail_files, tail_mb * MB)
-    elif workload == "pairs":
-        make_pairs(tree, pair_files, pair_mb * MB)
-    elif workload == "empty":
-        os.makedirs(tree)
+    makers = {"small": (make_small, files), "tail": (make_tail, tail_files, tail_mb * MB),
+              "pairs": (make_pairs, pair_files, pair_mb * MB), "empty": (os.makedirs,)}
+    if workload in makers:
+        # Made in a child process, so that this script stays small and the peaks it reads stay the programs' own.
+        maker, *args = makers[workload]
+        pid = os.fork()
+        if pid == 0:
+            maker(tree, *args)
+            os._exit(0)
+        if os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]) != 0:
+            raise SystemExit("the %s tree could not be made" % workload)
     elif workload != "usr":
         raise SystemExit("unknown workload " + workload)
     if workload != "usr":
