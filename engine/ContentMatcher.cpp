@@ -132,18 +132,14 @@ void CContentMatcher::FailChanged(Candidate& candidate) {
 bool CContentMatcher::Open(Candidate& candidate) {
   if (m_options.readHook) m_options.readHook(candidate.path, EContentStep::Open, 0, 0);
   int err = 0;
-  const int fd = OpenRegularFileForReading(candidate.path, err, LastLink::Refuse);
+  struct stat st {};
+  const int fd = OpenRegularFileForReading(candidate.path, err, LastLink::Refuse, &st);
   if (fd < 0) {
     Fail(candidate, err);
     return false;
   }
   candidate.fd = fd;
   m_openFiles.fetch_add(1, std::memory_order_relaxed);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    Fail(candidate, errno);
-    return false;
-  }
   const CDupFileInfo& record = *candidate.record;
   if (!candidate.everOpened) {
     // The file the walk saw: the same device, inode and size.

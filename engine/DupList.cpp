@@ -34,7 +34,7 @@ CDupList& CDupList::GetInstance() {
   return instance;
 }
 
-CDupList::CDupList() { m_keys.reserve(kRunKeys); }
+CDupList::CDupList() { m_keyRefs.reserve(kRunKeys); }
 
 CDupList::~CDupList() = default;
 
@@ -60,7 +60,8 @@ void CDupList::SendEvent(ScanEvent event) const {
 void CDupList::Fail(const CTempRunError& error) {
   if (!m_failed) SendEvent({error.what(), kScanEventError, error.GetCode(), true});
   m_failed = true;
-  m_keys.clear();
+  m_keyBytes.clear();
+  m_keyRefs.clear();
 }
 
 bool CDupList::AddFoundFile(std::string_view name, const std::string& folder, const struct stat& st) {
@@ -71,23 +72,31 @@ bool CDupList::AddFoundFile(std::string_view name, const std::string& folder, in
                             uint64_t device, uint64_t inode) {
   if (m_failed) return false;
   CDupFileInfo::BuildKey(m_keyBuffer, name, folder, size, lastWriteTime, device, inode, m_options);
-  m_keys.push_back(m_keyBuffer);
-  return m_keys.size() < kRunKeys || FlushRun();
+  m_keyRefs.emplace_back(m_keyBytes.size(), m_keyBuffer.size());
+  m_keyBytes += m_keyBuffer;
+  return m_keyRefs.size() < kRunKeys || FlushRun();
 }
 
 bool CDupList::FlushRun() {
   if (m_failed) return false;
-  std::sort(m_keys.begin(), m_keys.end());
-  m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
+  std::vector<std::string_view> keys;
+  keys.reserve(m_keyRefs.size());
+  for (const auto& [offset, length] : m_keyRefs) keys.emplace_back(m_keyBytes.data() + offset, length);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   try {
     auto run = std::make_unique<CDupFileTempStorage>(m_tempFolder);
     m_runs.push_back(std::move(run));
-    m_runs.back()->WriteLines(m_keys);
+    CDupFileTempStorage& written = *m_runs.back();
+    written.OpenForWrite();
+    for (const std::string_view key : keys) written.WriteLine(key);
+    written.Close();
   } catch (const CTempRunError& error) {
     Fail(error);
     return false;
   }
-  m_keys.clear();
+  m_keyBytes.clear();
+  m_keyRefs.clear();
   return true;
 }
 
@@ -112,7 +121,7 @@ bool CDupList::MergeRuns() {
 
 bool CDupList::FinishRuns() {
   if (m_failed || IsCancelled()) return false;
-  if (!m_keys.empty() && !FlushRun()) return false;
+  if (!m_keyRefs.empty() && !FlushRun()) return false;
   if (m_runs.size() >= 2 && !MergeRuns()) return false;
   if (!m_runs.empty()) {
     m_stream = std::move(m_runs.front());
@@ -239,7 +248,8 @@ CDupGroup& CDupList::AppendGroup(std::unique_ptr<CDupGroup> group) {
 
 void CDupList::DeleteTempStorages() {
   m_runs.clear();
-  m_keys.clear();
+  m_keyBytes.clear();
+  m_keyRefs.clear();
 }
 
 void CDupList::DeleteStreamFile() { m_stream.reset(); }

@@ -104,7 +104,7 @@ class CDupList {
   /** Sum of the sizes of all files in all groups. */
   int64_t GetTotalSize() const { return m_totalSize.load(); }
   size_t GetRunCount() const { return m_runs.size(); }
-  size_t GetPendingKeyCount() const { return m_keys.size(); }
+  size_t GetPendingKeyCount() const { return m_keyRefs.size(); }
   /** The path of the sorted stream between FinishRuns and the end of the comparison; empty otherwise. */
   std::string GetStreamPath() const { return m_stream ? m_stream->GetPath() : std::string(); }
   /** The paths of every temporary file the list holds now (runs and stream). */
@@ -140,7 +140,9 @@ class CDupList {
 
   std::atomic<bool> m_cancel{false};
   bool m_failed = false;
-  std::vector<std::string> m_keys;
+  /** The pending keys, one after another (no allocation per file), and where each lies. */
+  std::string m_keyBytes;
+  std::vector<std::pair<size_t, size_t>> m_keyRefs;
   std::vector<std::unique_ptr<CDupFileTempStorage>> m_runs;
   std::unique_ptr<CDupFileTempStorage> m_stream;
   /** Blocks waiting for their contents to be compared, and those behind them, in stream order. */

@@ -206,7 +206,7 @@ CFolderWalker CFolderEnumThread::MakeWalker() {
       m_cancel.store(true);
       return;
     }
-    CFileTypeStats::GetInstance().AddFile(std::string(name), static_cast<int64_t>(st.st_size));
+    CFileTypeStats::GetInstance().AddFile(name, static_cast<int64_t>(st.st_size));
   };
   hooks.isExcluded = [this](const std::string& folder) { return m_project.IsExcludedFolder(folder); };
   hooks.onSkipped = [this](SkipReason, const std::string&, std::string_view) {
