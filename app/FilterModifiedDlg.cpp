@@ -1,4 +1,4 @@
-// Filter page of the date class: radios, kind of date and a range of whole days.
+// Filter page of the date class: radios, kind of date and a range of dates that keep their time of day.
 #include "app/FilterModifiedDlg.h"
 
 #include <QButtonGroup>
@@ -22,16 +22,20 @@ QDateEdit* MakePicker(QWidget* parent) {
   return picker;
 }
 
-void ShowTime(QDateEdit* picker, int64_t time) {
+// Shows the date of `time`; a time without a date leaves the picker and its time as they were.
+void ShowTime(QDateEdit* picker, int64_t time, int64_t& held) {
   const QDate date = QDateTime::fromSecsSinceEpoch(time).date();
-  if (date.isValid()) picker->setDate(date);
+  if (!date.isValid()) return;
+  held = time;
+  picker->setDate(date);
 }
 
 }  // namespace
 
 CFilterModifiedDlg::CFilterModifiedDlg(QWidget* parent)
     : CColorResizeDialog(parent), m_types(new QButtonGroup(this)), m_kind(new QComboBox(this)),
-      m_from(MakePicker(this)), m_to(MakePicker(this)) {
+      m_from(MakePicker(this)), m_to(MakePicker(this)), m_fromTime(QDateTime::currentSecsSinceEpoch()),
+      m_toTime(m_fromTime) {
   const char* texts[] = {"包含所有日期(&A)", "在最近一周内修改(&W)", "在最近一个月内修改(&M)", "在最近一年内修改(&Y)",
                          "指定日期 范围/类型(&S)"};
   auto* layout = new QGridLayout(this);
@@ -55,8 +59,8 @@ CFilterModifiedDlg::CFilterModifiedDlg(QWidget* parent)
 
   connect(m_types, &QButtonGroup::buttonClicked, this, &CFilterModifiedDlg::OnDateTypeClicked);
   connect(m_kind, &QComboBox::currentIndexChanged, this, &CFilterModifiedDlg::OnDateChanged);
-  connect(m_from, &QDateEdit::dateChanged, this, &CFilterModifiedDlg::OnDateChanged);
-  connect(m_to, &QDateEdit::dateChanged, this, &CFilterModifiedDlg::OnDateChanged);
+  connect(m_from, &QDateEdit::dateChanged, this, [this] { OnPickerDateChanged(m_from, m_fromTime); });
+  connect(m_to, &QDateEdit::dateChanged, this, [this] { OnPickerDateChanged(m_to, m_toTime); });
   EnableControls();
 }
 
@@ -97,10 +101,8 @@ void CFilterModifiedDlg::SaveToSettings() {
     case IDC_DATE_CUSTOM: {
       const int kind = m_kind->currentIndex();
       dateClass = kind >= 0 && kind <= 2 ? static_cast<uint16_t>(4 + kind) : 0;
-      const QDate from = m_from->date();
-      const QDate to = m_to->date();
-      filter.FromTime = from.isValid() ? from.startOfDay().toSecsSinceEpoch() : 0;
-      filter.ToTime = to.isValid() ? to.endOfDay().toSecsSinceEpoch() : 0;
+      filter.FromTime = m_from->date().isValid() ? m_fromTime : 0;
+      filter.ToTime = m_to->date().isValid() ? m_toTime : 0;
       break;
     }
     default: break;
@@ -109,8 +111,8 @@ void CFilterModifiedDlg::SaveToSettings() {
 }
 
 void CFilterModifiedDlg::SetDateRange(int64_t fromTime, int64_t toTime) {
-  ShowTime(m_from, fromTime);
-  ShowTime(m_to, toTime);
+  ShowTime(m_from, fromTime, m_fromTime);
+  ShowTime(m_to, toTime, m_toTime);
 }
 
 void CFilterModifiedDlg::EnableControls() {
@@ -123,6 +125,16 @@ void CFilterModifiedDlg::EnableControls() {
 void CFilterModifiedDlg::OnDateTypeClicked() {
   EnableControls();
   CProjectSettings::GetInstance().MarkDocumentModified(true);
+}
+
+void CFilterModifiedDlg::OnPickerDateChanged(QDateEdit* picker, int64_t& time) {
+  // The calendar changes the date only: the time of day stays the one the picker held.
+  const QDateTime held = QDateTime::fromSecsSinceEpoch(time);
+  if (picker->date() != held.date()) {
+    const QDateTime chosen(picker->date(), held.time());
+    if (chosen.isValid()) time = chosen.toSecsSinceEpoch();
+  }
+  OnDateChanged();
 }
 
 void CFilterModifiedDlg::OnDateChanged() {

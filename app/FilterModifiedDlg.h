@@ -11,9 +11,9 @@ class QComboBox;
 class QDateEdit;
 
 /**
- * Edits `DateMatchType`, `FromTime` and `ToTime` of the project's filter. The range is chosen
- * in whole days: it starts at the beginning of the "from" day and ends at the last second of
- * the "to" day, local time.
+ * Edits `DateMatchType`, `FromTime` and `ToTime` of the project's filter. The pickers show dates;
+ * each keeps the time of day of the value it holds, so choosing a day changes only the date, and a
+ * range the user does not touch is written back exactly as it was stored.
  */
 class CFilterModifiedDlg : public CColorResizeDialog {
   Q_OBJECT
@@ -41,10 +41,13 @@ class CFilterModifiedDlg : public CColorResizeDialog {
  private:
   void OnDateTypeClicked();
   void OnDateChanged();
+  void OnPickerDateChanged(QDateEdit* picker, int64_t& time);
 
   QButtonGroup* m_types;
   QComboBox* m_kind;
   QDateEdit* m_from;
   QDateEdit* m_to;
+  int64_t m_fromTime;  ///< the time the "from" picker holds (seconds since 1970)
+  int64_t m_toTime;    ///< the time the "to" picker holds
   bool m_loading = false;
 };

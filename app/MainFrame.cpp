@@ -35,7 +35,9 @@
 #include "app/ProductVersion.h"
 #include "app/RecentFileList.h"
 #include "app/ResetDocTemplate.h"
+#include "app/ScanEndWatchdog.h"
 #include "app/ScanErrorDlg.h"
+#include "app/ScanEventText.h"
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
@@ -103,7 +105,7 @@ std::string Trimmed(const std::string& text) {
 void WriteScanEventsToStandardError() {
   const std::vector<CScanErrorEntry> entries = CScanErrorLog::GetInstance().Entries();
   for (size_t i = 0; i < entries.size() && i < kEventLinesShown; ++i)
-    CUserPrompts::WriteToStandardError(QString::fromStdString(entries[i].text));
+    CUserPrompts::WriteToStandardError(QString::fromStdString(CScanEventText::EventText(entries[i])));
   if (entries.size() > kEventLinesShown)
     CUserPrompts::WriteToStandardError(QStringLiteral("另有 %1 个扫描事件").arg(entries.size() - kEventLinesShown));
 }
@@ -157,6 +159,18 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
   CNotifyHub::GetInstance().Subscribe(this, WM_OPERATION_STARTED);
   CNotifyHub::GetInstance().Subscribe(this, WM_OPERATION_FINISHED);
   ResetCounterPanes();
+  m_scanEndWatchdog = new CScanEndWatchdog(
+      {[] {
+         CFolderEnumThread& scan = CFolderEnumThread::GetInstance();
+         return !scan.IsScanning() && scan.IdleEvent().IsSet();
+       },
+       [this] { return m_awaitingScanEnd; },
+       [this] {
+         repaint();
+         m_progressDlg->repaint();
+       },
+       [this] { DeliverLostScanEnd(); }},
+      this);
 
   RegisterCommands();
   UpdateRecentFiles();
@@ -486,6 +500,7 @@ void CMainFrame::OnProjectRun() {
     CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
     CUnattendedRun* run = m_context.commandLine;
     if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
+      CUserPrompts::WriteToStandardError(QString::fromStdString(CFolderEnumThread::GetInstance().GetRefusalReason()));
       run->SetExitStatus(EExitStatus::ScanFailed);
       EndCommandLineActions(*run);
     }
@@ -501,12 +516,25 @@ void CMainFrame::OnHubMessage(const HubMessage& message) {
 }
 
 void CMainFrame::OnOperationStarted(int64_t operation) {
+  if (operation == 0) {
+    m_awaitingScanEnd = true;
+    m_endDeliveredByWatchdog = false;
+    m_scanEndWatchdog->Arm();
+  }
   ResetCounterPanes();
   statusBar()->showMessage(operation == 1 ? QStringLiteral("正在导入导出折重复文件...") : ScanRunningPrompt());
   UpdateCommandUI();
 }
 
 void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
+  if (operation == 0) {
+    if (!m_awaitingScanEnd && m_endDeliveredByWatchdog) {
+      m_endDeliveredByWatchdog = false;  // the end the watchdog delivered, arriving after all
+      return;
+    }
+    m_awaitingScanEnd = false;
+    m_scanEndWatchdog->Disarm();
+  }
   UpdateScanCounters();
   statusBar()->showMessage(operation == 1 ? QStringLiteral("重复报告 XML 导出处理完成") : QStringLiteral("重复文件扫描处理完成"));
   m_lastScanOutcome = operation == 1 ? static_cast<int64_t>(EScanOutcome::Completed) : outcome;
@@ -521,6 +549,13 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
   m_commandLineTimer.start(run != nullptr && run->HasProjectFlag() ? run->StepDelayMs(kCommandLineDelayMs)
                                                                    : kCommandLineDelayMs);
   UpdateCommandUI();
+}
+
+// The end of the scan never reached this window although the scan thread is idle: every window gets it now.
+void CMainFrame::DeliverLostScanEnd() {
+  const auto outcome = static_cast<int64_t>(CFolderEnumThread::GetInstance().GetLastOutcome());
+  CNotifyHub::GetInstance().Broadcast(HubMessage{WM_OPERATION_FINISHED, 0, outcome, {}, {}});
+  m_endDeliveredByWatchdog = true;
 }
 
 void CMainFrame::OnFileNewWizard() {
@@ -578,9 +613,11 @@ void CMainFrame::RunCommandLineActions() {
   }
   m_runningCommandLine = true;
   if (m_lastScanOutcome != static_cast<int64_t>(EScanOutcome::Completed)) {
-    CUserPrompts::WriteToStandardError(m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Cancelled)
-                                           ? QStringLiteral("扫描被取消。")
-                                           : QStringLiteral("扫描失败。"));
+    CUserPrompts::WriteToStandardError(
+        m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Cancelled) ? QStringLiteral("扫描被取消。")
+        : m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::NothingScanned)
+            ? QStringLiteral("没有扫描任何文件夹：没有启用的扫描路径可以打开。")
+            : QStringLiteral("扫描失败。"));
     run->SetExitStatus(EExitStatus::ScanFailed);
   } else if (run->GetReportRequest() && !OnFileExport()) {
     CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));

@@ -28,6 +28,7 @@ class CFrameLayout;
 class CPairhoundDoc;
 class CPairhoundView;
 class CPaneFoldersArray;
+class CScanEndWatchdog;
 class CScanEventsPopup;
 class CUnattendedRun;
 class CResetDocTemplate;
@@ -153,6 +154,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void RegisterCommands();
   void OnOperationStarted(int64_t operation);
   void OnOperationFinished(int64_t operation, int64_t outcome);
+  void DeliverLostScanEnd();
   void OpenRecentFile(int index);
   void OnHelpReleaseNotes();
   void CyclePaneFocus(int step);
@@ -181,6 +183,9 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   QDockWidget* m_fieldChooser = nullptr;
   QListWidget* m_fieldChooserList = nullptr;
   QTimer m_commandLineTimer;
+  CScanEndWatchdog* m_scanEndWatchdog = nullptr;
+  bool m_awaitingScanEnd = false;        ///< a scan started and its end has not been handled
+  bool m_endDeliveredByWatchdog = false;  ///< the watchdog delivered the last scan's end: a late copy is ignored
   int64_t m_lastScanOutcome = 0;
   uint64_t m_importsFinished = 0;
   bool m_firstActivation = true;

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/HelpManager.h"
 #include "app/MainFrame.h"
@@ -12,6 +13,7 @@
 #include "app/PathText.h"
 #include "app/ResetDocTemplate.h"
 #include "app/StartupChoice.h"
+#include "app/TerminationSignals.h"
 #include "app/UserPrompts.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
@@ -102,6 +104,7 @@ bool CPairhoundApp::InitInstance() {
   const bool unattended = m_commandLine.IsUnattended();
   CUserPrompts::SetUnattended(unattended);
   m_recentFiles.SetReadOnly(unattended);
+  if (unattended) WatchTerminationSignals();
 
   if (!StartWorkerThread()) return Fail(EExitStatus::ScanFailed, QStringLiteral("扫描线程没有及时启动。"));
 
@@ -158,6 +161,31 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
       break;
   }
   return true;
+}
+
+// An unattended run stopped by SIGINT or SIGTERM (Ctrl+C, timeout, cron) cancels its scan, writes no report
+// and ends with the status of a scan that did not complete. GEMINOR_DEBUG_HOLD_SCAN=<files> holds the scan
+// after that many files, so that such a stop can be tried at a known point.
+void CPairhoundApp::WatchTerminationSignals() {
+  m_terminationSignals = std::make_unique<CTerminationSignals>();
+  connect(m_terminationSignals.get(), &CTerminationSignals::terminationRequested, this,
+          &CPairhoundApp::OnTerminationSignal);
+  const char* hold = std::getenv("GEMINOR_DEBUG_HOLD_SCAN");
+  const int holdAfter = hold != nullptr ? std::atoi(hold) : 0;
+  if (holdAfter > 0)
+    CFolderEnumThread::GetInstance().SetHoldAfterFiles(holdAfter, [holdAfter] {
+      CUserPrompts::WriteToStandardError(QStringLiteral("扫描在 %1 个文件后暂停。").arg(holdAfter));
+    });
+}
+
+void CPairhoundApp::OnTerminationSignal(int signalNumber) {
+  CUserPrompts::WriteToStandardError(QStringLiteral("收到信号 %1（%2），扫描已取消，不写报告。")
+                                         .arg(signalNumber)
+                                         .arg(QString::fromLocal8Bit(strsignal(signalNumber))));
+  m_commandLine.SetExitStatus(EExitStatus::ScanFailed);
+  CFolderEnumThread::GetInstance().CancelScan();
+  // Every event loop ends, a modal one included: no report is started after this.
+  QCoreApplication::exit(static_cast<int>(EExitStatus::ScanFailed));
 }
 
 bool CPairhoundApp::StartWorkerThread() { return CFolderEnumThread::GetInstance().CreateThread(kScanThreadReadyMs); }

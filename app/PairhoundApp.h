@@ -12,6 +12,7 @@
 class CMainFrame;
 class CPairhoundDoc;
 class CResetDocTemplate;
+class CTerminationSignals;
 class QApplication;
 
 /**
@@ -58,6 +59,8 @@ class CPairhoundApp : public QObject {
 
  private:
   bool Fail(EExitStatus status, const QString& message);
+  void WatchTerminationSignals();
+  void OnTerminationSignal(int signalNumber);
   bool OpenFirstProject(const std::string& namedFile);
 
   std::unique_ptr<QApplication> m_ownApplication;
@@ -65,5 +68,6 @@ class CPairhoundApp : public QObject {
   CUnattendedRun m_commandLine;
   CRecentFileList m_recentFiles;
   std::unique_ptr<CResetDocTemplate> m_template;
+  std::unique_ptr<CTerminationSignals> m_terminationSignals;
   int m_startupStatus = 0;
 };

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/PathText.h"
 #include "engine/PathList.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
@@ -39,8 +40,17 @@ constexpr SCommand kCommands[] = {
     {CPaneFoldersArray::ID_PATH_DELETE_ALL, QStyle::SP_TrashIcon, "移除所有项目\n移除所有"},
 };
 
-// Paths are compared as the file system names them: exactly, after removing redundant separators.
-QString CanonicalText(const QString& path) { return QDir::cleanPath(path); }
+// Each line keeps the file system's bytes of its path beside the text it shows; those bytes are what the
+// pane writes back, so a name that is not valid UTF-8 survives unchanged.
+constexpr int kPathBytesRole = Qt::UserRole;
+
+std::string LineBytes(const QListWidgetItem* item) { return item->data(kPathBytesRole).toByteArray().toStdString(); }
+
+// Paths are compared as the file system names them: byte for byte, after removing redundant separators
+// (Latin-1 maps every byte to one character and back).
+std::string CanonicalBytes(const std::string& path) {
+  return QDir::cleanPath(QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()))).toLatin1().toStdString();
+}
 
 }  // namespace
 
@@ -95,7 +105,7 @@ void CPaneFoldersArray::LoadFromSettings() {
     m_list->clear();
     if (m_pathList) {
       for (size_t i = 0; i < m_pathList->GetSize(); ++i)
-        InsertLine(static_cast<int>(i), QString::fromStdString(m_pathList->Paths()[i]), m_pathList->Flags()[i] != 0);
+        InsertLine(static_cast<int>(i), m_pathList->Paths()[i], m_pathList->Flags()[i] != 0);
     }
   }
   UpdateActions();
@@ -107,8 +117,9 @@ void CPaneFoldersArray::SaveToSettings(bool markModified) {
     m_pathList->RemoveAll();
     for (int row = 0; row < m_list->count(); ++row) {
       const QListWidgetItem* item = m_list->item(row);
-      if (item->text().isEmpty()) continue;
-      m_pathList->Add(item->text().toStdString(), item->checkState() == Qt::Checked ? 1 : 0);
+      const std::string path = LineBytes(item);
+      if (path.empty()) continue;
+      m_pathList->Add(path, item->checkState() == Qt::Checked ? 1 : 0);
     }
   }
   if (markModified) CProjectSettings::GetInstance().MarkDocumentModified(true);
@@ -128,23 +139,23 @@ void CPaneFoldersArray::OnPathNew() {
     return;
   }
   if (!chosen.contains("\\\\"))
-    CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastBrowseFolder, chosen.toStdString());
+    CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastBrowseFolder, TextToPath(chosen));
   AddPath(chosen);
 }
 
 bool CPaneFoldersArray::AddPath(const QString& path) {
-  const QString text = CanonicalText(path);
-  if (text.isEmpty() || text == ".") return false;
+  const std::string bytes = CanonicalBytes(TextToPath(path));
+  if (bytes.empty() || bytes == ".") return false;
   for (int row = 0; row < m_list->count(); ++row) {
-    const QString line = m_list->item(row)->text();
-    if (CanonicalText(line) == text) {
-      ShowMessage(QMessageBox::Critical, QString("'%1' 已经存在于路径列表。").arg(line), QMessageBox::Ok);
+    const QListWidgetItem* line = m_list->item(row);
+    if (CanonicalBytes(LineBytes(line)) == bytes) {
+      ShowMessage(QMessageBox::Critical, QString("'%1' 已经存在于路径列表。").arg(line->text()), QMessageBox::Ok);
       return false;
     }
   }
   {
     const QSignalBlocker blocker(m_list);
-    InsertLine(m_list->count(), text, true);
+    InsertLine(m_list->count(), bytes, true);
   }
   SaveToSettings(true);
   return true;
@@ -216,11 +227,13 @@ QString CPaneFoldersArray::BrowseStartFolder() const {
     std::string documents;
     if (CFileUtil::GetSpecialFolderPath(CSIDL_PERSONAL, documents)) folder = documents;
   }
-  return QString::fromStdString(folder);
+  return PathToText(folder);
 }
 
-QListWidgetItem* CPaneFoldersArray::InsertLine(int row, const QString& text, bool checked) {
+QListWidgetItem* CPaneFoldersArray::InsertLine(int row, const std::string& path, bool checked) {
+  const QString text = PathToText(path);
   auto* item = new QListWidgetItem(text);
+  item->setData(kPathBytesRole, QByteArray::fromStdString(path));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
   item->setToolTip(text);

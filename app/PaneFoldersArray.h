@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 class CPathList;
 class QAction;
@@ -77,7 +78,7 @@ class CPaneFoldersArray : public QWidget {
 
  private:
   QString BrowseStartFolder() const;
-  QListWidgetItem* InsertLine(int row, const QString& text, bool checked);
+  QListWidgetItem* InsertLine(int row, const std::string& path, bool checked);
   void MoveLine(int from, int to);
   void OnItemChanged(QListWidgetItem* item);
   void UpdateActions();

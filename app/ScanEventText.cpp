@@ -1,6 +1,8 @@
 // How a scan event reads in the events dialog and in the event file.
 #include "app/ScanEventText.h"
 
+#include "platform/SystemError.h"
+
 std::string CScanEventText::SeverityText(int16_t severity) {
   switch (severity) {
     case CScanErrorEntry::kInformation:
@@ -27,7 +29,8 @@ CScanEventText::EImage CScanEventText::SeverityImage(int16_t severity) {
 
 std::string CScanEventText::EventText(const CScanErrorEntry& entry) {
   if (!entry.hasCode || entry.errorCode == 0) return entry.text;
-  return entry.text + " (Win32 错误代码：" + std::to_string(entry.errorCode) + ")";
+  return entry.text + " (Win32 错误代码：" + std::to_string(entry.errorCode) + "，" +
+         GetSystemErrorText(static_cast<int>(entry.errorCode)) + ")";
 }
 
 std::string CScanEventText::FileLine(const CScanErrorEntry& entry) {

@@ -15,7 +15,7 @@ class CScanEventText {
   static std::string SeverityText(int16_t severity);
   /** The image of a severity; an unknown one shows the error image. */
   static EImage SeverityImage(int16_t severity);
-  /** The event's text, followed by its error code when it has one that is not 0. */
+  /** The event's text, followed by its error code and the system's reason for it when it has a code that is not 0. */
   static std::string EventText(const CScanErrorEntry& entry);
   /** One line of the event file without its line end: "severity - event text". */
   static std::string FileLine(const CScanErrorEntry& entry);

@@ -1,10 +1,12 @@
 // One temporary file holding a sorted run of match keys.
 #include "engine/DupFileTempStorage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/SystemError.h"
 
@@ -12,24 +14,28 @@ namespace {
 constexpr size_t kBufferSize = 256 * 1024;
 }
 
-CDupFileTempStorage::CDupFileTempStorage(const std::string& folder) {
-  std::string pattern = folder.empty() ? GetTempFolder() : folder;
-  if (pattern.empty() || pattern.back() != '/') pattern.push_back('/');
-  pattern += "gmrXXXXXX.tmp";
-  const int fd = ::mkstemps(pattern.data(), 4);
-  if (fd < 0) {
+CDupFileTempStorage::CDupFileTempStorage(const std::string& folder) : m_folder(folder.empty() ? GetTempFolder() : folder) {
+  m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system without unnamed files: the name goes as soon as the file is made.
+    std::string pattern = m_folder;
+    if (pattern.empty() || pattern.back() != '/') pattern.push_back('/');
+    pattern += "gmrXXXXXX.tmp";
+    m_fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (m_fd >= 0) ::unlink(pattern.c_str());
+  }
+  if (m_fd < 0) {
     const int err = errno;
-    throw CTempRunError("CDupFileTempStorage::GetTempFilePath failed in call to GetTempFileName (" + pattern + ")",
+    throw CTempRunError("CDupFileTempStorage::GetTempFilePath failed in call to GetTempFileName (" + m_folder + ")",
                         WinErrorFromErrno(err));
   }
-  ::close(fd);
-  m_path = std::move(pattern);
+  m_path = "/proc/self/fd/" + std::to_string(m_fd);
 }
 
 CDupFileTempStorage::~CDupFileTempStorage() {
   if (m_file) std::fclose(m_file);
   std::free(m_line);
-  if (m_deleteOnClose) ::unlink(m_path.c_str());
+  ::close(m_fd);
 }
 
 std::string CDupFileTempStorage::GetTempFolder() {
@@ -38,26 +44,34 @@ std::string CDupFileTempStorage::GetTempFolder() {
 }
 
 void CDupFileTempStorage::Fail(const char* what, int err) const {
-  throw CTempRunError(std::string("The temporary file ") + m_path + " could not be " + what + ": " +
+  throw CTempRunError(std::string("A temporary file in ") + m_folder + " could not be " + what + ": " +
                           std::strerror(err),
                       WinErrorFromErrno(err));
 }
 
-void CDupFileTempStorage::Open(const char* mode) {
+void CDupFileTempStorage::Open(const char* mode, bool truncate) {
   Close();
-  m_file = std::fopen(m_path.c_str(), mode);
-  if (!m_file) Fail("opened", errno);
+  if (truncate && ::ftruncate(m_fd, 0) != 0) Fail("opened", errno);
+  // The stream shares the file's offset: reading starts at the beginning, writing after what is there.
+  if (::lseek(m_fd, 0, mode[0] == 'r' ? SEEK_SET : SEEK_END) < 0) Fail("opened", errno);
+  const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+  m_file = fd < 0 ? nullptr : ::fdopen(fd, mode);
+  if (!m_file) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    Fail("opened", err);
+  }
   std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
   m_writing = mode[0] != 'r';
 }
 
 void CDupFileTempStorage::WriteLines(const std::vector<std::string>& keys) {
-  Open("we");
+  Open("w", true);
   for (const std::string& key : keys) WriteLine(key);
   Close();
 }
 
-void CDupFileTempStorage::OpenForWrite() { Open("ae"); }
+void CDupFileTempStorage::OpenForWrite() { Open("a", false); }
 
 void CDupFileTempStorage::WriteLine(std::string_view key) {
   if (!m_file || !m_writing) Fail("written", EBADF);
@@ -65,7 +79,7 @@ void CDupFileTempStorage::WriteLine(std::string_view key) {
     Fail("written", errno ? errno : EIO);
 }
 
-void CDupFileTempStorage::OpenForRead() { Open("re"); }
+void CDupFileTempStorage::OpenForRead() { Open("r", false); }
 
 bool CDupFileTempStorage::ReadLine(std::string& line) {
   if (!m_file || m_writing) Fail("read", EBADF);

@@ -17,7 +17,11 @@ class CTempRunError : public std::runtime_error {
   int m_code;
 };
 
-/** A temporary run file ("gmrXXXXXX.tmp" in the temporary folder), removed when the object goes. */
+/**
+ * A temporary run file in the temporary folder. The file has no name there from the moment it exists
+ * (O_TMPFILE, or "gmrXXXXXX.tmp" unlinked at once where the file system lacks it): it lives only as long as
+ * its descriptor, so no end of the program, a crash or a kill included, leaves it behind.
+ */
 class CDupFileTempStorage {
  public:
   /** Creates a new empty file in `folder` (the temporary folder when empty); throws CTempRunError. */
@@ -28,9 +32,8 @@ class CDupFileTempStorage {
 
   /** $TMPDIR when set and not empty, else "/tmp". */
   static std::string GetTempFolder();
+  /** A path through which the file can be opened while the object lives ("/proc/self/fd/N"). */
   const std::string& GetPath() const { return m_path; }
-  /** When cleared, the file outlives the object. */
-  void SetDeleteOnClose(bool remove) { m_deleteOnClose = remove; }
 
   /** Writes every key followed by "\n" into the emptied file and closes it; throws CTempRunError. */
   void WriteLines(const std::vector<std::string>& keys);
@@ -47,12 +50,13 @@ class CDupFileTempStorage {
 
  private:
   [[noreturn]] void Fail(const char* what, int err) const;
-  void Open(const char* mode);
+  void Open(const char* mode, bool truncate);
 
+  std::string m_folder;
   std::string m_path;
+  int m_fd = -1;
   std::FILE* m_file = nullptr;
   bool m_writing = false;
-  bool m_deleteOnClose = true;
   char* m_line = nullptr;
   size_t m_lineCapacity = 0;
 };

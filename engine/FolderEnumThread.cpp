@@ -16,6 +16,7 @@
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
 #include "platform/FileOwner.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -30,11 +31,12 @@ void Send(uint32_t id, int64_t wParam = 0, int64_t lParam = 0, std::string text 
   CNotifyHub::GetInstance().Broadcast(message);
 }
 
-// The birth time where the file system keeps one, else the change time.
+// The birth time where the file system keeps one, else the change time. A path of any length is asked
+// through its folder.
 int64_t CreationTime(const std::string& folder, std::string_view name, const struct stat& st) {
   struct statx sx {};
   const std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + std::string(name);
-  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+  if (StatxPath(path, STATX_BTIME, sx) == 0 && (sx.stx_mask & STATX_BTIME))
     return static_cast<int64_t>(sx.stx_btime.tv_sec);
   return static_cast<int64_t>(st.st_ctim.tv_sec);
 }
@@ -71,10 +73,22 @@ bool CFolderEnumThread::CreateThread(uint32_t idleTimeoutMs) {
   return m_idle.Wait(idleTimeoutMs);
 }
 
+std::string CFolderEnumThread::CheckProject(CProjectSettings& project) {
+  if (!project.Filter.Prepare()) return "文件名掩码为空：没有文件可以匹配。";
+  const CFileMatchOptions& match = project.MatchOptions;
+  if (match.MatchFileNames == 0 && match.MatchFileSizes == 0 && match.MatchContents == 0 && match.MatchLastMod == 0)
+    return "没有选择匹配条件：名称、大小、内容和修改日期都没有选中。";
+  if (project.ScanPaths.GetSize() == 0) return "工程中没有扫描路径。";
+  return std::string();
+}
+
 bool CFolderEnumThread::StartScan() {
-  if (!m_thread.joinable() || m_scanning.load()) return false;
-  if (!m_project.Filter.Prepare()) return false;
-  if (m_project.ScanPaths.GetSize() == 0) return false;
+  if (!m_thread.joinable() || m_scanning.load()) {
+    m_refusal = m_thread.joinable() ? "扫描仍在进行。" : "扫描线程没有运行。";
+    return false;
+  }
+  m_refusal = CheckProject(m_project);
+  if (!m_refusal.empty()) return false;
   ResetCounters();
   m_cancel.store(false);
   m_scanning.store(true);
@@ -101,6 +115,20 @@ void CFolderEnumThread::Shutdown() {
   m_quit.Set();
   m_thread.join();
   m_scanning.store(false);
+}
+
+void CFolderEnumThread::SetHoldAfterFiles(int32_t files, std::function<void()> onHold) {
+  m_holdAfterFiles = files;
+  m_onHold = std::move(onHold);
+}
+
+void CFolderEnumThread::PassPauseGate() {
+  if (m_holdPending && m_files.load(std::memory_order_relaxed) >= m_holdAfterFiles) {
+    m_holdPending = false;
+    m_pause.Pause();
+    if (m_onHold) m_onHold();
+  }
+  m_pause.WaitWhilePaused(m_cancel);
 }
 
 void CFolderEnumThread::ResetCounters() {
@@ -137,6 +165,7 @@ void CFolderEnumThread::Run() {
 
 void CFolderEnumThread::RunScan() {
   m_scanning.store(true);
+  m_holdPending = m_holdAfterFiles > 0;
   const EScanOutcome outcome = WalkAndCompare();
   m_list.DeleteTempStorages();
   m_list.DeleteStreamFile();
@@ -154,7 +183,7 @@ EScanOutcome CFolderEnumThread::WalkAndCompare() {
   });
   m_list.SetProgressHandler([](int32_t duplicates) { Send(WM_SCAN_COMPARE_PROGRESS, duplicates); },
                             CGeneralSettings::GetInstance().ScanProgressStep());
-  m_list.SetPauseGate([this] { m_pause.WaitWhilePaused(m_cancel); });
+  m_list.SetPauseGate([this] { PassPauseGate(); });
 
   CFolderWalker walker = MakeWalker();
   for (size_t i = 0; i < m_project.ScanPaths.GetSize() && !Cancelled(); ++i) {
@@ -166,6 +195,10 @@ EScanOutcome CFolderEnumThread::WalkAndCompare() {
   }
   if (m_list.HasFailed()) return EScanOutcome::Failed;
   if (Cancelled() || m_list.IsCancelled()) return EScanOutcome::Cancelled;
+  if (walker.GetScanPathsWalked() == 0) {
+    Send(WM_SCAN_ENUM_DONE);
+    return EScanOutcome::NothingScanned;
+  }
 
   Send(WM_SCAN_ENUM_DONE);
   if (m_list.GetRunCount() == 0 && m_list.GetPendingKeyCount() == 0) return EScanOutcome::Completed;
@@ -213,8 +246,16 @@ CFolderWalker CFolderEnumThread::MakeWalker() {
     m_skipped.fetch_add(1, std::memory_order_relaxed);
   };
   hooks.onEvent = LogEvent;
-  hooks.pauseGate = [this] { m_pause.WaitWhilePaused(m_cancel); };
+  hooks.pauseGate = [this] { PassPauseGate(); };
   hooks.cancel = &m_cancel;
 
-  return CFolderWalker(options, std::move(hooks));
+  CFolderWalker walker(options, std::move(hooks));
+  // An excluded folder that exists is left out by its identity, however the walk reaches it.
+  for (size_t i = 0; i < m_project.ExcludedPaths.GetSize(); ++i) {
+    struct stat st {};
+    if (m_project.ExcludedPaths.Flags()[i] != 0 && !m_project.ExcludedPaths.Paths()[i].empty() &&
+        StatPath(m_project.ExcludedPaths.Paths()[i], st, true) == 0 && S_ISDIR(st.st_mode))
+      walker.ExcludeFolder(st.st_dev, st.st_ino);
+  }
+  return walker;
 }

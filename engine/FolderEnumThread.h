@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@ enum class EScanOutcome : int64_t {
   Completed = 0,
   Cancelled = 1,
   Failed = 2,
+  NothingScanned = 3,  ///< no enabled scan folder could be opened: nothing was looked at
 };
 
 /**
@@ -44,9 +46,14 @@ class CFolderEnumThread {
   bool CreateThread(uint32_t idleTimeoutMs = 4000);
   /**
    * Prepares and signals a scan of the project as it stands (GUI thread). False, with nothing sent, when the
-   * mask list is empty, no scan path is listed, the thread is not running or a scan is still in progress.
+   * mask list is empty, no match criterion is on, no scan path is listed, the thread is not running or a scan
+   * is still in progress; GetRefusalReason then says which.
    */
   bool StartScan();
+  /** Why the last StartScan refused; empty after a scan was started. */
+  const std::string& GetRefusalReason() const { return m_refusal; }
+  /** Why a scan of `project` cannot start (its masks are prepared on the way); empty when it can. */
+  static std::string CheckProject(CProjectSettings& project);
   /** Stops the running scan at its next safe point (any thread); a paused scan is released too. */
   void CancelScan();
   /** Cancels, signals the quit event and waits for the thread to end. */
@@ -67,6 +74,13 @@ class CFolderEnumThread {
   int64_t GetStartTime() const { return m_startTime.load(); }
   int64_t GetEndTime() const { return m_endTime.load(); }
   EScanOutcome GetLastOutcome() const { return m_outcome.load(); }
+  /**
+   * A debugging aid: the next scans close their own pause gate at the first safe point after `files` files
+   * were accepted, and call `onHold` there (on the scan thread); 0 turns it off. Pause, Stop and a cancel then
+   * act as on a scan the user paused.
+   */
+  void SetHoldAfterFiles(int32_t files, std::function<void()> onHold);
+
   /** Zeroes the four counters and sets the start and end times to now. */
   void ResetCounters();
   /** The last scan's duration as "HH:MM:SS"; whole days are kept in the hours (90,000 s is "25:00:00"). */
@@ -80,6 +94,7 @@ class CFolderEnumThread {
   EScanOutcome WalkAndCompare();
   CFolderWalker MakeWalker();
   bool Cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+  void PassPauseGate();
 
   CProjectSettings& m_project;
   CDupList& m_list;
@@ -97,4 +112,8 @@ class CFolderEnumThread {
   std::atomic<int64_t> m_startTime{0};
   std::atomic<int64_t> m_endTime{0};
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
+  std::string m_refusal;
+  int32_t m_holdAfterFiles = 0;
+  bool m_holdPending = false;
+  std::function<void()> m_onHold;
 };

@@ -32,8 +32,11 @@ void CFolderWalker::Skip(SkipReason reason, const std::string& folder, std::stri
 
 void CFolderWalker::ReportError(int16_t severity, int err, const std::string& folder, std::string_view name) const {
   if (!m_hooks.onEvent) return;
-  std::string text = "当扫描路径 " + folder + " 时发生错误。\\";
-  text += name;
+  std::string text = "当扫描路径 " + folder + " 时发生错误。";
+  if (!name.empty()) {
+    text += '/';
+    text += name;
+  }
   m_hooks.onEvent({std::move(text), severity, WinErrorFromErrno(err), true});
 }
 
@@ -55,6 +58,7 @@ bool CFolderWalker::Walk(const std::string& scanPath) {
     Skip(SkipReason::VirtualFileSystem, scanPath, "");
     return true;
   }
+  ++m_scanPathsWalked;
   if (!m_walked.emplace(st.st_dev, st.st_ino).second) {
     ::close(fd);
     Skip(SkipReason::AlreadyWalked, scanPath, "");
@@ -132,7 +136,8 @@ void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, con
     return;
   }
   const std::string path = JoinPath(folder, name);
-  if (m_hooks.isExcluded && m_hooks.isExcluded(path)) {
+  if ((!m_excluded.empty() && m_excluded.count({st.st_dev, st.st_ino}) != 0) ||
+      (m_hooks.isExcluded && m_hooks.isExcluded(path))) {
     Skip(SkipReason::Excluded, folder, name);
     return;
   }

@@ -63,6 +63,13 @@ class CFolderWalker {
   bool Walk(const std::string& scanPath);
   /** Forgets the folders walked so far. */
   void ForgetWalkedFolders() { m_walked.clear(); }
+  /**
+   * Leaves out the folder with this device and inode wherever the walk meets it below a scan path, whatever
+   * path leads there (another spelling, a bind mount, a scan path given through a link).
+   */
+  void ExcludeFolder(dev_t device, ino_t inode) { m_excluded.emplace(device, inode); }
+  /** How many scan paths given to Walk could be opened and walked (or had been walked already). */
+  size_t GetScanPathsWalked() const { return m_scanPathsWalked; }
 
  private:
   struct IdentityHash {
@@ -82,4 +89,6 @@ class CFolderWalker {
   Hooks m_hooks;
   CVirtualFileSystems m_virtual;
   std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_walked;
+  std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_excluded;
+  size_t m_scanPathsWalked = 0;
 };

@@ -14,6 +14,7 @@ std::string_view Trim(std::string_view s) {
 
 std::vector<std::string> ReadRawSectionLines(std::string_view text, std::string_view section) {
   std::vector<std::string> lines;
+  text = WithoutByteOrderMark(text);
   enum class EState { Before, Inside, After } state = EState::Before;
   size_t pos = 0;
   while (pos < text.size() && state != EState::After) {

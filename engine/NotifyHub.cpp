@@ -10,7 +10,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <set>
+#include <typeinfo>
 #include <utility>
+
+#include "engine/ScanEndLog.h"
 
 /**
  * One receiver as the hub knows it: its thread, a context object living on that thread for
@@ -38,6 +41,12 @@ class CNotifyHub::ReceiverSlot {
 
   QThread* Thread() const { return m_thread; }
   QObject* Context() const { return m_context; }
+
+  /** The receiver's class name, for the debugging log. */
+  std::string Name() const {
+    if (m_isObject && !m_object.isNull()) return m_object->metaObject()->className();
+    return typeid(*m_receiver).name();
+  }
 
   /** True when the receiver is a QObject that has been destroyed without unsubscribing. */
   bool IsGone() const { return m_isObject && m_object.isNull(); }
@@ -67,6 +76,7 @@ class CNotifyHub::ReceiverSlot {
       if (IsGone() || m_ids.count(message.id) == 0) return;
     }
     m_receiver->OnHubMessage(message);
+    if (message.id == WM_OPERATION_FINISHED && IsScanEndLogOn()) LogScanEnd("handled by " + Name());
   }
 
  private:
@@ -219,6 +229,11 @@ void CNotifyHub::Deliver(const SlotList& recipients, const HubMessage& message, 
     if (thread == here) {
       local = &group;
       continue;
+    }
+    if (message.id == WM_OPERATION_FINISHED && IsScanEndLogOn()) {
+      std::string names;
+      for (const std::shared_ptr<ReceiverSlot>& slot : group) names += (names.empty() ? "" : ", ") + slot->Name();
+      LogScanEnd("posted to " + names);
     }
     QMetaObject::invokeMethod(
         group.front()->Context(),

@@ -216,7 +216,8 @@ void CProjectSettings::Read(const std::string& path) {
 
   const CValueReader filter(doc, kFilterCriteria);
   CFilterCriteria& f = read.Filter;
-  if (const auto masks = filter.Text("SearchMask")) f.SearchMask = *masks;
+  // An empty mask list stays empty: the scan then refuses to start, as it does for a list emptied in the window.
+  if (const auto masks = doc.Value(kFilterCriteria, "SearchMask")) f.SearchMask = *masks;
   filter.Int32("MasksCaseSensitive", f.MasksCaseSensitive);
   filter.Int32("SearchSystemFolders", f.SearchSystemFolders);
   filter.Int32("SearchHiddenFilesFolders", f.SearchHiddenFilesFolders);

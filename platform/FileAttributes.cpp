@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
+
 bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.' && name != "." && name != ".."; }
 
 bool IsSystemPath(std::string_view path) {
@@ -42,12 +44,12 @@ uint32_t AttributesFromStat(const struct stat& st, std::string_view name, std::s
 
 uint32_t GetFileAttributesOf(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+  if (StatPath(path, st, false) != 0) return INVALID_FILE_ATTRIBUTES;
   const size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   uint32_t attributes = AttributesFromStat(st, name, path);
   if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    const int fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     if (fd >= 0) {
       if (IsCompressedFd(fd)) {
         attributes |= FILE_ATTRIBUTE_COMPRESSED;

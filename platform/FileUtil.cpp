@@ -14,6 +14,7 @@
 #include "platform/FileTypeName.h"
 #include "platform/NumberFormatter.h"
 #include "platform/PathParts.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ void CFileUtil::LoadFileSizeDisplayType() {
 
 bool CFileUtil::FileExists(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return true;
-  return !(errno == ENOENT || errno == ENOTDIR || errno == EHOSTUNREACH || errno == ENETUNREACH);
+  const int err = StatPath(path, st, false);
+  return !(err == ENOENT || err == ENOTDIR || err == EHOSTUNREACH || err == ENETUNREACH);
 }
 
 bool CFileUtil::GetCompressedFileSize(const std::string& path, int64_t& size) {

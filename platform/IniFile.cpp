@@ -26,7 +26,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
+}
+
 void CIniDocument::Parse(std::string_view text) {
+  text = WithoutByteOrderMark(text);
   m_preamble.clear();
   m_sections.clear();
   std::vector<Line>* target = &m_preamble;

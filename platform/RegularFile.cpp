@@ -120,6 +120,66 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
   return -1;
 }
 
+CPathAt::CPathAt(const std::string& path) : m_folder(AT_FDCWD) {
+  if (path.size() < PATH_MAX) {
+    m_name = path;
+    return;
+  }
+  m_folder = OpenParentFolder(path, m_name, m_error);
+  if (m_folder < 0) {
+    m_folder = AT_FDCWD;
+    m_name.clear();
+  }
+}
+
+CPathAt::~CPathAt() {
+  if (m_folder >= 0) ::close(m_folder);
+}
+
+int StatPath(const std::string& path, struct stat& st, bool followLink) {
+  const CPathAt at(path);
+  if (!at.IsOpen()) return at.Error();
+  return ::fstatat(at.Folder(), at.Name(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int StatxPath(const std::string& path, unsigned int mask, struct statx& sx) {
+  const CPathAt at(path);
+  if (!at.IsOpen()) return at.Error();
+  return ::statx(at.Folder(), at.Name(), AT_SYMLINK_NOFOLLOW, mask, &sx) == 0 ? 0 : errno;
+}
+
+int OpenPath(const std::string& path, int flags, mode_t mode) {
+  const CPathAt at(path);
+  if (!at.IsOpen()) {
+    errno = at.Error();
+    return -1;
+  }
+  return ::openat(at.Folder(), at.Name(), flags, mode);
+}
+
+int UnlinkPath(const std::string& path) {
+  const CPathAt at(path);
+  if (!at.IsOpen()) return at.Error();
+  return ::unlinkat(at.Folder(), at.Name(), 0) == 0 ? 0 : errno;
+}
+
+int RenamePathNoReplace(const std::string& from, const std::string& to) {
+  const CPathAt source(from);
+  if (!source.IsOpen()) return source.Error();
+  const CPathAt target(to);
+  if (!target.IsOpen()) return target.Error();
+  return ::renameat2(source.Folder(), source.Name(), target.Folder(), target.Name(), RENAME_NOREPLACE) == 0 ? 0
+                                                                                                            : errno;
+}
+
+int LinkPath(const std::string& from, const std::string& to) {
+  const CPathAt source(from);
+  if (!source.IsOpen()) return source.Error();
+  const CPathAt target(to);
+  if (!target.IsOpen()) return target.Error();
+  return ::linkat(source.Folder(), source.Name(), target.Folder(), target.Name(), 0) == 0 ? 0 : errno;
+}
+
 std::string RegularFileErrorText(int error) {
   if (error == EINVAL) return "not a regular file";
   return std::strerror(error);

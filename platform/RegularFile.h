@@ -31,6 +31,54 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
  */
 int OpenParentFolder(const std::string& path, std::string& leaf, int& error);
 
+/**
+ * Where a path is reached by the *at system calls, however long it is: the working folder and the path
+ * itself while the path is within the system's limit, else the folder that holds it (OpenParentFolder)
+ * and its last component. Holds the folder's descriptor while it lives.
+ */
+class CPathAt {
+ public:
+  explicit CPathAt(const std::string& path);
+  ~CPathAt();
+  CPathAt(const CPathAt&) = delete;
+  CPathAt& operator=(const CPathAt&) = delete;
+
+  /** False when the folder of a long path could not be opened (Error says why). */
+  bool IsOpen() const { return m_error == 0; }
+  /** The errno of the failure to open the folder; 0 when open. */
+  int Error() const { return m_error; }
+  /** The folder descriptor to pass to an *at call (AT_FDCWD for a short path). */
+  int Folder() const { return m_folder; }
+  /** The name to pass to an *at call, relative to Folder(). */
+  const char* Name() const { return m_name.c_str(); }
+
+ private:
+  int m_folder;
+  int m_error = 0;
+  std::string m_name;
+};
+
+/** fstatat of a path of any length; `followLink` follows a link in the last component. Answers 0 or the errno. */
+int StatPath(const std::string& path, struct stat& st, bool followLink);
+
+/** statx of a path of any length, never following a link in the last component. Answers 0 or the errno. */
+int StatxPath(const std::string& path, unsigned int mask, struct statx& sx);
+
+/** openat of a path of any length with `flags` and `mode`; the descriptor, or -1 with errno set. */
+int OpenPath(const std::string& path, int flags, mode_t mode = 0);
+
+/** Removes the file at a path of any length. Answers 0 or the errno. */
+int UnlinkPath(const std::string& path);
+
+/**
+ * Renames `from` to `to` (paths of any length) unless `to` exists (renameat2 with RENAME_NOREPLACE). Answers 0
+ * or the errno: EEXIST for a taken name, EXDEV across file systems, EINVAL where the file system cannot refuse.
+ */
+int RenamePathNoReplace(const std::string& from, const std::string& to);
+
+/** Makes `to` a hard link of `from` (paths of any length). Answers 0 or the errno. */
+int LinkPath(const std::string& from, const std::string& to);
+
 /** The reason text for an error of OpenRegularFileForReading or a later read. */
 std::string RegularFileErrorText(int error);
 

@@ -8,6 +8,7 @@
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
+#include "platform/RegularFile.h"
 #include "results/OpensWithLookup.h"
 
 namespace {
@@ -47,9 +48,7 @@ const std::array<PropertyAttribute, 9> kPropertyAttributes = {{
 
 bool CFileProperties::Load(const std::string& path) {
   struct statx sx {};
-  if (path.empty() ||
-      ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
-    return false;
+  if (path.empty() || StatxPath(path, STATX_BASIC_STATS | STATX_BTIME, sx) != 0) return false;
 
   CFileProperties loaded;
   loaded.m_path = path;

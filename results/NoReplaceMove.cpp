@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/RegularFile.h"
 #include "results/ScannedFileCheck.h"
 
 namespace {
@@ -104,8 +105,12 @@ std::string FolderOfPath(const std::string& path) {
 }
 
 void SyncParentFolder(const std::string& path) {
-  const std::string folder = FolderOfPath(path);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string leaf;
+  int error = 0;
+  const int parent = OpenParentFolder(path, leaf, error);
+  if (parent < 0) return;
+  const int fd = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::close(parent);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -113,23 +118,23 @@ void SyncParentFolder(const std::string& path) {
 
 int CopyFileNoReplace(const std::string& source, const std::string& target, bool removeSource,
                       const CMarkedFile* expected) {
-  CFd src(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  CFd src(OpenPath(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!src.IsOpen()) return errno;
   struct stat before {};
   if (::fstat(src.Get(), &before) != 0) return errno;
   if (!S_ISREG(before.st_mode)) return EINVAL;
   if (expected != nullptr && !MatchesScannedIdentity(*expected, before)) return ESTALE;
 
-  CFd dst(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  CFd dst(OpenPath(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!dst.IsOpen()) return errno;
   int err = FillTarget(src.Get(), before, dst.Get(), expected);
   if (const int closeErr = dst.Close(); err == 0) err = closeErr;
   if (err == 0) {
     SyncParentFolder(target);
-    if (removeSource && ::unlink(source.c_str()) != 0) err = errno;
+    if (removeSource) err = UnlinkPath(source);
   }
   if (err != 0) {
-    ::unlink(target.c_str());
+    UnlinkPath(target);
     return err;
   }
   if (removeSource) SyncParentFolder(source);
@@ -137,24 +142,24 @@ int CopyFileNoReplace(const std::string& source, const std::string& target, bool
 }
 
 int MoveFileNoReplace(const std::string& source, const std::string& target) {
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+  const int renameErr = RenamePathNoReplace(source, target);
+  if (renameErr == 0) {
     SyncParentFolder(target);
     return 0;
   }
-  const int renameErr = errno;
   if (renameErr == EXDEV) return CopyFileNoReplace(source, target, true);
   if (renameErr != EINVAL && renameErr != ENOSYS && renameErr != EOPNOTSUPP) return renameErr;
   // The file system knows no RENAME_NOREPLACE: a hard link refuses a taken name just as well.
-  if (::link(source.c_str(), target.c_str()) == 0) {
-    if (::unlink(source.c_str()) != 0) {
-      const int err = errno;
-      ::unlink(target.c_str());
+  const int linkErr = LinkPath(source, target);
+  if (linkErr == 0) {
+    if (const int err = UnlinkPath(source); err != 0) {
+      UnlinkPath(target);
       return err;
     }
     SyncParentFolder(target);
     return 0;
   }
-  if (errno == EEXIST) return EEXIST;
+  if (linkErr == EEXIST) return EEXIST;
   return CopyFileNoReplace(source, target, true);
 }
 
@@ -178,8 +183,8 @@ CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const 
     return result;
   }
   struct stat folderStat {}, sourceFolderStat {};
-  if (::stat(folder.c_str(), &folderStat) != 0) {
-    result.error = errno;
+  if (const int err = StatPath(folder, folderStat, true); err != 0) {
+    result.error = err;
     return result;
   }
   if (!S_ISDIR(folderStat.st_mode)) {
@@ -187,7 +192,7 @@ CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const 
     return result;
   }
   const std::string sourceFolder = FolderOfPath(file.path);
-  if (!keepSource && name == FileNameOfPath(file.path) && ::stat(sourceFolder.c_str(), &sourceFolderStat) == 0 &&
+  if (!keepSource && name == FileNameOfPath(file.path) && StatPath(sourceFolder, sourceFolderStat, true) == 0 &&
       sourceFolderStat.st_dev == folderStat.st_dev && sourceFolderStat.st_ino == folderStat.st_ino) {
     return result;  // already there under that name
   }
@@ -199,10 +204,9 @@ CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const 
       err = CopyFileNoReplace(file.path, target, false, &file);
     } else if (CheckScannedFile(file) != EScannedFileState::Unchanged) {
       err = ESTALE;  // the source must still be the scanned file right before it moves
-    } else if (::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    } else if ((err = RenamePathNoReplace(file.path, target)) == 0) {
       SyncParentFolder(target);
     } else {
-      err = errno;
       if (err == EXDEV) {
         err = CopyFileNoReplace(file.path, target, true, &file);
       } else if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {

@@ -10,6 +10,7 @@
 
 #include "engine/DupFileInfo.h"
 #include "engine/NotifyHub.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 #include "results/FileOpMessageBox.h"
 #include "results/NoReplaceMove.h"
@@ -49,8 +50,7 @@ CRenameResult RenameDupFile(CDupFileInfo& record, const std::string& newName) {
     return Failure(state == EScannedFileState::Missing ? ENOENT : ESTALE, ScannedFileStateText(state));
   }
   const std::string newPath = FolderOfPath(file.path) + newName;
-  if (::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) != 0) {
-    const int err = errno;
+  if (const int err = RenamePathNoReplace(file.path, newPath); err != 0) {
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return Failure(err);
     if (const int fallback = MoveFileNoReplace(file.path, newPath); fallback != 0) return Failure(fallback);
   }

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/FileTime.h"
+#include "platform/RegularFile.h"
 
 bool MatchesScannedIdentity(const CMarkedFile& file, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return false;
@@ -18,9 +19,8 @@ EScannedFileState CheckScannedFile(const CMarkedFile& file, struct stat* current
   // some other file, or none, and is never acted on.
   if (file.path.find("\xEF\xBF\xBD") != std::string::npos && !file.HasInode())
     return EScannedFileState::Unreadable;
-  if (::lstat(file.path.c_str(), &st) != 0) {
-    return (errno == ENOENT || errno == ENOTDIR) ? EScannedFileState::Missing : EScannedFileState::Unreadable;
-  }
+  if (const int err = StatPath(file.path, st, false); err != 0)
+    return (err == ENOENT || err == ENOTDIR) ? EScannedFileState::Missing : EScannedFileState::Unreadable;
   if (current != nullptr) *current = st;
   if (!S_ISREG(st.st_mode)) return EScannedFileState::NotRegular;
   return MatchesScannedIdentity(file, st) ? EScannedFileState::Unchanged : EScannedFileState::Changed;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/FileTime.h"
+#include "platform/RegularFile.h"
 #include "results/NoReplaceMove.h"
 #include "results/ScannedFileCheck.h"
 #include "results/TrashBin.h"
@@ -101,7 +102,7 @@ bool CShellFileOp::Execute(int* started, int* result, int* aborted) {
     if (!m_sourceHasIdentity[i]) {
       // Known by path alone: it is taken as it is now, but it must be a regular file.
       struct stat st {};
-      if (::lstat(file.path.c_str(), &st) == 0) {
+      if (StatPath(file.path, st, false) == 0) {
         file.device = st.st_dev;
         file.inode = st.st_ino;
         file.size = st.st_size;
@@ -129,7 +130,7 @@ void CShellFileOp::RunOne(const CMarkedFile& file, size_t index) {
       if (!MoveFileToTrash(file.path, &error)) Fail(file.path, "无法移到回收站，文件保留原处：" + error);
       return;
     }
-    if (::unlink(file.path.c_str()) != 0) Fail(file.path, ErrnoText(errno));
+    if (const int err = UnlinkPath(file.path); err != 0) Fail(file.path, ErrnoText(err));
     return;
   }
   const std::string& destination = m_destinations.size() == 1 ? m_destinations.front() : m_destinations[index];
@@ -137,7 +138,7 @@ void CShellFileOp::RunOne(const CMarkedFile& file, size_t index) {
   const bool keepSource = m_function == FO_COPY;
   CMoveResult moved;
   struct stat st {};
-  const bool intoFolder = m_function != FO_RENAME && ::stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const bool intoFolder = m_function != FO_RENAME && StatPath(destination, st, true) == 0 && S_ISDIR(st.st_mode);
   if (intoFolder) {
     moved = PlaceFile(file, destination, FileNameOfPath(file.path), keepSource, renameOnCollision);
   } else {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
 #include "results/NoReplaceMove.h"
 #include "results/ScannedFileCheck.h"
 #include "results/ZipArchiveVerifier.h"
@@ -58,7 +59,7 @@ bool CZipArchiveJob::RefuseTarget(CZipJobOutcome& outcome) const {
   for (const CMarkedFile& file : m_files) {
     struct stat source {};
     if (file.path == m_zipPath ||
-        (::stat(file.path.c_str(), &source) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino)) {
+        (StatPath(file.path, source, true) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino)) {
       outcome.error = "ZIP 目标文件是要压缩的文件之一：" + m_zipPath;
       return true;
     }
@@ -147,8 +148,8 @@ void CZipArchiveJob::DeleteSources(const std::vector<size_t>& zipped, CZipJobOut
     const EScannedFileState state = CheckScannedFile(file);
     if (state != EScannedFileState::Unchanged) {
       outcome.failures.push_back({file.path, "未删除：" + ScannedFileStateText(state)});
-    } else if (::unlink(file.path.c_str()) != 0) {
-      outcome.failures.push_back({file.path, "未删除：" + ErrnoText(errno)});
+    } else if (const int err = UnlinkPath(file.path); err != 0) {
+      outcome.failures.push_back({file.path, "未删除：" + ErrnoText(err)});
     } else {
       ++outcome.deleted;
     }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
 #include "results/ScannedFileCheck.h"
 #include "results/ShellFileOp.h"
 #include "results/ZipEntryName.h"
@@ -56,7 +57,7 @@ bool CZipArchiveWriter::Open(const std::string& path) {
 CZipAddOutcome CZipArchiveWriter::AddFile(const CMarkedFile& file, const std::string& entryName,
                                           const std::atomic<bool>& cancel) {
   CZipAddOutcome outcome;
-  const int fd = ::open(file.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = OpenPath(file.path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     outcome.error = ErrnoText(errno);
     return outcome;

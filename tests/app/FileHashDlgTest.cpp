@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include "app/FileHashDlg.h"
 #include "engine/FileHasher.h"
 #include "platform/WinRegistry.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -84,6 +86,17 @@ TEST(FileHashDlg, ComputesTheCheckedTypeOfTheTrimmedPathAndKeepsThePathAsTyped) 
   EXPECT_EQ(StoredPath(), typed.toStdString());
   CFileHashDlg reopened;
   EXPECT_EQ(TextOf(reopened, CFileHashDlg::IDC_EDIT_PATH), typed);
+}
+
+TEST(FileHashDlg, HashesAFileBeyondThePathLimit) {
+  TempDir dir;
+  const std::string deep = MakeDeepFolder(dir.Path(), PATH_MAX + 100);
+  WriteFileAt(deep, "abc.bin", "abc");
+  CFileHashDlg dlg;
+  SetPath(dlg, QString::fromStdString(deep + "/abc.bin"));
+  dlg.OnCalculate();
+  WaitForHash(dlg);
+  EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_RESULT), "C2412435");
 }
 
 TEST(FileHashDlg, BlankPathDoesNothing) {

@@ -1,4 +1,4 @@
-// Filter pages: load and save of each page, the whole-day date range, size refusal, modified marks.
+// Filter pages: load and save of each page, the date range kept to the second, size refusal, modified marks.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -124,29 +124,35 @@ TEST_F(FilterPagesTest, DatePageLoadsEachClassAndKeepsEarlierDatesForTheRelative
   }
 }
 
-TEST_F(FilterPagesTest, RangeToDayIncludesThatWholeDay) {
-  Filter().DateMatchType = 4;
-  Filter().FromTime = LocalTime(2024, 4, 28, 15, 30, 0);
-  Filter().ToTime = LocalTime(2024, 5, 1, 9, 15, 0);  // a range stored with a time of day
+TEST_F(FilterPagesTest, AStoredRangeKeepsItsTimesAndAChosenDayKeepsTheTimeOfDay) {
+  const int64_t from = LocalTime(2024, 4, 28, 15, 30, 7);
+  const int64_t to = LocalTime(2024, 5, 1, 9, 15, 0);
   CFilterModifiedDlg page;
-  page.LoadFromSettings();
+  for (uint16_t dateClass : {4, 5, 6}) {
+    Filter().DateMatchType = dateClass;
+    Filter().FromTime = from;
+    Filter().ToTime = to;
+    page.LoadFromSettings();
+    page.SaveToSettings();
+    EXPECT_EQ(Filter().FromTime, from) << dateClass;
+    EXPECT_EQ(Filter().ToTime, to) << dateClass;
+  }
+  page.FromPicker()->setDate(QDate(2024, 4, 20));
+  page.ToPicker()->setDate(QDate(2024, 6, 2));
   page.SaveToSettings();
+  EXPECT_EQ(Filter().FromTime, LocalTime(2024, 4, 20, 15, 30, 7));
+  EXPECT_EQ(Filter().ToTime, LocalTime(2024, 6, 2, 9, 15, 0));
+
+  // A file written 1,000 s before the start of the range stays out of it.
+  Filter().DateMatchType = 4;
   Filter().SearchMask = "*";
   ASSERT_TRUE(Filter().Prepare());
   struct stat st {};
   st.st_size = 10;
-  const struct {
-    int64_t mtime;
-    bool accepted;
-  } cases[] = {
-      {LocalTime(2024, 4, 27, 23, 59, 59), false}, {LocalTime(2024, 4, 28, 0, 0, 0), true},
-      {LocalTime(2024, 5, 1, 22, 0, 0), true},     {LocalTime(2024, 5, 1, 23, 59, 59), true},
-      {LocalTime(2024, 5, 2, 0, 0, 0), false},
-  };
-  for (const auto& c : cases) {
-    st.st_mtime = c.mtime;
-    st.st_atime = c.mtime;
-    EXPECT_EQ(Filter().TestFile("a.txt", st, c.mtime, 0), c.accepted) << c.mtime;
+  const int64_t start = Filter().FromTime;
+  for (const auto& [mtime, accepted] : {std::pair{start - 1000, false}, std::pair{start, true}}) {
+    st.st_mtime = mtime;
+    EXPECT_EQ(Filter().TestFile("a.txt", st, mtime, 0), accepted) << mtime;
   }
 }
 
@@ -221,6 +227,7 @@ class TestMasksPage : public CFilterMasksDlg {
 
 TEST_F(FilterPagesTest, PresetReplacesTheTypedMasksJoinsTheHistoryAndMarks) {
   TestMasksPage page;
+  page.MaskCombo()->ClearHistory(CFilterMasksDlg::kHistoryName);
   page.MaskCombo()->AddToHistory("*.old");
   page.MaskCombo()->setEditText("*.typed");
   Project().PanesLoaded = 1;

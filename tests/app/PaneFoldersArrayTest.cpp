@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
@@ -73,11 +74,22 @@ TEST_F(PaneFoldersArrayTest, LoadShowsTheListAndWritesNothingBack) {
 TEST_F(PaneFoldersArrayTest, LoadThenSaveRoundTripsTheListExactly) {
   Project().ScanPaths.Add("/with ? mark?7", 0);
   Project().ScanPaths.Add("/名字 带空格 ", 1);
+  Project().ScanPaths.Add("/bad\xff/x", 1);     // not UTF-8
+  Project().ScanPaths.Add("/cut\xe5\x90", 0);  // a character cut short
   const CPathList before = Project().ScanPaths;
   pane.LoadFromSettings();
+  EXPECT_EQ(Lines()[7], QFile::decodeName("/bad\xff/x"));
   pane.SaveToSettings(false);
   EXPECT_TRUE(Project().ScanPaths == before);
   EXPECT_EQ(marks, 0);
+
+  // Lines moved and ticked by the user keep their bytes too.
+  pane.List()->setCurrentRow(7);
+  pane.OnPathMoveUp();
+  pane.List()->item(8)->setCheckState(Qt::Checked);
+  EXPECT_EQ(Paths()[6], "/bad\xff/x");
+  EXPECT_EQ(Paths()[8], "/cut\xe5\x90");
+  EXPECT_EQ(Flags()[8], 1u);
 }
 
 struct CommandCase {

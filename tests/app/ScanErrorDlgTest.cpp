@@ -11,6 +11,7 @@
 #include "app/ScanErrorDlg.h"
 #include "app/ScanEventText.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/SystemError.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -19,14 +20,17 @@ struct EventCase {
   int16_t severity;
   bool hasCode;
   uint32_t code;
-  const char* listText;
+  std::string listText;
   const char* severityText;
   CScanEventText::EImage image;
 };
 
+// The reason the system gives for access denied, as an event carries it beside its code.
+const std::string kAccessDenied = "(Win32 错误代码：5，" + GetSystemErrorText(ERROR_ACCESS_DENIED) + ")";
+
 // Each event is added with the text "无法列出 /data/x".
 const EventCase kCases[] = {
-    {2, true, 5, "无法列出 /data/x (Win32 错误代码：5)", "错误", CScanEventText::kImageError},
+    {2, true, 5, "无法列出 /data/x " + kAccessDenied, "错误", CScanEventText::kImageError},
     {1, true, 0, "无法列出 /data/x", "警告", CScanEventText::kImageWarning},
     {0, false, 7, "无法列出 /data/x", "信息", CScanEventText::kImageInformation},
     {9, false, 0, "无法列出 /data/x", "未知", CScanEventText::kImageError},
@@ -61,7 +65,7 @@ TEST_F(ScanErrorDlgTest, ListsEveryEventWithItsSeverityAndCode) {
     SCOPED_TRACE(i);
     const EventCase& c = kCases[i];
     const CScanErrorEntry entry{"无法列出 /data/x", c.severity, c.code, c.hasCode};
-    EXPECT_EQ(list->topLevelItem(i)->text(0), QString::fromUtf8(c.listText));
+    EXPECT_EQ(list->topLevelItem(i)->text(0), QString::fromStdString(c.listText));
     EXPECT_EQ(list->topLevelItem(i)->text(1), QString::fromUtf8(c.severityText));
     EXPECT_EQ(CScanEventText::SeverityImage(c.severity), c.image);
     EXPECT_EQ(CScanEventText::FileLine(entry), std::string(c.severityText) + " - " + c.listText);
@@ -74,7 +78,7 @@ TEST_F(ScanErrorDlgTest, TheSelectedEventShowsInFullAndNoSelectionKeepsTheText) 
   CScanErrorDlg dlg;
   QTreeWidget* list = List(dlg);
   EXPECT_TRUE(list->topLevelItem(0)->isSelected());
-  EXPECT_EQ(Details(dlg), QStringLiteral("first (Win32 错误代码：13)"));
+  EXPECT_EQ(Details(dlg), QString::fromStdString("first (Win32 错误代码：13，" + GetSystemErrorText(13) + ")"));
   list->setCurrentItem(list->topLevelItem(1));
   EXPECT_EQ(Details(dlg), "second");
   list->clearSelection();
@@ -97,7 +101,7 @@ TEST_F(ScanErrorDlgTest, SavesTheEventsLineByLineReplacingAnOlderFile) {
   dlg.OnSave();
   EXPECT_FALSE(reported);
   EXPECT_EQ(TempDir::ReadFile(path),
-            "错误 - 无法列出 /data/x (Win32 错误代码：5)\r\n"
+            "错误 - 无法列出 /data/x " + kAccessDenied + "\r\n"
             "警告 - 无法列出 /data/x\r\n"
             "信息 - 无法列出 /data/x\r\n"
             "未知 - 无法列出 /data/x\r\n");

@@ -1,4 +1,4 @@
-// Temporary run files: lines round trip, the file goes with the object, failures are thrown, not ignored.
+// Temporary run files: lines round trip, the file never has a name, failures are thrown, not ignored.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -13,37 +13,26 @@
 
 namespace {
 
-TEST(DupFileTempStorage, LinesRoundTripAndTheFileGoesWithTheObject) {
+TEST(DupFileTempStorage, LinesRoundTripInAFileWithoutAName) {
   TempDir dir;
-  std::string path;
-  {
-    CDupFileTempStorage run(dir.Path());
-    path = run.GetPath();
-    const std::string name = std::filesystem::path(path).filename().string();
-    EXPECT_EQ(name.rfind("gmr", 0), 0u);
-    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
-    EXPECT_TRUE(std::filesystem::exists(path));
-    run.WriteLines({"b|1", "", "a%7Cx|2"});
-    run.OpenForWrite();
-    run.WriteLine("last");
-    run.OpenForRead();
-    std::vector<std::string> lines;
-    std::string line;
-    while (run.ReadLine(line)) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"b|1", "", "a%7Cx|2", "last"}));
-  }
-  EXPECT_FALSE(std::filesystem::exists(path));
-}
-
-TEST(DupFileTempStorage, KeptWhenDeleteOnCloseIsCleared) {
-  TempDir dir;
-  std::string path;
-  {
-    CDupFileTempStorage run(dir.Path());
-    run.SetDeleteOnClose(false);
-    path = run.GetPath();
-  }
-  EXPECT_TRUE(std::filesystem::exists(path));
+  const auto entries = [&] {
+    return std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+  };
+  CDupFileTempStorage run(dir.Path());
+  // Nothing in the folder names the run, so nothing can be left behind however the program ends.
+  EXPECT_EQ(entries(), 0);
+  run.WriteLines({"b|1", "", "a%7Cx|2"});
+  run.OpenForWrite();
+  run.WriteLine("last");
+  run.OpenForRead();
+  std::vector<std::string> lines;
+  std::string line;
+  while (run.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"b|1", "", "a%7Cx|2", "last"}));
+  EXPECT_EQ(TempDir::ReadFile(run.GetPath()), "b|1\n\na%7Cx|2\nlast\n");
+  run.WriteLines({"new"});
+  EXPECT_EQ(TempDir::ReadFile(run.GetPath()), "new\n");
+  EXPECT_EQ(entries(), 0);
 }
 
 TEST(DupFileTempStorage, MissingFolderThrows) {

@@ -60,7 +60,7 @@ TEST(DupList, RunsHold4096KeysAndMergeIntoOneSortedStream) {
     EXPECT_EQ(list.GetPendingKeyCount(), c.pendingAfterWalk) << c.files;
     ASSERT_TRUE(list.FinishRuns());
     EXPECT_EQ(list.GetRunCount(), 0u);
-    EXPECT_EQ(TempRunFiles(tmp.Path()).size(), 1u) << "only the stream remains";
+    EXPECT_TRUE(TempRunFiles(tmp.Path()).empty()) << "runs and stream have no names";
     const std::vector<std::string> lines = ReadLines(list.GetStreamPath());
     EXPECT_EQ(lines.size(), static_cast<size_t>(c.files));
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
@@ -80,7 +80,7 @@ TEST(DupList, MoreRunsThanOneMergeTakesStillMergeCompletely) {
   const std::vector<std::string> lines = ReadLines(list.GetStreamPath());
   EXPECT_EQ(lines.size(), static_cast<size_t>(files));
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-  EXPECT_EQ(TempRunFiles(tmp.Path()).size(), 1u);
+  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
 }
 
 TEST(DupList, TheSameFileAddedTwiceIsOneLine) {

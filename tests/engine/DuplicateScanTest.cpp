@@ -289,9 +289,11 @@ TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {
   EXPECT_TRUE(cancelled.groups.empty());
   EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
 
-  // The stream vanishes under the comparison: the scan fails with an event, leaving nothing behind.
-  scan.beforeCompare = [&] { std::filesystem::remove(list.GetStreamPath()); };
-  const TestScanResult failed = scan.Run(list);
+  // No run can be made (the temporary folder is gone): the scan fails with an event, leaving nothing behind.
+  TestScan failing = scan;
+  failing.beforeCompare = nullptr;
+  failing.tempFolder = tmp / "gone";
+  const TestScanResult failed = failing.Run(list);
   EXPECT_FALSE(failed.completed);
   ASSERT_EQ(failed.events.size(), 1u);
   EXPECT_EQ(failed.events[0].severity, kScanEventError);

@@ -1,9 +1,12 @@
 // The scan thread end to end: messages in order, counters, refusals, cancel and pause.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "engine/DupList.h"
@@ -15,6 +18,9 @@
 #include "engine/ScanErrorLog.h"
 #include "tests/engine/EventPump.h"
 #include "tests/engine/HubRecorder.h"
+#include "platform/RegularFile.h"
+#include "tests/support/DeepTree.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -99,12 +105,22 @@ TEST_F(ScanThreadTest, FindsDuplicatesAndAnnouncesEveryPhaseInOrder) {
   EXPECT_EQ(txt->GetDupCount(), 2);
 }
 
-TEST_F(ScanThreadTest, RefusesWithoutMaskOrScanPathAndSendsNothing) {
+TEST_F(ScanThreadTest, RefusesWithoutMaskMatchCriterionOrScanPathAndSendsNothing) {
   EXPECT_FALSE(Scan());
+  EXPECT_EQ(m_thread.GetRefusalReason(), "工程中没有扫描路径。");
   m_project.ScanPaths.Add(m_dir.Path(), 1);
   m_project.Filter.SearchMask = "";
   EXPECT_FALSE(Scan());
+  EXPECT_EQ(m_thread.GetRefusalReason(), "文件名掩码为空：没有文件可以匹配。");
+  m_project.Filter.SearchMask = "*.*";
+  m_project.MatchOptions = CFileMatchOptions{0, 0, 0, 0, 3};
+  EXPECT_FALSE(Scan());
+  EXPECT_EQ(m_thread.GetRefusalReason(), CFolderEnumThread::CheckProject(m_project));
+  EXPECT_NE(m_thread.GetRefusalReason().find("没有选择匹配条件"), std::string::npos);
   EXPECT_TRUE(m_recorder.messages.empty());
+  m_project.MatchOptions.MatchLastMod = 1;
+  EXPECT_TRUE(Scan());
+  EXPECT_EQ(m_thread.GetRefusalReason(), "");
 }
 
 TEST_F(ScanThreadTest, DisabledScanPathStillRunsAScanThatFindsNothing) {
@@ -114,6 +130,57 @@ TEST_F(ScanThreadTest, DisabledScanPathStillRunsAScanThatFindsNothing) {
   ASSERT_TRUE(Scan());
   EXPECT_EQ(Order(), (std::vector<uint32_t>{WM_OPERATION_STARTED, WM_SCAN_ENUM_DONE, WM_OPERATION_FINISHED}));
   EXPECT_EQ(m_list.GetGroupCount(), 0u);
+  // Nothing was looked at, which is not the same as finding no duplicates.
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::NothingScanned));
+}
+
+TEST_F(ScanThreadTest, AScanWithOneFolderToWalkIsCompleteEvenWhenAnotherIsMissing) {
+  m_dir.WriteFile("x.txt", "same");
+  m_project.ScanPaths.Add(m_dir / "missing", 1);
+  m_project.ScanPaths.Add(m_dir.Path(), 1);
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Completed));
+  EXPECT_EQ(CScanErrorLog::GetInstance().Count(), 1u);
+}
+
+TEST_F(ScanThreadTest, CreationDatesOfFilesBeyondThePathLimitAreTheirBirthTimes) {
+  const std::string deep = MakeDeepFolder(m_dir.Path(), PATH_MAX + 100);
+  WriteFileAt(deep, "deep.txt", "same");
+  struct statx birth {};
+  ASSERT_EQ(StatxPath(deep + "/deep.txt", STATX_BTIME, birth), 0);
+  if (!(birth.stx_mask & STATX_BTIME)) GTEST_SKIP() << "the file system keeps no birth times";
+  // The change time moves past the birth time; only the birth time lies in the range.
+  const CPathAt at(deep + "/deep.txt");
+  struct statx now {};
+  for (mode_t mode = 0640; StatxPath(deep + "/deep.txt", STATX_CTIME, now) == 0 &&
+                           now.stx_ctime.tv_sec <= birth.stx_btime.tv_sec;
+       mode ^= 0040) {
+    QThread::msleep(20);
+    ASSERT_EQ(::fchmodat(at.Folder(), at.Name(), mode, 0), 0);
+  }
+  m_project.Filter.DateMatchType = 5;
+  m_project.Filter.FromTime = birth.stx_btime.tv_sec;
+  m_project.Filter.ToTime = birth.stx_btime.tv_sec;
+  m_project.ScanPaths.Add(m_dir.Path(), 1);
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(m_thread.GetFileCount(), 1);
+  EXPECT_EQ(m_thread.GetFilteredCount(), 0);
+}
+
+TEST_F(ScanThreadTest, AHeldScanStopsAfterTheFilesAskedForUntilCancelled) {
+  for (int i = 0; i < 50; ++i) m_dir.WriteFile("h/f" + std::to_string(i) + ".txt", "same");
+  m_project.ScanPaths.Add(m_dir / "h", 1);
+  std::atomic<int> holds{0};
+  m_thread.SetHoldAfterFiles(10, [&] { ++holds; });
+  m_recorder.messages.clear();
+  ASSERT_TRUE(m_thread.StartScan());
+  ASSERT_TRUE(PumpUntil([&] { return m_thread.PauseGate().IsHolding(); }));
+  EXPECT_EQ(holds.load(), 1);
+  EXPECT_EQ(m_thread.GetFileCount(), 10);
+  m_thread.CancelScan();
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Cancelled));
+  m_thread.SetHoldAfterFiles(0, nullptr);
 }
 
 TEST_F(ScanThreadTest, CountsFilteredSkippedAndExcludedEntries) {
@@ -169,7 +236,7 @@ TEST_F(ScanThreadTest, PausedScanResumesAndFinishes) {
 }
 
 TEST_F(ScanThreadTest, UnreadableFolderIsAnEventAndTheScanGoesOn) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  if (RunAsOrdinaryUser()) return;  // the super-user reads every folder
   m_dir.WriteFile("u/a.txt", "same");
   m_dir.WriteFile("u/locked/b.txt", "same");
   chmod((m_dir / "u/locked").c_str(), 0);

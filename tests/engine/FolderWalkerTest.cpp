@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/FolderWalker.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST(FolderWalker, CancelStopsAtTheNextEntry) {
   EXPECT_EQ(files, 1);
 }
 
-/** Walks a tree with a folder that cannot be opened, as an ordinary user; answers what went wrong, or "". */
+/** Walks a tree with a folder that cannot be opened; answers what went wrong, or "". */
 std::string WalkPastLockedFolder(const std::string& root) {
   WalkRecorder recorder(root);
   CFolderWalker walker(WalkOptions{}, recorder.Hooks());
@@ -186,38 +186,20 @@ std::string WalkPastLockedFolder(const std::string& root) {
   const ScanEvent& event = record.events[0];
   std::string expected = "当扫描路径 ";
   expected += root;
-  expected += " 时发生错误。\\locked";
+  expected += " 时发生错误。/locked";
   if (event.text != expected) return "event text: " + event.text;
   if (event.severity != kScanEventWarning || !event.hasCode || event.errorCode != 5) return "event code";
   return "";
 }
 
 TEST(FolderWalker, UnreadableFolderIsAnEventAndTheWalkGoesOn) {
+  if (RunAsOrdinaryUser()) return;  // the super-user reads every folder
   TempDir dir;
   dir.WriteFile("open/a.txt", "a");
   dir.WriteFile("locked/secret.txt", "s");
   dir.WriteFile("z.txt", "z");
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);
-  for (const char* sub : {"open", "open/a.txt", "z.txt"})
-    std::filesystem::permissions(dir / sub, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
   std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
-  if (geteuid() != 0) {
-    EXPECT_EQ(WalkPastLockedFolder(dir.Path()), "");
-    return;
-  }
-  // The super-user reads every folder: walk as an ordinary user in a child process.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
-    _exit(WalkPastLockedFolder(dir.Path()).empty() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WalkPastLockedFolder(dir.Path()), "");
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 namespace {
 
 TEST(GeneralSettings, DefaultsWithoutStoredValuesWriteNothing) {
-  const CGeneralSettings& settings = CGeneralSettings::GetInstance();
+  // Without what earlier tests of this process stored.
+  std::filesystem::remove(CWinRegistry::SettingsFilePath());
+  CGeneralSettings& settings = CGeneralSettings::GetInstance();
+  settings.Load();
   EXPECT_EQ(settings.ShowSplash(), 1);
   EXPECT_EQ(settings.FilterFilenameOnly(), 1);
   EXPECT_EQ(settings.ReopenLastProject(), 1);

@@ -8,6 +8,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/NumberFormatter.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(FileExists, OnlyMissingPathsAreMissing) {
 }
 
 TEST(FileExists, UnreadablePathCountsAsExisting) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
+  if (RunAsOrdinaryUser()) return;  // the super-user reads everything
   TempDir dir;
   dir.WriteFile("locked/f", "x");
   chmod((dir / "locked").c_str(), 0);

@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(IniFile, SaveKeepsBackupAndReplacesAtomically) {
 }
 
 TEST(IniFile, FailedWriteIsReportedAndLeavesTheOldFileWhole) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  if (RunAsOrdinaryUser()) return;  // the super-user writes into read-only folders
   TempDir dir;
   const std::string path = dir.WriteFile("ro/a.ini", "[S]\nK=old\n");
   chmod((dir / "ro").c_str(), 0555);

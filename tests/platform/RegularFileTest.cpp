@@ -9,39 +9,10 @@
 #include <string>
 
 #include "platform/RegularFile.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-// Makes folders below `root` until the path is longer than the system's limit, folder by folder
-// through descriptors (a path that long cannot be made by name), and answers the deepest folder's path.
-std::string MakeDeepFolder(const std::string& root, size_t minLength) {
-  std::string path = root;
-  const std::string name(200, 'd');
-  int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  EXPECT_GE(folder, 0);
-  while (path.size() <= minLength) {
-    EXPECT_EQ(::mkdirat(folder, name.c_str(), 0700), 0);
-    const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    ::close(folder);
-    folder = next;
-    path += "/" + name;
-  }
-  ::close(folder);
-  return path;
-}
-
-void WriteAt(const std::string& folderPath, const std::string& name, const std::string& text) {
-  std::string leaf;
-  int error = 0;
-  const int folder = OpenParentFolder(folderPath + "/" + name, leaf, error);
-  ASSERT_GE(folder, 0) << error;
-  const int fd = ::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  ::close(folder);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  ::close(fd);
-}
 
 std::string ReadAll(int fd) {
   std::string text(64, '\0');
@@ -53,7 +24,7 @@ std::string ReadAll(int fd) {
 TEST(RegularFile, OpensAFileBeyondThePathLimit) {
   TempDir dir;
   const std::string deep = MakeDeepFolder(dir.Path(), 2 * PATH_MAX);
-  WriteAt(deep, "file.txt", "deep content");
+  WriteFileAt(deep, "file.txt", "deep content");
   int error = 0;
   const int fd = OpenRegularFileForReading(deep + "/file.txt", error, LastLink::Refuse);
   ASSERT_GE(fd, 0) << RegularFileErrorText(error);
@@ -93,7 +64,7 @@ TEST(RegularFile, ALongPathToAMissingFileFailsWithItsReason) {
 TEST(RegularFile, ParentFolderOfALongPathNamesTheLeaf) {
   TempDir dir;
   const std::string deep = MakeDeepFolder(dir.Path(), PATH_MAX + 100);
-  WriteAt(deep, "leaf", "x");
+  WriteFileAt(deep, "leaf", "x");
   std::string leaf;
   int error = 0;
   const int folder = OpenParentFolder(deep + "/leaf", leaf, error);
@@ -116,7 +87,7 @@ TEST(RegularFile, ParentFolderRefusesAPathWithoutALeaf) {
 
 TEST(RegularFile, ALinkInTheLastComponentIsRefusedOnlyWhenAsked) {
   TempDir dir;
-  WriteAt(dir.Path(), "target", "t");
+  WriteFileAt(dir.Path(), "target", "t");
   ASSERT_EQ(::symlink("target", (dir.Path() + "/link").c_str()), 0);
   int error = 0;
   EXPECT_EQ(OpenRegularFileForReading(dir.Path() + "/link", error, LastLink::Refuse), -1);

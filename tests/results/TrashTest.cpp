@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 #include "results/DeleteMarkedAction.h"
 #include "results/TrashBin.h"
+#include "platform/RegularFile.h"
 #include "tests/results/FileOpsFixture.h"
+#include "tests/support/DeepTree.h"
 
 namespace {
 
@@ -63,6 +66,27 @@ TEST(TrashTest, FileThatCannotGoToTheTrashStaysAndIsReported) {
 
   std::filesystem::remove_all(TrashHome() + "/data/Trash");
   std::filesystem::rename(TrashHome() + "/data/Trash.aside", TrashHome() + "/data/Trash");
+}
+
+TEST(TrashTest, AFileBeyondThePathLimitStaysWhereItIsAndIsReported) {
+  TrashHome();
+  TempDir dir;
+  const std::string deep = MakeDeepFolder(dir.Path(), PATH_MAX + 100);
+  WriteFileAt(deep, "keep.txt", "precious");
+  struct stat st {};
+  ASSERT_EQ(StatPath(deep + "/keep.txt", st, false), 0);
+  CMarkedFile file;
+  file.path = deep + "/keep.txt";
+  file.device = st.st_dev;
+  file.inode = st.st_ino;
+  file.size = st.st_size;
+  file.lastWriteTime = TimeFromTimespec(st.st_mtim);
+  CDeleteMarkedAction action(true);
+  EXPECT_TRUE(action.Execute(nullptr, {file}, ""));
+  ASSERT_EQ(action.GetFailures().size(), 1u);
+  EXPECT_NE(action.GetFailures()[0].reason.find("路径超过系统的长度上限"), std::string::npos)
+      << action.GetFailures()[0].reason;
+  EXPECT_EQ(ReadFileAt(file.path), "precious");
 }
 
 TEST(TrashTest, PermanentDeleteLeavesAReplacedFileAlone) {

@@ -1,0 +1,220 @@
+// The real program run unattended on awkward trees and projects: names that are not UTF-8, exclusions
+// reached through other spellings, paths beyond the system's limit, byte-order marks, runs that scan nothing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/RegularFile.h"
+#include "platform/SystemError.h"
+#include "tests/e2e/ProgramRun.h"
+#include "tests/support/DeepTree.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr const char* kSame = "the same bytes\n";
+
+class AwkwardTreesTest : public ::testing::Test {
+ protected:
+  // Writes the project, runs it with a CSV report and -exit, and answers how the run ended.
+  ProgramResult RunProject(const std::string& projectText) {
+    const std::string project = m_dir.WriteFile("scan.gmr", projectText);
+    std::filesystem::remove(m_dir / "out.csv");
+    return m_run.Run({"-project:" + project, "-csv:" + (m_dir / "out.csv"), "-exit"});
+  }
+
+  // The report's rows (the header left out).
+  std::vector<std::string> ReportRows() const {
+    const std::string report = TempDir::ReadFile(m_dir / "out.csv");
+    std::vector<std::string> rows;
+    size_t pos = report.find('\n');
+    while (pos != std::string::npos && pos + 1 < report.size()) {
+      const size_t end = report.find('\n', pos + 1);
+      rows.push_back(report.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1));
+      pos = end;
+    }
+    return rows;
+  }
+
+  // True when some row of the report holds `text`.
+  bool Reports(const std::string& text) const {
+    const std::vector<std::string> rows = ReportRows();
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(text) != std::string::npos; });
+  }
+
+  TempDir m_dir;
+  CProgramRun m_run{m_dir.Path()};
+};
+
+TEST_F(AwkwardTreesTest, FolderNamesThatAreNotUtf8ReachTheScanAsTheyAre) {
+  m_dir.WriteFile("t/bad\xff/dup.txt", kSame);
+  m_dir.WriteFile("t/bad\xff/again/dup.txt", kSame);
+  m_dir.WriteFile("t/x/dup.txt", kSame);
+  m_dir.WriteFile("t/y/dup.txt", kSame);
+  // An excluded folder with such a name stays out of the results.
+  ProgramResult result = RunProject(ProjectText({m_dir / "t"}, {m_dir / "t/bad\xff"}));
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_EQ(ReportRows().size(), 2u);
+  EXPECT_TRUE(Reports(m_dir / "t/x"));
+  EXPECT_TRUE(Reports(m_dir / "t/y"));
+  EXPECT_FALSE(Reports("bad"));
+
+  // A scan folder with such a name is scanned.
+  result = RunProject(ProjectText({m_dir / "t/bad\xff"}, {}));
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_EQ(ReportRows().size(), 2u);
+  EXPECT_TRUE(Reports("dup.txt"));
+  EXPECT_EQ(result.errorText.find("时发生错误"), std::string::npos) << result.errorText;
+}
+
+TEST_F(AwkwardTreesTest, AnExcludedFolderStaysOutWhateverPathLeadsToIt) {
+  m_dir.WriteFile("a/ft/usr/dup.txt", kSame);
+  m_dir.WriteFile("a/ft/p/dup.txt", kSame);
+  m_dir.WriteFile("a/ft/q/dup.txt", kSame);
+  std::filesystem::create_directory_symlink(m_dir / "a/ft", m_dir / "link");
+  for (const std::string& scanPath : {m_dir / "a/./ft", m_dir / "a//ft/", m_dir / "link", m_dir / "a/ft"}) {
+    SCOPED_TRACE(scanPath);
+    const ProgramResult result = RunProject(ProjectText({scanPath}, {m_dir / "a/ft/usr"}));
+    EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+    EXPECT_EQ(ReportRows().size(), 2u);
+    EXPECT_FALSE(Reports("usr"));
+  }
+}
+
+TEST_F(AwkwardTreesTest, FilesBeyondThePathLimitAreDatedByTheirBirth) {
+  const std::string deep = MakeDeepFolder(m_dir.Path(), PATH_MAX + 200);
+  WriteFileAt(deep, "dup.txt", kSame);
+  m_dir.WriteFile("dup.txt", kSame);
+  struct statx deepBirth {}, shallowBirth {};
+  ASSERT_EQ(StatxPath(deep + "/dup.txt", STATX_BTIME, deepBirth), 0);
+  ASSERT_EQ(StatxPath(m_dir / "dup.txt", STATX_BTIME, shallowBirth), 0);
+  if (!(deepBirth.stx_mask & STATX_BTIME)) GTEST_SKIP() << "the file system keeps no birth times";
+  // The files' change times move past their birth: only the birth time lies in the range.
+  const int64_t born = std::max(deepBirth.stx_btime.tv_sec, shallowBirth.stx_btime.tv_sec);
+  const int64_t first = std::min(deepBirth.stx_btime.tv_sec, shallowBirth.stx_btime.tv_sec);
+  for (const std::string& file : {deep + "/dup.txt", m_dir / "dup.txt"}) {
+    const CPathAt at(file);
+    struct statx now {};
+    for (mode_t mode = 0640; StatxPath(file, STATX_CTIME, now) == 0 && now.stx_ctime.tv_sec <= born; mode ^= 0040) {
+      ::usleep(20000);
+      ASSERT_EQ(::fchmodat(at.Folder(), at.Name(), mode, 0), 0);
+    }
+    ASSERT_GT(now.stx_ctime.tv_sec, born);
+  }
+
+  const std::string range = "[FilterCriteria]\nDateMatchType=5\nFromTime=" + std::to_string(first) +
+                            "\nToTime=" + std::to_string(born) + "\n[FileMatchOptions]\nMatchContents=0\n";
+  const ProgramResult result = RunProject(ProjectText({m_dir.Path()}, {}, range));
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  ASSERT_EQ(ReportRows().size(), 2u) << TempDir::ReadFile(m_dir / "out.csv");
+  EXPECT_TRUE(Reports(deep));
+}
+
+TEST_F(AwkwardTreesTest, AStoredDateRangeIsAppliedToTheSecond) {
+  // A range that starts at noon: a file written 1,000 s before noon is out of it, though of the same day.
+  const int64_t from = QDateTime(QDate(2024, 3, 12), QTime(12, 0)).toSecsSinceEpoch();
+  const struct {
+    const char* name;
+    int64_t written;
+  } files[] = {{"t/x/dup.txt", from + 10}, {"t/y/dup.txt", from + 20}, {"t/early/dup.txt", from - 1000}};
+  for (const auto& file : files) {
+    const std::string path = m_dir.WriteFile(file.name, kSame);
+    const struct timespec times[2] = {{file.written, 0}, {file.written, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  const std::string range = "[FilterCriteria]\nDateMatchType=4\nFromTime=" + std::to_string(from) +
+                            "\nToTime=" + std::to_string(from + 3600) + "\n";
+  const ProgramResult result = RunProject(ProjectText({m_dir / "t"}, {}, range));
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_EQ(ReportRows().size(), 2u);
+  EXPECT_FALSE(Reports("early"));
+}
+
+TEST_F(AwkwardTreesTest, AByteOrderMarkBeforeTheFirstSectionIsReadPast) {
+  m_dir.WriteFile("t/x/dup.txt", kSame);
+  m_dir.WriteFile("t/y/dup.txt", kSame);
+  // The scan paths come first: a section that could not be read would leave the project without any.
+  const ProgramResult result = RunProject("\xEF\xBB\xBF[ScanPaths]\nScanPath0=" + (m_dir / "t") + "?1\n");
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_EQ(ReportRows().size(), 2u);
+}
+
+TEST_F(AwkwardTreesTest, ARunThatCouldWalkNoScanFolderFailsWithTheReason) {
+  m_dir.WriteFile("a-file", kSame);
+  struct Case {
+    std::string scanPath;
+    int error;
+  };
+  for (const Case& c : {Case{m_dir / "missing", ENOENT}, Case{m_dir / "a-file", ENOTDIR}}) {
+    SCOPED_TRACE(c.scanPath);
+    const ProgramResult result = RunProject(ProjectText({c.scanPath}, {}));
+    EXPECT_EQ(result.exitStatus, 4) << result.errorText;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv"));
+    EXPECT_NE(result.errorText.find("没有扫描任何文件夹"), std::string::npos) << result.errorText;
+    // The event names the folder, joined with "/" and nothing stray, and gives the system's reason.
+    const std::string event = "当扫描路径 " + c.scanPath + " 时发生错误。 (Win32 错误代码：" +
+                              std::to_string(WinErrorFromErrno(c.error)) + "，" +
+                              GetSystemErrorText(WinErrorFromErrno(c.error)) + ")";
+    EXPECT_NE(result.errorText.find(event), std::string::npos) << result.errorText;
+    EXPECT_EQ(result.errorText.find('\\'), std::string::npos) << result.errorText;
+  }
+  const ProgramResult disabled =
+      RunProject("[ScanPaths]\nScanPath0=" + (m_dir / "t") + "?0\n");
+  EXPECT_EQ(disabled.exitStatus, 4) << disabled.errorText;
+}
+
+TEST_F(AwkwardTreesTest, AScanFolderThatCannotBeOpenedIsNothingScanned) {
+  if (RunAsOrdinaryUser()) return;  // the super-user opens every folder
+  m_dir.WriteFile("locked/dup.txt", kSame);
+  ASSERT_EQ(::chmod((m_dir / "locked").c_str(), 0), 0);
+  const ProgramResult result = RunProject(ProjectText({m_dir / "locked"}, {}));
+  EXPECT_EQ(result.exitStatus, 4) << result.errorText;
+  EXPECT_NE(result.errorText.find(GetSystemErrorText(ERROR_ACCESS_DENIED)), std::string::npos) << result.errorText;
+}
+
+TEST_F(AwkwardTreesTest, AProjectThatCanMatchNothingIsRefusedAsTheWindowRefusesIt) {
+  m_dir.WriteFile("t/x/dup.txt", kSame);
+  m_dir.WriteFile("t/y/dup.txt", kSame);
+  struct Case {
+    const char* name;
+    std::string sections;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty mask list", "[FilterCriteria]\nSearchMask=\n", "文件名掩码为空"},
+      {"blank mask list", "[FilterCriteria]\nSearchMask= ;, \n", "文件名掩码为空"},
+      {"no match criterion",
+       "[FileMatchOptions]\nMatchFileNames=0\nMatchFileSizes=0\nMatchContents=0\nMatchLastMod=0\n", "没有选择匹配条件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = RunProject(ProjectText({m_dir / "t"}, {}, c.sections));
+    EXPECT_EQ(result.exitStatus, 4) << result.errorText;
+    EXPECT_NE(result.errorText.find("扫描初始化进程失败"), std::string::npos) << result.errorText;
+    EXPECT_NE(result.errorText.find(c.reason), std::string::npos) << result.errorText;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv"));
+  }
+}
+
+TEST_F(AwkwardTreesTest, TheEndOfEachScanIsLoggedWhenAsked) {
+  m_dir.WriteFile("t/x/dup.txt", kSame);
+  m_dir.WriteFile("t/y/dup.txt", kSame);
+  m_run.SetEnv("GEMINOR_DEBUG_SCAN_END", "1");
+  const ProgramResult result = RunProject(ProjectText({m_dir / "t"}, {}));
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_NE(result.errorText.find("geminor: scan end: posted to "), std::string::npos) << result.errorText;
+  EXPECT_NE(result.errorText.find("geminor: scan end: handled by CMainFrame"), std::string::npos) << result.errorText;
+  EXPECT_NE(result.errorText.find("geminor: scan end: handled by CDupScanProgressDlg"), std::string::npos)
+      << result.errorText;
+}
+
+}  // namespace

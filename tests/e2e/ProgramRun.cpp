@@ -1,0 +1,102 @@
+// Runs the real program headless, as a script or cron job would, in a folder a test made.
+#include "tests/e2e/ProgramRun.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLongestRunMs = 120000;
+
+std::string ProgramPath() {
+  const char* dir = std::getenv("GEMINOR_BIN_DIR");
+  const std::string folder = dir != nullptr && *dir != '\0' ? dir : QCoreApplication::applicationDirPath().toStdString();
+  return folder + "/geminor";
+}
+
+QString Text(const std::string& bytes) { return QString::fromStdString(bytes); }
+
+}  // namespace
+
+CProgramRun::CProgramRun(const std::string& folder)
+    : m_folder(folder), m_tempFolder(folder + "/tmp"), m_env(QProcessEnvironment::systemEnvironment()) {
+  for (const char* sub : {"/tmp", "/config", "/home"}) ::mkdir((folder + sub).c_str(), 0700);
+  m_env.insert("TMPDIR", Text(m_tempFolder));
+  m_env.insert("QT_QPA_PLATFORM", "offscreen");
+  m_env.insert("GEMINOR_CONFIG_DIR", Text(folder + "/config"));
+  m_env.insert("GEMINOR_HOME", Text(folder + "/home"));
+  m_env.insert("XDG_RUNTIME_DIR", Text(folder + "/home"));
+  m_env.remove("GEMINOR_DEBUG_SCAN_END");
+  m_env.remove("GEMINOR_DEBUG_HOLD_SCAN");
+}
+
+void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
+
+ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
+  Start(args);
+  return Finish();
+}
+
+void CProgramRun::Start(const std::vector<std::string>& args) {
+  m_process.setProcessEnvironment(m_env);
+  m_process.setWorkingDirectory(Text(m_folder));
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << Text(arg);
+  m_errorText.clear();
+  m_process.start(Text(ProgramPath()), arguments);
+  EXPECT_TRUE(m_process.waitForStarted(kLongestRunMs)) << "the program did not start";
+}
+
+bool CProgramRun::WaitForErrorText(const std::string& text) {
+  QElapsedTimer timer;
+  timer.start();
+  while (m_errorText.find(text) == std::string::npos) {
+    if (m_process.state() == QProcess::NotRunning || timer.elapsed() > kLongestRunMs) return false;
+    m_process.waitForReadyRead(100);
+    m_errorText += m_process.readAllStandardError().toStdString();
+  }
+  return true;
+}
+
+void CProgramRun::Signal(int signalNumber) {
+  ASSERT_NE(m_process.processId(), 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(m_process.processId()), signalNumber), 0);
+}
+
+ProgramResult CProgramRun::Finish() {
+  ProgramResult result;
+  if (!m_process.waitForFinished(kLongestRunMs)) {
+    m_process.kill();
+    m_process.waitForFinished();
+    ADD_FAILURE() << "the program did not end";
+  }
+  result.normalExit = m_process.exitStatus() == QProcess::NormalExit;
+  result.exitStatus = m_process.exitCode();
+  m_errorText += m_process.readAllStandardError().toStdString();
+  result.errorText = m_errorText;
+  return result;
+}
+
+std::vector<std::string> CProgramRun::TempFolderEntries() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(m_tempFolder, error))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+std::string ProjectText(const std::vector<std::string>& scanPaths, const std::vector<std::string>& excludedPaths,
+                        const std::string& extraSections) {
+  std::string text = "[General]\nVersion=1.0\n[ScanPaths]\n";
+  for (size_t i = 0; i < scanPaths.size(); ++i) text += "ScanPath" + std::to_string(i) + "=" + scanPaths[i] + "?1\n";
+  text += "[ExcludedPaths]\n";
+  for (size_t i = 0; i < excludedPaths.size(); ++i)
+    text += "ScanPath" + std::to_string(i) + "=" + excludedPaths[i] + "?1\n";
+  return text + extraSections;
+}

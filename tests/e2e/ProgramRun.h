@@ -1,0 +1,54 @@
+// Runs the real program headless, as a script or cron job would, in a folder a test made.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <string>
+#include <vector>
+
+/** How a run of the program ended. */
+struct ProgramResult {
+  int exitStatus = -1;
+  bool normalExit = false;
+  std::string errorText;  ///< everything it wrote to standard error
+};
+
+/**
+ * One run of the `geminor` program beside the test binary, offscreen, with its settings, data and temporary
+ * folders inside `folder` (the temporary folder, `folder`/tmp, is made here and starts empty).
+ */
+class CProgramRun {
+ public:
+  explicit CProgramRun(const std::string& folder);
+
+  /** Sets an environment variable of the run. */
+  void SetEnv(const std::string& name, const std::string& value);
+  /** The run's temporary folder ($TMPDIR). */
+  const std::string& TempFolder() const { return m_tempFolder; }
+
+  /** Runs the program with `args` to its end (at most two minutes). */
+  ProgramResult Run(const std::vector<std::string>& args);
+
+  /** Starts the program with `args` and returns at once. */
+  void Start(const std::vector<std::string>& args);
+  /** Waits until the program has written `text` to standard error; false when it ended or two minutes passed. */
+  bool WaitForErrorText(const std::string& text);
+  /** Sends a signal to the started program. */
+  void Signal(int signalNumber);
+  /** Waits for the started program to end (at most two minutes). */
+  ProgramResult Finish();
+
+  /** The names in the run's temporary folder. */
+  std::vector<std::string> TempFolderEntries() const;
+
+ private:
+  std::string m_folder;
+  std::string m_tempFolder;
+  QProcessEnvironment m_env;
+  QProcess m_process;
+  std::string m_errorText;
+};
+
+/** A project file's text with one line per scan path and excluded path, each enabled, and the given extra lines. */
+std::string ProjectText(const std::vector<std::string>& scanPaths, const std::vector<std::string>& excludedPaths,
+                        const std::string& extraSections = std::string());

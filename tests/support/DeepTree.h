@@ -1,0 +1,21 @@
+// Folder trees deeper than the system's path limit, made and read through descriptors.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+/**
+ * Makes folders below `root`, each named by 200 "d", until the path is longer than `minLength`, and
+ * answers the deepest folder's path. The folders are made one by one through descriptors, as a path that
+ * long cannot be made by name.
+ */
+std::string MakeDeepFolder(const std::string& root, size_t minLength);
+
+/** Writes a new file `name` holding `text` in the folder at `folderPath`, however long that path is. */
+void WriteFileAt(const std::string& folderPath, const std::string& name, const std::string& text);
+
+/** True when a file or folder exists at `path`, however long the path is (a link is not followed). */
+bool ExistsAt(const std::string& path);
+
+/** The whole content of the file at `path`, however long the path is; empty when it cannot be read. */
+std::string ReadFileAt(const std::string& path);

@@ -1,0 +1,12 @@
+// Running a test with an ordinary user's rights, also when the tests run as the super-user.
+#pragma once
+
+/**
+ * For a test whose subject is a refusal of the file system (a folder that cannot be read, one that cannot be
+ * written). Answers false in an ordinary user's process: the test goes on as written. In the super-user's
+ * process, which no permission stops, it runs the current test again in a new process of this test program
+ * as the unprivileged user 65534 (group 65534, no supplementary groups), takes that run's outcome as the
+ * test's, and answers true: the caller returns at once. Where the rights cannot be dropped (a super-user
+ * without the capability to change its user), the test is skipped with that reason.
+ */
+bool RunAsOrdinaryUser();
