@@ -24,8 +24,7 @@ namespace {
 constexpr int kHeadStep = 0;
 constexpr int kTailStep = 1;
 constexpr int kFirstMiddleStep = 2;
-/** Last blocks kept aside for the user's hash, all candidates together; beyond it a last block is read again. */
-constexpr size_t kMaxRetainedTails = 64 << 20;
+constexpr size_t kDefaultRetainedTails = 64 << 20;
 
 constexpr int64_t H = CContentMatcher::kHeadSize;
 constexpr int64_t T = CContentMatcher::kTailSize;
@@ -99,7 +98,8 @@ CContentMatcher::CContentMatcher(int hashType, const ContentCheckOptions& option
       m_pool(pool),
       m_cancel(cancel),
       m_pauseGate(std::move(pauseGate)),
-      m_maxOpenFiles(options.maxOpenFiles != 0 ? options.maxOpenFiles : DefaultMaxOpenFiles()) {
+      m_maxOpenFiles(options.maxOpenFiles != 0 ? options.maxOpenFiles : DefaultMaxOpenFiles()),
+      m_maxRetainedTails(options.maxRetainedTailBytes != 0 ? options.maxRetainedTailBytes : kDefaultRetainedTails) {
   if (!m_options.hashFactory) m_options.hashFactory = &CContentHash::Make;
 }
 
@@ -222,7 +222,7 @@ bool CContentMatcher::ReadTail(Candidate& candidate, int64_t size) {
   // A last block right after the head completes the file; a later one waits for the chunks between them.
   if (start == H) return ReadRange(candidate, EContentStep::Tail, start, size, Sink::Hash);
   const size_t length = static_cast<size_t>(size - start);
-  candidate.tailRetained = m_retainedTails.fetch_add(length) + length <= kMaxRetainedTails;
+  candidate.tailRetained = m_retainedTails.fetch_add(length) + length <= m_maxRetainedTails;
   if (!candidate.tailRetained) m_retainedTails.fetch_sub(length);
   return ReadRange(candidate, EContentStep::Tail, start, size, candidate.tailRetained ? Sink::Keep : Sink::None);
 }

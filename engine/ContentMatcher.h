@@ -22,6 +22,9 @@ struct ContentCheckOptions {
   unsigned threads = 0;
   /** Candidate files held open at once between stages; 0 for a share of the process's descriptor limit. */
   size_t maxOpenFiles = 0;
+  /** Bytes of last blocks kept aside for the hash, all files together; 0 for 64 MiB. Beyond it a last block
+   *  is read a second time, for the hash alone. */
+  size_t maxRetainedTailBytes = 0;
 };
 
 /**
@@ -98,6 +101,7 @@ class CContentMatcher {
   const std::atomic<bool>* m_cancel;
   std::function<void()> m_pauseGate;
   size_t m_maxOpenFiles;
+  size_t m_maxRetainedTails;
   std::atomic<size_t> m_openFiles{0};
   std::atomic<size_t> m_retainedTails{0};
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -266,6 +267,67 @@ TEST(DuplicateScan, AChecksumCollisionNeverGroupsDifferentFiles) {
       EXPECT_EQ(list.GetGroups()[0]->GetFiles()[0].GetContentHash(), "DEADBEEF");
     }
   }
+}
+
+TEST(DuplicateScan, AFileBeyondThePathLimitIsFoundByItsContent) {
+  TempDir dir, tmp;
+  std::filesystem::create_directory(dir / "deep");
+  const std::string deep = MakeDeepFolder(dir / "deep", 4200);
+  ASSERT_GT(deep.size(), 4096u);
+  WriteFileAt(deep, "far.bin", std::string(100 * 1024, 'f'));
+  dir.WriteFile("near.bin", std::string(100 * 1024, 'f'));
+  dir.WriteFile("other.bin", std::string(100 * 1024, 'o'));
+  CDupList list;
+  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
+                      tmp.Path(), nullptr};
+  const TestScanResult result = scan.Run(list);
+  EXPECT_TRUE(result.events.empty());
+  ASSERT_EQ(result.groups.size(), 1u);
+  EXPECT_EQ(result.groups[0], (std::vector<std::string>{deep.substr(dir.Path().size() + 1) + "/far.bin", "near.bin"}));
+  ASSERT_EQ(list.GetGroupCount(), 1u);
+  EXPECT_EQ(list.GetGroups()[0]->GetFiles()[0].GetContentHash(), list.GetGroups()[0]->GetFiles()[1].GetContentHash());
+}
+
+TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
+  TempDir dir;
+  // Many blocks of equal-size files, some equal, some differing late, some replaced after the walk.
+  const auto name = [](int i) { return "d" + std::to_string(i % 7) + "/f" + std::to_string(i); };
+  std::vector<std::string> contents;
+  for (int i = 0; i < 300; ++i) {
+    const std::string body = std::string(static_cast<size_t>(100 + i % 37) * 1000, static_cast<char>('a' + i % 3));
+    contents.push_back(i % 5 == 0 ? body + "!" : body);
+    dir.WriteFile(name(i), contents.back());
+  }
+  const auto run = [&](unsigned threads) {
+    TempDir tmp;
+    CDupList list;
+    std::vector<int32_t> progress;
+    list.SetProgressHandler([&progress](int32_t count) { progress.push_back(count); }, 3);
+    ContentCheckOptions content;
+    content.threads = threads;
+    TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, content, tmp.Path(),
+                  [&] {
+                    for (int i = 0; i < 300; i += 11) {
+                      dir.WriteFile(name(i) + ".new", contents[static_cast<size_t>(i)]);
+                      std::filesystem::rename(dir / (name(i) + ".new"), dir / name(i));
+                    }
+                  }};
+    const TestScanResult result = scan.Run(list);
+    std::vector<std::string> order;
+    for (const auto& group : list.GetGroups())
+      for (const CDupFileInfo& file : group->GetFiles()) order.push_back(file.GetFullPath() + " " + file.GetContentHash());
+    std::vector<std::string> events;
+    for (const ScanEvent& event : result.events) events.push_back(event.text);
+    return std::tuple(order, progress, events);
+  };
+  const auto one = run(1);
+  EXPECT_FALSE(std::get<0>(one).empty());
+  EXPECT_FALSE(std::get<1>(one).empty());
+  EXPECT_FALSE(std::get<2>(one).empty());
+  const auto eight = run(8);
+  EXPECT_EQ(std::get<0>(one), std::get<0>(eight));
+  EXPECT_EQ(std::get<1>(one), std::get<1>(eight));
+  EXPECT_EQ(std::get<2>(one), std::get<2>(eight));
 }
 
 TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {
