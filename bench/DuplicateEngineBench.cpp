@@ -40,18 +40,21 @@ class BenchTree {
   std::string m_root;
 };
 
+// A walk of 20,000 files in 200 folders, by the threads that read folders (1: the walk alone).
 void BM_WalkManySmallFiles(benchmark::State& state) {
   static const BenchTree tree("walk", 200, 100, 1000, 16);
   int64_t files = 0;
   for (auto _ : state) {
     CFolderWalker::Hooks hooks;
     hooks.onFile = [&files](const std::string&, std::string_view, const struct stat&, uint32_t) { ++files; };
-    CFolderWalker walker(WalkOptions{}, hooks);
+    WalkOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    CFolderWalker walker(options, hooks);
     walker.Walk(tree.Root());
   }
   state.SetItemsProcessed(files);
 }
-BENCHMARK(BM_WalkManySmallFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkManySmallFiles)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_SortAndMergeKeys(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));

@@ -123,8 +123,8 @@ void CFolderEnumThread::SetHoldAfterFiles(int32_t files, std::function<void()> o
 }
 
 void CFolderEnumThread::PassPauseGate() {
-  if (m_holdPending && m_files.load(std::memory_order_relaxed) >= m_holdAfterFiles) {
-    m_holdPending = false;
+  if (m_holdPending.load(std::memory_order_relaxed) && m_files.load(std::memory_order_relaxed) >= m_holdAfterFiles &&
+      m_holdPending.exchange(false)) {
     m_pause.Pause();
     if (m_onHold) m_onHold();
   }

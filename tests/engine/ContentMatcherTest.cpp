@@ -317,7 +317,11 @@ class BusyPoolTest : public ::testing::TestWithParam<EContentStep> {
   /** Eight equal files of 3 MiB: every one takes part in every stage. */
   void SetUp() override {
     const std::string body = Body(3 * MiB);
-    for (int i = 0; i < 8; ++i) m_block.push_back(Record(m_dir.WriteFile("f" + std::to_string(i), body)));
+    for (int i = 0; i < 8; ++i) {
+      std::string name = "f";
+      name += std::to_string(i);
+      m_block.push_back(Record(m_dir.WriteFile(name, body)));
+    }
   }
 
   TempDir m_dir;
