@@ -158,10 +158,12 @@ bool CDupList::CompareSortedStream(int32_t filesFound) {
     }
     if (!IsCancelled()) {
       CloseBlock(block);
-      ComparePendingContents();
+      StartComparing();
     }
+    FinishComparing(!IsCancelled());
     m_stream->Close();
   } catch (const CTempRunError& error) {
+    FinishComparing(false);
     Fail(error);
   }
   m_pending.clear();
@@ -177,44 +179,61 @@ void CDupList::CloseBlock(PendingBlock& block) {
   if (block.records.size() < 2 || !m_options.HasCriterion()) block.records.clear();
   block.needsContent = m_options.contents && !block.records.empty();
   if (block.records.empty() && block.progressCalls == 0 && block.events.empty()) return;
-  if (m_pending.empty() && !block.needsContent) {
+  if (m_pending.empty() && !m_comparing.joinable() && !block.needsContent) {
     CommitBlock(block);
     return;
   }
   if (block.needsContent) {
     m_pendingFiles += block.records.size();
     m_pendingBytes += static_cast<int64_t>(block.records.size()) * block.records.front().GetSize();
+  } else if (block.records.empty() && !m_pending.empty() && m_pending.back().records.empty()) {
+    // Lines between two blocks to compare leave only progress and events: one entry keeps them all.
+    m_pending.back().progressCalls += block.progressCalls;
+    for (ScanEvent& event : block.events) m_pending.back().events.push_back(std::move(event));
+    return;
   }
   m_pending.push_back(std::move(block));
-  if (m_pendingFiles >= kContentBatchFiles || m_pendingBytes >= kContentBatchBytes) ComparePendingContents();
+  if (m_pendingFiles >= kContentBatchFiles || m_pendingBytes >= kContentBatchBytes) StartComparing();
 }
 
-void CDupList::ComparePendingContents() {
-  std::vector<std::vector<CDupFileInfo>*> blocks;
-  for (PendingBlock& pending : m_pending)
-    if (pending.needsContent) blocks.push_back(&pending.records);
-  if (!blocks.empty()) {
-    if (!m_pool) m_pool = std::make_unique<CWorkerPool>(m_contentOptions.threads != 0 ? m_contentOptions.threads
-                                                                                     : CWorkerPool::DefaultSize());
-    CContentMatcher matcher(m_options.hashType, m_contentOptions, *m_pool, &m_cancel, m_pauseGate);
-    std::vector<CContentMatcher::BlockResult> results = matcher.Classify(blocks);
-    // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
-    if (IsCancelled()) return;
-    size_t next = 0;
-    for (PendingBlock& pending : m_pending) {
-      if (!pending.needsContent) continue;
-      CContentMatcher::BlockResult& result = results[next++];
-      pending.classes = std::move(result.classes);
-      for (ScanEvent& event : result.events) pending.events.push_back(std::move(event));
-    }
-  }
-  for (PendingBlock& pending : m_pending) {
-    if (IsCancelled()) break;
-    CommitBlock(pending);
-  }
+void CDupList::StartComparing() {
+  // One batch is compared while the next is read from the stream; they are committed in stream order.
+  FinishComparing(true);
+  if (IsCancelled()) return;
+  m_compared = std::move(m_pending);
   m_pending.clear();
   m_pendingFiles = 0;
   m_pendingBytes = 0;
+  std::vector<std::vector<CDupFileInfo>*> blocks;
+  for (PendingBlock& pending : m_compared)
+    if (pending.needsContent) blocks.push_back(&pending.records);
+  if (blocks.empty()) return;
+  if (!m_pool) m_pool = std::make_unique<CWorkerPool>(m_contentOptions.threads != 0 ? m_contentOptions.threads
+                                                                                   : CWorkerPool::DefaultSize());
+  m_comparing = std::thread([this, blocks = std::move(blocks)] {
+    CContentMatcher matcher(m_options.hashType, m_contentOptions, *m_pool, &m_cancel, m_pauseGate);
+    m_comparedResults = matcher.Classify(blocks);
+  });
+}
+
+void CDupList::FinishComparing(bool commit) {
+  if (m_comparing.joinable()) m_comparing.join();
+  // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
+  if (commit && !IsCancelled()) {
+    size_t next = 0;
+    for (PendingBlock& compared : m_compared) {
+      if (!compared.needsContent || next >= m_comparedResults.size()) continue;
+      CContentMatcher::BlockResult& result = m_comparedResults[next++];
+      compared.classes = std::move(result.classes);
+      for (ScanEvent& event : result.events) compared.events.push_back(std::move(event));
+    }
+    for (PendingBlock& compared : m_compared) {
+      if (IsCancelled()) break;
+      CommitBlock(compared);
+    }
+  }
+  m_compared.clear();
+  m_comparedResults.clear();
 }
 
 void CDupList::CommitBlock(PendingBlock& block) {

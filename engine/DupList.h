@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/ContentMatcher.h"
@@ -125,7 +126,8 @@ class CDupList {
   };
 
   void CloseBlock(PendingBlock& block);
-  void ComparePendingContents();
+  void StartComparing();
+  void FinishComparing(bool commit);
   void CommitBlock(PendingBlock& block);
   void AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members);
 
@@ -150,6 +152,10 @@ class CDupList {
   size_t m_pendingFiles = 0;
   int64_t m_pendingBytes = 0;
   std::unique_ptr<CWorkerPool> m_pool;
+  /** The batch being compared on m_comparing while the stream is read on, and what the comparison found. */
+  std::vector<PendingBlock> m_compared;
+  std::vector<CContentMatcher::BlockResult> m_comparedResults;
+  std::thread m_comparing;
   std::vector<std::unique_ptr<CDupGroup>> m_groups;
   std::string m_keyBuffer;
   std::atomic<int32_t> m_duplicateCount{0};

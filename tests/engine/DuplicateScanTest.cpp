@@ -291,7 +291,13 @@ TEST(DuplicateScan, AFileBeyondThePathLimitIsFoundByItsContent) {
 TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
   TempDir dir;
   // Many blocks of equal-size files, some equal, some differing late, some replaced after the walk.
-  const auto name = [](int i) { return "d" + std::to_string(i % 7) + "/f" + std::to_string(i); };
+  const auto name = [](int i) {
+    std::string path = "d";
+    path += std::to_string(i % 7);
+    path += "/f";
+    path += std::to_string(i);
+    return path;
+  };
   std::vector<std::string> contents;
   for (int i = 0; i < 300; ++i) {
     const std::string body = std::string(static_cast<size_t>(100 + i % 37) * 1000, static_cast<char>('a' + i % 3));
