@@ -49,9 +49,8 @@ class CFolderLister::Request {
  public:
   enum class State { Queued, Running, Done, Taken };
 
-  Request(int parentFd, std::string name, NeedsStatus needsStatus, size_t depth, uint64_t sequence)
-      : parentFd(parentFd), name(std::move(name)), needsStatus(std::move(needsStatus)), depth(depth),
-        sequence(sequence) {}
+  Request(int parentFd, std::string name, std::string path, size_t depth, uint64_t sequence)
+      : parentFd(parentFd), name(std::move(name)), path(std::move(path)), depth(depth), sequence(sequence) {}
 
   /** True when this request is needed by the walk before `other`. */
   bool Before(const Request& other) const {
@@ -60,15 +59,16 @@ class CFolderLister::Request {
 
   const int parentFd;
   const std::string name;
-  const NeedsStatus needsStatus;
+  const std::string path;
   const size_t depth;
   const uint64_t sequence;
   State state = State::Queued;
   Result result;
 };
 
-CFolderLister::CFolderLister(unsigned helpers, const std::atomic<bool>* cancel, std::function<void()> pauseGate)
-    : m_cancel(cancel), m_pauseGate(std::move(pauseGate)) {
+CFolderLister::CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, const std::atomic<bool>* cancel,
+                             std::function<void()> pauseGate)
+    : m_needsStatusIn(std::move(needsStatusIn)), m_cancel(cancel), m_pauseGate(std::move(pauseGate)) {
   for (unsigned i = 0; i < helpers; ++i) m_helpers.emplace_back([this] { Help(); });
 }
 
@@ -81,9 +81,10 @@ CFolderLister::~CFolderLister() {
   for (std::thread& helper : m_helpers) helper.join();
 }
 
-CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string& name,
-                                                 const NeedsStatus& needsStatus, const std::atomic<bool>* cancel) {
+CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string& name, const std::string& path,
+                                                 const NeedsStatusIn& needsStatusIn, const std::atomic<bool>* cancel) {
   Result result;
+  result.name = name;
   const int fd = ::openat(parentFd, name.c_str(), kFolderOpenFlags);
   if (fd < 0) {
     result.openError = errno;
@@ -92,17 +93,33 @@ CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string
   // A folder whose status cannot be taken keeps a zero identity, which no listed folder has.
   if (::fstat(fd, &result.st) != 0) result.st = {};
   result.listing = std::make_unique<CFolderListing>();
-  result.listing->Read(fd, needsStatus, cancel);
+  result.listing->Read(fd, needsStatusIn(path), cancel);
   return result;
 }
 
-std::shared_ptr<CFolderLister::Request> CFolderLister::Prefetch(int parentFd, std::string name,
-                                                                NeedsStatus needsStatus, size_t depth) {
+void CFolderLister::ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
+                                 const std::atomic<bool>* cancel, size_t& entries, size_t& folders) {
+  if (!result.listing || result.listing->Fd() < 0) return;
+  const CFolderListing& listing = *result.listing;
+  entries += listing.Entries().size();
+  for (const CFolderListing::Entry& entry : listing.Entries()) {
+    if (entries >= kBundleEntries || folders >= kBundleFolders) return;
+    if (entry.statError != 0 || !S_ISDIR(entry.st.st_mode) || entry.st.st_dev != result.st.st_dev) continue;
+    const std::string name = listing.Name(entry);
+    const std::string childPath = path.back() == '/' ? path + name : path + "/" + name;
+    ++folders;
+    result.children.push_back(OpenAndList(listing.Fd(), name, childPath, needsStatusIn, cancel));
+    ListChildren(result.children.back(), childPath, needsStatusIn, cancel, entries, folders);
+  }
+}
+
+std::shared_ptr<CFolderLister::Request> CFolderLister::Prefetch(int parentFd, std::string name, std::string path,
+                                                                size_t depth) {
   if (m_helpers.empty()) return nullptr;
   std::shared_ptr<Request> request;
   {
     std::lock_guard lock(m_mutex);
-    request = std::make_shared<Request>(parentFd, std::move(name), std::move(needsStatus), depth, m_nextSequence++);
+    request = std::make_shared<Request>(parentFd, std::move(name), std::move(path), depth, m_nextSequence++);
     m_queue.push_back(request);
   }
   m_work.notify_one();
@@ -129,7 +146,10 @@ void CFolderLister::Help() {
     request->state = Request::State::Running;
     lock.unlock();
     if (m_pauseGate) m_pauseGate();
-    Result result = OpenAndList(request->parentFd, request->name, request->needsStatus, m_cancel);
+    Result result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_cancel);
+    size_t entries = 0;
+    size_t folders = 0;
+    ListChildren(result, request->path, m_needsStatusIn, m_cancel, entries, folders);
     lock.lock();
     request->result = std::move(result);
     request->state = Request::State::Done;
@@ -145,7 +165,7 @@ CFolderLister::Result CFolderLister::Take(const std::shared_ptr<Request>& reques
     request->state = Request::State::Taken;
     std::erase(m_queue, request);
     lock.unlock();
-    return OpenAndList(request->parentFd, request->name, request->needsStatus, m_cancel);
+    return OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_cancel);
   }
   m_done.wait(lock, [&] { return request->state != Request::State::Running; });
   request->state = Request::State::Taken;

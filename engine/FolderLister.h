@@ -68,32 +68,44 @@ class CFolderLister {
   static constexpr size_t kMaxAheadListings = 256;
   static constexpr size_t kMaxAheadEntries = 1 << 16;
 
+  /** A request lists its folder's subfolders (same device) with it, up to this many entries and folders in all. */
+  static constexpr size_t kBundleEntries = 4096;
+  static constexpr size_t kBundleFolders = 64;
+
   using NeedsStatus = std::function<bool(std::string_view name, unsigned char type)>;
+  /** Which entries of the folder at a path need their status. */
+  using NeedsStatusIn = std::function<NeedsStatus(const std::string& folder)>;
 
   /** The outcome of opening and listing one subfolder. */
   struct Result {
+    /** The subfolder's name in its parent. */
+    std::string name;
     /** errno when the subfolder could not be opened; 0 otherwise. */
     int openError = 0;
     /** The opened folder's status (its identity). */
     struct stat st {};
     std::unique_ptr<CFolderListing> listing;
+    /** Subfolders listed with it, in the order of its entries (a small subtree comes in one piece). */
+    std::vector<Result> children;
   };
   class Request;
 
   /** `helpers` threads (none: every listing is made on the walk's thread). */
-  CFolderLister(unsigned helpers, const std::atomic<bool>* cancel, std::function<void()> pauseGate);
+  CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, const std::atomic<bool>* cancel,
+                std::function<void()> pauseGate);
   /** Ends the helpers; requests still queued are dropped. */
   ~CFolderLister();
   CFolderLister(const CFolderLister&) = delete;
   CFolderLister& operator=(const CFolderLister&) = delete;
 
-  /** Opens `name` in the folder `parentFd` (no link followed) and lists it with `needsStatus`. */
-  static Result OpenAndList(int parentFd, const std::string& name, const NeedsStatus& needsStatus,
-                            const std::atomic<bool>* cancel);
+  /** Opens `name` (at `path`) in the folder `parentFd` (no link followed) and lists it. */
+  static Result OpenAndList(int parentFd, const std::string& name, const std::string& path,
+                            const NeedsStatusIn& needsStatusIn, const std::atomic<bool>* cancel);
 
-  /** Asks for `name` in `parentFd` (a folder `depth` levels below the scan path) to be listed ahead; the
-   *  parent must stay open until the request is taken or abandoned. Null when there are no helpers. */
-  std::shared_ptr<Request> Prefetch(int parentFd, std::string name, NeedsStatus needsStatus, size_t depth);
+  /** Asks for `name` (at `path`) in `parentFd`, a folder `depth` levels below the scan path, to be listed
+   *  ahead with its subfolders as far as a bundle goes; the parent must stay open until the request is taken
+   *  or abandoned. Null when there are no helpers. */
+  std::shared_ptr<Request> Prefetch(int parentFd, std::string name, std::string path, size_t depth);
   /** Whether requests can be listed ahead at all (there are helpers). */
   bool HasHelpers() const { return !m_helpers.empty(); }
   /** Helper threads. */
@@ -105,8 +117,11 @@ class CFolderLister {
 
  private:
   void Help();
-  void Run(Request& request);
+  /** Lists the subfolders of `result` into its children while `entries` and `folders` last. */
+  static void ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
+                           const std::atomic<bool>* cancel, size_t& entries, size_t& folders);
 
+  NeedsStatusIn m_needsStatusIn;
   const std::atomic<bool>* m_cancel;
   std::function<void()> m_pauseGate;
   std::mutex m_mutex;

@@ -15,11 +15,6 @@
 namespace {
 /** Subfolders of one folder listed ahead of the walk at a time, per helper thread. */
 constexpr size_t kListAheadPerHelper = 2;
-/**
- * Only folders larger than this (as their status gives their size: about a hundred entries and more on most
- * file systems) are listed ahead: a small folder is read by the walk faster than it could be handed over.
- */
-constexpr off_t kListAheadFolderBytes = 4096;
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
@@ -35,7 +30,9 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 CFolderWalker::CFolderWalker(const WalkOptions& options, Hooks hooks) : m_options(options), m_hooks(std::move(hooks)) {
   const unsigned threads = options.threads != 0 ? options.threads : CWorkerPool::DefaultSize();
   if (threads > 1 && options.recurse)
-    m_lister = std::make_unique<CFolderLister>(threads - 1, m_hooks.cancel, m_hooks.pauseGate);
+    m_lister = std::make_unique<CFolderLister>(
+        threads - 1, [options](const std::string& folder) { return NeedsStatusFor(options, folder); }, m_hooks.cancel,
+        m_hooks.pauseGate);
 }
 
 CFolderWalker::~CFolderWalker() = default;
@@ -79,38 +76,43 @@ bool CFolderWalker::Walk(const std::string& scanPath) {
     return true;
   }
   auto listing = std::make_unique<CFolderListing>();
-  listing->Read(fd, NeedsStatusIn(scanPath), m_hooks.cancel);
-  WalkFolder(std::move(listing), scanPath, st.st_dev, 0);
+  listing->Read(fd, NeedsStatusFor(m_options, scanPath), m_hooks.cancel);
+  WalkFolder(std::move(listing), scanPath, st.st_dev, 0, {});
   return !IsCancelled();
 }
 
-CFolderLister::NeedsStatus CFolderWalker::NeedsStatusIn(const std::string& folder) const {
+CFolderLister::NeedsStatus CFolderWalker::NeedsStatusFor(const WalkOptions& options, const std::string& folder) {
   // The entries the walk looks at beyond their name and type (the others it skips as listed).
-  return [options = m_options, systemTree = IsSystemPath(folder), root = folder == "/"](std::string_view name,
-                                                                                       unsigned char type) {
+  return [options, systemTree = IsSystemPath(folder), root = folder == "/"](std::string_view name,
+                                                                            unsigned char type) {
     if (type == DT_LNK || (name.front() == '.' && !options.includeHidden)) return false;
     return options.includeSystem || !(systemTree || (root && IsSystemPath(JoinPath("/", name))));
   };
 }
 
 void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const std::string& folder, dev_t device,
-                               size_t depth) {
+                               size_t depth, std::vector<CFolderLister::Result> bundled) {
   if (listing->OpenError() != 0) {
     ReportError(kScanEventWarning, listing->OpenError(), folder, "");
     return;
   }
   const std::vector<CFolderListing::Entry>& entries = listing->Entries();
   // Subfolders the walk will likely enter are listed ahead on the helpers, a few at a time in their order.
+  // Subfolders read with this folder come in entry order; the others may be listed ahead.
+  std::vector<CFolderLister::Result*> withIt(entries.size(), nullptr);
+  size_t nextBundled = 0;
   std::vector<size_t> subfolders;
-  if (m_options.recurse && m_lister) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-      const CFolderListing::Entry& entry = entries[i];
-      if (entry.statError == 0 && S_ISDIR(entry.st.st_mode) && entry.st.st_size > kListAheadFolderBytes &&
-          entry.st.st_dev == device &&
-          m_walked.count({entry.st.st_dev, entry.st.st_ino}) == 0 &&
-          m_excluded.count({entry.st.st_dev, entry.st.st_ino}) == 0)
-        subfolders.push_back(i);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const CFolderListing::Entry& entry = entries[i];
+    if (entry.statError != 0 || !S_ISDIR(entry.st.st_mode)) continue;
+    if (nextBundled < bundled.size() && bundled[nextBundled].name == listing->Name(entry)) {
+      withIt[i] = &bundled[nextBundled++];
+      continue;
     }
+    if (m_options.recurse && m_lister && entry.st.st_dev == device &&
+        m_walked.count({entry.st.st_dev, entry.st.st_ino}) == 0 &&
+        m_excluded.count({entry.st.st_dev, entry.st.st_ino}) == 0)
+      subfolders.push_back(i);
   }
   std::vector<std::shared_ptr<CFolderLister::Request>> ahead(entries.size());
   size_t scheduled = 0;
@@ -120,7 +122,7 @@ void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const st
     for (; scheduled < subfolders.size() && scheduled < window; ++scheduled) {
       const size_t i = subfolders[scheduled];
       const char* name = listing->Name(entries[i]);
-      ahead[i] = m_lister->Prefetch(listing->Fd(), name, NeedsStatusIn(JoinPath(folder, name)), depth + 1);
+      ahead[i] = m_lister->Prefetch(listing->Fd(), name, JoinPath(folder, name), depth + 1);
     }
   };
   listAhead();
@@ -158,7 +160,7 @@ void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const st
         ++reached;
         listAhead();
       }
-      HandleSubfolder(listing->Fd(), folder, name, st, device, depth, ahead[i]);
+      HandleSubfolder(listing->Fd(), folder, name, st, device, depth, ahead[i], withIt[i]);
     } else if (S_ISREG(st.st_mode)) {
       if (!m_hooks.onFile) continue;
       uint32_t attributes = 0;
@@ -180,7 +182,7 @@ void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const st
 
 void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, const char* name,
                                     const struct stat& st, dev_t parentDevice, size_t depth,
-                                    std::shared_ptr<CFolderLister::Request>& ahead) {
+                                    std::shared_ptr<CFolderLister::Request>& ahead, CFolderLister::Result* withIt) {
   if (m_walked.count({st.st_dev, st.st_ino}) != 0) {
     Skip(SkipReason::AlreadyWalked, folder, name);
     return;
@@ -214,12 +216,16 @@ void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, con
   if (fd >= 0) {
     if (::fstat(fd, &opened.st) != 0) opened.st = {};
     opened.listing = std::make_unique<CFolderListing>();
-    opened.listing->Read(fd, NeedsStatusIn(path), m_hooks.cancel);
+    opened.listing->Read(fd, NeedsStatusFor(m_options, path), m_hooks.cancel);
+  } else if (withIt) {
+    opened = std::move(*withIt);
   } else if (ahead) {
     opened = m_lister->Take(ahead);
     ahead.reset();
   } else {
-    opened = CFolderLister::OpenAndList(parentFd, name, NeedsStatusIn(path), m_hooks.cancel);
+    opened = CFolderLister::OpenAndList(parentFd, name, path,
+                                        [this](const std::string& f) { return NeedsStatusFor(m_options, f); },
+                                        m_hooks.cancel);
   }
   if (opened.openError != 0) {
     ReportError(kScanEventWarning, opened.openError, folder, name);
@@ -230,5 +236,5 @@ void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, con
     // Replaced since it was listed, or reached meanwhile through another way: not walked twice.
     return;
   }
-  WalkFolder(std::move(opened.listing), path, st.st_dev, depth + 1);
+  WalkFolder(std::move(opened.listing), path, st.st_dev, depth + 1, std::move(opened.children));
 }

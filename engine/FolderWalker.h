@@ -87,10 +87,12 @@ class CFolderWalker {
   };
 
   bool IsCancelled() const { return m_hooks.cancel && m_hooks.cancel->load(std::memory_order_relaxed); }
-  CFolderLister::NeedsStatus NeedsStatusIn(const std::string& folder) const;
-  void WalkFolder(std::unique_ptr<CFolderListing> listing, const std::string& folder, dev_t device, size_t depth);
+  static CFolderLister::NeedsStatus NeedsStatusFor(const WalkOptions& options, const std::string& folder);
+  void WalkFolder(std::unique_ptr<CFolderListing> listing, const std::string& folder, dev_t device, size_t depth,
+                  std::vector<CFolderLister::Result> bundled);
   void HandleSubfolder(int parentFd, const std::string& folder, const char* name, const struct stat& st,
-                       dev_t parentDevice, size_t depth, std::shared_ptr<CFolderLister::Request>& ahead);
+                       dev_t parentDevice, size_t depth, std::shared_ptr<CFolderLister::Request>& ahead,
+                       CFolderLister::Result* withIt);
   void Skip(SkipReason reason, const std::string& folder, std::string_view name) const;
   void ReportError(int16_t severity, int err, const std::string& folder, std::string_view name) const;
 
