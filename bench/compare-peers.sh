@@ -21,8 +21,8 @@
 #   --keep             keep the trees afterwards
 # jdupes and rdfind come from Debian: the script installs them when it runs as root, else it skips
 # the peers it cannot find. Peak memory is each program's largest resident size (from wait4); it
-# cannot read below the size of this script's own interpreter (about 14 MB), which shares memory
-# with the child until it starts the program.
+# cannot read below the size of this script's own interpreter (about 15 MB), which shares memory
+# with the child until it starts the program (trees are made and reports read in child processes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -252,18 +252,32 @@ for workload in workloads:
             times[name].append(wall)
             peaks[name] = max(peaks[name], peak)
 
-    found = {"geminor": as_identities(geminor_groups(report))}
-    if have_jdupes:
-        found["jdupes"] = as_identities(jdupes_groups(commands["jdupes"][2]))
-    if have_rdfind:
-        found["rdfind"] = as_identities(rdfind_groups(rd))
-    same = {name: groups == found["geminor"] for name, groups in found.items() if name != "geminor"}
+    # Compared in a child process too: a big report read here would raise the floor of the peaks measured next.
+    reader, writer = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(reader)
+        found = {"geminor": as_identities(geminor_groups(report))}
+        if have_jdupes:
+            found["jdupes"] = as_identities(jdupes_groups(commands["jdupes"][2]))
+        if have_rdfind:
+            found["rdfind"] = as_identities(rdfind_groups(rd))
+        verdict = ["%d" % len(found["geminor"])]
+        verdict += ["%s=%d" % (name, groups == found["geminor"]) for name, groups in found.items() if name != "geminor"]
+        os.write(writer, " ".join(verdict).encode())
+        os._exit(0)
+    os.close(writer)
+    verdict = os.read(reader, 4096).decode().split()
+    os.close(reader)
+    os.waitpid(pid, 0)
+    group_count = int(verdict[0])
+    same = {name: flag == "1" for name, flag in (item.split("=") for item in verdict[1:])}
     median = {name: statistics.median(t) for name, t in times.items()}
     ratio = {}
     for name in times:
         if name != "geminor":
             ratio[name] = statistics.median(g / p for g, p in zip(times["geminor"], times[name]))
-    rows.append((workload, len(found["geminor"]), median, ratio, same, peaks))
+    rows.append((workload, group_count, median, ratio, same, peaks))
     if workload != "usr" and os.path.isdir(tree):
         shutil.rmtree(tree)
 

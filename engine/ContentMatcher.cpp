@@ -116,17 +116,30 @@ void CContentMatcher::Close(Candidate& candidate) {
   m_openFiles.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void CContentMatcher::Fail(Candidate& candidate, int err) {
-  candidate.failed = true;
-  candidate.event = ScanEvent{"无法读取文件 " + candidate.path + " 以比较内容：" + RegularFileErrorText(err),
-                              kScanEventWarning, WinErrorFromErrno(err), true};
+void CContentMatcher::Drop(Candidate& candidate) {
   Close(candidate);
+  if (candidate.tailRetained) m_retainedTails.fetch_sub(candidate.tail.size());
+  candidate.tailRetained = false;
+  std::string().swap(candidate.tail);
+}
+
+void CContentMatcher::Fail(Candidate& candidate, int err) {
+  // Something else than a regular file under the name the walk saw: the file has changed.
+  if (err == EINVAL) {
+    FailChanged(candidate);
+    return;
+  }
+  candidate.failed = true;
+  // The event list adds the system's reason for the code.
+  candidate.event = ScanEvent{"无法读取文件 " + candidate.path + " 以比较内容", kScanEventWarning,
+                              WinErrorFromErrno(err), true};
+  Drop(candidate);
 }
 
 void CContentMatcher::FailChanged(Candidate& candidate) {
   candidate.failed = true;
   candidate.event = ScanEvent{"文件 " + candidate.path + " 在扫描期间已更改，不参与内容比较", kScanEventWarning, 0, false};
-  Close(candidate);
+  Drop(candidate);
 }
 
 bool CContentMatcher::Open(Candidate& candidate) {
@@ -248,7 +261,7 @@ void CContentMatcher::RunStep(Candidate& candidate, int step) {
     const int64_t size = candidate.record->GetSize();
     if (candidate.fd < 0 ? !Open(candidate) : !StillTheSame(candidate)) return;
     if (!candidate.hash) {
-      Fail(candidate, EINVAL);
+      Fail(candidate, ENOMEM);
       return;
     }
     bool read = false;
@@ -298,7 +311,7 @@ std::vector<std::vector<CContentMatcher::Candidate*>> CContentMatcher::SplitByKe
       parts.emplace_back(alive.begin() + static_cast<std::ptrdiff_t>(begin),
                          alive.begin() + static_cast<std::ptrdiff_t>(end));
     } else {
-      Close(*alive[begin]);
+      Drop(*alive[begin]);
     }
     begin = end;
   }

@@ -92,6 +92,8 @@ class CContentMatcher {
   bool HashTail(Candidate& candidate, int64_t size);
   std::vector<std::vector<Candidate*>> SplitByKey(const std::vector<Candidate*>& members, bool byHashText);
   void Close(Candidate& candidate);
+  /** Closes a file that takes no further part and lets go of what it kept. */
+  void Drop(Candidate& candidate);
   void Fail(Candidate& candidate, int err);
   void FailChanged(Candidate& candidate);
 

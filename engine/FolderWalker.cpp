@@ -97,8 +97,8 @@ void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const st
     return;
   }
   const std::vector<CFolderListing::Entry>& entries = listing->Entries();
-  // Subfolders the walk will likely enter are listed ahead on the helpers, a few at a time in their order.
-  // Subfolders read with this folder come in entry order; the others may be listed ahead.
+  // Subfolders read with this folder come with it, in entry order; those the walk will likely enter besides
+  // are listed ahead on the helpers, a few at a time in their order.
   std::vector<CFolderLister::Result*> withIt(entries.size(), nullptr);
   size_t nextBundled = 0;
   std::vector<size_t> subfolders;

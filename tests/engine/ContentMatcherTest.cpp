@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -225,7 +224,7 @@ TEST(ContentMatcher, AFileThatCannotBeOpenedIsAWarningWithItsReason) {
   const Outcome outcome = Classify(block, ContentCheckOptions{});
   EXPECT_EQ(outcome.classes, (Classes{{0, 2}}));
   ASSERT_EQ(outcome.events.size(), 1u);
-  EXPECT_EQ(outcome.events[0].text, "无法读取文件 " + (dir / "b") + " 以比较内容：" + std::strerror(ENOENT));
+  EXPECT_EQ(outcome.events[0].text, "无法读取文件 " + (dir / "b") + " 以比较内容");
   EXPECT_EQ(outcome.events[0].severity, kScanEventWarning);
   EXPECT_TRUE(outcome.events[0].hasCode);
   EXPECT_EQ(outcome.events[0].errorCode, 2);
