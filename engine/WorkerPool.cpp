@@ -18,15 +18,14 @@ CWorkerPool::~CWorkerPool() {
   for (std::thread& thread : m_threads) thread.join();
 }
 
-void CWorkerPool::RunItems(std::unique_lock<std::mutex>& lock) {
-  while (m_item != nullptr && m_next < m_count) {
-    const size_t index = m_next++;
-    const std::function<void(size_t)>& item = *m_item;
-    ++m_running;
-    lock.unlock();
+void CWorkerPool::RunItems(const std::function<void(size_t)>& item, size_t count) {
+  // Items are claimed without the lock: only the one that ends the loop takes it, to wake the owner.
+  for (size_t index = m_next.fetch_add(1); index < count; index = m_next.fetch_add(1)) {
     item(index);
-    lock.lock();
-    if (--m_running == 0 && m_next >= m_count) m_done.notify_all();
+    if (m_finished.fetch_add(1) + 1 == count) {
+      std::lock_guard lock(m_mutex);
+      m_done.notify_all();
+    }
   }
 }
 
@@ -37,19 +36,30 @@ void CWorkerPool::Work() {
     m_wake.wait(lock, [&] { return m_quit || (m_loop != seen && m_item != nullptr); });
     if (m_quit) return;
     seen = m_loop;
-    RunItems(lock);
+    const std::function<void(size_t)>* item = m_item;
+    const size_t count = m_count;
+    ++m_helping;
+    lock.unlock();
+    RunItems(*item, count);
+    lock.lock();
+    if (--m_helping == 0) m_done.notify_all();
   }
 }
 
 void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& item) {
   if (count == 0) return;
-  std::unique_lock lock(m_mutex);
-  m_item = &item;
-  m_count = count;
-  m_next = 0;
-  ++m_loop;
+  {
+    std::lock_guard lock(m_mutex);
+    m_item = &item;
+    m_count = count;
+    m_next.store(0);
+    m_finished.store(0);
+    ++m_loop;
+  }
   if (count > 1) m_wake.notify_all();
-  RunItems(lock);
-  m_done.wait(lock, [&] { return m_running == 0; });
+  RunItems(item, count);
+  std::unique_lock lock(m_mutex);
+  // Every item has ended, and no helper still holds the loop.
+  m_done.wait(lock, [&] { return m_finished.load() == count && m_helping == 0; });
   m_item = nullptr;
 }

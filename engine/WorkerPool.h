@@ -1,6 +1,7 @@
 // A small fixed pool of threads that run the items of one loop in parallel.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -36,16 +37,18 @@ class CWorkerPool {
 
  private:
   void Work();
-  /** Takes and runs items of the current loop until none is left; called with the lock held. */
-  void RunItems(std::unique_lock<std::mutex>& lock);
+  /** Claims and runs items of the loop until none is left. */
+  void RunItems(const std::function<void(size_t)>& item, size_t count);
 
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_done;
   const std::function<void(size_t)>* m_item = nullptr;
   size_t m_count = 0;
-  size_t m_next = 0;
-  size_t m_running = 0;
+  std::atomic<size_t> m_next{0};
+  std::atomic<size_t> m_finished{0};
+  /** Helpers inside the current loop. */
+  size_t m_helping = 0;
   unsigned long m_loop = 0;
   bool m_quit = false;
   std::vector<std::thread> m_threads;
