@@ -57,6 +57,8 @@ CDupScanProgressDlg::CDupScanProgressDlg(CFolderEnumThread& scanThread, QWidget*
 
   m_blinkTimer.setInterval(kBlinkIntervalMs);
   connect(&m_blinkTimer, &QTimer::timeout, this, &CDupScanProgressDlg::OnBlinkTimer);
+  m_refreshTimer.setInterval(kRefreshIntervalMs);
+  connect(&m_refreshTimer, &QTimer::timeout, this, &CDupScanProgressDlg::ShowNoted);
 
   CNotifyHub& hub = CNotifyHub::GetInstance();
   for (uint32_t id : kSubscriptions) hub.Subscribe(this, id, id == WM_OPERATION_FINISHED);
@@ -156,6 +158,8 @@ void CDupScanProgressDlg::ResetForScan() {
   m_caption->setText(QStringLiteral("当前文件夹"));
   for (QLineEdit* edit : {m_folders, m_skippedFolders, m_files, m_filtered, m_duplicates})
     edit->setText(QStringLiteral("0"));
+  m_countersNoted = m_folderNoted = m_progressNoted = false;
+  m_refreshTimer.start();
   PlayAnimation(CBusyProgressCtrl::kKindBlock);
   SetPhase(EScanPhase::Walking);
 }
@@ -186,8 +190,18 @@ void CDupScanProgressDlg::OnHubMessage(const HubMessage& message) {
 }
 
 void CDupScanProgressDlg::OnScanFolder(const HubMessage& message) {
-  if (!message.text.empty()) m_current->setPlainText(QString::fromStdString(message.text));
-  ShowCounters();
+  if (!message.text.empty()) {
+    m_notedFolder = message.text;
+    m_folderNoted = true;
+  }
+  m_countersNoted = true;
+}
+
+void CDupScanProgressDlg::ShowNoted() {
+  if (m_folderNoted) m_current->setPlainText(QString::fromStdString(m_notedFolder));
+  if (m_countersNoted) ShowCounters();
+  if (m_progressNoted) m_duplicates->setText(QString::number(m_notedDuplicates));
+  m_countersNoted = m_folderNoted = m_progressNoted = false;
 }
 
 void CDupScanProgressDlg::ShowCounters() {
@@ -199,6 +213,8 @@ void CDupScanProgressDlg::ShowCounters() {
 
 void CDupScanProgressDlg::OnEnumDone() {
   // The walk is over: the counters as they ended, also when the last folder was not announced.
+  m_folderNoted = false;
+  ShowNoted();
   ShowCounters();
   m_status->setText(QStringLiteral("比较重复文件..."));
   m_current->setPlainText(QStringLiteral("正在处理重复文件信息，请稍等..."));
@@ -218,12 +234,17 @@ void CDupScanProgressDlg::OnCompareStarted(int64_t files) {
 }
 
 void CDupScanProgressDlg::OnCompareProgress(int64_t duplicates) {
+  // A bar value only moves the bar's own paint; the text waits for the next refresh.
   const int64_t next = static_cast<int64_t>(m_progress->value()) + m_progressStep;
   m_progress->setValue(static_cast<int>(std::min<int64_t>(next, m_progress->maximum())));
-  m_duplicates->setText(QString::number(duplicates));
+  m_notedDuplicates = duplicates;
+  m_progressNoted = true;
 }
 
 void CDupScanProgressDlg::OnOperationFinished() {
+  m_refreshTimer.stop();
+  m_folderNoted = false;
+  ShowNoted();
   m_finished = true;
   // A scan may end after its last safe point while the gate is closed; the next one starts open.
   ResumeScan();

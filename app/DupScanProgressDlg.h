@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "engine/IHubReceiver.h"
 
@@ -19,7 +20,9 @@ class QPushButton;
 /**
  * A modeless window the main frame keeps hidden between scans. It follows a scan only through the
  * hub (the end of an operation as a priority subscriber, so it hides before the frame and the views
- * see the end) and reads the scan thread's counters when a folder is announced. Pause closes the
+ * see the end). Folder and progress messages only note what they carry: the current folder, the
+ * scan thread's counters, the bar and the duplicate count are shown at most ten times a second,
+ * and at once when the phase changes, so a fast walk never keeps the GUI thread busy. Pause closes the
  * scan thread's pause gate, so the thread waits at its next safe point; Stop (also Esc and the
  * window's close button) opens the gate and cancels, and the window stays until the scan ends.
  */
@@ -80,6 +83,8 @@ class CDupScanProgressDlg : public QDialog, public IHubReceiver {
   EScanPhase GetPhase() const { return m_phase; }
   /** True while the paused button shows its highlighted look. */
   bool IsBlinkOn() const { return m_blinkOn; }
+  /** The interval at which the counters, the folder and the bar are shown afresh while a scan runs. */
+  static constexpr int kRefreshIntervalMs = 100;
 
   void OnHubMessage(const HubMessage& message) override;
 
@@ -106,6 +111,7 @@ class CDupScanProgressDlg : public QDialog, public IHubReceiver {
   void PlayAnimation(int kind);
   void SetBlink(bool on);
   void OnBlinkTimer();
+  void ShowNoted();
   void OnScanFolder(const HubMessage& message);
   void OnEnumDone();
   void OnCompareStarted(int64_t files);
@@ -119,6 +125,13 @@ class CDupScanProgressDlg : public QDialog, public IHubReceiver {
   EScanPhase m_phase = EScanPhase::Idle;
   int m_progressStep = 1;
   QTimer m_blinkTimer;
+  QTimer m_refreshTimer;
+  /** What the messages brought since the last refresh. */
+  bool m_countersNoted = false;
+  bool m_folderNoted = false;
+  std::string m_notedFolder;
+  bool m_progressNoted = false;
+  int64_t m_notedDuplicates = 0;
   QLabel* m_status = nullptr;
   QLabel* m_caption = nullptr;
   CBusyProgressCtrl* m_animation = nullptr;

@@ -216,7 +216,7 @@ bool CExportDlg::ApplyCommandLine() {
   static_cast<QRadioButton*>(GetDlgItem(radio))->setChecked(true);
   m_path->setText(PathToText(request->path));
   SelectFormat(radio);
-  m_unattendedTimer.start();
+  m_unattendedTimer.start(m_commandLine->StepDelayMs(kUnattendedDelayMs));
   return true;
 }
 

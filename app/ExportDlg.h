@@ -67,7 +67,7 @@ class CExportDlg : public QDialog, public IHubReceiver {
   static constexpr const char* kExportOpenReport = "ExportOpenReport";
   /** How long the worker may take to report ready. */
   static constexpr uint32_t kThreadReadyMs = 5000;
-  /** The wait before an unattended export starts. */
+  /** The wait before an unattended export starts (none in a run given `exit`). */
   static constexpr int kUnattendedDelayMs = 500;
 
   /** Builds the dialog; `commandLine` (may be null) is read for an unattended export. */
@@ -79,6 +79,8 @@ class CExportDlg : public QDialog, public IHubReceiver {
   QWidget* GetDlgItem(int id) const;
   /** True when the dialog took its format and target from the command line. */
   bool IsUnattended() const { return m_unattended; }
+  /** The wait before the unattended export starts, in milliseconds. */
+  int UnattendedDelay() const { return m_unattendedTimer.interval(); }
   /** True while an export runs. */
   bool IsExporting() const { return m_exporter != nullptr; }
   EOutcome GetOutcome() const { return m_outcome; }

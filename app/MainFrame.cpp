@@ -614,7 +614,9 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
     else
       ShowScanEventsPopupOver(*m_eventsPopup, this);
   }
-  m_commandLineTimer.start();
+  const CUnattendedRun* run = m_context.commandLine;
+  m_commandLineTimer.start(run != nullptr && run->HasProjectFlag() ? run->StepDelayMs(kCommandLineDelayMs)
+                                                                   : kCommandLineDelayMs);
   UpdateCommandUI();
 }
 

@@ -135,8 +135,10 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void OnViewEventLog();
   /** After the first scan of an unattended run: writes the report and ends the program as asked. */
   void RunCommandLineActions();
-  /** True while the 500 ms wait before the command-line actions runs. */
+  /** True while the wait before the command-line actions runs (500 ms; none in a run given `exit`). */
   bool IsCommandLineTimerActive() const { return m_commandLineTimer.isActive(); }
+  /** The wait before the command-line actions, in milliseconds. */
+  int CommandLineTimerInterval() const { return m_commandLineTimer.interval(); }
 
   void OnHubMessage(const HubMessage& message) override;
 

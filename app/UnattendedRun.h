@@ -59,6 +59,8 @@ class CUnattendedRun {
   std::string GetProjectPath() const;
   /** True when `exit` was given. */
   bool ShouldExit() const;
+  /** The wait before the next command-line step: none in a run that ends by itself (`exit`), else `delayMs`. */
+  int StepDelayMs(int delayMs) const { return ShouldExit() ? 0 : delayMs; }
   /** The report asked for, dated with `now` when `date` was given; none when no report option has a value. */
   std::optional<ReportRequest> GetReportRequest(std::time_t now = std::time(nullptr)) const;
 

@@ -1,15 +1,12 @@
 // The hot path of a scan: walking many small files, sorting their keys, and grouping many files of one size.
 #include <benchmark/benchmark.h>
 
-#include <xxhash.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "engine/ContentHash.h"
 #include "engine/DupList.h"
 #include "engine/FolderWalker.h"
 
@@ -43,27 +40,21 @@ class BenchTree {
   std::string m_root;
 };
 
-std::optional<std::string> HashWholeFile(const std::string& path, int) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(XXH64(bytes.data(), bytes.size(), 0)));
-  return std::string(text);
-}
-
+// A walk of 20,000 files in 200 folders, by the threads that read folders (1: the walk alone).
 void BM_WalkManySmallFiles(benchmark::State& state) {
   static const BenchTree tree("walk", 200, 100, 1000, 16);
   int64_t files = 0;
   for (auto _ : state) {
     CFolderWalker::Hooks hooks;
     hooks.onFile = [&files](const std::string&, std::string_view, const struct stat&, uint32_t) { ++files; };
-    CFolderWalker walker(WalkOptions{}, hooks);
+    WalkOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    CFolderWalker walker(options, hooks);
     walker.Walk(tree.Root());
   }
   state.SetItemsProcessed(files);
 }
-BENCHMARK(BM_WalkManySmallFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkManySmallFiles)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_SortAndMergeKeys(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
@@ -88,7 +79,6 @@ void BM_GroupManyEqualSizeFiles(benchmark::State& state) {
   int64_t files = 0;
   for (auto _ : state) {
     CDupList list;
-    list.SetContentHasher(HashWholeFile);
     int32_t found = 0;
     CFolderWalker::Hooks hooks;
     hooks.onFile = [&](const std::string& folder, std::string_view name, const struct stat& st, uint32_t) {
@@ -105,5 +95,17 @@ void BM_GroupManyEqualSizeFiles(benchmark::State& state) {
   state.SetItemsProcessed(files);
 }
 BENCHMARK(BM_GroupManyEqualSizeFiles)->Unit(benchmark::kMillisecond);
+
+// The user's hash over bytes in memory, by hash type (0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1).
+void BM_ContentHash(benchmark::State& state) {
+  const std::string bytes(1 << 20, 'h');
+  for (auto _ : state) {
+    std::unique_ptr<CContentHash> hash = CContentHash::Make(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 16; ++i) hash->Update(bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(hash->FinalText());
+  }
+  state.SetBytesProcessed(state.iterations() * 16 * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ContentHash)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,47 +1,109 @@
-// Splits files of one size into classes of proven equal content.
+// Splits files of one size into classes of proven equal content, reading each file once.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/DupFileInfo.h"
 #include "engine/EngineSeams.h"
 
+class CWorkerPool;
+
+/** How the content comparison reads and hashes; the defaults suit a scan, tests replace parts. */
+struct ContentCheckOptions {
+  /** The user's hash; empty for CContentHash::Make. */
+  ContentHashFactory hashFactory;
+  /** Watches every open and read; empty for none. */
+  ContentReadHook readHook;
+  /** Threads that read, the scan's own included; 0 for the machine's CWorkerPool::DefaultSize(). */
+  unsigned threads = 0;
+  /** Candidate files held open at once between stages; 0 for a share of the process's descriptor limit. */
+  size_t maxOpenFiles = 0;
+  /** Bytes of last blocks kept aside for the hash, all files together; 0 for 64 MiB. Beyond it a last block
+   *  is read a second time, for the hash alone. */
+  size_t maxRetainedTailBytes = 0;
+};
+
 /**
- * Sorts records that share their size into classes of equal content. A first-block check leaves out files
- * that differ early; the rest are hashed by the user's hash type (once each, cached in the record); a match
- * by a 32-bit checksum (CRC32, Adler-32) is confirmed by the engine's 128-bit digest of the whole content.
- * A file that cannot be read (vanished, unreadable, changed since the walk) or whose hash was cancelled is
- * left out and never joins a class.
+ * Sorts files of equal size into classes of equal content in stages: the first block of every file,
+ * then its last block, then the rest in growing chunks (1 MiB, 4 MiB, 16 MiB, then 64 MiB at a time),
+ * splitting each class after every stage by a 128-bit digest of what the stage read and dropping a class
+ * as soon as it has one member. Each file is opened once as the file the walk saw (device, inode and size
+ * checked on the descriptor; no link in its last component) and each byte is read once: the user's hash
+ * (what the results show) is fed from the same reads, the last block kept aside until the chunks before
+ * it are read. A file that fits in the first block is read in one go. The files of all blocks given at
+ * once are read in parallel on a worker pool. A file that cannot be opened or read, or that vanishes or
+ * changes between stages, leaves its class with a warning event; a class is never formed by a 32-bit
+ * checksum alone.
  */
 class CContentMatcher {
  public:
-  /** The first-block check reads this many bytes of each file at most. */
-  static constexpr int64_t kFirstBlockSize = 64 * 1024;
+  /** The first stage reads this much of each file (all of a file this size or smaller). */
+  static constexpr int64_t kHeadSize = 64 * 1024;
+  /** The second stage reads this much from the end of a larger file. */
+  static constexpr int64_t kTailSize = 16 * 1024;
+  /** The first chunk after the head; each next one is four times larger, up to kLargestChunk. */
+  static constexpr int64_t kFirstChunk = 1 << 20;
+  static constexpr int64_t kLargestChunk = 64 << 20;
+  /** One read asks for this much at most; cancel and pause are looked at between reads. */
+  static constexpr size_t kReadSize = 1 << 20;
 
-  CContentMatcher(ContentHashFn hasher, int hashType, const std::atomic<bool>* cancel,
-                  std::function<void()> pauseGate);
+  /** What the comparison found in one block. */
+  struct BlockResult {
+    /** Classes of two or more files of equal content, as indices into the block, each ascending, ordered by
+     *  their first member. */
+    std::vector<std::vector<size_t>> classes;
+    /** Warnings about the block's files that could not take part, in the order of the files. */
+    std::vector<ScanEvent> events;
+  };
 
   /**
-   * The classes of two or more records of equal content, as indices into `records` (all of one size and of
-   * distinct files): each class in input order, the classes ordered by their first member.
+   * `cancel` (may be null) ends the comparison at the next read; `pauseGate` (may be empty) is called
+   * before every read and may block while the scan is paused.
    */
-  std::vector<std::vector<size_t>> Classify(std::vector<CDupFileInfo>& records);
+  CContentMatcher(int hashType, const ContentCheckOptions& options, CWorkerPool& pool,
+                  const std::atomic<bool>* cancel, std::function<void()> pauseGate);
 
-  /** True unless the hash type is a cryptographic digest (1 MD5, 3 SHA-1): the 32-bit checksums (0 CRC32,
-   *  2 Adler-32) and any unknown type have their equality confirmed before grouping. */
-  static bool NeedsConfirmation(int hashType) { return hashType != 1 && hashType != 3; }
+  /**
+   * Classifies each block (records of one size and of distinct files) and stores the user's hash in every
+   * record that ends up in a class. The answer has one result per block, in order; after a cancel it is
+   * incomplete and must not be used.
+   */
+  std::vector<BlockResult> Classify(const std::vector<std::vector<CDupFileInfo>*>& blocks);
+
+  /** The candidate files held open at once when the options leave it to the process's descriptor limit. */
+  static size_t DefaultMaxOpenFiles();
 
  private:
-  using Classes = std::vector<std::vector<size_t>>;
-  template <typename KeyOf>
-  static Classes Split(const Classes& classes, KeyOf keyOf);
-  bool IsCancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+  struct Candidate;
+  struct Class;
+  /** Where the bytes of a read go besides the stage's digest. */
+  enum class Sink { Hash, Keep, None };
 
-  ContentHashFn m_hasher;
+  bool IsCancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+  void RunStep(Candidate& candidate, int step);
+  bool Open(Candidate& candidate);
+  bool StillTheSame(Candidate& candidate);
+  bool ReadRange(Candidate& candidate, EContentStep step, int64_t begin, int64_t end, Sink sink);
+  bool ReadTail(Candidate& candidate, int64_t size);
+  bool HashTail(Candidate& candidate, int64_t size);
+  std::vector<std::vector<Candidate*>> SplitByKey(const std::vector<Candidate*>& members, bool byHashText);
+  void Close(Candidate& candidate);
+  /** Closes a file that takes no further part and lets go of what it kept. */
+  void Drop(Candidate& candidate);
+  void Fail(Candidate& candidate, int err);
+  void FailChanged(Candidate& candidate);
+
   int m_hashType;
+  ContentCheckOptions m_options;
+  CWorkerPool& m_pool;
   const std::atomic<bool>* m_cancel;
   std::function<void()> m_pauseGate;
+  size_t m_maxOpenFiles;
+  size_t m_maxRetainedTails;
+  std::atomic<size_t> m_openFiles{0};
+  std::atomic<size_t> m_retainedTails{0};
 };

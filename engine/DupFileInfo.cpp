@@ -110,16 +110,6 @@ std::string_view CDupFileInfo::GetContentHashText() const {
   return m_contentHash.Empty() ? std::string_view("unknown") : m_contentHash.View();
 }
 
-std::optional<std::string> CDupFileInfo::ComputeContentHash(const ContentHashFn& hasher, int hashType) {
-  if (m_size == 0) return std::string("00000000");
-  if (!m_contentHash.Empty()) return std::string(m_contentHash.View());
-  if (!hasher) return std::nullopt;
-  std::optional<std::string> hash = hasher(GetFullPath(), hashType);
-  if (!hash || hash->empty()) return std::nullopt;
-  m_contentHash.Assign(*hash);
-  return hash;
-}
-
 bool CDupFileInfo::IsSameFileAs(const CDupFileInfo& other) const {
   if (m_inode != 0 && other.m_inode != 0) return m_device == other.m_device && m_inode == other.m_inode;
   return GetFullPath() == other.GetFullPath();

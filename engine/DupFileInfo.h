@@ -74,12 +74,6 @@ class CDupFileInfo {
   void SetOwner(std::string owner) { m_owner = CSharedText(std::move(owner)); }
   /** The same with a text that other records share. */
   void SetOwner(CSharedText owner) { m_owner = std::move(owner); }
-  /**
-   * The content hash by hash type, computed at most once: an empty file gives "00000000" without being read;
-   * otherwise the cache, or the hasher's answer stored in the cache. nullopt when the hasher gives none.
-   */
-  std::optional<std::string> ComputeContentHash(const ContentHashFn& hasher, int hashType);
-
   /** True when both records name one file: the same device and inode when both are known, else the same path. */
   bool IsSameFileAs(const CDupFileInfo& other) const;
   /**

@@ -7,6 +7,7 @@
 
 #include "engine/ContentMatcher.h"
 #include "engine/RunMerger.h"
+#include "engine/WorkerPool.h"
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 
@@ -35,7 +36,7 @@ CDupList& CDupList::GetInstance() {
   return instance;
 }
 
-CDupList::CDupList() { m_keys.reserve(kRunKeys); }
+CDupList::CDupList() { m_keyRefs.reserve(kRunKeys); }
 
 CDupList::~CDupList() = default;
 
@@ -62,7 +63,8 @@ void CDupList::SendEvent(ScanEvent event) const {
 void CDupList::Fail(const CTempRunError& error) {
   if (!m_failed) SendEvent({error.what(), kScanEventError, error.GetCode(), true});
   m_failed = true;
-  m_keys.clear();
+  m_keyBytes.clear();
+  m_keyRefs.clear();
 }
 
 bool CDupList::AddFoundFile(std::string_view name, const std::string& folder, const struct stat& st) {
@@ -73,23 +75,31 @@ bool CDupList::AddFoundFile(std::string_view name, const std::string& folder, in
                             uint64_t device, uint64_t inode) {
   if (m_failed) return false;
   CDupFileInfo::BuildKey(m_keyBuffer, name, folder, size, lastWriteTime, device, inode, m_options);
-  m_keys.push_back(m_keyBuffer);
-  return m_keys.size() < kRunKeys || FlushRun();
+  m_keyRefs.emplace_back(m_keyBytes.size(), m_keyBuffer.size());
+  m_keyBytes += m_keyBuffer;
+  return m_keyRefs.size() < kRunKeys || FlushRun();
 }
 
 bool CDupList::FlushRun() {
   if (m_failed) return false;
-  std::sort(m_keys.begin(), m_keys.end());
-  m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
+  std::vector<std::string_view> keys;
+  keys.reserve(m_keyRefs.size());
+  for (const auto& [offset, length] : m_keyRefs) keys.emplace_back(m_keyBytes.data() + offset, length);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   try {
     auto run = std::make_unique<CDupFileTempStorage>(m_tempFolder);
     m_runs.push_back(std::move(run));
-    m_runs.back()->WriteLines(m_keys);
+    CDupFileTempStorage& written = *m_runs.back();
+    written.OpenForWrite();
+    for (const std::string_view key : keys) written.WriteLine(key);
+    written.Close();
   } catch (const CTempRunError& error) {
     Fail(error);
     return false;
   }
-  m_keys.clear();
+  m_keyBytes.clear();
+  m_keyRefs.clear();
   return true;
 }
 
@@ -114,7 +124,7 @@ bool CDupList::MergeRuns() {
 
 bool CDupList::FinishRuns() {
   if (m_failed || IsCancelled()) return false;
-  if (!m_keys.empty() && !FlushRun()) return false;
+  if (!m_keyRefs.empty() && !FlushRun()) return false;
   if (m_runs.size() >= 2 && !MergeRuns()) return false;
   if (!m_runs.empty()) {
     m_stream = std::move(m_runs.front());
@@ -125,7 +135,7 @@ bool CDupList::FinishRuns() {
 
 bool CDupList::CompareSortedStream(int32_t filesFound) {
   if (!m_stream) return !m_failed;
-  std::vector<CDupFileInfo> block;
+  PendingBlock block;
   std::string line;
   bool first = true;
   int64_t counter = filesFound;
@@ -135,44 +145,111 @@ bool CDupList::CompareSortedStream(int32_t filesFound) {
       if (m_pauseGate) m_pauseGate();
       CDupFileInfo record;
       if (!CDupFileInfo::ParseKey(line, record, m_options)) {
-        SendEvent({"并行重复比较对象从流 (" + line + ") 失败", kScanEventWarning, 0, true});
+        block.events.push_back({"并行重复比较对象从流 (" + line + ") 失败", kScanEventWarning, 0, true});
         continue;
       }
-      if (!block.empty() && !record.SharesPropertiesWith(block.front(), m_options)) {
-        if (block.size() >= 2) FormGroups(block);
-        block.clear();
+      if (!block.records.empty() && !record.SharesPropertiesWith(block.records.front(), m_options)) {
+        CloseBlock(block);
+        block = PendingBlock();
       }
-      block.push_back(std::move(record));
+      block.records.push_back(std::move(record));
       if (!first) {
-        if (counter % m_progressStep == 0 && m_progress) m_progress(GetDuplicateCount());
+        if (counter % m_progressStep == 0) ++block.progressCalls;
         ++counter;
       }
       first = false;
     }
-    if (!IsCancelled() && block.size() >= 2) FormGroups(block);
+    if (!IsCancelled()) {
+      CloseBlock(block);
+      StartComparing();
+    }
+    FinishComparing(!IsCancelled());
     m_stream->Close();
   } catch (const CTempRunError& error) {
+    FinishComparing(false);
     Fail(error);
   }
+  m_pending.clear();
+  m_pendingFiles = 0;
+  m_pendingBytes = 0;
+  m_pool.reset();
   DeleteStreamFile();
   return !m_failed;
 }
 
-void CDupList::FormGroups(std::vector<CDupFileInfo>& block) {
-  if (!m_options.HasCriterion()) return;
-  DropRepeatedFiles(block);
-  if (block.size() < 2) return;
-  if (!m_options.contents) {
-    std::vector<size_t> all(block.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-    AddGroup(block, all);
+void CDupList::CloseBlock(PendingBlock& block) {
+  if (block.records.size() >= 2) DropRepeatedFiles(block.records);
+  if (block.records.size() < 2 || !m_options.HasCriterion()) block.records.clear();
+  block.needsContent = m_options.contents && !block.records.empty();
+  if (block.records.empty() && block.progressCalls == 0 && block.events.empty()) return;
+  if (m_pending.empty() && !m_comparing.joinable() && !block.needsContent) {
+    CommitBlock(block);
     return;
   }
-  CContentMatcher matcher(m_hasher, m_options.hashType, &m_cancel, m_pauseGate);
-  const std::vector<std::vector<size_t>> classes = matcher.Classify(block);
-  // A class formed while a cancel cut hashes short may be missing members: only whole classes are offered.
+  if (block.needsContent) {
+    m_pendingFiles += block.records.size();
+    m_pendingBytes += static_cast<int64_t>(block.records.size()) * block.records.front().GetSize();
+  } else if (block.records.empty() && !m_pending.empty() && m_pending.back().records.empty()) {
+    // Lines between two blocks to compare leave only progress and events: one entry keeps them all.
+    m_pending.back().progressCalls += block.progressCalls;
+    for (ScanEvent& event : block.events) m_pending.back().events.push_back(std::move(event));
+    return;
+  }
+  m_pending.push_back(std::move(block));
+  if (m_pendingFiles >= kContentBatchFiles || m_pendingBytes >= kContentBatchBytes) StartComparing();
+}
+
+void CDupList::StartComparing() {
+  // One batch is compared while the next is read from the stream; they are committed in stream order.
+  FinishComparing(true);
   if (IsCancelled()) return;
-  for (const std::vector<size_t>& members : classes) AddGroup(block, members);
+  m_compared = std::move(m_pending);
+  m_pending.clear();
+  m_pendingFiles = 0;
+  m_pendingBytes = 0;
+  std::vector<std::vector<CDupFileInfo>*> blocks;
+  for (PendingBlock& pending : m_compared)
+    if (pending.needsContent) blocks.push_back(&pending.records);
+  if (blocks.empty()) return;
+  if (!m_pool) m_pool = std::make_unique<CWorkerPool>(m_contentOptions.threads != 0 ? m_contentOptions.threads
+                                                                                   : CWorkerPool::DefaultSize());
+  m_comparing = std::thread([this, blocks = std::move(blocks)] {
+    CContentMatcher matcher(m_options.hashType, m_contentOptions, *m_pool, &m_cancel, m_pauseGate);
+    m_comparedResults = matcher.Classify(blocks);
+  });
+}
+
+void CDupList::FinishComparing(bool commit) {
+  if (m_comparing.joinable()) m_comparing.join();
+  // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
+  if (commit && !IsCancelled()) {
+    size_t next = 0;
+    for (PendingBlock& compared : m_compared) {
+      if (!compared.needsContent || next >= m_comparedResults.size()) continue;
+      CContentMatcher::BlockResult& result = m_comparedResults[next++];
+      compared.classes = std::move(result.classes);
+      for (ScanEvent& event : result.events) compared.events.push_back(std::move(event));
+    }
+    for (PendingBlock& compared : m_compared) {
+      if (IsCancelled()) break;
+      CommitBlock(compared);
+    }
+  }
+  m_compared.clear();
+  m_comparedResults.clear();
+}
+
+void CDupList::CommitBlock(PendingBlock& block) {
+  for (int32_t i = 0; i < block.progressCalls && m_progress; ++i) m_progress(GetDuplicateCount());
+  for (const ScanEvent& event : block.events) SendEvent(event);
+  if (block.records.empty() || IsCancelled()) return;
+  if (!block.needsContent) {
+    std::vector<size_t> all(block.records.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    AddGroup(block.records, all);
+    return;
+  }
+  for (const std::vector<size_t>& members : block.classes) AddGroup(block.records, members);
 }
 
 void CDupList::AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members) {
@@ -196,7 +273,8 @@ CDupGroup& CDupList::AppendGroup(std::unique_ptr<CDupGroup> group) {
 
 void CDupList::DeleteTempStorages() {
   m_runs.clear();
-  m_keys.clear();
+  m_keyBytes.clear();
+  m_keyRefs.clear();
 }
 
 void CDupList::DeleteStreamFile() { m_stream.reset(); }

@@ -10,25 +10,33 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "engine/ContentMatcher.h"
 #include "engine/DupFileTempStorage.h"
 #include "engine/DupGroup.h"
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
 #include "engine/SharedText.h"
+#include "engine/WorkerPool.h"
 
 /**
  * Collects the match keys of the files a scan accepts into sorted runs of 4096 keys on temporary files,
  * merges the runs into one sorted stream and reads it in blocks of files that share every matched property
  * but content; each block becomes one group, or, when contents are matched, one group per class of equal
- * content. Groups are announced as they are formed. A failure to write or read a temporary file ends the
- * work with an error event; temporary files never outlive the list's use of them.
+ * content. The contents of many blocks are compared at once on a worker pool, but groups, progress and
+ * events go out in the order of the stream, as if each block were compared when it ends. A failure to write
+ * or read a temporary file ends the work with an error event; temporary files never outlive the list's use
+ * of them.
  */
 class CDupList {
  public:
   /** A run is written when the in-memory keys reach this count. */
   static constexpr size_t kRunKeys = 4096;
+  /** Blocks whose contents are to be compared are gathered until they hold this many files or bytes. */
+  static constexpr size_t kContentBatchFiles = 4096;
+  static constexpr int64_t kContentBatchBytes = int64_t{512} << 20;
 
   using GroupFoundFn = std::function<void(CDupGroup&)>;
   using ProgressFn = std::function<void(int32_t duplicateCount)>;
@@ -43,8 +51,8 @@ class CDupList {
   /** The match options of the next keys and comparison (set before the first AddFoundFile of a scan). */
   void SetMatchOptions(const MatchOptions& options) { m_options = options; }
   const MatchOptions& GetMatchOptions() const { return m_options; }
-  /** The hasher of the user's hash type (called on the comparing thread). */
-  void SetContentHasher(ContentHashFn hasher) { m_hasher = std::move(hasher); }
+  /** How contents are read and hashed (tests watch the reads or replace the hash). */
+  void SetContentCheckOptions(ContentCheckOptions options) { m_contentOptions = std::move(options); }
   /** Receives the events of the sort and comparison (parse warnings, temporary file errors). */
   void SetEventSink(ScanEventSink sink) { m_eventSink = std::move(sink); }
   /** Called for each group when it is complete and appended. */
@@ -117,7 +125,7 @@ class CDupList {
   /** Sum of the sizes of all files in all groups. */
   int64_t GetTotalSize() const { return m_totalSize.load(); }
   size_t GetRunCount() const { return m_runs.size(); }
-  size_t GetPendingKeyCount() const { return m_keys.size(); }
+  size_t GetPendingKeyCount() const { return m_keyRefs.size(); }
   /** The path of the sorted stream between FinishRuns and the end of the comparison; empty otherwise. */
   std::string GetStreamPath() const { return m_stream ? m_stream->GetPath() : std::string(); }
   /** The paths of every temporary file the list holds now (runs and stream). */
@@ -126,11 +134,25 @@ class CDupList {
  private:
   void Fail(const CTempRunError& error);
   void SendEvent(ScanEvent event) const;
-  void FormGroups(std::vector<CDupFileInfo>& block);
+  /** A block of the stream on its way to becoming groups. */
+  struct PendingBlock {
+    std::vector<CDupFileInfo> records;
+    /** Progress messages due for the block's lines. */
+    int32_t progressCalls = 0;
+    /** Events of its lines and files, in order. */
+    std::vector<ScanEvent> events;
+    bool needsContent = false;
+    std::vector<std::vector<size_t>> classes;
+  };
+
+  void CloseBlock(PendingBlock& block);
+  void StartComparing();
+  void FinishComparing(bool commit);
+  void CommitBlock(PendingBlock& block);
   void AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members);
 
   MatchOptions m_options;
-  ContentHashFn m_hasher;
+  ContentCheckOptions m_contentOptions;
   ScanEventSink m_eventSink;
   GroupFoundFn m_groupFound;
   ProgressFn m_progress;
@@ -140,9 +162,20 @@ class CDupList {
 
   std::atomic<bool> m_cancel{false};
   bool m_failed = false;
-  std::vector<std::string> m_keys;
+  /** The pending keys, one after another (no allocation per file), and where each lies. */
+  std::string m_keyBytes;
+  std::vector<std::pair<size_t, size_t>> m_keyRefs;
   std::vector<std::unique_ptr<CDupFileTempStorage>> m_runs;
   std::unique_ptr<CDupFileTempStorage> m_stream;
+  /** Blocks waiting for their contents to be compared, and those behind them, in stream order. */
+  std::vector<PendingBlock> m_pending;
+  size_t m_pendingFiles = 0;
+  int64_t m_pendingBytes = 0;
+  std::unique_ptr<CWorkerPool> m_pool;
+  /** The batch being compared on m_comparing while the stream is read on, and what the comparison found. */
+  std::vector<PendingBlock> m_compared;
+  std::vector<CContentMatcher::BlockResult> m_comparedResults;
+  std::thread m_comparing;
   std::vector<std::unique_ptr<CDupGroup>> m_groups;
   CTextPool m_texts;
   std::string m_keyBuffer;

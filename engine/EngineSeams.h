@@ -3,12 +3,25 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-/** Hashes one file by hash type (0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1) into upper-case hex; nullopt when it
- *  cannot be read or the hash was cancelled. */
-using ContentHashFn = std::function<std::optional<std::string>(const std::string& path, int hashType)>;
+class CContentHash;
+
+/** Makes the running hash of a hash type (0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1); null for an unknown type. */
+using ContentHashFactory = std::function<std::unique_ptr<CContentHash>(int hashType)>;
+
+/** The reads of the content comparison, named for the hook that watches them. */
+enum class EContentStep {
+  Open,    ///< a candidate file is opened (offset and length 0)
+  Head,    ///< its first block (the whole file when it fits)
+  Tail,    ///< its last block
+  Middle,  ///< a chunk between the two
+};
+
+/** Called before each open and each read of a candidate file, on the thread that does it. */
+using ContentReadHook = std::function<void(const std::string& path, EContentStep step, int64_t offset, int64_t length)>;
 
 /** The owner account text of a file; nullopt when it cannot be found. */
 using OwnerLookupFn = std::function<std::optional<std::string>(const std::string& path)>;

@@ -1,15 +1,6 @@
 // Content hashes of single files (CRC32, MD5, Adler-32, SHA-1) as upper-case hexadecimal text.
 #include "engine/FileHasher.h"
 
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/adler32.h>
-#include <cryptopp/crc.h>
-#include <cryptopp/filters.h>
-#include <cryptopp/hex.h>
-#include <cryptopp/md5.h>
-#include <cryptopp/secblock.h>
-#include <cryptopp/sha.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,19 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ContentHash.h"
 #include "platform/RegularFile.h"
 
 namespace {
-
-std::unique_ptr<CryptoPP::HashTransformation> MakeTransformation(int hashType) {
-  switch (hashType) {
-    case HASH_CRC32: return std::make_unique<CryptoPP::CRC32>();
-    case HASH_MD5: return std::make_unique<CryptoPP::Weak::MD5>();
-    case HASH_ADLER32: return std::make_unique<CryptoPP::Adler32>();
-    case HASH_SHA1: return std::make_unique<CryptoPP::SHA1>();
-    default: return nullptr;
-  }
-}
 
 bool IsSet(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
@@ -41,14 +23,6 @@ HashOutcome Failure(const std::string& path, int err) {
   return outcome;
 }
 
-std::string HexOf(const CryptoPP::SecByteBlock& digest) {
-  std::string text;
-  CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(text), true);
-  encoder.Put(digest.data(), digest.size());
-  encoder.MessageEnd();
-  return text;
-}
-
 }  // namespace
 
 bool CFileHasher::IsValidHashType(int hashType) { return hashType >= HASH_CRC32 && hashType <= HASH_SHA1; }
@@ -56,7 +30,7 @@ bool CFileHasher::IsValidHashType(int hashType) { return hashType >= HASH_CRC32 
 HashOutcome CFileHasher::Hash(const std::string& path, int hashType, const std::atomic<bool>* cancel,
                               const BlockCallback& onBlock, size_t readSize) {
   HashOutcome outcome;
-  std::unique_ptr<CryptoPP::HashTransformation> transformation = MakeTransformation(hashType);
+  std::unique_ptr<CContentHash> transformation = CContentHash::Make(hashType);
   if (!transformation) {
     outcome.status = HashStatus::BadType;
     return outcome;
@@ -71,7 +45,7 @@ HashOutcome CFileHasher::Hash(const std::string& path, int hashType, const std::
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   CFdCloser closer(fd);
 
-  std::vector<CryptoPP::byte> buffer(readSize == 0 ? 1 : readSize);
+  std::vector<unsigned char> buffer(readSize == 0 ? 1 : readSize);
   uint64_t total = 0;
   for (;;) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -89,10 +63,8 @@ HashOutcome CFileHasher::Hash(const std::string& path, int hashType, const std::
     }
   }
 
-  CryptoPP::SecByteBlock digest(transformation->DigestSize());
-  transformation->Final(digest.data());
   outcome.status = HashStatus::Done;
-  outcome.hash = HexOf(digest);
+  outcome.hash = transformation->FinalText();
   return outcome;
 }
 

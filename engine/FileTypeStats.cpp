@@ -1,13 +1,6 @@
 // The process-wide statistics by file extension: files counted by the scan or import, and duplicates.
 #include "engine/FileTypeStats.h"
 
-#include "platform/PathParts.h"
-
-namespace {
-// The path splitter keeps at most this many bytes of an extension.
-constexpr size_t kMaxExtension = 255;
-}  // namespace
-
 CFileTypeStats& CFileTypeStats::GetInstance() {
   static CFileTypeStats instance;
   return instance;
@@ -19,16 +12,29 @@ std::string CFileTypeStats::LowerAscii(std::string text) {
   return text;
 }
 
-std::string CFileTypeStats::ExtensionKey(const std::string& fileName) {
-  std::string ext = CPathParts(fileName).GetExt();
-  if (ext.size() > kMaxExtension) ext.resize(kMaxExtension);
-  return LowerAscii(std::move(ext));
+std::string_view CFileTypeStats::ExtensionKeyInto(std::string_view fileName, char (&buffer)[kMaxExtension]) {
+  const size_t slash = fileName.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  const std::string_view ext = name.substr(dot, kMaxExtension);
+  for (size_t i = 0; i < ext.size(); ++i) {
+    const char c = ext[i];
+    buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return {buffer, ext.size()};
 }
 
-void CFileTypeStats::AddFile(const std::string& fileName, int64_t size) {
-  const std::string key = ExtensionKey(fileName);
+std::string CFileTypeStats::ExtensionKey(std::string_view fileName) {
+  char buffer[kMaxExtension];
+  return std::string(ExtensionKeyInto(fileName, buffer));
+}
+
+void CFileTypeStats::AddFile(std::string_view fileName, int64_t size) {
+  char buffer[kMaxExtension];
+  const std::string_view key = ExtensionKeyInto(fileName, buffer);
   auto it = m_entries.find(key);
-  if (it == m_entries.end()) it = m_entries.emplace(key, std::make_unique<CFileTypeInfo>(key)).first;
+  if (it == m_entries.end()) it = m_entries.emplace(std::string(key), std::make_unique<CFileTypeInfo>(std::string(key))).first;
   it->second->AddFile(size);
 }
 

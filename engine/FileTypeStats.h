@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/FileTypeInfo.h"
 
@@ -17,8 +18,9 @@ class CFileTypeStats {
  public:
   static CFileTypeStats& GetInstance();
 
-  /** Counts one file (a bare name or a path) of `size` bytes under its lower-cased extension. */
-  void AddFile(const std::string& fileName, int64_t size);
+  /** Counts one file (a bare name or a path) of `size` bytes under its lower-cased extension; allocates
+   *  nothing unless the extension is new. */
+  void AddFile(std::string_view fileName, int64_t size);
   /** Adds to the duplicate totals of an existing entry; an extension without an entry is ignored. */
   void AddDuplicate(const std::string& extension, int64_t size, int32_t count);
   /** The entry of an extension already in lower case, or null. */
@@ -39,12 +41,19 @@ class CFileTypeStats {
   /** The entry under the cursor, moving the cursor on; null at the end. */
   CFileTypeInfo* GetNext();
 
-  /** The extension of a name or path (from the last dot of its last component), ASCII letters lower-cased. */
-  static std::string ExtensionKey(const std::string& fileName);
+  /** The extension of a name or path (from the last dot of its last component, at most 255 bytes), ASCII
+   *  letters lower-cased. */
+  static std::string ExtensionKey(std::string_view fileName);
   /** ASCII letters folded to lower case; other bytes unchanged. */
   static std::string LowerAscii(std::string text);
 
  private:
-  std::map<std::string, std::unique_ptr<CFileTypeInfo>> m_entries;
-  std::map<std::string, std::unique_ptr<CFileTypeInfo>>::iterator m_cursor = m_entries.end();
+  /** The longest extension kept. */
+  static constexpr size_t kMaxExtension = 255;
+  /** Writes the extension key into `buffer` and answers it. */
+  static std::string_view ExtensionKeyInto(std::string_view fileName, char (&buffer)[kMaxExtension]);
+
+  using Entries = std::map<std::string, std::unique_ptr<CFileTypeInfo>, std::less<>>;
+  Entries m_entries;
+  Entries::iterator m_cursor = m_entries.end();
 };

@@ -123,8 +123,8 @@ void CFolderEnumThread::SetHoldAfterFiles(int32_t files, std::function<void()> o
 }
 
 void CFolderEnumThread::PassPauseGate() {
-  if (m_holdPending && m_files.load(std::memory_order_relaxed) >= m_holdAfterFiles) {
-    m_holdPending = false;
+  if (m_holdPending.load(std::memory_order_relaxed) && m_files.load(std::memory_order_relaxed) >= m_holdAfterFiles &&
+      m_holdPending.exchange(false)) {
     m_pause.Pause();
     if (m_onHold) m_onHold();
   }
@@ -177,9 +177,6 @@ void CFolderEnumThread::RunScan() {
 
 EScanOutcome CFolderEnumThread::WalkAndCompare() {
   m_list.SetMatchOptions(MatchOptionsOf(m_project.MatchOptions));
-  m_list.SetContentHasher([this](const std::string& path, int hashType) {
-    return CFileHasher::HashFile(path, hashType, &m_list.GetCancelFlag());
-  });
   m_list.SetEventSink(LogEvent);
   m_list.SetGroupFoundHandler([this](CDupGroup&) {
     Send(WM_DUP_GROUP_FOUND, static_cast<int64_t>(m_list.GetGroupCount() - 1), 0);
@@ -242,7 +239,7 @@ CFolderWalker CFolderEnumThread::MakeWalker() {
       m_cancel.store(true);
       return;
     }
-    CFileTypeStats::GetInstance().AddFile(std::string(name), static_cast<int64_t>(st.st_size));
+    CFileTypeStats::GetInstance().AddFile(name, static_cast<int64_t>(st.st_size));
   };
   hooks.isExcluded = [this](const std::string& folder) { return m_project.IsExcludedFolder(folder); };
   hooks.onSkipped = [this](SkipReason, const std::string&, std::string_view) {

@@ -114,6 +114,7 @@ class CFolderEnumThread {
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
   std::string m_refusal;
   int32_t m_holdAfterFiles = 0;
-  bool m_holdPending = false;
+  /** The gate is passed by the folder-reading and content-reading helpers too: only one of them holds. */
+  std::atomic<bool> m_holdPending{false};
   std::function<void()> m_onHold;
 };

@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/WorkerPool.h"
 #include "platform/FileAttributes.h"
 #include "platform/SystemError.h"
 
 namespace {
+/** Subfolders of one folder listed ahead of the walk at a time, per helper thread. */
+constexpr size_t kListAheadPerHelper = 2;
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
@@ -24,7 +27,15 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }
 }  // namespace
 
-CFolderWalker::CFolderWalker(const WalkOptions& options, Hooks hooks) : m_options(options), m_hooks(std::move(hooks)) {}
+CFolderWalker::CFolderWalker(const WalkOptions& options, Hooks hooks) : m_options(options), m_hooks(std::move(hooks)) {
+  const unsigned threads = options.threads != 0 ? options.threads : CWorkerPool::DefaultSize();
+  if (threads > 1 && options.recurse)
+    m_lister = std::make_unique<CFolderLister>(
+        threads - 1, [options](const std::string& folder) { return NeedsStatusFor(options, folder); }, m_hooks.cancel,
+        m_hooks.pauseGate);
+}
+
+CFolderWalker::~CFolderWalker() = default;
 
 void CFolderWalker::Skip(SkipReason reason, const std::string& folder, std::string_view name) const {
   if (m_hooks.onSkipped) m_hooks.onSkipped(reason, folder, name);
@@ -64,34 +75,65 @@ bool CFolderWalker::Walk(const std::string& scanPath) {
     Skip(SkipReason::AlreadyWalked, scanPath, "");
     return true;
   }
-  WalkFolder(fd, scanPath, st.st_dev);
+  auto listing = std::make_unique<CFolderListing>();
+  listing->Read(fd, NeedsStatusFor(m_options, scanPath), m_hooks.cancel);
+  WalkFolder(std::move(listing), scanPath, st.st_dev, 0, {});
   return !IsCancelled();
 }
 
-void CFolderWalker::WalkFolder(int fd, const std::string& folder, dev_t device) {
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ReportError(kScanEventWarning, errno, folder, "");
-    ::close(fd);
+CFolderLister::NeedsStatus CFolderWalker::NeedsStatusFor(const WalkOptions& options, const std::string& folder) {
+  // The entries the walk looks at beyond their name and type (the others it skips as listed).
+  return [options, systemTree = IsSystemPath(folder), root = folder == "/"](std::string_view name,
+                                                                            unsigned char type) {
+    if (type == DT_LNK || (name.front() == '.' && !options.includeHidden)) return false;
+    return options.includeSystem || !(systemTree || (root && IsSystemPath(JoinPath("/", name))));
+  };
+}
+
+void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const std::string& folder, dev_t device,
+                               size_t depth, std::vector<CFolderLister::Result> bundled) {
+  if (listing->OpenError() != 0) {
+    ReportError(kScanEventWarning, listing->OpenError(), folder, "");
     return;
   }
+  const std::vector<CFolderListing::Entry>& entries = listing->Entries();
+  // Subfolders read with this folder come with it, in entry order; those the walk will likely enter besides
+  // are listed ahead on the helpers, a few at a time in their order.
+  std::vector<CFolderLister::Result*> withIt(entries.size(), nullptr);
+  size_t nextBundled = 0;
+  std::vector<size_t> subfolders;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const CFolderListing::Entry& entry = entries[i];
+    if (entry.statError != 0 || !S_ISDIR(entry.st.st_mode)) continue;
+    if (nextBundled < bundled.size() && bundled[nextBundled].name == listing->Name(entry)) {
+      withIt[i] = &bundled[nextBundled++];
+      continue;
+    }
+    if (m_options.recurse && m_lister && entry.st.st_dev == device &&
+        m_walked.count({entry.st.st_dev, entry.st.st_ino}) == 0 &&
+        m_excluded.count({entry.st.st_dev, entry.st.st_ino}) == 0)
+      subfolders.push_back(i);
+  }
+  std::vector<std::shared_ptr<CFolderLister::Request>> ahead(entries.size());
+  size_t scheduled = 0;
+  size_t reached = 0;
+  const auto listAhead = [&] {
+    const size_t window = reached + kListAheadPerHelper * (m_lister ? m_lister->HelperCount() : 0);
+    for (; scheduled < subfolders.size() && scheduled < window; ++scheduled) {
+      const size_t i = subfolders[scheduled];
+      const char* name = listing->Name(entries[i]);
+      ahead[i] = m_lister->Prefetch(listing->Fd(), name, JoinPath(folder, name), depth + 1);
+    }
+  };
+  listAhead();
   const bool systemTree = IsSystemPath(folder);
   const bool isRoot = folder == "/";
-  std::string lastName;
-  while (!IsCancelled()) {
+  for (size_t i = 0; i < entries.size() && !IsCancelled(); ++i) {
     if (m_hooks.pauseGate) m_hooks.pauseGate();
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (!entry) {
-      // A listing that fails part-way is reported once and the folder ends there.
-      if (errno != 0) ReportError(kScanEventError, errno, folder, lastName);
-      break;
-    }
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    const CFolderListing::Entry& entry = entries[i];
+    const char* name = listing->Name(entry);
     const std::string_view nameView(name);
-    lastName.assign(nameView);
-    if (entry->d_type == DT_LNK) {
+    if (entry.type == DT_LNK) {
       Skip(SkipReason::SymbolicLink, folder, nameView);
       continue;
     }
@@ -105,16 +147,20 @@ void CFolderWalker::WalkFolder(int fd, const std::string& folder, dev_t device) 
       Skip(SkipReason::System, folder, nameView);
       continue;
     }
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (entry.statError != 0) {
       // An entry that vanished since the listing is simply gone.
-      if (errno != ENOENT) ReportError(kScanEventWarning, errno, folder, nameView);
+      if (entry.statError != ENOENT) ReportError(kScanEventWarning, entry.statError, folder, nameView);
       continue;
     }
+    const struct stat& st = entry.st;
     if (S_ISLNK(st.st_mode)) {
       Skip(SkipReason::SymbolicLink, folder, nameView);
     } else if (S_ISDIR(st.st_mode)) {
-      HandleSubfolder(::dirfd(dir), folder, name, st, device);
+      if (reached < subfolders.size() && subfolders[reached] == i) {
+        ++reached;
+        listAhead();
+      }
+      HandleSubfolder(listing->Fd(), folder, name, st, device, depth, ahead[i], withIt[i]);
     } else if (S_ISREG(st.st_mode)) {
       if (!m_hooks.onFile) continue;
       uint32_t attributes = 0;
@@ -126,11 +172,17 @@ void CFolderWalker::WalkFolder(int fd, const std::string& folder, dev_t device) 
       Skip(SkipReason::SpecialFile, folder, nameView);
     }
   }
-  ::closedir(dir);
+  // A listing that failed part-way is reported once and the folder ends there.
+  if (!IsCancelled() && listing->ReadError() != 0)
+    ReportError(kScanEventError, listing->ReadError(), folder, entries.empty() ? "" : listing->Name(entries.back()));
+  // The folder closes with its listing: what was read ahead of it and not needed is let go first.
+  for (std::shared_ptr<CFolderLister::Request>& request : ahead)
+    if (request) m_lister->Abandon(request);
 }
 
 void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, const char* name,
-                                    const struct stat& st, dev_t parentDevice) {
+                                    const struct stat& st, dev_t parentDevice, size_t depth,
+                                    std::shared_ptr<CFolderLister::Request>& ahead, CFolderLister::Result* withIt) {
   if (m_walked.count({st.st_dev, st.st_ino}) != 0) {
     Skip(SkipReason::AlreadyWalked, folder, name);
     return;
@@ -160,17 +212,29 @@ void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, con
     if (fd >= 0) ::close(fd);
     return;
   }
-  if (fd < 0) fd = ::openat(parentFd, name, kFolderOpenFlags | O_NOFOLLOW);
-  if (fd < 0) {
-    ReportError(kScanEventWarning, errno, folder, name);
+  CFolderLister::Result opened;
+  if (fd >= 0) {
+    if (::fstat(fd, &opened.st) != 0) opened.st = {};
+    opened.listing = std::make_unique<CFolderListing>();
+    opened.listing->Read(fd, NeedsStatusFor(m_options, path), m_hooks.cancel);
+  } else if (withIt) {
+    opened = std::move(*withIt);
+  } else if (ahead) {
+    opened = m_lister->Take(ahead);
+    ahead.reset();
+  } else {
+    opened = CFolderLister::OpenAndList(parentFd, name, path,
+                                        [this](const std::string& f) { return NeedsStatusFor(m_options, f); },
+                                        m_hooks.cancel);
+  }
+  if (opened.openError != 0) {
+    ReportError(kScanEventWarning, opened.openError, folder, name);
     return;
   }
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
-      !m_walked.emplace(opened.st_dev, opened.st_ino).second) {
+  if (opened.st.st_dev != st.st_dev || opened.st.st_ino != st.st_ino ||
+      !m_walked.emplace(opened.st.st_dev, opened.st.st_ino).second) {
     // Replaced since it was listed, or reached meanwhile through another way: not walked twice.
-    ::close(fd);
     return;
   }
-  WalkFolder(fd, path, st.st_dev);
+  WalkFolder(std::move(opened.listing), path, st.st_dev, depth + 1, std::move(opened.children));
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/EngineSeams.h"
+#include "engine/FolderLister.h"
 #include "engine/VirtualFileSystems.h"
 
 /** Which entries a walk looks at. */
@@ -19,6 +20,9 @@ struct WalkOptions {
   bool includeHidden = false;
   bool includeSystem = false;
   bool recurse = true;
+  /** Threads that read folders, the walk's own included (1: the walk reads each folder itself); 0 for the
+   *  machine's CWorkerPool::DefaultSize(). */
+  unsigned threads = 0;
 };
 
 /** Why an entry was passed over. */
@@ -35,7 +39,9 @@ enum class SkipReason {
 /**
  * Walks folders with openat/fdopendir/readdir/fstatat. Symbolic links are never followed, FIFOs, sockets and
  * devices never opened, virtual file systems never entered, and each folder is walked once per walker by its
- * device and inode (overlapping scan paths, bind mounts and loops included).
+ * device and inode (overlapping scan paths, bind mounts and loops included). Helper threads read the
+ * subfolders of each folder ahead of the walk (entries and their status); the walk itself takes the
+ * listings depth first and calls every hook on its own thread in the order of a walk without helpers.
  */
 class CFolderWalker {
  public:
@@ -58,6 +64,8 @@ class CFolderWalker {
   };
 
   CFolderWalker(const WalkOptions& options, Hooks hooks);
+  ~CFolderWalker();
+  CFolderWalker(CFolderWalker&&) = default;
 
   /** Walks one scan path (a symbolic link given as the scan path itself is followed); answers false when cancelled. */
   bool Walk(const std::string& scanPath);
@@ -79,9 +87,12 @@ class CFolderWalker {
   };
 
   bool IsCancelled() const { return m_hooks.cancel && m_hooks.cancel->load(std::memory_order_relaxed); }
-  void WalkFolder(int fd, const std::string& folder, dev_t device);
+  static CFolderLister::NeedsStatus NeedsStatusFor(const WalkOptions& options, const std::string& folder);
+  void WalkFolder(std::unique_ptr<CFolderListing> listing, const std::string& folder, dev_t device, size_t depth,
+                  std::vector<CFolderLister::Result> bundled);
   void HandleSubfolder(int parentFd, const std::string& folder, const char* name, const struct stat& st,
-                       dev_t parentDevice);
+                       dev_t parentDevice, size_t depth, std::shared_ptr<CFolderLister::Request>& ahead,
+                       CFolderLister::Result* withIt);
   void Skip(SkipReason reason, const std::string& folder, std::string_view name) const;
   void ReportError(int16_t severity, int err, const std::string& folder, std::string_view name) const;
 
@@ -91,4 +102,6 @@ class CFolderWalker {
   std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_walked;
   std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_excluded;
   size_t m_scanPathsWalked = 0;
+  /** Reads folders ahead of the walk; null when the walk reads each folder itself. */
+  std::unique_ptr<CFolderLister> m_lister;
 };

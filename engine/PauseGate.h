@@ -29,5 +29,7 @@ class CPauseGate {
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_paused = false;
+  /** m_paused, readable without the lock. */
+  std::atomic<bool> m_closed{false};
   int m_waiting = 0;
 };

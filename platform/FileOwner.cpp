@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -20,7 +22,7 @@ size_t InitialBufferSize(int sysconfName) {
   return hint > 0 ? static_cast<size_t>(hint) : 1024;
 }
 
-std::optional<std::string> UserName(uid_t uid) {
+std::optional<std::string> LookUpUserName(uid_t uid) {
   std::vector<char> buffer(InitialBufferSize(_SC_GETPW_R_SIZE_MAX));
   for (;;) {
     struct passwd entry {};
@@ -35,7 +37,7 @@ std::optional<std::string> UserName(uid_t uid) {
   }
 }
 
-std::optional<std::string> GroupName(gid_t gid) {
+std::optional<std::string> LookUpGroupName(gid_t gid) {
   std::vector<char> buffer(InitialBufferSize(_SC_GETGR_R_SIZE_MAX));
   for (;;) {
     struct group entry {};
@@ -48,6 +50,44 @@ std::optional<std::string> GroupName(gid_t gid) {
     if (rc != 0 || !found || !found->gr_name) return std::nullopt;
     return std::string(found->gr_name);
   }
+}
+
+/**
+ * Account names by id, each asked of the account database once per process: a report of many files
+ * owned by a few accounts reads /etc/passwd and /etc/group a few times, not twice per file.
+ */
+template <typename Id>
+class CNameCache {
+ public:
+  using LookUp = std::optional<std::string> (*)(Id);
+  explicit CNameCache(LookUp lookUp) : m_lookUp(lookUp) {}
+
+  std::optional<std::string> Get(Id id) {
+    {
+      std::lock_guard lock(m_mutex);
+      const auto found = m_names.find(id);
+      if (found != m_names.end()) return found->second;
+    }
+    std::optional<std::string> name = m_lookUp(id);
+    std::lock_guard lock(m_mutex);
+    m_names.emplace(id, name);
+    return name;
+  }
+
+ private:
+  LookUp m_lookUp;
+  std::mutex m_mutex;
+  std::unordered_map<Id, std::optional<std::string>> m_names;
+};
+
+std::optional<std::string> UserName(uid_t uid) {
+  static CNameCache<uid_t> cache(&LookUpUserName);
+  return cache.Get(uid);
+}
+
+std::optional<std::string> GroupName(gid_t gid) {
+  static CNameCache<gid_t> cache(&LookUpGroupName);
+  return cache.Get(gid);
 }
 
 }  // namespace

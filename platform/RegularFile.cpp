@@ -49,9 +49,10 @@ int OpenFolderChain(const std::string& folder, int& error) {
 }
 
 // openat without touching the access time where the file system allows it (O_NOATIME needs the
-// file's owner or CAP_FOWNER; EPERM means try again without it).
-int OpenAtNoAtime(int folder, const char* name, int flags) {
+// file's owner or CAP_FOWNER; EPERM means try again without it). `noAtime` tells which open worked.
+int OpenAtNoAtime(int folder, const char* name, int flags, bool& noAtime) {
   int fd = ::openat(folder, name, flags | O_NOATIME);
+  noAtime = fd >= 0;
   if (fd < 0 && errno == EPERM) fd = ::openat(folder, name, flags);
   return fd;
 }
@@ -79,11 +80,12 @@ int OpenParentFolder(const std::string& path, std::string& leaf, int& error) {
   return OpenFolderChain(folder, error);
 }
 
-int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink) {
+int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink, struct stat* status) {
   const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (lastLink == LastLink::Refuse ? O_NOFOLLOW : 0);
   int fd = -1;
+  bool noAtime = false;
   if (path.size() < PATH_MAX) {
-    fd = OpenAtNoAtime(AT_FDCWD, path.c_str(), flags);
+    fd = OpenAtNoAtime(AT_FDCWD, path.c_str(), flags, noAtime);
     if (fd < 0 && errno != ENAMETOOLONG) {
       error = errno;
       return -1;
@@ -93,7 +95,7 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
     std::string leaf;
     const int folder = OpenParentFolder(path, leaf, error);
     if (folder < 0) return -1;
-    fd = OpenAtNoAtime(folder, leaf.c_str(), flags);
+    fd = OpenAtNoAtime(folder, leaf.c_str(), flags, noAtime);
     const int openError = errno;
     ::close(folder);
     if (fd < 0) {
@@ -102,15 +104,16 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
     }
   }
   struct stat st {};
-  int fileFlags = 0;
   if (::fstat(fd, &st) != 0) {
     error = errno;
   } else if (!S_ISREG(st.st_mode)) {
     error = EINVAL;
-  } else if ((fileFlags = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+  } else if (::fcntl(fd, F_SETFL, noAtime ? O_NOATIME : 0) != 0) {
+    // The status flags as opened, less O_NONBLOCK (the others F_SETFL leaves alone).
     error = errno;
   } else {
     error = 0;
+    if (status != nullptr) *status = st;
     return fd;
   }
   ::close(fd);

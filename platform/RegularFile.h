@@ -16,9 +16,11 @@ enum class LastLink {
  * Opens `path` read-only (close-on-exec, without updating the access time where the file system lets
  * us). A FIFO, socket, device or folder is refused at once: the open does not block and nothing is read.
  * A path longer than the system's path limit is opened relative to its folders. Answers the descriptor,
- * or -1 with `error` set to the errno of the failure (EINVAL for a file that is not regular).
+ * or -1 with `error` set to the errno of the failure (EINVAL for a file that is not regular). `st`, when
+ * given, receives the open file's status.
  */
-int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink = LastLink::Follow);
+int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink = LastLink::Follow,
+                              struct stat* st = nullptr);
 
 /**
  * Opens the folder that holds `path` (an O_PATH descriptor, close-on-exec), however long the path: a

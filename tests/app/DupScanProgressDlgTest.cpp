@@ -127,6 +127,33 @@ TEST_F(ScanProgressDlgTest, ShowsThePhasesInOrderWithTheCountersAndHidesAtTheEnd
   EXPECT_EQ(m_phases, (std::vector<Phase>{Phase::Walking}));
 }
 
+TEST_F(ScanProgressDlgTest, AFloodOfFolderMessagesIsShownAtTheNextRefreshNotOneByOne) {
+  m_dlg.ResetForScan();
+  m_dlg.show();
+  HubMessage folder;
+  folder.id = WM_SCAN_FOLDER;
+  for (int i = 0; i < 5000; ++i) {
+    folder.text = "/walked/folder" + std::to_string(i);
+    m_dlg.OnHubMessage(folder);
+  }
+  // Nothing was drawn per message; the refresh shows the last folder.
+  EXPECT_EQ(Text(Dlg::IDC_EDIT_CURRENT), QString());
+  ASSERT_TRUE(PumpUntil([&] { return Text(Dlg::IDC_EDIT_CURRENT) == QStringLiteral("/walked/folder4999"); }));
+
+  HubMessage progress;
+  progress.id = WM_SCAN_COMPARE_PROGRESS;
+  progress.wParam = 42;
+  m_dlg.OnHubMessage(progress);
+  ASSERT_TRUE(PumpUntil([&] { return Text(Dlg::IDC_EDIT_DUPLICATES) == QStringLiteral("42"); }));
+  // The end shows what was noted last, without waiting for a refresh.
+  progress.wParam = 43;
+  m_dlg.OnHubMessage(progress);
+  HubMessage finished;
+  finished.id = WM_OPERATION_FINISHED;
+  m_dlg.OnHubMessage(finished);
+  EXPECT_EQ(Text(Dlg::IDC_EDIT_DUPLICATES), QStringLiteral("43"));
+}
+
 TEST_F(ScanProgressDlgTest, TheBarStepsAtLeastOneWhateverTheStoredIntervalHolds) {
   struct Case {
     int stored;

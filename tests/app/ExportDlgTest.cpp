@@ -177,6 +177,7 @@ TEST_F(ExportDlgTest, UnattendedExportWritesTheDatedReportClosesAndStoresNothing
   CUnattendedRun run(parser);
   Dlg dlg(nullptr, &run);
   EXPECT_TRUE(dlg.IsUnattended());
+  EXPECT_EQ(dlg.UnattendedDelay(), Dlg::kUnattendedDelayMs);
   EXPECT_TRUE(Button(dlg, Dlg::IDC_RADIO_CSV)->isChecked());
   EXPECT_FALSE(Button(dlg, Dlg::IDC_OPEN_REPORT)->isChecked());
   QTimer::singleShot(20000, &dlg, &QDialog::reject);
@@ -194,9 +195,11 @@ TEST_F(ExportDlgTest, UnattendedExportWritesTheDatedReportClosesAndStoresNothing
 
 TEST_F(ExportDlgTest, UnattendedExportThatCannotStartClosesWithAFailure) {
   CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, Dlg::kExportCols, 0);
-  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-xml:" + (m_dir / "r.xml")});
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-xml:" + (m_dir / "r.xml"), "-exit"});
   CUnattendedRun run(parser);
   Dlg dlg(nullptr, &run);
+  // A run that ends by itself starts its export at once.
+  EXPECT_EQ(dlg.UnattendedDelay(), 0);
   QTimer::singleShot(20000, &dlg, &QDialog::accept);
   EXPECT_EQ(dlg.exec(), QDialog::Rejected);
   EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Failed);

@@ -537,6 +537,29 @@ TEST_F(MainFrameTest, CommandLineRunEndsWithTheScansStatusOnce) {
   EXPECT_EQ(quits.size(), 1u);
 }
 
+TEST_F(MainFrameTest, OnlyARunThatEndsByItselfSkipsTheWaitAfterTheScan) {
+  struct Case {
+    std::vector<std::string> args;
+    int interval;
+  };
+  for (const Case& c : {Case{{}, 500}, Case{{"-project:/p.gmr", "-csv:/tmp/r.csv"}, 500},
+                        Case{{"-project:/p.gmr", "-csv:/tmp/r.csv", "-exit"}, 0}, Case{{"-project:/p.gmr", "-exit"}, 0}}) {
+    const CCmdLineParser parser(c.args);
+    CUnattendedRun run(parser);
+    m_context.commandLine = c.args.empty() ? nullptr : &run;
+    m_context.quit = [](int) {};
+    m_template.reset();
+    MakeFrame();
+    Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+    EXPECT_TRUE(Frame().IsCommandLineTimerActive());
+    EXPECT_EQ(Frame().CommandLineTimerInterval(), c.interval) << c.args.size();
+    // A later scan of the same run waits as the interactive program does.
+    run.ClearProjectFlag();
+    Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+    EXPECT_EQ(Frame().CommandLineTimerInterval(), 500);
+  }
+}
+
 TEST_F(MainFrameTest, RecentProjectsAreListedOpenedAndForgottenWhenGone) {
   CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\Recent File List");
   CRecentFileList recent;

@@ -42,30 +42,13 @@ TEST(DupFileInfo, SizeOnDiskRoundsUpToClusters) {
   EXPECT_EQ(CDupFileInfo("a", "/", 4097, 0).GetSizeOnDisk(), 4097);
 }
 
-TEST(DupFileInfo, ContentHashIsComputedOnceAndEmptyFilesAreNotRead) {
-  int calls = 0;
-  const ContentHashFn hasher = [&calls](const std::string&, int) -> std::optional<std::string> {
-    ++calls;
-    return std::string("ABCD");
-  };
-  CDupFileInfo empty("e", "/nowhere", 0, 0);
-  EXPECT_EQ(empty.ComputeContentHash(hasher, 1), "00000000");
-  EXPECT_EQ(calls, 0);
-
+TEST(DupFileInfo, ContentHashIsUnknownUntilOneIsStored) {
   CDupFileInfo file("f", "/nowhere", 3, 0);
   EXPECT_EQ(file.GetContentHash(), "unknown");
   EXPECT_FALSE(file.HasContentHash());
-  EXPECT_EQ(file.ComputeContentHash(hasher, 0), "ABCD");
-  EXPECT_EQ(file.ComputeContentHash(hasher, 0), "ABCD");
-  EXPECT_EQ(calls, 1);
+  file.SetContentHash("ABCD");
+  EXPECT_TRUE(file.HasContentHash());
   EXPECT_EQ(file.GetContentHash(), "ABCD");
-}
-
-TEST(DupFileInfo, FailedHashLeavesNothingCached) {
-  const ContentHashFn failing = [](const std::string&, int) -> std::optional<std::string> { return std::nullopt; };
-  CDupFileInfo file("f", "/nowhere", 3, 0);
-  EXPECT_FALSE(file.ComputeContentHash(failing, 0).has_value());
-  EXPECT_FALSE(file.HasContentHash());
 }
 
 TEST(DupFileInfo, OwnerIsLookedUpOnceAndUnknownWithoutAnswer) {

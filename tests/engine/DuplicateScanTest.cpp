@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -166,9 +167,9 @@ TEST(DuplicateScan, TableOfTreesAndMatchOptions) {
     TempDir dir;
     TempDir tmp;
     c.makeTree(dir);
-    TestHasher hasher;
+    ReadRecorder reads;
     CDupList list;
-    const TestScan scan{dir.Path(), {dir.Path()}, c.options, WalkOptions{}, hasher.Function(), tmp.Path(), nullptr};
+    const TestScan scan{dir.Path(), {dir.Path()}, c.options, WalkOptions{}, reads.Options(), tmp.Path(), nullptr};
     const TestScanResult result = scan.Run(list);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.groups, c.expected);
@@ -181,7 +182,8 @@ TEST(DuplicateScan, TableOfTreesAndMatchOptions) {
     EXPECT_EQ(result.groupCount, c.expected.size());
     EXPECT_EQ(result.duplicateCount, count);
     EXPECT_EQ(result.totalSize, total);
-    for (const auto& [path, calls] : hasher.Calls()) EXPECT_EQ(calls, 1) << path;
+    std::string why;
+    EXPECT_TRUE(ReadRecorder::EachFileOpenedAndReadOnce(reads.Reads(), why)) << why;
     EXPECT_TRUE(result.events.empty());
     EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
   }
@@ -193,25 +195,24 @@ TEST(DuplicateScan, CountersOfTheSmallestCase) {
   dir.WriteFile("1/x", "hello");
   dir.WriteFile("2/y", "hello");
   dir.WriteFile("3/z", "1234567");
-  TestHasher hasher;
+  ReadRecorder reads;
   CDupList list;
   const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{},
-                      hasher.Function(), tmp.Path(), nullptr};
+                      reads.Options(), tmp.Path(), nullptr};
   const TestScanResult result = scan.Run(list);
   EXPECT_EQ(result.groups, (Groups{{"1/x", "2/y"}}));
   EXPECT_EQ(result.duplicateCount, 2);
   EXPECT_EQ(result.totalSize, 10);
-  // A size without a partner is never hashed.
-  EXPECT_EQ(hasher.Calls().count(dir / "3/z"), 0u);
+  // A size without a partner is never opened.
+  EXPECT_EQ(reads.Reads().count(dir / "3/z"), 0u);
 }
 
 TEST(DuplicateScan, OverlappingScanPathsListEachFileOnce) {
   TempDir dir, tmp;
   dir.WriteFile("data/x.txt", "same");
   dir.WriteFile("data_old/x.txt", "same");
-  TestHasher hasher;
   CDupList list;
-  const TestScan scan{dir.Path(), {dir.Path(), dir / "data/"}, MatchOptions{}, WalkOptions{}, hasher.Function(),
+  const TestScan scan{dir.Path(), {dir.Path(), dir / "data/"}, MatchOptions{}, WalkOptions{}, ContentCheckOptions{},
                       tmp.Path(), nullptr};
   const TestScanResult result = scan.Run(list);
   EXPECT_EQ(result.files, 2);
@@ -223,9 +224,8 @@ TEST(DuplicateScan, AFileThatVanishesBeforeTheComparisonJoinsNoGroup) {
   dir.WriteFile("a", "hello");
   dir.WriteFile("b", "hello");
   dir.WriteFile("c", "hello");
-  TestHasher hasher;
   CDupList list;
-  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
                 tmp.Path(), [&] { std::filesystem::remove(dir / "b"); }};
   EXPECT_EQ(scan.Run(list).groups, (Groups{{"a", "c"}}));
   scan.beforeCompare = [&] { std::filesystem::remove(dir / "c"); };
@@ -238,9 +238,8 @@ TEST(DuplicateScan, AReplacedFileIsNotTheFileTheScanSaw) {
   TempDir dir, tmp;
   dir.WriteFile("a", "hello");
   dir.WriteFile("b", "hello");
-  TestHasher hasher;
   CDupList list;
-  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
                       tmp.Path(), [&] {
                         // A new file of the same size and content takes the name (a new inode).
                         dir.WriteFile("b.new", "hello");
@@ -260,7 +259,7 @@ TEST(DuplicateScan, AChecksumCollisionNeverGroupsDifferentFiles) {
       MatchOptions options = Options(false, true, false, true);
       options.hashType = hashType;
       CDupList list;
-      const TestScan scan{dir.Path(), {dir.Path()}, options, WalkOptions{}, CollidingHasher(), tmp.Path(), nullptr};
+      const TestScan scan{dir.Path(), {dir.Path()}, options, WalkOptions{}, ContentCheckOptions{CollidingHash(), {}, 0, 0}, tmp.Path(), nullptr};
       const TestScanResult result = scan.Run(list);
       EXPECT_EQ(result.groups, (Groups{{"a", "c"}})) << hashType << " " << size;
       ASSERT_EQ(list.GetGroupCount(), 1u);
@@ -270,6 +269,73 @@ TEST(DuplicateScan, AChecksumCollisionNeverGroupsDifferentFiles) {
   }
 }
 
+TEST(DuplicateScan, AFileBeyondThePathLimitIsFoundByItsContent) {
+  TempDir dir, tmp;
+  std::filesystem::create_directory(dir / "deep");
+  const std::string deep = MakeDeepFolder(dir / "deep", 4200);
+  ASSERT_GT(deep.size(), 4096u);
+  WriteFileAt(deep, "far.bin", std::string(100 * 1024, 'f'));
+  dir.WriteFile("near.bin", std::string(100 * 1024, 'f'));
+  dir.WriteFile("other.bin", std::string(100 * 1024, 'o'));
+  CDupList list;
+  const TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
+                      tmp.Path(), nullptr};
+  const TestScanResult result = scan.Run(list);
+  EXPECT_TRUE(result.events.empty());
+  ASSERT_EQ(result.groups.size(), 1u);
+  EXPECT_EQ(result.groups[0], (std::vector<std::string>{deep.substr(dir.Path().size() + 1) + "/far.bin", "near.bin"}));
+  ASSERT_EQ(list.GetGroupCount(), 1u);
+  EXPECT_EQ(list.GetGroups()[0]->GetFiles()[0].GetContentHash(), list.GetGroups()[0]->GetFiles()[1].GetContentHash());
+}
+
+TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
+  TempDir dir;
+  // Many blocks of equal-size files, some equal, some differing late, some replaced after the walk.
+  const auto name = [](int i) {
+    std::string path = "d";
+    path += std::to_string(i % 7);
+    path += "/f";
+    path += std::to_string(i);
+    return path;
+  };
+  std::vector<std::string> contents;
+  for (int i = 0; i < 300; ++i) {
+    const std::string body = std::string(static_cast<size_t>(100 + i % 37) * 1000, static_cast<char>('a' + i % 3));
+    contents.push_back(i % 5 == 0 ? body + "!" : body);
+    dir.WriteFile(name(i), contents.back());
+  }
+  const auto run = [&](unsigned threads) {
+    TempDir tmp;
+    CDupList list;
+    std::vector<int32_t> progress;
+    list.SetProgressHandler([&progress](int32_t count) { progress.push_back(count); }, 3);
+    ContentCheckOptions content;
+    content.threads = threads;
+    TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, content, tmp.Path(),
+                  [&] {
+                    for (int i = 0; i < 300; i += 11) {
+                      dir.WriteFile(name(i) + ".new", contents[static_cast<size_t>(i)]);
+                      std::filesystem::rename(dir / (name(i) + ".new"), dir / name(i));
+                    }
+                  }};
+    const TestScanResult result = scan.Run(list);
+    std::vector<std::string> order;
+    for (const auto& group : list.GetGroups())
+      for (const CDupFileInfo& file : group->GetFiles()) order.push_back(file.GetFullPath() + " " + file.GetContentHash());
+    std::vector<std::string> events;
+    for (const ScanEvent& event : result.events) events.push_back(event.text);
+    return std::tuple(order, progress, events);
+  };
+  const auto one = run(1);
+  EXPECT_FALSE(std::get<0>(one).empty());
+  EXPECT_FALSE(std::get<1>(one).empty());
+  EXPECT_FALSE(std::get<2>(one).empty());
+  const auto eight = run(8);
+  EXPECT_EQ(std::get<0>(one), std::get<0>(eight));
+  EXPECT_EQ(std::get<1>(one), std::get<1>(eight));
+  EXPECT_EQ(std::get<2>(one), std::get<2>(eight));
+}
+
 TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {
   TempDir dir, tmp;
   for (int i = 0; i < 5000; ++i) {
@@ -277,9 +343,8 @@ TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {
     name += std::to_string(i);
     dir.WriteFile(name, i % 2 ? "odd" : "even");
   }
-  TestHasher hasher;
   CDupList list;
-  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, hasher.Function(),
+  TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
                 tmp.Path(), nullptr};
   const TestScanResult finished = scan.Run(list);
   EXPECT_TRUE(finished.completed);

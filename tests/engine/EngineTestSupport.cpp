@@ -1,40 +1,71 @@
 // Helpers for the duplicate engine tests.
 #include "tests/engine/EngineTestSupport.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-ContentHashFn TestHasher::Function() {
-  auto calls = m_calls;
-  return [calls](const std::string& path, int) -> std::optional<std::string> {
-    ++(*calls)[path];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(XXH64(bytes.data(), bytes.size(), 0)));
-    return std::string(text);
+#include "engine/ContentHash.h"
+
+ContentCheckOptions ReadRecorder::Options(ContentReadHook then) {
+  ContentCheckOptions options;
+  options.readHook = [shared = m_shared, then](const std::string& path, EContentStep step, int64_t offset,
+                                               int64_t length) {
+    {
+      std::lock_guard lock(shared->mutex);
+      FileReads& file = shared->reads[path];
+      if (step == EContentStep::Open) {
+        ++file.opens;
+      } else {
+        file.ranges.emplace_back(offset, length);
+        ++file.reads[step];
+        file.bytes += length;
+      }
+    }
+    if (then) then(path, step, offset, length);
   };
+  return options;
 }
 
-ContentHashFn CollidingHasher() {
-  return [](const std::string& path, int) -> std::optional<std::string> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string("DEADBEEF");
-  };
+std::map<std::string, FileReads> ReadRecorder::Reads() const {
+  std::lock_guard lock(m_shared->mutex);
+  return m_shared->reads;
+}
+
+bool ReadRecorder::EachFileOpenedAndReadOnce(const std::map<std::string, FileReads>& reads, std::string& why) {
+  for (const auto& [path, file] : reads) {
+    if (file.opens != 1) {
+      why = path + " opened " + std::to_string(file.opens) + " times";
+      return false;
+    }
+    std::vector<std::pair<int64_t, int64_t>> ranges = file.ranges;
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i) {
+      if (ranges[i - 1].first + ranges[i - 1].second > ranges[i].first) {
+        why = path + " read twice at " + std::to_string(ranges[i].first);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+class CCollidingHash final : public CContentHash {
+ public:
+  void Update(const void*, size_t) override {}
+  std::string FinalText() override { return "DEADBEEF"; }
+};
+}  // namespace
+
+ContentHashFactory CollidingHash() {
+  return [](int) -> std::unique_ptr<CContentHash> { return std::make_unique<CCollidingHash>(); };
 }
 
 TestScanResult TestScan::Run(CDupList& list) const {
   TestScanResult result;
   list.Reset();
   list.SetMatchOptions(options);
-  list.SetContentHasher(hasher);
+  list.SetContentCheckOptions(content);
   list.SetTempFolder(tempFolder);
   list.SetEventSink([&result](const ScanEvent& event) { result.events.push_back(event); });
   list.SetGroupFoundHandler(nullptr);

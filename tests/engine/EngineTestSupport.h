@@ -1,33 +1,52 @@
-// Helpers for the duplicate engine tests: a real content hasher and a whole scan of a test tree.
+// Helpers for the duplicate engine tests: a recorder of the content comparison's reads and a whole scan of a test tree.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/ContentMatcher.h"
 #include "engine/DupList.h"
 #include "engine/EngineSeams.h"
 #include "engine/FolderWalker.h"
 #include "engine/MatchOptions.h"
 
-/** Hashes the whole file with xxHash 64 (upper-case hex) and counts the calls per path. */
-class TestHasher {
- public:
-  /** The hasher as the engine takes it; it stays valid while this object lives. */
-  ContentHashFn Function();
-  /** How often each path was hashed. */
-  const std::map<std::string, int>& Calls() const { return *m_calls; }
-
- private:
-  std::shared_ptr<std::map<std::string, int>> m_calls = std::make_shared<std::map<std::string, int>>();
+/** The opens and reads of one file during a content comparison. */
+struct FileReads {
+  int opens = 0;
+  /** Each read as (offset, length), in the order they were asked for. */
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+  /** Reads by step. */
+  std::map<EContentStep, int> reads;
+  int64_t bytes = 0;
 };
 
-/** A hasher that gives every readable file the same checksum, as a 32-bit collision would. */
-ContentHashFn CollidingHasher();
+/** Records every open and read of the content comparison, per path (from any thread). */
+class ReadRecorder {
+ public:
+  /** Comparison options whose hook records here (and then calls `then`, when given); valid while this lives. */
+  ContentCheckOptions Options(ContentReadHook then = {});
+  /** What was recorded so far. */
+  std::map<std::string, FileReads> Reads() const;
+  /** True when every recorded file was opened once and no byte of it was read twice. */
+  static bool EachFileOpenedAndReadOnce(const std::map<std::string, FileReads>& reads, std::string& why);
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::map<std::string, FileReads> reads;
+  };
+  std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
+
+/** A hash that gives every file the same checksum, as a 32-bit collision would. */
+ContentHashFactory CollidingHash();
 
 /** What a scan of a test tree found. */
 struct TestScanResult {
@@ -47,7 +66,7 @@ struct TestScan {
   std::vector<std::string> scanPaths;
   MatchOptions options;
   WalkOptions walk;
-  ContentHashFn hasher;
+  ContentCheckOptions content;
   std::string tempFolder;
   /** Called after the walk, before the comparison (to change the tree in between). */
   std::function<void()> beforeCompare;

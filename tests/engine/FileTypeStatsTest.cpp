@@ -29,7 +29,7 @@ TEST_F(FileTypeStatsTest, NamesCountUnderTheirLowerCasedExtension) {
       {"Report.TXT", ".txt"},        {"/home/u/notes.txt", ".txt"}, {"archive.tar.gz", ".gz"},
       {"README", ""},                {"name.", "."},                {"/a.b/README", ""},
       {".bashrc", ".bashrc"},        {"/x/a\\b.TXT", ".txt"},       {"文档.TXT", ".txt"},
-      {"x.\xC3\x84" "B", ".\xC3\x84" "b"},
+      {"x.\xC3\x84" "B", ".\xC3\x84" "b"}, {"x." + std::string(300, 'E'), "." + std::string(254, 'e')},
   };
   for (const auto& [name, ext] : cases) EXPECT_EQ(CFileTypeStats::ExtensionKey(name), ext) << name;
 

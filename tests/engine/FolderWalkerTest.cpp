@@ -175,6 +175,48 @@ TEST(FolderWalker, CancelStopsAtTheNextEntry) {
   EXPECT_EQ(files, 1);
 }
 
+/** Every hook call of a walk with `threads`, in the order they came. */
+std::vector<std::string> WalkInOrder(const std::string& root, unsigned threads, const std::atomic<bool>* cancel = nullptr) {
+  std::vector<std::string> calls;
+  CFolderWalker::Hooks hooks;
+  hooks.onFile = [&](const std::string& folder, std::string_view name, const struct stat& st, uint32_t attributes) {
+    calls.push_back("file " + folder + "/" + std::string(name) + " " + std::to_string(st.st_ino) + " " +
+                    std::to_string(attributes));
+  };
+  hooks.onFolder = [&](const std::string& path) { calls.push_back("folder " + path); };
+  hooks.onSkipped = [&](SkipReason reason, const std::string& folder, std::string_view name) {
+    calls.push_back("skip " + std::to_string(static_cast<int>(reason)) + " " + folder + "/" + std::string(name));
+  };
+  hooks.onEvent = [&](const ScanEvent& event) { calls.push_back("event " + event.text); };
+  hooks.isExcluded = [](const std::string& path) { return path.size() >= 5 && path.substr(path.size() - 5) == "/excl"; };
+  hooks.cancel = cancel;
+  WalkOptions options;
+  options.threads = threads;
+  CFolderWalker walker(options, hooks);
+  walker.Walk(root);
+  return calls;
+}
+
+TEST(FolderWalker, HelpersReadingAheadChangeNothingTheWalkReports) {
+  TempDir dir;
+  // Folders large enough to be read ahead, nested, beside small ones, links, hidden and excluded items.
+  for (int f = 0; f < 12; ++f) {
+    const std::string folder = "big" + std::to_string(f);
+    for (int i = 0; i < 300; ++i) dir.WriteFile(folder + "/a-rather-long-file-name-" + std::to_string(i) + ".dat", "x");
+    dir.WriteFile(folder + "/inner/deeper/z.txt", "z");
+    for (int i = 0; i < 250; ++i) dir.WriteFile(folder + "/inner/a-rather-long-inner-name-" + std::to_string(i), "y");
+  }
+  MakeTree(dir);
+  std::filesystem::create_directory_symlink(dir / "big0", dir / "big0/inner/loop");
+  const std::vector<std::string> alone = WalkInOrder(dir.Path(), 1);
+  EXPECT_GT(alone.size(), 6000u);
+  for (const unsigned threads : {2u, 8u}) EXPECT_EQ(WalkInOrder(dir.Path(), threads), alone) << threads;
+
+  // A cancel stops a walk with helpers as it stops one without.
+  std::atomic<bool> cancel{true};
+  EXPECT_TRUE(WalkInOrder(dir.Path(), 8, &cancel).empty());
+}
+
 /** Walks a tree with a folder that cannot be opened; answers what went wrong, or "". */
 std::string WalkPastLockedFolder(const std::string& root) {
   WalkRecorder recorder(root);

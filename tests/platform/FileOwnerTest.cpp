@@ -48,15 +48,20 @@ TEST(FileOwner, OwnerWithoutAnAccountIsUnknownAndMissingFileLeavesTheTextAlone) 
   ASSERT_EQ(::chown(nobody.c_str(), 65534, 65534), 0);
   const passwd* nobodyEntry = ::getpwuid(65534);
   ASSERT_NE(nobodyEntry, nullptr);
-  EXPECT_EQ(GetFileOwnerText(nobody, true), nobodyEntry->pw_name);
+  const std::string nobodyName = nobodyEntry->pw_name;
+  EXPECT_EQ(GetFileOwnerText(nobody, true), nobodyName);
 
   const uid_t noAccount = 54321;
   ASSERT_EQ(::getpwuid(noAccount), nullptr);
   const std::string orphan = dir.WriteFile("orphan.txt", "x");
   ASSERT_EQ(::chown(orphan.c_str(), noAccount, noAccount), 0);
-  EXPECT_FALSE(GetFileOwner(orphan, owner, false));
-  EXPECT_EQ(owner, "before");
-  EXPECT_EQ(GetFileOwnerText(orphan, false), "unknown");
+  // Asked again (the names are kept per id), the answers stay.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(GetFileOwner(orphan, owner, false));
+    EXPECT_EQ(owner, "before");
+    EXPECT_EQ(GetFileOwnerText(orphan, false), "unknown");
+    EXPECT_EQ(GetFileOwnerText(nobody, true), nobodyName);
+  }
 }
 
 TEST(FileOwner, BackupPrivilegeIsANoOpThatSucceeds) { EXPECT_TRUE(EnableBackupPrivilege()); }

@@ -32,6 +32,25 @@ TEST(RegularFile, OpensAFileBeyondThePathLimit) {
   ::close(fd);
 }
 
+TEST(RegularFile, AnOpenedFileReadsBlockingAndGivesItsStatus) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("plain.txt", "twelve bytes");
+  struct stat expected {};
+  ASSERT_EQ(::stat(path.c_str(), &expected), 0);
+  for (const LastLink last : {LastLink::Follow, LastLink::Refuse}) {
+    int error = 0;
+    struct stat st {};
+    const int fd = OpenRegularFileForReading(path, error, last, &st);
+    ASSERT_GE(fd, 0) << RegularFileErrorText(error);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(st.st_ino, expected.st_ino);
+    EXPECT_EQ(st.st_dev, expected.st_dev);
+    EXPECT_EQ(st.st_size, 12);
+    EXPECT_EQ(ReadAll(fd), "twelve bytes");
+    ::close(fd);
+  }
+}
+
 TEST(RegularFile, ALongPathToAMissingFileFailsWithItsReason) {
   TempDir dir;
   const std::string deep = MakeDeepFolder(dir.Path(), PATH_MAX + 100);

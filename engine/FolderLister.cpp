@@ -1,0 +1,198 @@
+// Reads folders, on the walk's thread or ahead of it on helpers.
+#include "engine/FolderLister.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+/** Entries read between two looks at the cancel flag. */
+constexpr size_t kCancelCheckEntries = 256;
+}  // namespace
+
+CFolderListing::~CFolderListing() {
+  if (m_dir) ::closedir(m_dir);
+}
+
+void CFolderListing::Read(int fd, const std::function<bool(std::string_view, unsigned char)>& needsStatus,
+                          const std::atomic<bool>* cancel) {
+  m_dir = ::fdopendir(fd);
+  if (!m_dir) {
+    m_openError = errno;
+    ::close(fd);
+    return;
+  }
+  for (;;) {
+    if (cancel && m_entries.size() % kCancelCheckEntries == 0 && cancel->load(std::memory_order_relaxed)) return;
+    errno = 0;
+    const dirent* found = ::readdir(m_dir);
+    if (!found) {
+      m_readError = errno;
+      return;
+    }
+    const char* name = found->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    Entry& entry = m_entries.emplace_back();
+    entry.nameOffset = m_names.size();
+    entry.type = found->d_type;
+    const std::string_view nameView(name);
+    m_names.append(nameView);
+    m_names.push_back('\0');
+    if (needsStatus(nameView, entry.type))
+      entry.statError = ::fstatat(::dirfd(m_dir), name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  }
+}
+
+class CFolderLister::Request {
+ public:
+  enum class State { Queued, Running, Done, Taken };
+
+  Request(int parentFd, std::string name, std::string path, size_t depth, uint64_t sequence)
+      : parentFd(parentFd), name(std::move(name)), path(std::move(path)), depth(depth), sequence(sequence) {}
+
+  /** True when this request is needed by the walk before `other`. */
+  bool Before(const Request& other) const {
+    return depth != other.depth ? depth > other.depth : sequence < other.sequence;
+  }
+
+  const int parentFd;
+  const std::string name;
+  const std::string path;
+  const size_t depth;
+  const uint64_t sequence;
+  State state = State::Queued;
+  Result result;
+};
+
+CFolderLister::CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, const std::atomic<bool>* cancel,
+                             std::function<void()> pauseGate)
+    : m_needsStatusIn(std::move(needsStatusIn)), m_cancel(cancel), m_pauseGate(std::move(pauseGate)) {
+  for (unsigned i = 0; i < helpers; ++i) m_helpers.emplace_back([this] { Help(); });
+}
+
+CFolderLister::~CFolderLister() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_quit = true;
+  }
+  m_work.notify_all();
+  for (std::thread& helper : m_helpers) helper.join();
+}
+
+CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string& name, const std::string& path,
+                                                 const NeedsStatusIn& needsStatusIn, const std::atomic<bool>* cancel) {
+  Result result;
+  result.name = name;
+  const int fd = ::openat(parentFd, name.c_str(), kFolderOpenFlags);
+  if (fd < 0) {
+    result.openError = errno;
+    return result;
+  }
+  // A folder whose status cannot be taken keeps a zero identity, which no listed folder has.
+  if (::fstat(fd, &result.st) != 0) result.st = {};
+  result.listing = std::make_unique<CFolderListing>();
+  result.listing->Read(fd, needsStatusIn(path), cancel);
+  return result;
+}
+
+void CFolderLister::ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
+                                 const std::atomic<bool>* cancel, size_t& entries, size_t& folders) {
+  if (!result.listing || result.listing->Fd() < 0) return;
+  const CFolderListing& listing = *result.listing;
+  entries += listing.Entries().size();
+  for (const CFolderListing::Entry& entry : listing.Entries()) {
+    if (entries >= kBundleEntries || folders >= kBundleFolders) return;
+    if (entry.statError != 0 || !S_ISDIR(entry.st.st_mode) || entry.st.st_dev != result.st.st_dev) continue;
+    const std::string name = listing.Name(entry);
+    const std::string childPath = path.back() == '/' ? path + name : path + "/" + name;
+    ++folders;
+    result.children.push_back(OpenAndList(listing.Fd(), name, childPath, needsStatusIn, cancel));
+    ListChildren(result.children.back(), childPath, needsStatusIn, cancel, entries, folders);
+  }
+}
+
+std::shared_ptr<CFolderLister::Request> CFolderLister::Prefetch(int parentFd, std::string name, std::string path,
+                                                                size_t depth) {
+  if (m_helpers.empty()) return nullptr;
+  std::shared_ptr<Request> request;
+  {
+    std::lock_guard lock(m_mutex);
+    request = std::make_shared<Request>(parentFd, std::move(name), std::move(path), depth, m_nextSequence++);
+    m_queue.push_back(request);
+  }
+  m_work.notify_one();
+  return request;
+}
+
+void CFolderLister::Help() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    m_work.wait(lock, [this] {
+      return m_quit ||
+             (!m_queue.empty() && m_aheadListings < kMaxAheadListings && m_aheadEntries < kMaxAheadEntries);
+    });
+    if (m_quit) return;
+    // The queue holds a few requests per level of the walk: the one needed first is found by looking.
+    auto first = m_queue.begin();
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it)
+      if ((*it)->Before(**first)) first = it;
+    const std::shared_ptr<Request> request = std::move(*first);
+    *first = std::move(m_queue.back());
+    m_queue.pop_back();
+    // Taken over by the walk, or abandoned, meanwhile.
+    if (request->state != Request::State::Queued) continue;
+    request->state = Request::State::Running;
+    lock.unlock();
+    if (m_pauseGate) m_pauseGate();
+    Result result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_cancel);
+    size_t entries = 0;
+    size_t folders = 0;
+    ListChildren(result, request->path, m_needsStatusIn, m_cancel, entries, folders);
+    lock.lock();
+    request->result = std::move(result);
+    request->state = Request::State::Done;
+    ++m_aheadListings;
+    if (request->result.listing) m_aheadEntries += request->result.listing->Entries().size();
+    m_done.notify_all();
+  }
+}
+
+CFolderLister::Result CFolderLister::Take(const std::shared_ptr<Request>& request) {
+  std::unique_lock lock(m_mutex);
+  if (request->state == Request::State::Queued) {
+    request->state = Request::State::Taken;
+    std::erase(m_queue, request);
+    lock.unlock();
+    return OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_cancel);
+  }
+  m_done.wait(lock, [&] { return request->state != Request::State::Running; });
+  request->state = Request::State::Taken;
+  --m_aheadListings;
+  if (request->result.listing) m_aheadEntries -= request->result.listing->Entries().size();
+  Result result = std::move(request->result);
+  lock.unlock();
+  m_work.notify_one();
+  return result;
+}
+
+void CFolderLister::Abandon(const std::shared_ptr<Request>& request) {
+  if (!request) return;
+  Result dropped;
+  {
+    std::unique_lock lock(m_mutex);
+    if (request->state == Request::State::Taken) return;
+    if (request->state == Request::State::Queued) {
+      request->state = Request::State::Taken;
+      std::erase(m_queue, request);
+      return;
+    }
+    m_done.wait(lock, [&] { return request->state != Request::State::Running; });
+    request->state = Request::State::Taken;
+    --m_aheadListings;
+    if (request->result.listing) m_aheadEntries -= request->result.listing->Entries().size();
+    dropped = std::move(request->result);
+  }
+  m_work.notify_one();
+}

@@ -1,0 +1,137 @@
+// Reads folders (names, types and status of their entries), on the walk's thread or ahead of it on helpers.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+/** One folder's entries as read, "." and ".." left out, in the order the system gave them. */
+class CFolderListing {
+ public:
+  /** One entry: its name, its type from the listing and, when asked for, its status (links not followed). */
+  struct Entry {
+    size_t nameOffset = 0;
+    unsigned char type = DT_UNKNOWN;
+    /** 0 when `st` holds the status; the errno of a failed status call; -1 when none was asked for. */
+    int statError = -1;
+    struct stat st {};
+  };
+
+  CFolderListing() = default;
+  ~CFolderListing();
+  CFolderListing(const CFolderListing&) = delete;
+  CFolderListing& operator=(const CFolderListing&) = delete;
+
+  /** Reads the open folder `fd` (taken over); `needsStatus` tells which entries get a status call. */
+  void Read(int fd, const std::function<bool(std::string_view name, unsigned char type)>& needsStatus,
+            const std::atomic<bool>* cancel);
+
+  /** The folder's descriptor while the listing lives (for opening its entries); -1 when it could not be read. */
+  int Fd() const { return m_dir ? ::dirfd(m_dir) : -1; }
+  const std::vector<Entry>& Entries() const { return m_entries; }
+  /** The name of an entry, as a C string. */
+  const char* Name(const Entry& entry) const { return m_names.data() + entry.nameOffset; }
+  /** errno when the folder could not be read at all; 0 otherwise. */
+  int OpenError() const { return m_openError; }
+  /** errno when reading stopped part-way (after the entries listed); 0 otherwise. */
+  int ReadError() const { return m_readError; }
+
+ private:
+  DIR* m_dir = nullptr;
+  std::vector<Entry> m_entries;
+  /** Every name with its terminating zero, one after another. */
+  std::string m_names;
+  int m_openError = 0;
+  int m_readError = 0;
+};
+
+/**
+ * Lists subfolders ahead of a walk on helper threads, so that the walk itself finds their entries read
+ * and their status taken. The walk asks for a subfolder's listing when it enters it (Take): ready, being
+ * made (it waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size;
+ * a request the walk no longer needs is abandoned. Helpers read the deepest requests first, and of one
+ * depth the earliest, as a depth-first walk needs them, and stop at the walk's pause gate and cancel flag.
+ */
+class CFolderLister {
+ public:
+  /** Listings made ahead and not yet taken: at most this many, holding at most kMaxAheadEntries entries. */
+  static constexpr size_t kMaxAheadListings = 256;
+  static constexpr size_t kMaxAheadEntries = 1 << 16;
+
+  /** A request lists its folder's subfolders (same device) with it, up to this many entries and folders in all. */
+  static constexpr size_t kBundleEntries = 4096;
+  static constexpr size_t kBundleFolders = 64;
+
+  using NeedsStatus = std::function<bool(std::string_view name, unsigned char type)>;
+  /** Which entries of the folder at a path need their status. */
+  using NeedsStatusIn = std::function<NeedsStatus(const std::string& folder)>;
+
+  /** The outcome of opening and listing one subfolder. */
+  struct Result {
+    /** The subfolder's name in its parent. */
+    std::string name;
+    /** errno when the subfolder could not be opened; 0 otherwise. */
+    int openError = 0;
+    /** The opened folder's status (its identity). */
+    struct stat st {};
+    std::unique_ptr<CFolderListing> listing;
+    /** Subfolders listed with it, in the order of its entries (a small subtree comes in one piece). */
+    std::vector<Result> children;
+  };
+  class Request;
+
+  /** `helpers` threads (none: every listing is made on the walk's thread). */
+  CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, const std::atomic<bool>* cancel,
+                std::function<void()> pauseGate);
+  /** Ends the helpers; requests still queued are dropped. */
+  ~CFolderLister();
+  CFolderLister(const CFolderLister&) = delete;
+  CFolderLister& operator=(const CFolderLister&) = delete;
+
+  /** Opens `name` (at `path`) in the folder `parentFd` (no link followed) and lists it. */
+  static Result OpenAndList(int parentFd, const std::string& name, const std::string& path,
+                            const NeedsStatusIn& needsStatusIn, const std::atomic<bool>* cancel);
+
+  /** Asks for `name` (at `path`) in `parentFd`, a folder `depth` levels below the scan path, to be listed
+   *  ahead with its subfolders as far as a bundle goes; the parent must stay open until the request is taken
+   *  or abandoned. Null when there are no helpers. */
+  std::shared_ptr<Request> Prefetch(int parentFd, std::string name, std::string path, size_t depth);
+  /** Whether requests can be listed ahead at all (there are helpers). */
+  bool HasHelpers() const { return !m_helpers.empty(); }
+  /** Helper threads. */
+  size_t HelperCount() const { return m_helpers.size(); }
+  /** The result of a request: made here when no helper began it, else waited for. */
+  Result Take(const std::shared_ptr<Request>& request);
+  /** Drops a request the walk no longer needs (waiting while a helper still reads it). */
+  void Abandon(const std::shared_ptr<Request>& request);
+
+ private:
+  void Help();
+  /** Lists the subfolders of `result` into its children while `entries` and `folders` last. */
+  static void ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
+                           const std::atomic<bool>* cancel, size_t& entries, size_t& folders);
+
+  NeedsStatusIn m_needsStatusIn;
+  const std::atomic<bool>* m_cancel;
+  std::function<void()> m_pauseGate;
+  std::mutex m_mutex;
+  /** Helpers wait on it for work and for room ahead; the walk waits on it for a listing being made. */
+  std::condition_variable m_work;
+  std::condition_variable m_done;
+  std::vector<std::shared_ptr<Request>> m_queue;
+  uint64_t m_nextSequence = 0;
+  size_t m_aheadListings = 0;
+  size_t m_aheadEntries = 0;
+  bool m_quit = false;
+  std::vector<std::thread> m_helpers;
+};

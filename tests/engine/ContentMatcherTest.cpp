@@ -1,0 +1,369 @@
+// The staged content comparison on files the test makes: where files differ, what is read, files that
+// change under it, the hash shown, cancel and pause in each stage while the pool is busy.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/ContentMatcher.h"
+#include "engine/FileHasher.h"
+#include "engine/PauseGate.h"
+#include "engine/WorkerPool.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Classes = std::vector<std::vector<size_t>>;
+constexpr int64_t H = CContentMatcher::kHeadSize;
+constexpr int64_t T = CContentMatcher::kTailSize;
+constexpr int64_t MiB = 1 << 20;
+
+/** Content of `size` bytes that differs from one seed to another everywhere, so that only the chosen byte differs. */
+std::string Body(int64_t size) {
+  std::string text(static_cast<size_t>(size), '\0');
+  uint32_t x = 12345;
+  for (char& c : text) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return text;
+}
+
+/** The record of a file as a scan would make it. */
+CDupFileInfo Record(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  const std::filesystem::path p(path);
+  return CDupFileInfo(p.filename().string(), p.parent_path().string(), st.st_size, st.st_mtim.tv_sec, st.st_dev,
+                      st.st_ino);
+}
+
+void SetOldTime(const std::string& path) {
+  const timespec times[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct Outcome {
+  Classes classes;
+  std::vector<ScanEvent> events;
+};
+
+Outcome Classify(std::vector<CDupFileInfo>& block, const ContentCheckOptions& options, int hashType = 0,
+                 const std::atomic<bool>* cancel = nullptr, std::function<void()> gate = {}) {
+  CWorkerPool pool(4);
+  CContentMatcher matcher(hashType, options, pool, cancel, std::move(gate));
+  std::vector<CContentMatcher::BlockResult> results = matcher.Classify({&block});
+  return {results.at(0).classes, results.at(0).events};
+}
+
+struct DifferCase {
+  const char* title;
+  int64_t size;
+  /** Where b differs from a and c; -1 for nowhere. */
+  int64_t at;
+  /** The most bytes of b the comparison may read. */
+  int64_t bReadsAtMost;
+};
+
+TEST(ContentMatcher, FilesDifferingAtOneByteAreToldApartAndOnlyTheNeededPartIsRead) {
+  const std::vector<DifferCase> cases = {
+      {"small, first byte", 5, 0, 5},
+      {"small, last byte", 5, 4, 5},
+      {"exactly one head, last byte", H, H - 1, H},
+      {"one byte over a head, first byte", H + 1, 0, H},
+      {"one byte over a head, last byte", H + 1, H, H + 1},
+      {"head and tail exactly, last byte", H + T, H + T - 1, H + T},
+      {"large, first byte", 3 * MiB, 0, H},
+      {"large, last byte", 3 * MiB, 3 * MiB - 1, H + T},
+      {"large, first byte of the tail", 3 * MiB, 3 * MiB - T, H + T},
+      {"large, in the second chunk", 8 * MiB, H + MiB + 10, H + T + 5 * MiB},
+      {"large, last byte before the tail", 3 * MiB, 3 * MiB - T - 1, 3 * MiB},
+      {"equal across a chunk boundary", H + T + MiB + 1, -1, H + T + MiB + 1},
+      {"equal, chunks end where the tail starts", H + T + 5 * MiB, -1, H + T + 5 * MiB},
+      {"equal, beyond the largest chunk", H + T + 86 * MiB, -1, H + T + 86 * MiB},
+  };
+  for (const DifferCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    const std::string body = Body(c.size);
+    std::string other = body;
+    if (c.at >= 0) other[static_cast<size_t>(c.at)] ^= 0x5A;
+    std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", body)), Record(dir.WriteFile("b", other)),
+                                       Record(dir.WriteFile("c", body))};
+    ReadRecorder reads;
+    const Outcome outcome = Classify(block, reads.Options());
+    EXPECT_EQ(outcome.classes, c.at >= 0 ? (Classes{{0, 2}}) : (Classes{{0, 1, 2}}));
+    EXPECT_TRUE(outcome.events.empty());
+    const std::map<std::string, FileReads> recorded = reads.Reads();
+    std::string why;
+    EXPECT_TRUE(ReadRecorder::EachFileOpenedAndReadOnce(recorded, why)) << why;
+    EXPECT_LE(recorded.at(dir / "b").bytes, c.bReadsAtMost);
+    // What is shown is the user's hash of the whole file, as the calculator gives it.
+    EXPECT_EQ(block[0].GetContentHash(), CFileHasher::HashFile(dir / "a", HASH_CRC32, nullptr));
+    EXPECT_EQ(recorded.at(dir / "a").bytes, c.size);
+  }
+}
+
+TEST(ContentMatcher, TheHashShownIsTheWholeFilesForEveryTypeAndWayOfReading) {
+  struct Case {
+    int64_t size;
+    size_t retainedTails;  // 1: no room to keep a last block, so it is read again for the hash
+  };
+  for (const Case c : {Case{7, 0}, Case{H + 100, 0}, Case{3 * MiB + 123, 0}, Case{3 * MiB + 123, 1}}) {
+    for (int type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
+      SCOPED_TRACE(std::to_string(c.size) + " bytes, type " + std::to_string(type));
+      TempDir dir;
+      const std::string body = Body(c.size);
+      std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", body)), Record(dir.WriteFile("b", body))};
+      ContentCheckOptions options;
+      options.maxRetainedTailBytes = c.retainedTails;
+      ASSERT_EQ(Classify(block, options, type).classes, (Classes{{0, 1}}));
+      const std::optional<std::string> expected = CFileHasher::HashFile(dir / "a", type, nullptr);
+      ASSERT_TRUE(expected.has_value());
+      EXPECT_EQ(block[0].GetContentHash(), *expected);
+      EXPECT_EQ(block[1].GetContentHash(), *expected);
+    }
+  }
+}
+
+TEST(ContentMatcher, EmptyFilesAreEqualWithoutBeingOpened) {
+  TempDir dir;
+  std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", "")), Record(dir.WriteFile("b", ""))};
+  ReadRecorder reads;
+  EXPECT_EQ(Classify(block, reads.Options(), HASH_SHA1).classes, (Classes{{0, 1}}));
+  EXPECT_TRUE(reads.Reads().empty());
+  EXPECT_EQ(block[0].GetContentHash(), "00000000");
+}
+
+TEST(ContentMatcher, AChecksumCollisionNeverMakesAClass) {
+  for (const int64_t size : {int64_t{5}, H + 7, 3 * MiB}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string body = Body(size);
+    std::string other = body;
+    other[static_cast<size_t>(size / 2)] ^= 1;
+    std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", body)), Record(dir.WriteFile("b", other)),
+                                       Record(dir.WriteFile("c", body))};
+    ContentCheckOptions options;
+    options.hashFactory = CollidingHash();
+    EXPECT_EQ(Classify(block, options).classes, (Classes{{0, 2}}));
+    EXPECT_EQ(block[0].GetContentHash(), "DEADBEEF");
+  }
+}
+
+struct ChangeCase {
+  const char* title;
+  EContentStep when;
+  /** Done to b at its first read in that step. */
+  std::function<void(const std::string& path)> change;
+};
+
+TEST(ContentMatcher, AFileThatChangesOrVanishesBetweenStagesLeavesItsClassWithAWarning) {
+  const std::vector<ChangeCase> cases = {
+      {"removed after the first block", EContentStep::Head, [](const std::string& p) { ::unlink(p.c_str()); }},
+      {"removed after the last block", EContentStep::Tail, [](const std::string& p) { ::unlink(p.c_str()); }},
+      {"rewritten in place after the first block", EContentStep::Head,
+       [](const std::string& p) {
+         const int fd = ::open(p.c_str(), O_WRONLY);
+         ASSERT_EQ(::pwrite(fd, "zz", 2, 2 * MiB), 2);
+         ::close(fd);
+       }},
+      {"cut short after the first block", EContentStep::Head,
+       [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 1000), 0); }},
+      {"replaced by another file while a chunk is read", EContentStep::Middle,
+       [](const std::string& p) {
+         std::ofstream(p + ".new", std::ios::binary) << std::string(3 * MiB, 'n');
+         std::filesystem::rename(p + ".new", p);
+       }},
+  };
+  for (const ChangeCase& c : cases) {
+    for (const size_t maxOpen : {size_t{0}, size_t{1}}) {
+      SCOPED_TRACE(std::string(c.title) + (maxOpen == 1 ? ", closed between stages" : ""));
+      TempDir dir;
+      const std::string body = Body(3 * MiB);
+      std::vector<CDupFileInfo> block;
+      for (const char* name : {"a", "b", "c"}) {
+        const std::string path = dir.WriteFile(name, body);
+        SetOldTime(path);
+        block.push_back(Record(path));
+      }
+      const std::string changed = dir / "b";
+      std::once_flag once;
+      ReadRecorder reads;
+      ContentCheckOptions options = reads.Options([&](const std::string& path, EContentStep step, int64_t, int64_t) {
+        if (path == changed && step == c.when) std::call_once(once, [&] { c.change(changed); });
+      });
+      options.maxOpenFiles = maxOpen;
+      const Outcome outcome = Classify(block, options);
+      EXPECT_EQ(outcome.classes, (Classes{{0, 2}}));
+      ASSERT_EQ(outcome.events.size(), 1u);
+      EXPECT_EQ(outcome.events[0].severity, kScanEventWarning);
+      EXPECT_NE(outcome.events[0].text.find(changed), std::string::npos) << outcome.events[0].text;
+    }
+  }
+}
+
+TEST(ContentMatcher, AFileThatCannotBeOpenedIsAWarningWithItsReason) {
+  TempDir dir;
+  std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", "same")), Record(dir.WriteFile("b", "same")),
+                                     Record(dir.WriteFile("c", "same"))};
+  std::filesystem::remove(dir / "b");
+  const Outcome outcome = Classify(block, ContentCheckOptions{});
+  EXPECT_EQ(outcome.classes, (Classes{{0, 2}}));
+  ASSERT_EQ(outcome.events.size(), 1u);
+  EXPECT_EQ(outcome.events[0].text, "无法读取文件 " + (dir / "b") + " 以比较内容");
+  EXPECT_EQ(outcome.events[0].severity, kScanEventWarning);
+  EXPECT_TRUE(outcome.events[0].hasCode);
+  EXPECT_EQ(outcome.events[0].errorCode, 2);
+}
+
+TEST(ContentMatcher, FilesClosedBetweenStagesAreOpenedAgainAndStillReadOnce) {
+  TempDir dir;
+  const std::string body = Body(3 * MiB);
+  std::vector<CDupFileInfo> block;
+  for (const char* name : {"a", "b", "c", "d"}) block.push_back(Record(dir.WriteFile(name, body)));
+  ReadRecorder reads;
+  ContentCheckOptions options = reads.Options();
+  options.maxOpenFiles = 1;
+  EXPECT_EQ(Classify(block, options).classes, (Classes{{0, 1, 2, 3}}));
+  int opens = 0;
+  for (const auto& [path, file] : reads.Reads()) {
+    opens += file.opens;
+    EXPECT_EQ(file.bytes, 3 * MiB) << path;
+  }
+  // One of them may stay open throughout; the others were closed and opened again.
+  EXPECT_GE(opens, 4 + 3);
+}
+
+/**
+ * Holds every thread that reads in the given step inside the read hook until released, and counts the
+ * reads; the pause gate given to the matcher counts the threads it holds.
+ */
+class StepLatch {
+ public:
+  explicit StepLatch(EContentStep step) : m_step(step) {}
+
+  ContentCheckOptions Options() {
+    ContentCheckOptions options;
+    options.readHook = [this](const std::string&, EContentStep step, int64_t, int64_t) {
+      ++m_reads;
+      if (step != m_step) return;
+      std::unique_lock lock(m_mutex);
+      if (m_released) return;
+      ++m_inside;
+      m_changed.notify_all();
+      m_changed.wait(lock, [this] { return m_released; });
+    };
+    return options;
+  }
+  std::function<void()> Gate(CPauseGate& gate, const std::atomic<bool>& cancel) {
+    return [this, &gate, &cancel] {
+      ++m_held;
+      gate.WaitWhilePaused(cancel);
+      --m_held;
+    };
+  }
+  bool WaitInside(int threads) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_inside >= threads; });
+  }
+  void Release() {
+    std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_changed.notify_all();
+  }
+  int Reads() const { return m_reads.load(); }
+  int Held() const { return m_held.load(); }
+  int Inside() {
+    std::lock_guard lock(m_mutex);
+    return m_inside;
+  }
+
+ private:
+  EContentStep m_step;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  int m_inside = 0;
+  bool m_released = false;
+  std::atomic<int> m_reads{0};
+  std::atomic<int> m_held{0};
+};
+
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class BusyPoolTest : public ::testing::TestWithParam<EContentStep> {
+ protected:
+  /** Eight equal files of 3 MiB: every one takes part in every stage. */
+  void SetUp() override {
+    const std::string body = Body(3 * MiB);
+    for (int i = 0; i < 8; ++i) {
+      std::string name = "f";
+      name += std::to_string(i);
+      m_block.push_back(Record(m_dir.WriteFile(name, body)));
+    }
+  }
+
+  TempDir m_dir;
+  std::vector<CDupFileInfo> m_block;
+  std::atomic<bool> m_cancel{false};
+  CPauseGate m_gate;
+  CWorkerPool m_pool{4};
+};
+
+TEST_P(BusyPoolTest, CancelEndsTheComparisonWithoutAnotherRead) {
+  StepLatch latch(GetParam());
+  CContentMatcher matcher(HASH_CRC32, latch.Options(), m_pool, &m_cancel, latch.Gate(m_gate, m_cancel));
+  std::future<std::vector<CContentMatcher::BlockResult>> done =
+      std::async(std::launch::async, [&] { return matcher.Classify({&m_block}); });
+  ASSERT_TRUE(latch.WaitInside(4)) << "the four threads of the pool should all be reading";
+  m_cancel = true;
+  const int readsAtCancel = latch.Reads();
+  latch.Release();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  done.get();
+  EXPECT_EQ(latch.Reads(), readsAtCancel);
+}
+
+TEST_P(BusyPoolTest, PauseHoldsEveryReaderAndResumeFinishes) {
+  StepLatch latch(GetParam());
+  CContentMatcher matcher(HASH_CRC32, latch.Options(), m_pool, &m_cancel, latch.Gate(m_gate, m_cancel));
+  std::future<std::vector<CContentMatcher::BlockResult>> done =
+      std::async(std::launch::async, [&] { return matcher.Classify({&m_block}); });
+  ASSERT_TRUE(latch.WaitInside(4));
+  m_gate.Pause();
+  latch.Release();
+  // Each of the four readers ends the read it was in and stops at the gate before its next one.
+  ASSERT_TRUE(WaitFor([&] { return latch.Held() == 4; }));
+  const int readsWhileHeld = latch.Reads();
+  EXPECT_EQ(done.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  EXPECT_EQ(latch.Reads(), readsWhileHeld);
+  m_gate.Resume();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  std::vector<CContentMatcher::BlockResult> results = done.get();
+  EXPECT_EQ(results.at(0).classes, (Classes{{0, 1, 2, 3, 4, 5, 6, 7}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, BusyPoolTest,
+                         ::testing::Values(EContentStep::Head, EContentStep::Tail, EContentStep::Middle));
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The worker pool: every item of every loop runs once, on the owner and the helpers, and a loop ends only
+// when all its items have.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/WorkerPool.h"
+
+namespace {
+
+TEST(WorkerPool, EveryItemOfEveryLoopRunsOnceAndIsDoneWhenTheLoopReturns) {
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    CWorkerPool pool(threads);
+    EXPECT_EQ(pool.Size(), threads);
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, size_t{1000}}) {
+      for (int loop = 0; loop < 20; ++loop) {
+        std::vector<std::atomic<int>> runs(count);
+        pool.ParallelFor(count, [&](size_t i) { runs[i].fetch_add(1); });
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << threads << " " << count << " " << i;
+      }
+    }
+  }
+}
+
+TEST(WorkerPool, ALoopRunsOnTheOwnerAndItsHelpers) {
+  CWorkerPool alone(1);
+  std::set<std::thread::id> seen;
+  std::mutex mutex;
+  alone.ParallelFor(50, [&](size_t) {
+    std::lock_guard lock(mutex);
+    seen.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+
+  // Four items that each wait for all four to have begun can only end when four threads take part.
+  CWorkerPool four(4);
+  std::atomic<int> begun{0};
+  four.ParallelFor(4, [&](size_t) {
+    begun.fetch_add(1);
+    while (begun.load() < 4) std::this_thread::yield();
+  });
+  EXPECT_EQ(begun.load(), 4);
+  EXPECT_GE(CWorkerPool::DefaultSize(), 1u);
+  EXPECT_LE(CWorkerPool::DefaultSize(), CWorkerPool::kMaxThreads);
+}
+
+}  // namespace
