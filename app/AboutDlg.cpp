@@ -12,8 +12,8 @@
 
 #include "app/PathText.h"
 #include "app/ProductVersion.h"
-#include "app/UserPrompts.h"
 #include "platform/FileUtil.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "app/HelpManager.h"
 #include "app/PathText.h"
 #include "app/UnattendedRun.h"
-#include "app/UserPrompts.h"
 #include "engine/NotifyHub.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
@@ -27,6 +26,7 @@
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 

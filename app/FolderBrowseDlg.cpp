@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "app/UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 CFolderBrowseDlg::CFolderBrowseDlg(QWidget* parent, const QString& title, const QString& start)
     : QFileDialog(parent, title, start) {

@@ -45,7 +45,6 @@
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
-#include "app/UserPrompts.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -65,10 +64,11 @@
 #include "results/FieldChooser.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
-#include "settings/PrinterSettings.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
+#include "ui/PrinterSettings.h"
+#include "ui/UserPrompts.h"
 #include "update/UpdateCheckDlg.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "app/PathText.h"
 #include "app/ProjectPanes.h"
-#include "app/UserPrompts.h"
 #include "engine/AppException.h"
 #include "engine/ProjectFileError.h"
 #include "engine/ProjectSettings.h"
 #include "settings/ProjectDefaultsSettings.h"
+#include "ui/UserPrompts.h"
 
 const QString& CPairhoundDoc::UntitledTitle() {
   static const QString title = QStringLiteral("无标题");

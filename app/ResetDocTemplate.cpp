@@ -8,7 +8,7 @@
 #include "app/PairhoundDoc.h"
 #include "app/PathText.h"
 #include "app/RecentFileList.h"
-#include "app/UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 

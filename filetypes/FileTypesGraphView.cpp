@@ -27,7 +27,7 @@
 #include "filetypes/ChartPictureWriter.h"
 #include "platform/FileTypeName.h"
 #include "settings/FileTypesGraphSettings.h"
-#include "settings/PrinterSettings.h"
+#include "ui/PrinterSettings.h"
 
 namespace {
 

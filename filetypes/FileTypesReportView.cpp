@@ -17,7 +17,7 @@
 #include "engine/NotifyHub.h"
 #include "filetypes/IResultsViewActions.h"
 #include "reports/FileTypeStatsCsv.h"
-#include "settings/PrinterSettings.h"
+#include "ui/PrinterSettings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/WinRegistry.h"
-#include "settings/PrinterSettings.h"
+#include "ui/PrinterSettings.h"
 
 namespace {
 

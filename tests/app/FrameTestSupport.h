@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/ProjectPanes.h"
-#include "app/UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 /** Answers message boxes from a script and records what was shown; installed for its lifetime. */
 class CScriptedPrompts : public CUserPrompts {

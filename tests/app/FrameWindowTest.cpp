@@ -63,7 +63,6 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
-#include "settings/PrinterSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDefaultsDlg.h"
@@ -72,6 +71,7 @@
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
 #include "tests/support/TempDir.h"
+#include "ui/PrinterSettings.h"
 
 namespace {
 

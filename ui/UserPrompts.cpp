@@ -1,5 +1,5 @@
 // Every message box, file dialog and shell open of the shell goes through one replaceable object.
-#include "app/UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

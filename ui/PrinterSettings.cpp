@@ -1,5 +1,5 @@
 // The one printer and page set-up that every print of the program starts from.
-#include "settings/PrinterSettings.h"
+#include "ui/PrinterSettings.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
