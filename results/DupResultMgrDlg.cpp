@@ -23,14 +23,14 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "fileops/DeleteMarkedAction.h"
+#include "fileops/LastCopyGuard.h"
+#include "fileops/MoveMarkedAction.h"
+#include "fileops/ProtectionChecks.h"
 #include "platform/NumberFormatter.h"
 #include "results/BackgroundTask.h"
-#include "results/DeleteMarkedAction.h"
 #include "results/ResultFileListModel.h"
 #include "results/FileOpMessageBox.h"
-#include "results/LastCopyGuard.h"
-#include "results/MoveMarkedAction.h"
-#include "results/ProtectionChecks.h"
 #include "results/ShellHelpers.h"
 #include "results/ZipMarkedAction.h"
 #include "settings/ProtectionSettings.h"

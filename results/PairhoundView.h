@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/IHubReceiver.h"
+#include "fileops/MarkedFile.h"
 #include "platform/WinRegistry.h"
 #include "results/DupReportPaintManager.h"
 #include "results/FileIconCache.h"
-#include "results/MarkedFile.h"
 #include "results/ResultsModel.h"
 
 class CDupList;

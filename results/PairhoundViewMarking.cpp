@@ -5,6 +5,7 @@
 
 #include "engine/DupList.h"
 #include "engine/GeneralSettings.h"
+#include "fileops/SmartMarking.h"
 #include "results/BackgroundTask.h"
 #include "results/FindInResultsDlg.h"
 #include "results/IResultActions.h"
@@ -12,7 +13,6 @@
 #include "results/ResultColumns.h"
 #include "results/ResultTextFilter.h"
 #include "results/SessionComboHistory.h"
-#include "results/SmartMarking.h"
 #include "results/SmartMarkingNoticeDlg.h"
 #include "results/WaitCursor.h"
 

@@ -10,12 +10,12 @@
 
 #include "engine/DupFileInfo.h"
 #include "engine/NotifyHub.h"
+#include "fileops/NoReplaceMove.h"
+#include "fileops/ScannedFileCheck.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 #include "results/FileOpMessageBox.h"
-#include "results/NoReplaceMove.h"
 #include "results/RenameFileDlg.h"
-#include "results/ScannedFileCheck.h"
 
 namespace {
 

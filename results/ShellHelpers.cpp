@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "fileops/TrashBin.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
 #include "results/FileIconCache.h"
@@ -17,7 +18,6 @@
 #include "results/FilePropertiesDlg.h"
 #include "results/MessagePresenter.h"
 #include "results/ShellLauncher.h"
-#include "results/TrashBin.h"
 
 namespace {
 

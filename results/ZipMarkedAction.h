@@ -1,7 +1,7 @@
 // Zipping the marked files into one archive through the ZIP dialog.
 #pragma once
 
-#include "results/MarkedFilesAction.h"
+#include "fileops/MarkedFilesAction.h"
 
 /**
  * Runs the ZIP dialog on the marked files. Always starts (answers true); a cancelled run gives started 0

@@ -10,14 +10,14 @@
 #include <atomic>
 #include <filesystem>
 
+#include "fileops/ZipArchiveJob.h"
+#include "fileops/ZipArchiveVerifier.h"
 #include "platform/FileTime.h"
 #include "platform/RegularFile.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FileProperties.h"
 #include "results/RenameFile.h"
-#include "results/ZipArchiveJob.h"
-#include "results/ZipArchiveVerifier.h"
-#include "tests/results/FileOpsFixture.h"
+#include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/DeepTree.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "tests/results/PropertiesFixture.h"
 #include "tests/results/ShellFakes.h"
 #include "tests/support/TempDir.h"
-#include "tests/results/TestDesktop.h"
+#include "tests/support/TestDesktop.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/SystemError.h"
 #include "results/RenameFile.h"
 #include "results/RenameFileDlg.h"
-#include "tests/results/FileOpsFixture.h"
+#include "tests/fileops/FileOpsFixture.h"
 
 namespace {
 
