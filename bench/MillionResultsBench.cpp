@@ -181,7 +181,7 @@ void BM_FileActionDeletePass(benchmark::State& state) {
       done.store(index, std::memory_order_relaxed);
       return true;
     });
-    if (!action.Execute(nullptr, files, std::string()) || action.GetResult() != 0) state.SkipWithError("files left");
+    if (!action.Execute(files, std::string()) || action.GetResult() != 0) state.SkipWithError("files left");
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

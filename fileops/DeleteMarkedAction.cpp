@@ -7,8 +7,8 @@ uint16_t CDeleteMarkedAction::FlagWord() const {
   return flags;
 }
 
-bool CDeleteMarkedAction::Execute(QWidget* owner, const std::vector<CMarkedFile>& files, const std::string&) {
+bool CDeleteMarkedAction::Execute(const std::vector<CMarkedFile>& files, const std::string&) {
   if (files.empty() || !AddSources(files)) return false;
-  m_shellOp.SetOperation(owner, FO_DELETE, FlagWord());
+  m_shellOp.SetOperation(FO_DELETE, FlagWord());
   return RunShellOp();
 }

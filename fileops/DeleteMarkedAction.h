@@ -10,7 +10,7 @@
 class CDeleteMarkedAction : public CMarkedFilesAction {
  public:
   explicit CDeleteMarkedAction(bool recycle) : m_recycle(recycle) {}
-  bool Execute(QWidget* owner, const std::vector<CMarkedFile>& files, const std::string& target) override;
+  bool Execute(const std::vector<CMarkedFile>& files, const std::string& target) override;
   /** The flag word of the file operation: 0x210, or 0x250 with the trash. */
   uint16_t FlagWord() const;
 

@@ -7,8 +7,6 @@
 #include "fileops/MarkedFile.h"
 #include "fileops/ShellFileOp.h"
 
-class QWidget;
-
 /**
  * One action on the marked files, made, executed once and destroyed by the result manager. Execute
  * answers false only when the action was refused before anything was touched (GetRefusal() says why);
@@ -20,7 +18,7 @@ class CMarkedFilesAction {
   virtual ~CMarkedFilesAction() = default;
 
   /** Runs the action on the files with the target (move folder, ZIP path, or empty for delete). */
-  virtual bool Execute(QWidget* owner, const std::vector<CMarkedFile>& files, const std::string& target) = 0;
+  virtual bool Execute(const std::vector<CMarkedFile>& files, const std::string& target) = 0;
 
   int GetStarted() const { return m_started; }
   int GetResult() const { return m_result; }

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-bool CMoveMarkedAction::Execute(QWidget* owner, const std::vector<CMarkedFile>& files, const std::string& target) {
+bool CMoveMarkedAction::Execute(const std::vector<CMarkedFile>& files, const std::string& target) {
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     m_refusal = "目标不是文件夹，请提供有效文件夹路径。";
@@ -11,6 +11,6 @@ bool CMoveMarkedAction::Execute(QWidget* owner, const std::vector<CMarkedFile>& 
   }
   if (files.empty() || !AddSources(files)) return false;
   m_shellOp.AddDestination(target);
-  m_shellOp.SetOperation(owner, FO_MOVE, FOF_NOCONFIRMMKDIR | FOF_ALLOWUNDO | FOF_RENAMEONCOLLISION);
+  m_shellOp.SetOperation(FO_MOVE, FOF_NOCONFIRMMKDIR | FOF_ALLOWUNDO | FOF_RENAMEONCOLLISION);
   return RunShellOp();
 }

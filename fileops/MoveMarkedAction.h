@@ -10,5 +10,5 @@
 class CMoveMarkedAction : public CMarkedFilesAction {
  public:
   CMoveMarkedAction() = default;
-  bool Execute(QWidget* owner, const std::vector<CMarkedFile>& files, const std::string& target) override;
+  bool Execute(const std::vector<CMarkedFile>& files, const std::string& target) override;
 };

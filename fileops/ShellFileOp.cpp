@@ -41,14 +41,13 @@ bool CShellFileOp::AddDestination(const std::string& path) {
   return true;
 }
 
-void CShellFileOp::SetOperation(QWidget* owner, uint32_t function, uint16_t flags) {
-  m_owner = owner;
+void CShellFileOp::SetOperation(uint32_t function, uint16_t flags) {
   m_function = function;
   m_flags = flags;
   m_ready = true;
 }
 
-void CShellFileOp::SetOperationFlags(QWidget* owner, uint32_t function, bool silent, bool allowUndo, bool filesOnly,
+void CShellFileOp::SetOperationFlags(uint32_t function, bool silent, bool allowUndo, bool filesOnly,
                                      bool noConfirmation, bool noConfirmMkdir, bool renameOnCollision,
                                      bool simpleProgress, bool noErrorUi) {
   uint16_t flags = 0;
@@ -60,14 +59,13 @@ void CShellFileOp::SetOperationFlags(QWidget* owner, uint32_t function, bool sil
   if (renameOnCollision) flags |= FOF_RENAMEONCOLLISION;
   if (simpleProgress) flags |= FOF_SIMPLEPROGRESS;
   if (noErrorUi) flags |= FOF_NOERRORUI;
-  SetOperation(owner, function, flags);
+  SetOperation(function, flags);
 }
 
 void CShellFileOp::Reset() {
   m_ready = false;
   m_started = false;
   m_aborted = false;
-  m_owner = nullptr;
   m_function = 0;
   m_flags = 0;
   m_progressTitle.clear();

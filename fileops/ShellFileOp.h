@@ -8,8 +8,6 @@
 
 #include "fileops/MarkedFile.h"
 
-class QWidget;
-
 inline constexpr uint32_t FO_MOVE = 1;
 inline constexpr uint32_t FO_COPY = 2;
 inline constexpr uint32_t FO_DELETE = 3;
@@ -59,10 +57,10 @@ class CShellFileOp {
   /** Appends a destination. */
   bool AddDestination(const std::string& path);
 
-  /** Stores the owner window, the function and the flag word, and marks the operation ready. */
-  void SetOperation(QWidget* owner, uint32_t function, uint16_t flags);
+  /** Stores the function and the flag word, and marks the operation ready. */
+  void SetOperation(uint32_t function, uint16_t flags);
   /** The same with the flag word built from booleans in the order of the FOF_ flags named. */
-  void SetOperationFlags(QWidget* owner, uint32_t function, bool silent, bool allowUndo, bool filesOnly,
+  void SetOperationFlags(uint32_t function, bool silent, bool allowUndo, bool filesOnly,
                          bool noConfirmation, bool noConfirmMkdir, bool renameOnCollision, bool simpleProgress,
                          bool noErrorUi);
   void SetProgressTitle(const std::string& title) { m_progressTitle = title; }
@@ -79,7 +77,6 @@ class CShellFileOp {
   uint32_t GetFunction() const { return m_function; }
   /** The flag word of the last run (FOF_MULTIDESTFILES added when there are several destinations). */
   uint16_t GetFlags() const { return m_flags; }
-  QWidget* GetOwner() const { return m_owner; }
   const std::string& GetProgressTitle() const { return m_progressTitle; }
 
   /**
@@ -106,7 +103,6 @@ class CShellFileOp {
   bool m_ready = false;
   bool m_started = false;
   bool m_aborted = false;
-  QWidget* m_owner = nullptr;
   uint32_t m_function = 0;
   uint16_t m_flags = 0;
   std::string m_progressTitle;

@@ -361,11 +361,11 @@ void CDupResultMgrDlg::OnGo() {
 
 bool CDupResultMgrDlg::RunAction(CMarkedFilesAction& action, const std::vector<CMarkedFile>& files) {
   const std::string target = TargetText();
-  if (m_mode == kZip) return action.Execute(this, files, target);
+  if (m_mode == kZip) return action.Execute(files, target);
   bool ran = false;
   RunInBackground(this, QStringLiteral("正在处理文件…"), files.size(), [&](CTaskProgress& progress) {
     action.SetProgressHandler([&progress](size_t index, size_t, const std::string&) { return progress.Advance(index); });
-    ran = action.Execute(this, files, target);
+    ran = action.Execute(files, target);
   });
   return ran;
 }

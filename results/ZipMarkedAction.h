@@ -13,7 +13,7 @@ class CZipMarkedAction : public CMarkedFilesAction {
   /** `replaceExisting`: the user agreed to replace a file already at the ZIP path. */
   explicit CZipMarkedAction(bool deleteSources, bool replaceExisting = false)
       : m_deleteSources(deleteSources), m_replaceExisting(replaceExisting) {}
-  bool Execute(QWidget* owner, const std::vector<CMarkedFile>& files, const std::string& target) override;
+  bool Execute(const std::vector<CMarkedFile>& files, const std::string& target) override;
 
  private:
   bool m_deleteSources;

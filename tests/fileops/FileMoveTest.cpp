@@ -178,7 +178,7 @@ TEST(ShellFileOpTest, SetUpRulesAndMultipleDestinations) {
     CShellFileOp op;
     for (size_t i = 0; i < c.sources; ++i) op.AddSource(dir / ("missing" + std::to_string(i)));
     for (size_t i = 0; i < c.destinations; ++i) op.AddDestination(dir.Path());
-    op.SetOperation(nullptr, FO_COPY, 0);
+    op.SetOperation(FO_COPY, 0);
     int started = -1;
     op.Execute(&started, nullptr, nullptr);
     EXPECT_EQ(started, c.runs ? 1 : 0) << c.sources << "/" << c.destinations;
@@ -203,7 +203,7 @@ TEST(ShellFileOpTest, PartialFailureListsExactlyTheFilesLeftAlone) {
   op.AddSource(scannedB);
   op.AddSource(ScannedFile(c));
   op.AddDestination(dir / "t");
-  op.SetOperation(nullptr, FO_MOVE, FOF_RENAMEONCOLLISION);
+  op.SetOperation(FO_MOVE, FOF_RENAMEONCOLLISION);
   ReplaceFile(dir, "s/b.txt", "B");
 
   int started = 0, result = 0, aborted = 1;
@@ -226,7 +226,7 @@ TEST(ShellFileOpTest, ProgressHandlerAbortsTheRestAndTouchesNothingMore) {
   CShellFileOp op;
   op.AddSource(ScannedFile(a));
   op.AddSource(ScannedFile(b));
-  op.SetOperation(nullptr, FO_DELETE, FOF_NOCONFIRMATION);
+  op.SetOperation(FO_DELETE, FOF_NOCONFIRMATION);
   op.SetProgressHandler([](size_t index, size_t, const std::string&) { return index == 0; });
   int started = 0, result = 0, aborted = 0;
   op.Execute(&started, &result, &aborted);

@@ -30,7 +30,7 @@ TEST(TrashTest, DeleteWithRecycleMovesTheFileToTheTrash) {
   const std::string file = dir.WriteFile("doomed.txt", "recoverable");
   CDeleteMarkedAction action(true);
   EXPECT_EQ(action.FlagWord(), 0x250);
-  ASSERT_TRUE(action.Execute(nullptr, {ScannedFile(file)}, ""));
+  ASSERT_TRUE(action.Execute({ScannedFile(file)}, ""));
   EXPECT_EQ(action.GetStarted(), 1);
   EXPECT_EQ(action.GetResult(), 0);
   EXPECT_FALSE(Exists(file));
@@ -51,7 +51,7 @@ TEST(TrashTest, FileThatCannotGoToTheTrashStaysAndIsReported) {
   EXPECT_FALSE(MoveFileToTrash(file, &error));
   EXPECT_FALSE(error.empty());
   CDeleteMarkedAction action(true);
-  EXPECT_TRUE(action.Execute(nullptr, {ScannedFile(file)}, ""));
+  EXPECT_TRUE(action.Execute({ScannedFile(file)}, ""));
   EXPECT_EQ(action.GetStarted(), 1);
   EXPECT_EQ(action.GetResult(), 1);
   ASSERT_EQ(action.GetFailures().size(), 1u);
@@ -76,7 +76,7 @@ TEST(TrashTest, AFileBeyondThePathLimitStaysWhereItIsAndIsReported) {
   file.size = st.st_size;
   file.lastWriteTime = TimeFromTimespec(st.st_mtim);
   CDeleteMarkedAction action(true);
-  EXPECT_TRUE(action.Execute(nullptr, {file}, ""));
+  EXPECT_TRUE(action.Execute({file}, ""));
   ASSERT_EQ(action.GetFailures().size(), 1u);
   EXPECT_NE(action.GetFailures()[0].reason.find("路径超过系统的长度上限"), std::string::npos)
       << action.GetFailures()[0].reason;
@@ -91,7 +91,7 @@ TEST(TrashTest, PermanentDeleteLeavesAReplacedFileAlone) {
   ReplaceFile(dir, "a.txt", "new");
   CDeleteMarkedAction action(false);
   EXPECT_EQ(action.FlagWord(), 0x210);
-  EXPECT_TRUE(action.Execute(nullptr, {scannedKept, ScannedFile(gone), CMarkedFile{}}, ""));
+  EXPECT_TRUE(action.Execute({scannedKept, ScannedFile(gone), CMarkedFile{}}, ""));
   EXPECT_EQ(action.GetResult(), 1);
   EXPECT_EQ(TempDir::ReadFile(kept), "new");
   EXPECT_FALSE(Exists(gone));
@@ -99,6 +99,6 @@ TEST(TrashTest, PermanentDeleteLeavesAReplacedFileAlone) {
 
 TEST(TrashTest, OnlyEmptyPathsAreRefused) {
   CDeleteMarkedAction action(false);
-  EXPECT_FALSE(action.Execute(nullptr, {CMarkedFile{}, CMarkedFile{}}, ""));
+  EXPECT_FALSE(action.Execute({CMarkedFile{}, CMarkedFile{}}, ""));
   EXPECT_EQ(action.GetStarted(), 0);
 }

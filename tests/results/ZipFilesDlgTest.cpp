@@ -67,7 +67,7 @@ TEST(ZipMarkedActionTest, CancelledRunStartsNothingAndAborts) {
       if (auto* zipDialog = qobject_cast<CZipFilesDlg*>(widget)) zipDialog->OnCancel();
     }
   });
-  EXPECT_TRUE(action.Execute(nullptr, files, dir / "z.zip"));
+  EXPECT_TRUE(action.Execute(files, dir / "z.zip"));
   EXPECT_EQ(action.GetStarted(), 0);
   EXPECT_EQ(action.GetAborted(), 1);
   EXPECT_FALSE(Exists(dir / "z.zip"));
