@@ -567,7 +567,7 @@ void CMainFrame::OnProjectRun() {
     m_progressDlg->repaint();
   } else {
     if (m_view != nullptr) m_view->Populate();
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
     CUnattendedRun* run = m_context.commandLine;
     if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
       CUserPrompts::WriteToStandardError(QString::fromStdString(CFolderEnumThread::GetInstance().GetRefusalReason()));
@@ -730,8 +730,8 @@ void CMainFrame::OpenRecentFile(int index) {
 
 void CMainFrame::OnHelpReleaseNotes() {
   const QString path = PathToText(CFileUtil::GetAppFilePath("ReleaseNotes.htm"));
-  if (!CUserPrompts::Get().OpenExternally(path))
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+  if (!CUserPrompts::OpenExternally(path))
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
 }
 
 void CMainFrame::CyclePaneFocus(int step) {

@@ -28,6 +28,7 @@
 #include "platform/FileTypeName.h"
 #include "settings/FileTypesGraphSettings.h"
 #include "ui/PrinterSettings.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -257,14 +258,12 @@ void CFileTypesGraphView::EnsurePictureGeometry() {
   PlaceMarks();
 }
 
-void CFileTypesGraphView::ShowError(const QString& text) {
-  if (m_prompts.showError) m_prompts.showError(this, text);
-}
+void CFileTypesGraphView::ShowError(const QString& text) { CUserPrompts::Show(this, QMessageBox::Critical, text); }
 
 void CFileTypesGraphView::OnPrint() {
   QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   printer.setDocName(m_chart->title());
-  if (!m_prompts.choosePrinter || !m_prompts.choosePrinter(this, printer)) return;
+  if (!CUserPrompts::ChoosePrinter(this, printer)) return;
   EnsurePictureGeometry();
   QPainter painter;
   if (!printer.isValid() || !painter.begin(&printer)) {
@@ -276,9 +275,9 @@ void CFileTypesGraphView::OnPrint() {
 }
 
 void CFileTypesGraphView::OnSaveImage() {
-  if (!m_prompts.saveFileName) return;
-  const QString path = m_prompts.saveFileName(
-      this, QString(), QStringLiteral("JPEG 文件 (*.jpg);;BMP 文件 (*.bmp);;PDF 文件 (*.pdf)"), QStringLiteral("jpg"));
+  const QString path = CUserPrompts::AskSaveFileName(
+      this, QString(), QString(), QStringLiteral("JPEG 文件 (*.jpg);;BMP 文件 (*.bmp);;PDF 文件 (*.pdf)"),
+      QStringLiteral("jpg"));
   if (path.isEmpty()) return;
   SaveImage(path);
 }

@@ -19,7 +19,7 @@
 #include "engine/NotifyHub.h"
 #include "platform/WinRegistry.h"
 #include "reports/DuplicateTypeStats.h"
-#include "reportsui/ReportMessageBox.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ void CImportXMLDlg::StartWorker() {
   m_worker->CreateThread();
   m_workerReady = m_worker->IdleEvent().Wait(kWorkerReadyMs);
   if (!m_workerReady)
-    ShowReportMessage(this, QMessageBox::Critical,
-                      "错误 - 导入线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       "错误 - 导入线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
 }
 
 void CImportXMLDlg::SetHelpHandler(std::function<void()> handler) {
@@ -145,11 +145,11 @@ void CImportXMLDlg::OnImport() {
   switch (m_worker->StartImport(rawPath)) {
     case CXmlImportThread::EStartResult::Started: SetImporting(true); break;
     case CXmlImportThread::EStartResult::Unreadable:
-      ShowReportMessage(this, QMessageBox::Critical,
-                        QString("无法打开文件 %1：%2").arg(path, Text(m_worker->GetStartErrorText())));
+      CUserPrompts::Show(this, QMessageBox::Critical,
+                         QString("无法打开文件 %1：%2").arg(path, Text(m_worker->GetStartErrorText())));
       break;
     case CXmlImportThread::EStartResult::ScanRunning:
-      ShowReportMessage(this, QMessageBox::Warning, "扫描正在进行，不能同时导入报告。");
+      CUserPrompts::Show(this, QMessageBox::Warning, "扫描正在进行，不能同时导入报告。");
       break;
     case CXmlImportThread::EStartResult::NoPath:
     case CXmlImportThread::EStartResult::Busy: break;
@@ -172,7 +172,7 @@ void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
     if (outcome.status == EImportStatus::Failed && interactive) {
       QString text = "错误：所选文件不是重复文件报告，没有导入任何内容。原来的结果保持不变。";
       if (!outcome.errorText.empty()) text += "\n\n" + Text(outcome.errorText);
-      ShowReportMessage(this, QMessageBox::Critical, text);
+      CUserPrompts::Show(this, QMessageBox::Critical, text);
     }
     return;
   }
@@ -190,7 +190,7 @@ void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
     if (!outcome.errorText.empty()) text += "\n\n" + Text(outcome.errorText);
     if (outcome.groupCount > 0)
       text += QString("\n\n出错之前读入的 %1 个完整的重复文件组保留在结果中。").arg(outcome.groupCount);
-    ShowReportMessage(this, QMessageBox::Critical, text);
+    CUserPrompts::Show(this, QMessageBox::Critical, text);
   }
 }
 

@@ -30,10 +30,10 @@
 #include "platform/NumberFormatter.h"
 #include "results/BackgroundTask.h"
 #include "results/ResultFileListModel.h"
-#include "results/FileOpMessageBox.h"
 #include "results/ShellHelpers.h"
 #include "results/ZipMarkedAction.h"
 #include "settings/ProtectionSettings.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
-  return CFileOpMessageBox::Show(parent, icon, Text(text), buttons, defaultButton);
+  return CUserPrompts::Show(parent, icon, Text(text), buttons, defaultButton);
 }
 
 std::string Trimmed(const QLineEdit* edit) { return QFile::encodeName(edit->text().trimmed()).toStdString(); }

@@ -15,6 +15,7 @@
 #include "results/SessionComboHistory.h"
 #include "results/SmartMarkingNoticeDlg.h"
 #include "results/WaitCursor.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 constexpr const char* kNoFilterWarnings = "NoFilterWarnings";
@@ -137,9 +138,7 @@ int CPairhoundView::RunMarkedFilesAction(int mode) {
   std::vector<CMarkedFile> files;
   CollectMarkedFiles(files);
   if (files.empty()) {
-    QMessageBox message(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                        QStringLiteral("请在处理前标记一个或多个重复文件路径。"), QMessageBox::Ok, this);
-    RunDialog(message);
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
     return 0;
   }
   if (m_actions == nullptr) return 0;

@@ -6,8 +6,8 @@
 #include "engine/DupFileInfo.h"
 #include "engine/NotifyHub.h"
 #include "platform/SystemError.h"
-#include "results/FileOpMessageBox.h"
 #include "results/RenameFileDlg.h"
+#include "ui/UserPrompts.h"
 
 bool CRenameFileCommand::AskNewName(const std::string& oldName, QWidget* parent, std::string& newName) {
   CRenameFileDlg dialog(oldName, parent);
@@ -26,7 +26,7 @@ bool CRenameFileCommand::Run(CDupFileInfo& record, bool rowSelected, QWidget* pa
       const QString text = IsErrnoOnlyCode(result.error)
                                ? QStringLiteral("重命名操作失败 (%1)").arg(reason)
                                : QStringLiteral("重命名操作失败 (代码 %1: %2)").arg(result.error).arg(reason);
-      CFileOpMessageBox::Show(parent, QMessageBox::NoIcon, text);
+      CUserPrompts::Show(parent, QMessageBox::NoIcon, text);
     }
     return false;
   }

@@ -1,13 +1,10 @@
-// Real files in temporary folders for the file-action tests, and a recorder that answers message boxes.
+// Real files in temporary folders for the file-action tests.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QMessageBox>
-#include <QString>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +14,6 @@
 #include "engine/DupList.h"
 #include "fileops/MarkedFile.h"
 #include "platform/FileTime.h"
-#include "results/FileOpMessageBox.h"
 #include "tests/support/TempDir.h"
 
 /** The duplicate record of an existing file, as a scan would make it. */
@@ -60,37 +56,3 @@ inline void ReplaceFile(const TempDir& dir, const std::string& name, const std::
   ASSERT_EQ(::utimensat(AT_FDCWD, (dir / (name + ".new")).c_str(), times, 0), 0);
   ASSERT_EQ(::rename((dir / (name + ".new")).c_str(), (dir / name).c_str()), 0);
 }
-
-/** Records every message box and answers from a queue (Ok, or Yes for questions, when the queue is empty). */
-class CMessageRecorder {
- public:
-  struct Entry {
-    QMessageBox::Icon icon;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton;
-  };
-
-  CMessageRecorder() {
-    m_previous = CFileOpMessageBox::SetHandler([this](QWidget*, QMessageBox::Icon icon, const QString& text,
-                                                      QMessageBox::StandardButtons buttons,
-                                                      QMessageBox::StandardButton defaultButton) {
-      m_entries.push_back({icon, text, buttons, defaultButton});
-      if (!m_answers.empty()) {
-        const QMessageBox::StandardButton answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-      }
-      return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-    });
-  }
-  ~CMessageRecorder() { CFileOpMessageBox::SetHandler(std::move(m_previous)); }
-
-  void Answer(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
-  const std::vector<Entry>& Entries() const { return m_entries; }
-
- private:
-  std::vector<Entry> m_entries;
-  std::deque<QMessageBox::StandardButton> m_answers;
-  CFileOpMessageBox::Handler m_previous;
-};

@@ -15,17 +15,12 @@
 #include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/ImportXMLDlg.h"
-#include "reportsui/ReportMessageBox.h"
 #include "tests/reports/ImportTestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-struct ShownMessage {
-  QMessageBox::Icon icon;
-  QString text;
-};
 
 bool PumpUntil(const std::function<bool()>& done) {
   QElapsedTimer timer;
@@ -51,16 +46,10 @@ class ImportXMLDlgTest : public ::testing::Test {
   void SetUp() override {
     ResetReportEnvironment();
     CFileTypeStats::GetInstance().Clear();
-    SetReportMessageHandler([this](QWidget*, QMessageBox::Icon icon, const QString& text) {
-      m_messages.push_back({icon, text});
-    });
     CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastImportPath");
   }
 
-  void TearDown() override {
-    m_release.Set();
-    SetReportMessageHandler({});
-  }
+  void TearDown() override { m_release.Set(); }
 
   /** A dialog on the process-wide model; with `holdAtGroup` its worker waits after that group for m_release. */
   std::unique_ptr<CImportXMLDlg> MakeDialog(int holdAtGroup = -1) {
@@ -93,7 +82,7 @@ class ImportXMLDlgTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  std::vector<ShownMessage> m_messages;
+  CFakePrompts m_prompts;
   CWinEvent m_reached{true, false};
   CWinEvent m_release{true, false};
 };
@@ -115,7 +104,7 @@ TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetFileCount(), 8);
   EXPECT_EQ(info->GetDupCount(), 8);
-  EXPECT_TRUE(m_messages.empty());
+  EXPECT_TRUE(m_prompts.messages.empty());
   EXPECT_TRUE(dialog->ImportButton()->isEnabled());
   EXPECT_TRUE(dialog->CloseButton()->isEnabled());
   EXPECT_FALSE(dialog->CancelButton()->isEnabled());
@@ -131,11 +120,12 @@ TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
 
   RunImport(*dialog, path);
 
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
-  EXPECT_TRUE(m_messages[0].text.startsWith("错误：导入处理失败。")) << m_messages[0].text.toStdString();
-  EXPECT_TRUE(m_messages[0].text.contains("broken.xml"));
-  EXPECT_TRUE(m_messages[0].text.contains(" 1 个完整的重复文件组"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(m_prompts.messages[0].text.startsWith("错误：导入处理失败。"))
+      << m_prompts.messages[0].text.toStdString();
+  EXPECT_TRUE(m_prompts.messages[0].text.contains("broken.xml"));
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(" 1 个完整的重复文件组"));
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
   ASSERT_EQ(recorder.finished.size(), 1u);
   EXPECT_EQ(recorder.finished[0].lParam, 2);
@@ -154,8 +144,8 @@ TEST_F(ImportXMLDlgTest, AnUnreadablePathIsShownAndTheOldResultsStay) {
   dialog->ImportButton()->click();
 
   EXPECT_FALSE(dialog->IsImporting());
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_TRUE(m_messages[0].text.contains("nowhere.xml"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_TRUE(m_prompts.messages[0].text.contains("nowhere.xml"));
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
   QCoreApplication::processEvents();
   EXPECT_TRUE(recorder.finished.empty());
@@ -192,7 +182,7 @@ TEST_F(ImportXMLDlgTest, EscapeDuringAnImportReturnsOnlyAfterTheWorkerHasStopped
   dialog->reject();
 
   EXPECT_FALSE(dialog->IsImporting());
-  EXPECT_TRUE(m_messages.empty());
+  EXPECT_TRUE(m_prompts.messages.empty());
   ASSERT_EQ(recorder.finished.size(), 1u) << "the groups read before the cancel are the results";
   EXPECT_EQ(recorder.finished[0].wParam, 1);
   const size_t groups = CDupList::GetInstance().GetGroupCount();
@@ -220,7 +210,7 @@ TEST_F(ImportXMLDlgTest, TheCancelButtonKeepsTheGroupsReadSoFarAndCountsThem) {
   ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
   ASSERT_EQ(recorder.finished.size(), 1u);
   EXPECT_EQ(recorder.finished[0].lParam, 1);
-  EXPECT_TRUE(m_messages.empty());
+  EXPECT_TRUE(m_prompts.messages.empty());
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 3u);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
   ASSERT_NE(info, nullptr);
@@ -248,14 +238,16 @@ TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
     CFileTypeStats::GetInstance().Clear();
     AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
     CFileTypeStats::GetInstance().AddFile("old", 1);
-    m_messages.clear();
+    m_prompts.messages.clear();
     FinishedRecorder recorder;
     auto dialog = MakeDialog();
     RunImport(*dialog, m_dir.WriteFile(c.name, c.text));
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(m_messages[0].text.startsWith("错误：所选文件不是重复文件报告")) << m_messages[0].text.toStdString();
-    EXPECT_TRUE(m_messages[0].text.contains(QString::fromUtf8(c.detail))) << m_messages[0].text.toStdString();
+    ASSERT_EQ(m_prompts.messages.size(), 1u);
+    EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(m_prompts.messages[0].text.startsWith("错误：所选文件不是重复文件报告"))
+        << m_prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(m_prompts.messages[0].text.contains(QString::fromUtf8(c.detail)))
+        << m_prompts.messages[0].text.toStdString();
     ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
     EXPECT_EQ(CDupList::GetInstance().GetGroups()[0]->GetFiles()[0].GetName(), "old");
     EXPECT_NE(CFileTypeStats::GetInstance().Lookup(""), nullptr);

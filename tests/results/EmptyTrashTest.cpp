@@ -10,6 +10,7 @@
 #include "results/PairhoundView.h"
 #include "results/ResultCommandIds.h"
 #include "tests/fileops/FileOpsFixture.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
@@ -37,27 +38,27 @@ TEST(TrashTest, EmptyingTheTrashAsksFirstThenDeletesEveryItemButNothingOutside) 
   ASSERT_NE(command, nullptr);
   ASSERT_TRUE(command->isEnabled());
   {
-    CMessageRecorder messages;
-    messages.Answer(QMessageBox::No);
+    CFakePrompts prompts;
+    prompts.Answer(QMessageBox::No);
     command->trigger();
-    ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("确实要永久删除回收站中的这 %1 项吗？").arg(items));
-    EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("确实要永久删除回收站中的这 %1 项吗？").arg(items));
+    EXPECT_EQ(prompts.messages[0].defaultButton, QMessageBox::No);
     EXPECT_EQ(CountTrashItems(TrashFolders()), items);
   }
   {
-    CMessageRecorder messages;
-    messages.Answer(QMessageBox::Yes);
+    CFakePrompts prompts;
+    prompts.Answer(QMessageBox::Yes);
     command->trigger();
-    EXPECT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(prompts.messages.size(), 1u);
   }
   EXPECT_EQ(CountTrashItems(TrashFolders()), 0u);
   EXPECT_TRUE(std::filesystem::is_empty(TrashHome() + "/data/Trash/info"));
   EXPECT_EQ(TempDir::ReadFile(outside), "not in the trash");
   {
-    CMessageRecorder messages;
+    CFakePrompts prompts;
     command->trigger();
-    ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("回收站是空的。"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("回收站是空的。"));
   }
 }

@@ -9,6 +9,7 @@
 #include "results/RenameFile.h"
 #include "results/RenameFileDlg.h"
 #include "tests/fileops/FileOpsFixture.h"
+#include "tests/support/FakePrompts.h"
 
 namespace {
 
@@ -41,25 +42,25 @@ TEST(RenameTest, CommandReportsFailureWithCodeAndText) {
   TempDir dir;
   CDupFileInfo record = ScannedRecord(dir.WriteFile("a.txt", "a"));
   dir.WriteFile("b.txt", "b");
-  CMessageRecorder messages;
+  CFakePrompts prompts;
   FixedNameRename command("b.txt");
   EXPECT_FALSE(command.Run(record, true));
-  ASSERT_EQ(messages.Entries().size(), 1u);
+  ASSERT_EQ(prompts.messages.size(), 1u);
   const int code = WinErrorFromErrno(EEXIST);
-  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("重命名操作失败 (代码 %1: %2)")
-                                            .arg(code)
-                                            .arg(QString::fromStdString(GetSystemErrorText(code))));
-  EXPECT_EQ(messages.Entries()[0].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(
+      prompts.messages[0].text,
+      QStringLiteral("重命名操作失败 (代码 %1: %2)").arg(code).arg(QString::fromStdString(GetSystemErrorText(code))));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::NoIcon);
 }
 
 TEST(RenameTest, CommandRefusingAFileChangedSinceTheScanSaysWhyInWords) {
   TempDir dir;
   CDupFileInfo record = ScannedRecord(dir.WriteFile("a.txt", "a"));
   ReplaceFile(dir, "a.txt", "b");
-  CMessageRecorder messages;
+  CFakePrompts prompts;
   EXPECT_FALSE(FixedNameRename("c.txt").Run(record, false));
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("重命名操作失败 (文件自扫描以来已更改，未处理)"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("重命名操作失败 (文件自扫描以来已更改，未处理)"));
   EXPECT_EQ(TempDir::ReadFile(dir / "a.txt"), "b");
   EXPECT_FALSE(Exists(dir / "c.txt"));
 }
@@ -75,13 +76,13 @@ TEST(RenameTest, SelectedRowTellsThePropertiesPaneAndAnUnselectedOneDoesNot) {
 }
 
 TEST(RenameFileDlgTest, ForbiddenCharacterKeepsTheDialogOpenWithTheNameSelected) {
-  CMessageRecorder messages;
+  CFakePrompts prompts;
   CRenameFileDlg dialog("a.txt");
   EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("a.txt"));
   dialog.NameEdit()->setText(QStringLiteral("what?"));
   dialog.OnOK();
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("文件名中不能包含下列字符：/\\:*?\"<>|"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("文件名中不能包含下列字符：/\\:*?\"<>|"));
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(dialog.NameEdit()->selectedText(), QStringLiteral("what?"));
   EXPECT_TRUE(dialog.NewName().empty());
