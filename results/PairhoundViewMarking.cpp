@@ -11,15 +11,11 @@
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "results/ResultNotices.h"
 #include "results/ResultTextFilter.h"
 #include "results/SessionComboHistory.h"
-#include "results/SmartMarkingNoticeDlg.h"
 #include "results/WaitCursor.h"
 #include "ui/UserPrompts.h"
-
-namespace {
-constexpr const char* kNoFilterWarnings = "NoFilterWarnings";
-}  // namespace
 
 bool CPairhoundView::IsBusy() const { return m_awaitingResults || (m_isScanning && m_isScanning()); }
 
@@ -91,8 +87,8 @@ void CPairhoundView::SmartMark(bool keepOldest) {
 }
 
 void CPairhoundView::ShowSmartMarkingNotice() {
-  if (CSmartMarkingNoticeDlg::IsSuppressed()) return;
-  CSmartMarkingNoticeDlg notice(this);
+  if (CNoticeDlg::IsSuppressed(kSmartMarkingNotice)) return;
+  CNoticeDlg notice(kSmartMarkingNotice, this);
   RunDialog(notice);
 }
 
@@ -176,8 +172,7 @@ void CPairhoundView::SetFilterText(const QString& text) {
 void CPairhoundView::SetTextFilter(const QString& text) {
   if (text.isEmpty()) return;
   SetFilterText(text);
-  if (m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoFilterWarnings, 0) == 0 && m_actions != nullptr)
-    m_actions->ShowFilterNotice();
+  if (!CNoticeDlg::IsSuppressed(kFilterNotice) && m_actions != nullptr) m_actions->ShowFilterNotice();
 }
 
 void CPairhoundView::OnFilterEditExecute(const QString& text) { SetFilterText(text); }

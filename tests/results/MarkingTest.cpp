@@ -5,7 +5,7 @@
 #include <QCheckBox>
 
 #include "results/ResultCommandIds.h"
-#include "results/SmartMarkingNoticeDlg.h"
+#include "results/ResultNotices.h"
 #include "tests/results/MarkingFixture.h"
 
 class MarkingViewTest : public MarkingFixture {
@@ -102,7 +102,7 @@ TEST_F(MarkingViewTest, SmartMarkingCoversFilteredFilesAndShowsTheNoticeUntilSwi
   CPairhoundView& view = MakeView();
   view.OnFilterEditExecute("same");
   onDialog = [](QDialog& dialog) {
-    auto* notice = qobject_cast<CSmartMarkingNoticeDlg*>(&dialog);
+    auto* notice = qobject_cast<CNoticeDlg*>(&dialog);
     if (notice == nullptr) return int(QDialog::Rejected);
     notice->DontShowAgain()->setChecked(true);
     notice->accept();
@@ -144,10 +144,10 @@ TEST_F(MarkingViewTest, QuickMarkCommandsKeepTheNewestOrTheOldestOfEveryGroup) {
 
 TEST_F(MarkingViewTest, ClosingTheNoticeUntickedStoresZero) {
   CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "NoSmartMarkingWarnings", 1);
-  CSmartMarkingNoticeDlg notice;
+  CNoticeDlg notice(kSmartMarkingNotice);
   notice.reject();
   EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "NoSmartMarkingWarnings", 1), 0);
-  EXPECT_FALSE(CSmartMarkingNoticeDlg::IsSuppressed());
+  EXPECT_FALSE(CNoticeDlg::IsSuppressed(kSmartMarkingNotice));
 }
 
 TEST_F(MarkingViewTest, MarkingByTypeMarksHiddenFilesAndFocusesTheFirstShownOne) {
