@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <vector>
 
 #include "fileops/ScannedFileCheck.h"
+#include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -40,20 +42,6 @@ class CFd {
   int m_fd;
 };
 
-int WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;
-    data += written;
-    length -= static_cast<size_t>(written);
-  }
-  return 0;
-}
-
 int CopyContents(int from, int to, int64_t& copied) {
   std::vector<char> buffer(kCopyBufferSize);
   copied = 0;
@@ -64,7 +52,7 @@ int CopyContents(int from, int to, int64_t& copied) {
       return errno;
     }
     if (got == 0) return 0;
-    if (const int err = WriteAll(to, buffer.data(), static_cast<size_t>(got)); err != 0) return err;
+    if (const int err = WriteAll(to, std::string_view(buffer.data(), static_cast<size_t>(got))); err != 0) return err;
     copied += got;
   }
 }
