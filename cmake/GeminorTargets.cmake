@@ -2,6 +2,9 @@
 
 function(geminor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(GEMINOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # geminor_library(<name> [DEPS lib...]): builds every .cpp of the calling folder into geminor_<name>.

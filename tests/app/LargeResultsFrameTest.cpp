@@ -169,7 +169,9 @@ TEST_F(LargeResultsFrameTest, MarkingAllAndCheckingTwoHundredThousandFilesKeepsT
   EXPECT_TRUE(questions[1].contains(QStringLiteral("个重复组的所有副本都在处理列表中"))) << questions[1].toStdString();
   EXPECT_EQ(CDupList::GetInstance().GetDuplicateCount(), 2 * kGroups) << "nothing was done";
   EXPECT_GT(meter.Ticks(), 0);
+#ifndef GEMINOR_SANITIZED  // the sanitizers' bookkeeping of every allocation says nothing of the program's pauses
   EXPECT_LT(largestGap, kLargestGapMs) << "the GUI thread stalled";
+#endif
   std::printf("largest gap of the GUI thread: %lld ms over %d ticks\n", static_cast<long long>(largestGap),
               meter.Ticks());
 }
