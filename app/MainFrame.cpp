@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QUrl>
 
@@ -75,6 +77,8 @@ namespace {
 
 constexpr const char* kAppTitle = "Geminor";
 constexpr int kCommandLineDelayMs = 500;
+// How long closing the window waits for a cancelled scan to end before it saves the project.
+constexpr int kCancelledScanWaitMs = 10000;
 constexpr size_t kEventLinesShown = 20;
 // The first window's size, shrunk to the screen where that is smaller.
 constexpr QSize kDefaultFrameSize(1000, 700);
@@ -751,6 +755,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // before the pause gate opens, so a paused walk never runs on.
   CFolderEnumThread::GetInstance().CancelScan();
   m_progressDlg->ResumeScan();
+  WaitForCancelledScan();
   if (m_document && !m_document->SaveModified()) {
     event->ignore();
     return;
@@ -765,6 +770,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit frameClosed();
+}
+
+void CMainFrame::WaitForCancelledScan() {
+  // A save rewrites the project settings that the scan reads to its end. The window goes on handling what
+  // the scan tells it meanwhile (no user input), so the scan's messages do not wait out their time-outs.
+  const CFolderEnumThread& scan = CFolderEnumThread::GetInstance();
+  QElapsedTimer waited;
+  waited.start();
+  while (scan.IsScanning() && waited.elapsed() < kCancelledScanWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(1);
+  }
 }
 
 bool CMainFrame::event(QEvent* event) {

@@ -46,8 +46,10 @@ CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
     : QWidget(parent),
       m_stats(stats),
       m_toolBar(new QToolBar(this)),
-      m_chartView(new QChartView(this)),
-      m_chart(new QChart()) {
+      // The view owns the chart it is made with; a view made without one makes its own, which setChart
+      // would then let go of without deleting.
+      m_chartView(new QChartView(new QChart(), this)),
+      m_chart(m_chartView->chart()) {
   // The toolbar leaves its background to the view: the view fills it, so no other pane's pixels show through.
   setAutoFillBackground(true);
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -62,7 +64,6 @@ CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
   connect(m_copyAction, &QAction::triggered, this, &CFileTypesGraphView::OnCopy);
 
   m_chartView->setObjectName("FileTypesGraph");
-  m_chartView->setChart(m_chart);
   m_chartView->setRenderHint(QPainter::Antialiasing);
   m_categoryAxis = new QBarCategoryAxis();
   m_valueAxis = new QValueAxis();

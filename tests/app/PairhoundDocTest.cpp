@@ -88,7 +88,8 @@ TEST_F(PairhoundDocTest, FailedSaveIsReportedAndKeepsTheFlagAndTheOldFile) {
 
 TEST_F(PairhoundDocTest, BrokenProjectFileIsReportedAndChangesNothing) {
   m_settings.ScanPaths.Add("/open/project", 1);
-  const std::string broken = m_dir.WriteFile("broken.gmr", std::string("\0\x01\x02 not a project", 19));
+  const char kBroken[] = "\0\x01\x02 not a project";
+  const std::string broken = m_dir.WriteFile("broken.gmr", std::string(kBroken, sizeof kBroken - 1));
   for (const std::string& path : {broken, m_dir / "missing.gmr"}) {
     m_prompts.messages.clear();
     EXPECT_FALSE(m_doc.OnOpenDocument(path)) << path;
