@@ -19,29 +19,6 @@ namespace {
 constexpr size_t kCopyBufferSize = 1 << 20;
 constexpr int kMaxFreeNameTries = 100000;
 
-/** Closes a descriptor once; keeps the first close error. */
-class CFd {
- public:
-  explicit CFd(int fd) : m_fd(fd) {}
-  ~CFd() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  CFd(const CFd&) = delete;
-  CFd& operator=(const CFd&) = delete;
-  int Get() const { return m_fd; }
-  bool IsOpen() const { return m_fd >= 0; }
-  /** Closes now; answers 0 or errno. */
-  int Close() {
-    if (m_fd < 0) return 0;
-    const int rc = ::close(m_fd);
-    m_fd = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
- private:
-  int m_fd;
-};
-
 int CopyContents(int from, int to, int64_t& copied) {
   std::vector<char> buffer(kCopyBufferSize);
   copied = 0;
@@ -106,14 +83,14 @@ void SyncParentFolder(const std::string& path) {
 
 int CopyFileNoReplace(const std::string& source, const std::string& target, bool removeSource,
                       const CMarkedFile* expected) {
-  CFd src(OpenPath(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  CFdCloser src(OpenPath(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!src.IsOpen()) return errno;
   struct stat before {};
   if (::fstat(src.Get(), &before) != 0) return errno;
   if (!S_ISREG(before.st_mode)) return EINVAL;
   if (expected != nullptr && !MatchesScannedIdentity(*expected, before)) return ESTALE;
 
-  CFd dst(OpenPath(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  CFdCloser dst(OpenPath(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!dst.IsOpen()) return errno;
   int err = FillTarget(src.Get(), before, dst.Get(), expected);
   if (const int closeErr = dst.Close(); err == 0) err = closeErr;
