@@ -12,8 +12,8 @@
 
 #include "app/PathText.h"
 #include "app/ProductVersion.h"
-#include "app/UserPrompts.h"
 #include "platform/FileUtil.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ QLabel* MakeLink(const QString& text, const std::string& file, QWidget* parent) 
   auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
   label->setObjectName(QString::fromStdString(file));
   QObject::connect(label, &QLabel::linkActivated, parent, [parent, path] {
-    if (!CUserPrompts::Get().OpenExternally(path))
-      CUserPrompts::Get().Show(parent, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+    if (!CUserPrompts::OpenExternally(path))
+      CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
   });
   return label;
 }

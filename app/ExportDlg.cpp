@@ -19,7 +19,6 @@
 #include "app/HelpManager.h"
 #include "app/PathText.h"
 #include "app/UnattendedRun.h"
-#include "app/UserPrompts.h"
 #include "engine/NotifyHub.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
@@ -27,6 +26,7 @@
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ CExportDlg::CExportDlg(QWidget* parent, CUnattendedRun* commandLine) : QDialog(p
   }
   if (!threadReady) {
     const QString text = QStringLiteral("错误 - 导出线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, text);
+    CUserPrompts::Show(this, QMessageBox::Critical, text);
     if (m_unattended) RefuseUnattended(text);
   }
 }
@@ -262,16 +262,15 @@ bool CExportDlg::StartExport() {
   const ReportColumnMask mask = GetColumnChecks();
   if (mask == 0) {
     m_errorText = QStringLiteral("你必须启用最少一个导出报告列。");
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, m_errorText);
+    CUserPrompts::Show(this, QMessageBox::Critical, m_errorText);
     return false;
   }
   const std::string path = TextToPath(pathText);
   const bool startedWithProject = m_commandLine != nullptr && m_commandLine->HasProjectFlag();
   if (m_warnExists->isChecked() && !startedWithProject && CFileUtil::FileExists(path)) {
-    const auto answer = CUserPrompts::Get().Show(this, QMessageBox::Warning,
-                                                 QStringLiteral("导出目标文件路径已经存在，你希望替换它吗？"),
-                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                                 QMessageBox::Cancel);
+    const auto answer = CUserPrompts::Show(
+        this, QMessageBox::Warning, QStringLiteral("导出目标文件路径已经存在，你希望替换它吗？"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton, QMessageBox::Cancel);
     if (answer != QMessageBox::Yes) {
       m_errorText = QStringLiteral("报告文件已经存在。");
       return false;
@@ -316,7 +315,7 @@ void CExportDlg::OnExportFinished(bool cancelled, bool written) {
   } else {
     m_outcome = EOutcome::Failed;
     m_errorText = QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(exporter->GetErrorText()));
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, m_errorText);
+    CUserPrompts::Show(this, QMessageBox::Critical, m_errorText);
   }
   if (written && m_openReport->isChecked()) OpenReport();
   m_cancel->setEnabled(false);
@@ -333,16 +332,16 @@ void CExportDlg::OnCancel() {
 void CExportDlg::OnBrowse() {
   QString start = m_path->text().trimmed();
   if (start.isEmpty() || QFileInfo(start).isDir()) start = QDir(start).filePath(m_defaultName);
-  const QString chosen = CUserPrompts::Get().AskSaveFileName(this, QStringLiteral("导出"), start, m_filter,
-                                                             m_defaultName.section(QLatin1Char('.'), -1));
+  const QString chosen = CUserPrompts::AskSaveFileName(this, QStringLiteral("导出"), start, m_filter,
+                                                       m_defaultName.section(QLatin1Char('.'), -1));
   if (!chosen.isEmpty()) m_path->setText(chosen);
 }
 
 void CExportDlg::OpenReport() {
   const QString path = m_path->text().trimmed();
   if (path.isEmpty() || !CFileUtil::FileExists(TextToPath(path))) return;
-  if (!CUserPrompts::Get().OpenExternally(path))
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
+  if (!CUserPrompts::OpenExternally(path))
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
 }
 
 void CExportDlg::RefuseUnattended(const QString& reason) {

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/WinRegistry.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -36,11 +36,9 @@ constexpr TypeChoice kChoices[] = {
     {CFileHashDlg::IDC_RADIO_SHA1, HASH_SHA1, "SHA1 - 更强大，校验和缓慢 (160 位)"},
 };
 
-void ShowErrorBox(QWidget* parent, const QString& text) { QMessageBox::critical(parent, QString(), text); }
-
 }  // namespace
 
-CFileHashDlg::CFileHashDlg(QWidget* parent) : QDialog(parent), m_reportError(ShowErrorBox) {
+CFileHashDlg::CFileHashDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("文件 Hash 计算器"));
 
   auto* typeBox = new QGroupBox(QStringLiteral("Hash 类型"), this);
@@ -141,7 +139,7 @@ void CFileHashDlg::OnHashDone(uint64_t number, const HashOutcome& outcome) {
       m_result->setPlainText(QString::fromStdString(outcome.hash));
       break;
     case HashStatus::FileError:
-      m_reportError(this, QString::fromStdString(outcome.errorText));
+      CUserPrompts::Show(this, QMessageBox::Critical, QString::fromStdString(outcome.errorText));
       m_result->setPlainText(QStringLiteral("在校验和时文件错误"));
       break;
     case HashStatus::Cancelled:

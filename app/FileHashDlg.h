@@ -5,7 +5,6 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <thread>
 
@@ -37,17 +36,12 @@ class CFileHashDlg : public QDialog {
     IDC_BUTTON_DONE = 1,
   };
 
-  /** Shows a file error to the user. */
-  using ErrorReporter = std::function<void(QWidget* parent, const QString& text)>;
-
   explicit CFileHashDlg(QWidget* parent = nullptr);
   /** Stops a running hash and stores the path as typed. */
   ~CFileHashDlg() override;
 
   /** The control with `id`, or null. */
   QWidget* GetDlgItem(int id) const;
-  /** Replaces the error message box (tests). */
-  void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
   /** True while a hash runs. */
   bool IsHashing() const { return m_worker.joinable(); }
 
@@ -72,7 +66,6 @@ class CFileHashDlg : public QDialog {
   QPlainTextEdit* m_result = nullptr;
   QPushButton* m_calculate = nullptr;
   std::map<int, QWidget*> m_controls;
-  ErrorReporter m_reportError;
   std::atomic<bool> m_cancel{false};
   uint64_t m_hashNumber = 0;
   std::thread m_worker;

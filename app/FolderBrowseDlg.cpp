@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "app/UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 CFolderBrowseDlg::CFolderBrowseDlg(QWidget* parent, const QString& title, const QString& start)
     : QFileDialog(parent, title, start) {
@@ -19,7 +19,7 @@ QString CFolderBrowseDlg::ChooseFolder() {
 void CFolderBrowseDlg::accept() {
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty() || !QFileInfo(chosen.constFirst()).isDir()) {
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, QString::fromUtf8(kInvalidPath));
+    CUserPrompts::Show(this, QMessageBox::Critical, QString::fromUtf8(kInvalidPath));
     return;
   }
   QFileDialog::accept();

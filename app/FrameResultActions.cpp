@@ -1,13 +1,13 @@
 // What the results view and the file-type report ask of the frame: shell actions, file dialogs, marking by type.
 #include "app/FrameResultActions.h"
 
-#include "app/FilterNoticeDlg.h"
 #include "app/PathText.h"
 #include "engine/DupList.h"
+#include "fileops/MarkedFile.h"
 #include "results/DupResultMgrDlg.h"
-#include "results/MarkedFile.h"
 #include "results/PairhoundView.h"
 #include "results/RenameFile.h"
+#include "results/ResultNotices.h"
 #include "results/ShellHelpers.h"
 
 CFrameResultActions::CFrameResultActions(QWidget* parent, CDupList& list, std::function<void()> toggleFieldChooser)
@@ -33,7 +33,7 @@ bool CFrameResultActions::RunResultManager(int mode, std::vector<CMarkedFile> fi
 }
 
 void CFrameResultActions::ShowFilterNotice() {
-  CFilterNoticeDlg notice(m_parent);
+  CNoticeDlg notice(kFilterNotice, m_parent);
   notice.exec();
 }
 

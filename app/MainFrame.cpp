@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QUrl>
 
@@ -45,7 +47,6 @@
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
-#include "app/UserPrompts.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -59,22 +60,25 @@
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
 #include "reports/DuplicateTypeStats.h"
-#include "reports/ImportXMLDlg.h"
-#include "reports/SummaryReportDlg.h"
+#include "reportsui/ImportXMLDlg.h"
+#include "reportsui/SummaryReportDlg.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FieldChooser.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
-#include "settings/PrinterSettings.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
+#include "ui/PrinterSettings.h"
+#include "ui/UserPrompts.h"
 #include "update/UpdateCheckDlg.h"
 
 namespace {
 
 constexpr const char* kAppTitle = "Geminor";
 constexpr int kCommandLineDelayMs = 500;
+// How long closing the window waits for a cancelled scan to end before it saves the project.
+constexpr int kCancelledScanWaitMs = 10000;
 constexpr size_t kEventLinesShown = 20;
 // The first window's size, shrunk to the screen where that is smaller.
 constexpr QSize kDefaultFrameSize(1000, 700);
@@ -567,7 +571,7 @@ void CMainFrame::OnProjectRun() {
     m_progressDlg->repaint();
   } else {
     if (m_view != nullptr) m_view->Populate();
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
     CUnattendedRun* run = m_context.commandLine;
     if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
       CUserPrompts::WriteToStandardError(QString::fromStdString(CFolderEnumThread::GetInstance().GetRefusalReason()));
@@ -732,8 +736,8 @@ void CMainFrame::OpenRecentFile(int index) {
 
 void CMainFrame::OnHelpReleaseNotes() {
   const QString path = PathToText(CFileUtil::GetAppFilePath("ReleaseNotes.htm"));
-  if (!CUserPrompts::Get().OpenExternally(path))
-    CUserPrompts::Get().Show(this, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+  if (!CUserPrompts::OpenExternally(path))
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
 }
 
 void CMainFrame::CyclePaneFocus(int step) {
@@ -753,6 +757,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // before the pause gate opens, so a paused walk never runs on.
   CFolderEnumThread::GetInstance().CancelScan();
   m_progressDlg->ResumeScan();
+  WaitForCancelledScan();
   if (m_document && !m_document->SaveModified()) {
     event->ignore();
     return;
@@ -767,6 +772,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit frameClosed();
+}
+
+void CMainFrame::WaitForCancelledScan() {
+  // A save rewrites the project settings that the scan reads to its end. The window goes on handling what
+  // the scan tells it meanwhile (no user input), so the scan's messages do not wait out their time-outs.
+  const CFolderEnumThread& scan = CFolderEnumThread::GetInstance();
+  QElapsedTimer waited;
+  waited.start();
+  while (scan.IsScanning() && waited.elapsed() < kCancelledScanWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(1);
+  }
 }
 
 bool CMainFrame::event(QEvent* event) {

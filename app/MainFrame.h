@@ -166,6 +166,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void OnOperationStarted(int64_t operation);
   void OnOperationFinished(int64_t operation, int64_t outcome);
   void DeliverLostScanEnd();
+  /** Waits, for a few seconds at most, until a cancelled scan has ended. */
+  void WaitForCancelledScan();
   void OpenRecentFile(int index);
   void OnHelpReleaseNotes();
   void CyclePaneFocus(int step);

@@ -15,13 +15,13 @@
 #include "app/ResetDocTemplate.h"
 #include "app/StartupChoice.h"
 #include "app/TerminationSignals.h"
-#include "app/UserPrompts.h"
 #include "app/WindowSnapshots.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 

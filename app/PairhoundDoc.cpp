@@ -5,11 +5,11 @@
 
 #include "app/PathText.h"
 #include "app/ProjectPanes.h"
-#include "app/UserPrompts.h"
 #include "engine/AppException.h"
 #include "engine/ProjectFileError.h"
 #include "engine/ProjectSettings.h"
 #include "settings/ProjectDefaultsSettings.h"
+#include "ui/UserPrompts.h"
 
 const QString& CPairhoundDoc::UntitledTitle() {
   static const QString title = QStringLiteral("无标题");
@@ -69,10 +69,10 @@ bool CPairhoundDoc::OnOpenDocument(const std::string& path) {
   try {
     m_settings.Read(path);
   } catch (const CProjectFileError& error) {
-    CUserPrompts::Get().Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.what()));
+    CUserPrompts::Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.what()));
     return false;
   } catch (const CAppException& error) {
-    CUserPrompts::Get().Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.FullText()));
+    CUserPrompts::Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.FullText()));
   }
   if (m_panes != nullptr) m_panes->LoadPanesFromSettings();
   emit fileUsed(PathToText(path));
@@ -84,10 +84,10 @@ bool CPairhoundDoc::OnSaveDocument(const std::string& path) {
   try {
     m_settings.Write(path);
   } catch (const CProjectFileError& error) {
-    CUserPrompts::Get().Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.what()));
+    CUserPrompts::Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.what()));
     return false;
   } catch (const CAppException& error) {
-    CUserPrompts::Get().Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.FullText()));
+    CUserPrompts::Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.FullText()));
     return false;
   }
   SetModifiedFlag(false);
@@ -101,9 +101,9 @@ bool CPairhoundDoc::SaveModified() {
   const QString prompt = name.compare(UntitledTitle(), Qt::CaseInsensitive) == 0
                              ? QStringLiteral("当前工程未保存，立即保存工程吗？")
                              : QStringLiteral("当前工程已改变。立即保存改变到 %1 吗？").arg(name);
-  const CUserPrompts::Button answer =
-      CUserPrompts::Get().Show(m_dialogParent, QMessageBox::Question, prompt,
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+  const CUserPrompts::Button answer = CUserPrompts::Show(m_dialogParent, QMessageBox::Question, prompt,
+                                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                         QMessageBox::NoButton, QMessageBox::No);
   switch (answer) {
     case QMessageBox::Yes:
       return DoFileSave();
@@ -122,8 +122,8 @@ bool CPairhoundDoc::DoSave(const std::string& path) {
   std::string target = path;
   if (target.empty()) {
     const QString suggested = m_path.empty() ? m_title + QStringLiteral(".gmr") : PathToText(m_path);
-    const QString chosen = CUserPrompts::Get().AskSaveFileName(m_dialogParent, QStringLiteral("另存工程为"), suggested,
-                                                               ProjectFilter(), QString::fromLatin1(kProjectExtension));
+    const QString chosen = CUserPrompts::AskSaveFileName(m_dialogParent, QStringLiteral("另存工程为"), suggested,
+                                                         ProjectFilter(), QString::fromLatin1(kProjectExtension));
     if (chosen.isEmpty()) return false;
     target = TextToPath(QFileInfo(chosen).absoluteFilePath());
   }

@@ -2,7 +2,6 @@
 #include "app/PaneFoldersArray.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +20,7 @@
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ void CPaneFoldersArray::OnPathNew() {
   const QString chosen = ChooseFolder(kBrowseTitle, BrowseStartFolder());
   if (chosen.isEmpty()) return;
   if (!QFileInfo(chosen).isDir()) {
-    ShowMessage(QMessageBox::Critical, "指定路径无效。", QMessageBox::Ok);
+    CUserPrompts::Show(this, QMessageBox::Critical, "指定路径无效。");
     return;
   }
   if (!chosen.contains("\\\\"))
@@ -149,7 +149,7 @@ bool CPaneFoldersArray::AddPath(const QString& path) {
   for (int row = 0; row < m_list->count(); ++row) {
     const QListWidgetItem* line = m_list->item(row);
     if (CanonicalBytes(LineBytes(line)) == bytes) {
-      ShowMessage(QMessageBox::Critical, QString("'%1' 已经存在于路径列表。").arg(line->text()), QMessageBox::Ok);
+      CUserPrompts::Show(this, QMessageBox::Critical, QString("'%1' 已经存在于路径列表。").arg(line->text()));
       return false;
     }
   }
@@ -184,7 +184,7 @@ void CPaneFoldersArray::OnPathMoveDown() {
 }
 
 void CPaneFoldersArray::OnPathDeleteAll() {
-  if (ShowMessage(QMessageBox::Question, "删除所有路径项目吗？", QMessageBox::Yes | QMessageBox::No) !=
+  if (CUserPrompts::Show(this, QMessageBox::Question, "删除所有路径项目吗？", QMessageBox::Yes | QMessageBox::No) !=
       QMessageBox::Yes)
     return;
   {
@@ -196,12 +196,6 @@ void CPaneFoldersArray::OnPathDeleteAll() {
 
 QString CPaneFoldersArray::ChooseFolder(const QString& title, const QString& start) {
   return CFolderBrowseDlg(this, title, start).ChooseFolder();
-}
-
-QMessageBox::StandardButton CPaneFoldersArray::ShowMessage(QMessageBox::Icon icon, const QString& text,
-                                                           QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, this);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void CPaneFoldersArray::dragEnterEvent(QDragEnterEvent* event) {

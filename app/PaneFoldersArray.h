@@ -1,7 +1,6 @@
 // A docking-pane body listing the folders of one path list: add, browse, remove, move, tick, drop.
 #pragma once
 
-#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -69,9 +68,6 @@ class CPaneFoldersArray : public QWidget {
  protected:
   /** Asks the user for a folder, starting at `start`; empty when cancelled. Tests override it. */
   virtual QString ChooseFolder(const QString& title, const QString& start);
-  /** Shows a message box and answers the button pressed. Tests override it. */
-  virtual QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, const QString& text,
-                                                  QMessageBox::StandardButtons buttons);
 
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

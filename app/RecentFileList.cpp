@@ -36,8 +36,13 @@ void CRecentFileList::Remove(size_t index) {
 }
 
 std::string CRecentFileList::MenuText(size_t index, const std::string& path) {
-  std::string text = "&" + std::to_string(index + 1) + " ";
-  for (const char c : path) text += c == '&' ? std::string("&&") : std::string(1, c);
+  std::string text = "&";
+  text += std::to_string(index + 1);
+  text += ' ';
+  for (const char c : path) {
+    if (c == '&') text += '&';
+    text += c;
+  }
   return text;
 }
 

@@ -8,7 +8,7 @@
 #include "app/PairhoundDoc.h"
 #include "app/PathText.h"
 #include "app/RecentFileList.h"
-#include "app/UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void CResetDocTemplate::OnFileOpen() {
   QString folder;
   if (m_document && !m_document->GetPathName().empty())
     folder = QFileInfo(PathToText(m_document->GetPathName())).absolutePath();
-  const QString chosen = CUserPrompts::Get().AskOpenFileName(
+  const QString chosen = CUserPrompts::AskOpenFileName(
       parent, QStringLiteral("打开工程"), folder, CPairhoundDoc::ProjectFilter() + QStringLiteral(";;所有文件 (*)"));
   if (chosen.isEmpty()) return;
   OpenDocumentFile(TextToPath(chosen));

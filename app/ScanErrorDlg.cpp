@@ -2,7 +2,6 @@
 #include "app/ScanErrorDlg.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -15,24 +14,12 @@
 #include "app/ScanEventFile.h"
 #include "app/ScanEventText.h"
 #include "engine/ScanErrorLog.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
 constexpr int kDescriptionWidth = 365;
 constexpr int kSeverityWidth = 125;
-
-QString AskSavePath(QWidget* parent) {
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
-  dialog.setNameFilter(QStringLiteral("文本文件 (*.txt)"));
-  dialog.selectFile(QString::fromUtf8(CScanErrorDlg::kDefaultFileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().constFirst();
-}
-
-void ShowErrorBox(QWidget* parent, const QString& text) { QMessageBox::critical(parent, QString(), text); }
 
 QIcon SeverityIcon(const QStyle* style, CScanEventText::EImage image) {
   switch (image) {
@@ -48,8 +35,7 @@ QIcon SeverityIcon(const QStyle* style, CScanEventText::EImage image) {
 
 }  // namespace
 
-CScanErrorDlg::CScanErrorDlg(QWidget* parent)
-    : QDialog(parent), m_choosePath(AskSavePath), m_reportError(ShowErrorBox) {
+CScanErrorDlg::CScanErrorDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("重复扫描事件日志"));
 
   m_list = new QTreeWidget(this);
@@ -120,9 +106,10 @@ bool CScanErrorDlg::WriteEventFile(const std::string& path, std::string* error) 
 }
 
 void CScanErrorDlg::OnSave() {
-  const QString path = m_choosePath(this);
+  const QString path = CUserPrompts::AskSaveFileName(this, QString(), QString::fromUtf8(kDefaultFileName),
+                                                     QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
   if (path.isEmpty()) return;
   std::string error;
   if (!WriteEventFile(QFile::encodeName(path).toStdString(), &error))
-    m_reportError(this, QString::fromStdString(error));
+    CUserPrompts::Show(this, QMessageBox::Critical, QString::fromStdString(error));
 }

@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -28,20 +27,11 @@ class CScanErrorDlg : public QDialog {
   /** The file name the save dialog suggests. */
   static constexpr const char* kDefaultFileName = "ScanErrs.txt";
 
-  /** Asks where to save: answers the chosen path, or an empty text when the user cancels. */
-  using SavePathChooser = std::function<QString(QWidget* parent)>;
-  /** Shows a file error to the user. */
-  using ErrorReporter = std::function<void(QWidget* parent, const QString& text)>;
-
   /** Fills the list from the scan event log and selects its first event. */
   explicit CScanErrorDlg(QWidget* parent = nullptr);
 
   /** The control with `id`, or null. */
   QWidget* GetDlgItem(int id) const;
-  /** Replaces the save-file dialog (tests). */
-  void SetSavePathChooser(SavePathChooser chooser) { m_choosePath = std::move(chooser); }
-  /** Replaces the error message box (tests). */
-  void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
 
   /** Writes the events of the log to `path`; false with the reason in `error` when it cannot. */
   static bool WriteEventFile(const std::string& path, std::string* error);
@@ -57,6 +47,4 @@ class CScanErrorDlg : public QDialog {
   QTreeWidget* m_list = nullptr;
   QPlainTextEdit* m_details = nullptr;
   std::map<int, QWidget*> m_controls;
-  SavePathChooser m_choosePath;
-  ErrorReporter m_reportError;
 };

@@ -10,9 +10,9 @@
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "app/UserPrompts.h"
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 

@@ -22,15 +22,15 @@
 #include "engine/FileTypeStats.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "fileops/DeleteMarkedAction.h"
+#include "fileops/LastCopyGuard.h"
+#include "fileops/ProtectionChecks.h"
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "reports/XmlReportExporter.h"
 #include "reports/XmlReportReader.h"
 #include "results/BackgroundTask.h"
-#include "results/DeleteMarkedAction.h"
 #include "results/DupResultMgrDlg.h"
-#include "results/LastCopyGuard.h"
-#include "results/ProtectionChecks.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
@@ -181,7 +181,7 @@ void BM_FileActionDeletePass(benchmark::State& state) {
       done.store(index, std::memory_order_relaxed);
       return true;
     });
-    if (!action.Execute(nullptr, files, std::string()) || action.GetResult() != 0) state.SkipWithError("files left");
+    if (!action.Execute(files, std::string()) || action.GetResult() != 0) state.SkipWithError("files left");
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fileops/MarkedFile.h"
+#include "fileops/ZipArchiveJob.h"
 #include "platform/FileTime.h"
-#include "results/MarkedFile.h"
-#include "results/ZipArchiveJob.h"
 
 namespace {
 

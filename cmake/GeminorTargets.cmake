@@ -2,6 +2,9 @@
 
 function(geminor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(GEMINOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # geminor_library(<name> [DEPS lib...]): builds every .cpp of the calling folder into geminor_<name>.
@@ -38,4 +41,30 @@ function(geminor_program_files_target bin_dir)
     COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/filetypes.ini" "${bin_dir}/filetypes.ini"
     COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/ReleaseNotes.htm" "${bin_dir}/ReleaseNotes.htm"
     VERBATIM)
+endfunction()
+
+# geminor_forbid_links(<target> <lib>...): the configure step fails when <target> links any <lib>, directly
+# or through the libraries it links. Keeps the libraries under the windows free of window code.
+function(geminor_forbid_links target)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(deps ${item} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS deps)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+      if(dep AND NOT dep MATCHES "^\\$<")
+        list(APPEND queue ${dep})
+      endif()
+    endforeach()
+  endwhile()
+  foreach(forbidden IN LISTS ARGN)
+    if(forbidden IN_LIST seen)
+      message(FATAL_ERROR "${target} must not link ${forbidden}")
+    endif()
+  endforeach()
 endfunction()

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "filetypes/FileTypeGroupList.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -75,15 +76,18 @@ void CFileTypeGroupEditorDlg::SetHelpHandler(std::function<void(int)> handler) {
 void CFileTypeGroupEditorDlg::LoadGroups() {
   std::vector<SFileTypeGroup> groups;
   if (!m_store.Load(groups))
-    ShowMessage(QMessageBox::Critical, QString("无法读取文件类型组文件。\n%1").arg(QString::fromStdString(m_store.LastError())),
-                QMessageBox::Ok);
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       QString("无法读取文件类型组文件。\n%1").arg(QString::fromStdString(m_store.LastError())),
+                       QMessageBox::Ok);
   m_list->SetGroups(groups);
 }
 
 bool CFileTypeGroupEditorDlg::SaveGroups() {
   if (m_store.Save(m_list->Groups())) return true;
-  ShowMessage(QMessageBox::Critical, QString("无法保存文件类型组文件，原文件保持不变。\n%1").arg(QString::fromStdString(m_store.LastError())),
-              QMessageBox::Ok);
+  CUserPrompts::Show(
+      this, QMessageBox::Critical,
+      QString("无法保存文件类型组文件，原文件保持不变。\n%1").arg(QString::fromStdString(m_store.LastError())),
+      QMessageBox::Ok);
   return false;
 }
 
@@ -97,15 +101,15 @@ void CFileTypeGroupEditorDlg::OnAdd() {
 void CFileTypeGroupEditorDlg::OnReplace() {
   const int row = m_list->SelectedRow();
   if (row < 0) {
-    ShowMessage(QMessageBox::Critical, "请选择一个替换文件组。", QMessageBox::Ok);
+    CUserPrompts::Show(this, QMessageBox::Critical, "请选择一个替换文件组。");
     return;
   }
   const QString name = m_nameEdit->text().trimmed();
   const QString masks = m_masksEdit->text().trimmed();
   if (!CheckEdits(name, masks, row)) return;
   const QString oldName = QString::fromStdString(m_list->GroupAt(row).name);
-  if (ShowMessage(QMessageBox::Question, QString("替换文件类型组 '%1' 用 '%2' 吗？").arg(oldName, name),
-                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  if (CUserPrompts::Show(this, QMessageBox::Question, QString("替换文件类型组 '%1' 用 '%2' 吗？").arg(oldName, name),
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   m_list->RemoveGroup(row);
   m_list->InsertGroup(row, {name.toStdString(), masks.toStdString()});
@@ -114,11 +118,11 @@ void CFileTypeGroupEditorDlg::OnReplace() {
 void CFileTypeGroupEditorDlg::OnDelete() {
   const int row = m_list->SelectedRow();
   if (row < 0) {
-    ShowMessage(QMessageBox::Critical, "请选择删除的文件组。", QMessageBox::Ok);
+    CUserPrompts::Show(this, QMessageBox::Critical, "请选择删除的文件组。");
     return;
   }
-  if (ShowMessage(QMessageBox::Warning, "你真的希望删除选定文件类型组吗？", QMessageBox::Yes | QMessageBox::No) ==
-      QMessageBox::Yes)
+  if (CUserPrompts::Show(this, QMessageBox::Warning, "你真的希望删除选定文件类型组吗？",
+                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
     m_list->RemoveGroup(row);
 }
 
@@ -130,7 +134,7 @@ bool CFileTypeGroupEditorDlg::IsNameInList(const QString& name, int exceptRow) {
   for (int row = 0; row < m_list->RowCount(); ++row) {
     if (row == exceptRow) continue;
     if (QString::fromStdString(m_list->GroupAt(row).name).compare(name, Qt::CaseInsensitive) == 0) {
-      ShowMessage(QMessageBox::Critical, QString("组名称 '%1' 已经存在列表。").arg(name), QMessageBox::Ok);
+      CUserPrompts::Show(this, QMessageBox::Critical, QString("组名称 '%1' 已经存在列表。").arg(name));
       return true;
     }
   }
@@ -147,17 +151,17 @@ void CFileTypeGroupEditorDlg::ShowSelectedGroup() {
 
 bool CFileTypeGroupEditorDlg::CheckEdits(const QString& name, const QString& masks, int exceptRow) {
   if (name.isEmpty()) {
-    ShowMessage(QMessageBox::Critical, "请指定添加到列表的新组名称。", QMessageBox::Ok);
+    CUserPrompts::Show(this, QMessageBox::Critical, "请指定添加到列表的新组名称。");
     FocusWithSelection(m_nameEdit);
     return false;
   }
   if (!CFileTypeGroupStore::IsStorableName(name.toStdString())) {
-    ShowMessage(QMessageBox::Critical, "组名称不能包含 '='，也不能以 ';' 或 '[' 开头。", QMessageBox::Ok);
+    CUserPrompts::Show(this, QMessageBox::Critical, "组名称不能包含 '='，也不能以 ';' 或 '[' 开头。");
     FocusWithSelection(m_nameEdit);
     return false;
   }
   if (masks.isEmpty()) {
-    ShowMessage(QMessageBox::Critical, "请指定一个或多个添加到列表的文件掩码。", QMessageBox::Ok);
+    CUserPrompts::Show(this, QMessageBox::Critical, "请指定一个或多个添加到列表的文件掩码。");
     FocusWithSelection(m_masksEdit);
     return false;
   }
@@ -167,10 +171,4 @@ bool CFileTypeGroupEditorDlg::CheckEdits(const QString& name, const QString& mas
 void CFileTypeGroupEditorDlg::FocusWithSelection(QLineEdit* edit) {
   edit->setFocus();
   edit->selectAll();
-}
-
-QMessageBox::StandardButton CFileTypeGroupEditorDlg::ShowMessage(QMessageBox::Icon icon, const QString& text,
-                                                                 QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, windowTitle(), text, buttons, this);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QMessageBox>
 #include <functional>
 
 #include "filetypes/FileTypeGroupStore.h"
@@ -47,11 +46,6 @@ class CFileTypeGroupEditorDlg : public QDialog {
   CFileTypeGroupList* List() const { return m_list; }
   QLineEdit* NameEdit() const { return m_nameEdit; }
   QLineEdit* MasksEdit() const { return m_masksEdit; }
-
- protected:
-  /** Shows a message box and answers the button pressed; tests override it. */
-  virtual QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, const QString& text,
-                                                  QMessageBox::StandardButtons buttons);
 
  private:
   bool CheckEdits(const QString& name, const QString& masks, int exceptRow);

@@ -27,7 +27,8 @@
 #include "filetypes/ChartPictureWriter.h"
 #include "platform/FileTypeName.h"
 #include "settings/FileTypesGraphSettings.h"
-#include "settings/PrinterSettings.h"
+#include "ui/PrinterSettings.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
     : QWidget(parent),
       m_stats(stats),
       m_toolBar(new QToolBar(this)),
-      m_chartView(new QChartView(this)),
-      m_chart(new QChart()) {
+      // The view owns the chart it is made with; a view made without one makes its own, which setChart
+      // would then let go of without deleting.
+      m_chartView(new QChartView(new QChart(), this)),
+      m_chart(m_chartView->chart()) {
   // The toolbar leaves its background to the view: the view fills it, so no other pane's pixels show through.
   setAutoFillBackground(true);
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -61,7 +64,6 @@ CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
   connect(m_copyAction, &QAction::triggered, this, &CFileTypesGraphView::OnCopy);
 
   m_chartView->setObjectName("FileTypesGraph");
-  m_chartView->setChart(m_chart);
   m_chartView->setRenderHint(QPainter::Antialiasing);
   m_categoryAxis = new QBarCategoryAxis();
   m_valueAxis = new QValueAxis();
@@ -257,14 +259,12 @@ void CFileTypesGraphView::EnsurePictureGeometry() {
   PlaceMarks();
 }
 
-void CFileTypesGraphView::ShowError(const QString& text) {
-  if (m_prompts.showError) m_prompts.showError(this, text);
-}
+void CFileTypesGraphView::ShowError(const QString& text) { CUserPrompts::Show(this, QMessageBox::Critical, text); }
 
 void CFileTypesGraphView::OnPrint() {
   QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   printer.setDocName(m_chart->title());
-  if (!m_prompts.choosePrinter || !m_prompts.choosePrinter(this, printer)) return;
+  if (!CUserPrompts::ChoosePrinter(this, printer)) return;
   EnsurePictureGeometry();
   QPainter painter;
   if (!printer.isValid() || !painter.begin(&printer)) {
@@ -276,9 +276,9 @@ void CFileTypesGraphView::OnPrint() {
 }
 
 void CFileTypesGraphView::OnSaveImage() {
-  if (!m_prompts.saveFileName) return;
-  const QString path = m_prompts.saveFileName(
-      this, QString(), QStringLiteral("JPEG 文件 (*.jpg);;BMP 文件 (*.bmp);;PDF 文件 (*.pdf)"), QStringLiteral("jpg"));
+  const QString path = CUserPrompts::AskSaveFileName(
+      this, QString(), QString(), QStringLiteral("JPEG 文件 (*.jpg);;BMP 文件 (*.bmp);;PDF 文件 (*.pdf)"),
+      QStringLiteral("jpg"));
   if (path.isEmpty()) return;
   SaveImage(path);
 }

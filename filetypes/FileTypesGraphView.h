@@ -12,7 +12,6 @@
 #include "engine/FileTypeStats.h"
 #include "engine/IHubReceiver.h"
 #include "filetypes/TopNSet.h"
-#include "filetypes/ViewPrompts.h"
 
 class QAbstractBarSeries;
 class QAction;
@@ -57,9 +56,6 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
 
   /** The mark text of a point: bar set 0's for series 0, bar set 1's for any other series. */
   QString OnGetSeriesMark(int series, int point) const;
-
-  /** Replaces the dialogs (tests answer without a window). */
-  void SetPrompts(SViewPrompts prompts) { m_prompts = std::move(prompts); }
 
   QChart* Chart() const { return m_chart; }
   /** The bar series holding both bar sets (stacked or side by side). */
@@ -115,7 +111,6 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
   void ShowError(const QString& text);
 
   CFileTypeStats& m_stats;
-  SViewPrompts m_prompts = SViewPrompts::Interactive();
   QToolBar* m_toolBar;
   QChartView* m_chartView;
   QChart* m_chart;

@@ -17,7 +17,8 @@
 #include "engine/NotifyHub.h"
 #include "filetypes/IResultsViewActions.h"
 #include "reports/FileTypeStatsCsv.h"
-#include "settings/PrinterSettings.h"
+#include "ui/PrinterSettings.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -151,9 +152,7 @@ void CFileTypesReportView::OnShowAll() {
   Populate();
 }
 
-void CFileTypesReportView::ShowError(const QString& text) {
-  if (m_prompts.showError) m_prompts.showError(this, text);
-}
+void CFileTypesReportView::ShowError(const QString& text) { CUserPrompts::Show(this, QMessageBox::Critical, text); }
 
 QString CFileTypesReportView::BuildPrintHtml() const {
   QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>"
@@ -186,7 +185,7 @@ void CFileTypesReportView::OnPrint() {
   if (m_model->RecordCount() == 0) return;
   QPrinter& printer = CPrinterSettings::GetInstance().Printer();
   printer.setDocName(QStringLiteral("File Types Report"));
-  if (!m_prompts.choosePrinter || !m_prompts.choosePrinter(this, printer)) return;
+  if (!CUserPrompts::ChoosePrinter(this, printer)) return;
   if (!printer.isValid()) {
     ShowError(QStringLiteral("不能打印报告：打印机不可用。"));
     return;
@@ -197,9 +196,9 @@ void CFileTypesReportView::OnPrint() {
 }
 
 void CFileTypesReportView::OnSaveCsv() {
-  if (m_model->RecordCount() == 0 || !m_prompts.saveFileName) return;
-  const QString path = m_prompts.saveFileName(this, QStringLiteral("filetypes.csv"),
-                                              QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"));
+  if (m_model->RecordCount() == 0) return;
+  const QString path = CUserPrompts::AskSaveFileName(this, QString(), QStringLiteral("filetypes.csv"),
+                                                     QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"));
   if (path.trimmed().isEmpty()) return;
   try {
     CFileTypeStatsCsv(m_stats).ExportFileTypeStatsCsv(path.toStdString(), !m_showAll);

@@ -8,7 +8,6 @@
 #include "engine/FileTypeStats.h"
 #include "engine/IHubReceiver.h"
 #include "filetypes/FileTypesReportModel.h"
-#include "filetypes/ViewPrompts.h"
 #include "platform/WinRegistry.h"
 
 class IResultsViewActions;
@@ -51,8 +50,6 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
 
   /** The results view that the context menu acts on; null hides the menu. Not owned. */
   void SetResultsView(IResultsViewActions* results) { m_results = results; }
-  /** Replaces the dialogs (tests answer without a window). */
-  void SetPrompts(SViewPrompts prompts) { m_prompts = std::move(prompts); }
 
   bool ShowAllFileTypes() const { return m_showAll; }
   /** Inverts show-all, writes it to the settings and populates. */
@@ -93,7 +90,6 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
   void ShowError(const QString& text);
 
   CFileTypeStats& m_stats;
-  SViewPrompts m_prompts = SViewPrompts::Interactive();
   CWinRegistry m_registry;
   IResultsViewActions* m_results = nullptr;
   QToolBar* m_toolBar;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileWrite.h"
 #include "platform/PathParts.h"
 
 namespace {
@@ -16,27 +17,12 @@ std::string ErrnoText(const std::string& what, int err) {
   return what + ": " + std::strerror(err);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool CopyFileContents(const std::string& from, const std::string& to) {
   std::string data;
   if (!ReadWholeFile(from, data, nullptr)) return false;
   const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  const bool ok = WriteAll(fd, data) == 0 && ::fsync(fd) == 0;
   return (::close(fd) == 0) && ok;
 }
 
@@ -104,8 +90,9 @@ bool WriteFileAtomically(const std::string& requestedPath, std::string_view data
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   const mode_t mode = replacing ? (old.st_mode & 07777) : 0644;
 
-  bool ok = WriteAll(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
+  int err = WriteAll(fd, data);
+  if (err == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) err = errno;
+  bool ok = err == 0;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;

@@ -185,6 +185,11 @@ std::string RegularFileErrorText(int error) {
   return std::strerror(error);
 }
 
-CFdCloser::~CFdCloser() {
-  if (m_fd >= 0) ::close(m_fd);
+CFdCloser::~CFdCloser() { Close(); }
+
+int CFdCloser::Close() {
+  if (m_fd < 0) return 0;
+  const int rc = ::close(m_fd);
+  m_fd = -1;
+  return rc == 0 ? 0 : errno;
 }

@@ -82,13 +82,19 @@ int LinkPath(const std::string& from, const std::string& to);
 /** The reason text for an error of OpenRegularFileForReading or a later read. */
 std::string RegularFileErrorText(int error);
 
-/** Closes a descriptor when it goes out of scope. */
+/** Closes a descriptor when it goes out of scope, or earlier when asked. */
 class CFdCloser {
  public:
   explicit CFdCloser(int fd) : m_fd(fd) {}
   ~CFdCloser();
   CFdCloser(const CFdCloser&) = delete;
   CFdCloser& operator=(const CFdCloser&) = delete;
+
+  /** The descriptor; -1 when none was opened or it is closed. */
+  int Get() const { return m_fd; }
+  bool IsOpen() const { return m_fd >= 0; }
+  /** Closes the descriptor now; answers 0 or the errno of the close (a file's last write error shows here). */
+  int Close();
 
  private:
   int m_fd;

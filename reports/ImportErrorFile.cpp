@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/FileUtil.h"
+#include "platform/FileWrite.h"
 
 std::string CImportErrorFile::DefaultPath() { return CFileUtil::GetUserDataFilePath(kFileName); }
 
@@ -18,17 +17,6 @@ bool CImportErrorFile::Append(const std::string& message) const {
   if (::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxBytes) flags |= O_TRUNC;
   const int fd = ::open(m_path.c_str(), flags, 0644);
   if (fd < 0) return false;
-  const std::string line = message + "\n";
-  size_t done = 0;
-  bool ok = true;
-  while (done < line.size()) {
-    const ssize_t wrote = ::write(fd, line.data() + done, line.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(wrote);
-  }
+  const bool ok = WriteAll(fd, message + "\n") == 0;
   return ::close(fd) == 0 && ok;
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileWrite.h"
 #include "platform/PathParts.h"
 
 namespace {
@@ -83,17 +84,7 @@ bool CReportFile::Write(std::string_view text) {
 }
 
 bool CReportFile::Flush() {
-  const char* data = m_buffer.data();
-  size_t left = m_buffer.size();
-  while (left > 0) {
-    const ssize_t written = ::write(m_fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return Fail(m_target, errno);
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
+  if (const int err = WriteAll(m_fd, m_buffer); err != 0) return Fail(m_target, err);
   m_buffer.clear();
   return true;
 }

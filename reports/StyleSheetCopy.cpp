@@ -7,23 +7,9 @@
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileWrite.h"
 
 namespace {
-
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {};
@@ -49,7 +35,7 @@ StyleSheetCopyResult CopyStyleSheetBeside(const std::string& source, const std::
 
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno == EEXIST ? StyleSheetCopyResult::KeptExisting : StyleSheetCopyResult::Failed;
-  const bool written = WriteAll(fd, style);
+  const bool written = WriteAll(fd, style) == 0;
   const bool closed = ::close(fd) == 0;
   if (written && closed) return StyleSheetCopyResult::Copied;
   ::unlink(target.c_str());

@@ -23,17 +23,17 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "fileops/DeleteMarkedAction.h"
+#include "fileops/LastCopyGuard.h"
+#include "fileops/MoveMarkedAction.h"
+#include "fileops/ProtectionChecks.h"
 #include "platform/NumberFormatter.h"
 #include "results/BackgroundTask.h"
-#include "results/DeleteMarkedAction.h"
 #include "results/ResultFileListModel.h"
-#include "results/FileOpMessageBox.h"
-#include "results/LastCopyGuard.h"
-#include "results/MoveMarkedAction.h"
-#include "results/ProtectionChecks.h"
 #include "results/ShellHelpers.h"
 #include "results/ZipMarkedAction.h"
 #include "settings/ProtectionSettings.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
-  return CFileOpMessageBox::Show(parent, icon, Text(text), buttons, defaultButton);
+  return CUserPrompts::Show(parent, icon, Text(text), buttons, defaultButton);
 }
 
 std::string Trimmed(const QLineEdit* edit) { return QFile::encodeName(edit->text().trimmed()).toStdString(); }
@@ -361,11 +361,11 @@ void CDupResultMgrDlg::OnGo() {
 
 bool CDupResultMgrDlg::RunAction(CMarkedFilesAction& action, const std::vector<CMarkedFile>& files) {
   const std::string target = TargetText();
-  if (m_mode == kZip) return action.Execute(this, files, target);
+  if (m_mode == kZip) return action.Execute(files, target);
   bool ran = false;
   RunInBackground(this, QStringLiteral("正在处理文件…"), files.size(), [&](CTaskProgress& progress) {
     action.SetProgressHandler([&progress](size_t index, size_t, const std::string&) { return progress.Advance(index); });
-    ran = action.Execute(this, files, target);
+    ran = action.Execute(files, target);
   });
   return ran;
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fileops/LastCopyGuard.h"
+#include "fileops/MarkedFile.h"
+#include "fileops/MarkedFilesAction.h"
+#include "fileops/ProtectionChecks.h"
+#include "fileops/ShellFileOp.h"
 #include "platform/WinRegistry.h"
-#include "results/LastCopyGuard.h"
-#include "results/MarkedFile.h"
-#include "results/MarkedFilesAction.h"
-#include "results/ProtectionChecks.h"
-#include "results/ShellFileOp.h"
 
 class CResultFileListModel;
 class QButtonGroup;

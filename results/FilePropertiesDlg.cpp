@@ -5,15 +5,15 @@
 #include <QVBoxLayout>
 
 #include "results/FilePropertyViewWnd.h"
-#include "results/MessagePresenter.h"
 #include "results/ShellHelpers.h"
+#include "ui/UserPrompts.h"
 
 bool CFilePropertiesDlg::ShowFor(const std::string& path, QWidget* parent) {
   auto* dialog = new CFilePropertiesDlg(path, parent);
   if (!dialog->Pane()->HasProperties()) {
     delete dialog;
-    GetMessagePresenter().ShowError(parent, QStringLiteral("找不到文件或无法读取它，它可能已被移动或删除：\n") +
-                                                PathToQString(path));
+    CUserPrompts::Show(parent, QMessageBox::Critical,
+                       QStringLiteral("找不到文件或无法读取它，它可能已被移动或删除：\n") + PathToQString(path));
     return false;
   }
   dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -16,9 +16,9 @@
 
 #include "engine/NotifyHub.h"
 #include "platform/AtomicFile.h"
-#include "results/MessagePresenter.h"
 #include "results/PropertiesText.h"
 #include "results/ShellHelpers.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -200,8 +200,9 @@ void CFilePropertyViewWnd::OnSaveProperties() {
   const std::string target = QFile::encodeName(chosen).toStdString();
   std::string error;
   if (!WriteFileAtomically(target, BuildPropertiesText(m_record), BackupMode::None, &error))
-    GetMessagePresenter().ShowError(this, QStringLiteral("无法保存文件属性：\n") + chosen + QStringLiteral("\n") +
-                                              QString::fromStdString(error));
+    CUserPrompts::Show(
+        this, QMessageBox::Critical,
+        QStringLiteral("无法保存文件属性：\n") + chosen + QStringLiteral("\n") + QString::fromStdString(error));
 }
 
 void CFilePropertyViewWnd::OnCopyProperties() {

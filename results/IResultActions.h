@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "results/MarkedFile.h"
+#include "fileops/MarkedFile.h"
 
 class CDupFileInfo;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/IHubReceiver.h"
+#include "fileops/MarkedFile.h"
 #include "platform/WinRegistry.h"
 #include "results/DupReportPaintManager.h"
 #include "results/FileIconCache.h"
-#include "results/MarkedFile.h"
 #include "results/ResultsModel.h"
 
 class CDupList;
@@ -115,7 +115,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void SetResultActions(IResultActions* actions) { m_actions = actions; }
   /** Sets the history of the find dialog's combo box (not owned; null: a history kept for the session). */
   void SetComboHistory(IComboHistory* history) { m_history = history; }
-  /** Runs the view's modal dialogs and message boxes; by default QDialog::exec. */
+  /** Runs the view's modal dialogs; by default QDialog::exec. */
   using DialogRunner = std::function<int(QDialog&)>;
   void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
   /** Tells whether a scan runs; by default the scan thread's IsScanning. */

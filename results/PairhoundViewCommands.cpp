@@ -19,7 +19,7 @@
 #include "results/ResultContextMenus.h"
 #include "results/ResultViewCommands.h"
 #include "results/ResultsPrinter.h"
-#include "settings/PrinterSettings.h"
+#include "ui/PrinterSettings.h"
 
 namespace {
 constexpr int kGroupBoxPadding = 6;

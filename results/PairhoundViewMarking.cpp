@@ -5,20 +5,17 @@
 
 #include "engine/DupList.h"
 #include "engine/GeneralSettings.h"
+#include "fileops/SmartMarking.h"
 #include "results/BackgroundTask.h"
 #include "results/FindInResultsDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "results/ResultNotices.h"
 #include "results/ResultTextFilter.h"
 #include "results/SessionComboHistory.h"
-#include "results/SmartMarking.h"
-#include "results/SmartMarkingNoticeDlg.h"
 #include "results/WaitCursor.h"
-
-namespace {
-constexpr const char* kNoFilterWarnings = "NoFilterWarnings";
-}  // namespace
+#include "ui/UserPrompts.h"
 
 bool CPairhoundView::IsBusy() const { return m_awaitingResults || (m_isScanning && m_isScanning()); }
 
@@ -90,8 +87,8 @@ void CPairhoundView::SmartMark(bool keepOldest) {
 }
 
 void CPairhoundView::ShowSmartMarkingNotice() {
-  if (CSmartMarkingNoticeDlg::IsSuppressed()) return;
-  CSmartMarkingNoticeDlg notice(this);
+  if (CNoticeDlg::IsSuppressed(kSmartMarkingNotice)) return;
+  CNoticeDlg notice(kSmartMarkingNotice, this);
   RunDialog(notice);
 }
 
@@ -137,9 +134,7 @@ int CPairhoundView::RunMarkedFilesAction(int mode) {
   std::vector<CMarkedFile> files;
   CollectMarkedFiles(files);
   if (files.empty()) {
-    QMessageBox message(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                        QStringLiteral("请在处理前标记一个或多个重复文件路径。"), QMessageBox::Ok, this);
-    RunDialog(message);
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
     return 0;
   }
   if (m_actions == nullptr) return 0;
@@ -177,8 +172,7 @@ void CPairhoundView::SetFilterText(const QString& text) {
 void CPairhoundView::SetTextFilter(const QString& text) {
   if (text.isEmpty()) return;
   SetFilterText(text);
-  if (m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoFilterWarnings, 0) == 0 && m_actions != nullptr)
-    m_actions->ShowFilterNotice();
+  if (!CNoticeDlg::IsSuppressed(kFilterNotice) && m_actions != nullptr) m_actions->ShowFilterNotice();
 }
 
 void CPairhoundView::OnFilterEditExecute(const QString& text) { SetFilterText(text); }

@@ -1,26 +1,12 @@
-// Renaming one duplicate file in its folder, as the results view's rename command does it.
+// The results view's rename command: asks for the name, renames the file and tells what failed.
 #pragma once
 
 #include <string>
 
+#include "fileops/RenameDupFile.h"
+
 class CDupFileInfo;
 class QWidget;
-
-/** What a rename did. */
-struct CRenameResult {
-  bool renamed = false;     // the file has its new name and the record follows
-  int error = 0;            // the Windows error code of a failure, 0 otherwise
-  std::string errorText;    // the failure's text
-  std::string newPath;      // the new full path when renamed
-};
-
-/**
- * Renames the file of the record within its folder, never over an existing name, after checking that it
- * is still the file the scan saw; on success the record takes the new name (mark, group, identity and hash
- * kept). The same name byte for byte does nothing. A name that is empty, "." or "..", holds "/" or is
- * longer than the file system allows fails with the invalid-parameter code.
- */
-CRenameResult RenameDupFile(CDupFileInfo& record, const std::string& newName);
 
 /**
  * The rename command: asks for the name (CRenameFileDlg), renames, shows "重命名操作失败 (代码 %d: %s)" on

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "results/FileOpMessageBox.h"
+#include "ui/UserPrompts.h"
 
 CRenameFileDlg::CRenameFileDlg(const std::string& oldName, QWidget* parent)
     : QDialog(parent), m_oldName(oldName), m_name(new QLineEdit(this)) {
@@ -33,7 +33,7 @@ void CRenameFileDlg::OnOK() {
                                ? m_oldName
                                : QFile::encodeName(typed).toStdString();
   if (name.find_first_of(kForbiddenChars) != std::string::npos) {
-    CFileOpMessageBox::Show(this, QMessageBox::Critical, QStringLiteral("文件名中不能包含下列字符：/\\:*?\"<>|"));
+    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("文件名中不能包含下列字符：/\\:*?\"<>|"));
     m_name->setFocus();
     m_name->selectAll();
     return;

@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "results/ProtectionChecks.h"
+#include "fileops/ProtectionChecks.h"
 
 CResultFileListModel::CResultFileListModel(const std::vector<CMarkedFile>& files, QObject* parent)
     : QAbstractTableModel(parent), m_files(files) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "results/MarkedFile.h"
+#include "fileops/MarkedFile.h"
 
 /**
  * Three columns over a list of marked files that the dialog owns: "文件路径", "只读" and "系统文件"

@@ -3,13 +3,13 @@
 
 #include "engine/DupList.h"
 #include "results/DupResultMgrDlg.h"
-#include "results/FileOpMessageBox.h"
+#include "ui/UserPrompts.h"
 
 CResultManager::CResultManager(CDupList& list) : m_list(list) {}
 
 int CResultManager::RunMarkedFilesAction(int mode, const std::vector<CMarkedFile>& files, QWidget* parent) {
   if (files.empty()) {
-    CFileOpMessageBox::Show(parent, QMessageBox::Critical, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
+    CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
     return 0;
   }
   if (RunDialog(mode, files, parent) == QDialog::Accepted) PurgeVanishedFiles();

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "results/MarkedFile.h"
+#include "fileops/MarkedFile.h"
 
 class CDupList;
 class QWidget;

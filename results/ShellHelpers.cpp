@@ -10,19 +10,18 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "fileops/TrashBin.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
 #include "results/FileIconCache.h"
-#include "results/FileOpMessageBox.h"
 #include "results/FilePropertiesDlg.h"
-#include "results/MessagePresenter.h"
 #include "results/ShellLauncher.h"
-#include "results/TrashBin.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
 void ReportFailure(QWidget* parent, const QString& what, const std::string& path) {
-  GetMessagePresenter().ShowError(parent, what + QStringLiteral("\n") + PathToQString(path));
+  CUserPrompts::Show(parent, QMessageBox::Critical, what + QStringLiteral("\n") + PathToQString(path));
 }
 
 bool IsFolder(const std::string& path) {
@@ -104,12 +103,12 @@ bool EmptyRecycleBin(QWidget* owner) {
   const std::vector<std::string> folders = TrashFolders();
   const size_t items = CountTrashItems(folders);
   if (items == 0) {
-    CFileOpMessageBox::Show(owner, QMessageBox::Information, QStringLiteral("回收站是空的。"));
+    CUserPrompts::Show(owner, QMessageBox::Information, QStringLiteral("回收站是空的。"));
     return true;
   }
   const QString question = QStringLiteral("确实要永久删除回收站中的这 %1 项吗？").arg(items);
-  if (CFileOpMessageBox::Show(owner, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes)
+  if (CUserPrompts::Show(owner, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+      QMessageBox::Yes)
     return false;
   const std::vector<CFileOpFailure> failures = EmptyTrashFolders(folders);
   if (failures.empty()) return true;
@@ -117,7 +116,7 @@ bool EmptyRecycleBin(QWidget* owner) {
   for (size_t i = 0; i < failures.size() && i < 10; ++i)
     text += QStringLiteral("\n") + PathToQString(failures[i].path) + QStringLiteral(" - ") +
             QString::fromStdString(failures[i].reason);
-  CFileOpMessageBox::Show(owner, QMessageBox::Critical, text);
+  CUserPrompts::Show(owner, QMessageBox::Critical, text);
   return false;
 }
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "engine/NotifyHub.h"
-#include "results/FileOpMessageBox.h"
+#include "ui/UserPrompts.h"
 
 CZipFilesDlg::CZipFilesDlg(std::string zipPath, const std::vector<CMarkedFile>& files, bool deleteSources,
                            bool replaceExisting, QWidget* parent)
@@ -55,8 +55,8 @@ void CZipFilesDlg::showEvent(QShowEvent* event) {
   if (m_started) return;
   m_started = true;
   if (!StartThread()) {
-    CFileOpMessageBox::Show(this, QMessageBox::Critical,
-                            QStringLiteral("错误 - zip 线程初始化失败，这个窗口无正确函数。\r\n请报告这个事件给技术支持。"));
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       QStringLiteral("错误 - zip 线程初始化失败，这个窗口无正确函数。\r\n请报告这个事件给技术支持。"));
     m_outcome.cancelled = true;
     QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
     return;

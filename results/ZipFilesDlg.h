@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/IHubReceiver.h"
-#include "results/MarkedFile.h"
-#include "results/ZipThread.h"
+#include "fileops/MarkedFile.h"
+#include "fileops/ZipThread.h"
 
 class QLineEdit;
 class QProgressBar;

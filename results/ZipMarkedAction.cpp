@@ -3,7 +3,7 @@
 
 #include "results/ZipFilesDlg.h"
 
-bool CZipMarkedAction::Execute(QWidget*, const std::vector<CMarkedFile>& files, const std::string& target) {
+bool CZipMarkedAction::Execute(const std::vector<CMarkedFile>& files, const std::string& target) {
   m_started = 1;
   m_result = 0;
   m_aborted = 0;

@@ -1,7 +1,7 @@
 // Zipping the marked files into one archive through the ZIP dialog.
 #pragma once
 
-#include "results/MarkedFilesAction.h"
+#include "fileops/MarkedFilesAction.h"
 
 /**
  * Runs the ZIP dialog on the marked files. Always starts (answers true); a cancelled run gives started 0
@@ -13,7 +13,7 @@ class CZipMarkedAction : public CMarkedFilesAction {
   /** `replaceExisting`: the user agreed to replace a file already at the ZIP path. */
   explicit CZipMarkedAction(bool deleteSources, bool replaceExisting = false)
       : m_deleteSources(deleteSources), m_replaceExisting(replaceExisting) {}
-  bool Execute(QWidget* owner, const std::vector<CMarkedFile>& files, const std::string& target) override;
+  bool Execute(const std::vector<CMarkedFile>& files, const std::string& target) override;
 
  private:
   bool m_deleteSources;

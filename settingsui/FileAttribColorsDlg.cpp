@@ -9,7 +9,7 @@
 
 #include "engine/FileAttribColors.h"
 #include "settingsui/ColorPickerButton.h"
-#include "settingsui/SettingsMessageBox.h"
+#include "ui/UserPrompts.h"
 
 CFileAttribColorsDlg::CFileAttribColorsDlg(QWidget* parent)
     : QWidget(parent),
@@ -63,8 +63,8 @@ void CFileAttribColorsDlg::SaveColors() {
 }
 
 void CFileAttribColorsDlg::OnRestoreDefaults() {
-  if (CSettingsMessageBox::Show(this, QMessageBox::Warning, "你真的希望恢复默认文件属性颜色吗？",
-                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  if (CUserPrompts::Show(this, QMessageBox::Warning, "你真的希望恢复默认文件属性颜色吗？",
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   CFileAttribColors::GetInstance().RestoreDefaults();
   LoadColors();

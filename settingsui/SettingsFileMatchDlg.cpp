@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "settingsui/SettingsMessageBox.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void CSettingsFileMatchDlg::SaveToSettings(CFileMatchOptions& options) const {
 
 bool CSettingsFileMatchDlg::Validate() {
   if (m_names->isChecked() || m_contents->isChecked() || m_lastMod->isChecked() || m_sizes->isChecked()) return true;
-  CSettingsMessageBox::Show(this, QMessageBox::NoIcon, "最少启用一个文件压缩方法。");
+  CUserPrompts::Show(this, QMessageBox::NoIcon, "最少启用一个文件压缩方法。");
   return false;
 }
 

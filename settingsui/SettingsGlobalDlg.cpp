@@ -11,10 +11,10 @@
 #include "settingsui/SettingsDialogButtons.h"
 #include "settingsui/SettingsFileTypesDlg.h"
 #include "settingsui/SettingsGeneralDlg.h"
-#include "settingsui/SettingsMessageBox.h"
 #include "settingsui/SettingsProjectDefaultsDlg.h"
 #include "settingsui/SettingsProtectionDlg.h"
 #include "settingsui/SettingsUpdateCheckDlg.h"
+#include "ui/UserPrompts.h"
 
 CSettingsGlobalDlg::CSettingsGlobalDlg(QWidget* parent)
     : QDialog(parent),
@@ -63,8 +63,8 @@ void CSettingsGlobalDlg::OnOK() {
   m_appearance->SaveSettings();
   m_fileTypes->SaveSettings();
   if (!masksWritten)
-    CSettingsMessageBox::Show(this, QMessageBox::Critical,
-                              QString("无法保存受保护的文件掩码，原文件保持不变。\n%1")
-                                  .arg(QString::fromStdString(CProtectionSettings::GetInstance().LastError())));
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       QString("无法保存受保护的文件掩码，原文件保持不变。\n%1")
+                           .arg(QString::fromStdString(CProtectionSettings::GetInstance().LastError())));
   QDialog::accept();
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "settings/ProtectionSettings.h"
-#include "settingsui/SettingsMessageBox.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ bool CSettingsProtectionDlg::IsMaskListed(const QString& mask) const {
 }
 
 void CSettingsProtectionDlg::RefuseEdit(const QString& text) {
-  CSettingsMessageBox::Show(this, QMessageBox::Critical, text);
+  CUserPrompts::Show(this, QMessageBox::Critical, text);
   m_edit->setFocus();
   m_edit->selectAll();
 }
@@ -112,7 +112,7 @@ void CSettingsProtectionDlg::OnAddMask() {
     return;
   }
   if (IsMaskListed(mask)) {
-    CSettingsMessageBox::Show(this, QMessageBox::Critical, AlreadyListedText(mask));
+    CUserPrompts::Show(this, QMessageBox::Critical, AlreadyListedText(mask));
     return;
   }
   m_list->insertItem(0, mask);
@@ -121,7 +121,7 @@ void CSettingsProtectionDlg::OnAddMask() {
 void CSettingsProtectionDlg::OnReplaceMask() {
   const int row = m_list->currentRow();
   if (row < 0 || !m_list->item(row)->isSelected()) {
-    CSettingsMessageBox::Show(this, QMessageBox::Critical, "请选择一个文件掩码进行替换。");
+    CUserPrompts::Show(this, QMessageBox::Critical, "请选择一个文件掩码进行替换。");
     return;
   }
   const QString oldMask = m_list->item(row)->text().trimmed();
@@ -131,11 +131,11 @@ void CSettingsProtectionDlg::OnReplaceMask() {
     return;
   }
   if (IsMaskListed(newMask)) {
-    CSettingsMessageBox::Show(this, QMessageBox::Critical, AlreadyListedText(newMask));
+    CUserPrompts::Show(this, QMessageBox::Critical, AlreadyListedText(newMask));
     return;
   }
-  if (CSettingsMessageBox::Show(this, QMessageBox::Question, QString("替换文件掩码 '%1' 用 '%2' 吗？").arg(oldMask, newMask),
-                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  if (CUserPrompts::Show(this, QMessageBox::Question, QString("替换文件掩码 '%1' 用 '%2' 吗？").arg(oldMask, newMask),
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   delete m_list->takeItem(row);
   m_list->insertItem(row, newMask);
@@ -145,10 +145,10 @@ void CSettingsProtectionDlg::OnReplaceMask() {
 void CSettingsProtectionDlg::OnDeleteMask() {
   const int row = m_list->currentRow();
   if (row < 0 || !m_list->item(row)->isSelected()) {
-    CSettingsMessageBox::Show(this, QMessageBox::Critical, "请选择一个删除文件掩码。");
+    CUserPrompts::Show(this, QMessageBox::Critical, "请选择一个删除文件掩码。");
     return;
   }
-  if (CSettingsMessageBox::Show(this, QMessageBox::Question, "你真的希望删除选定文件掩码吗？",
-                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+  if (CUserPrompts::Show(this, QMessageBox::Question, "你真的希望删除选定文件掩码吗？",
+                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
     delete m_list->takeItem(row);
 }

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "settings/ProxySettings.h"
-#include "settingsui/SettingsMessageBox.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ bool CSettingsUpdateCheckDlg::PortIsAcceptable() const {
 }
 
 void CSettingsUpdateCheckDlg::RefusePort() {
-  CSettingsMessageBox::Show(this, QMessageBox::Critical, "请输入 1 到 65535 之间的代理服务器端口。");
+  CUserPrompts::Show(this, QMessageBox::Critical, "请输入 1 到 65535 之间的代理服务器端口。");
   m_port->setFocus();
   m_port->selectAll();
 }

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "filetypes/FileTypeGroupDlg.h"
-#include "settingsui/SettingsMessageBox.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void CWizardPropPageFileTypes::OnPresets() {
 bool CWizardPropPageFileTypes::validatePage() {
   const QString masks = m_edit->text().trimmed();
   if (masks.isEmpty()) {
-    CSettingsMessageBox::Show(this, QMessageBox::Critical, "在处理前请指定一个或多个文件类型。");
+    CUserPrompts::Show(this, QMessageBox::Critical, "在处理前请指定一个或多个文件类型。");
     m_edit->setFocus();
     m_edit->selectAll();
     return false;

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "settingsui/SettingsMessageBox.h"
 #include "settingsui/WizardShellTreeCtrl.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void CWizardPropPagePaths::OnAddPath() {
 
 void CWizardPropPagePaths::AddPath(const QString& path) {
   if (IsPathListed(path)) {
-    CSettingsMessageBox::Show(this, QMessageBox::Critical, "路径已经在文件夹列表存在。");
+    CUserPrompts::Show(this, QMessageBox::Critical, "路径已经在文件夹列表存在。");
     return;
   }
   auto* item = new QListWidgetItem(path);
@@ -109,7 +109,7 @@ void CWizardPropPagePaths::CollectPaths() {
 bool CWizardPropPagePaths::validatePage() {
   CollectPaths();
   if (!m_paths.isEmpty()) return true;
-  CSettingsMessageBox::Show(this, QMessageBox::Critical, "需要最少一个文件系统路径。");
+  CUserPrompts::Show(this, QMessageBox::Critical, "需要最少一个文件系统路径。");
   return false;
 }
 

@@ -25,14 +25,13 @@
 #include "app/ExportDlg.h"
 #include "app/FeedbackDlg.h"
 #include "app/FileHashDlg.h"
-#include "app/FilterNoticeDlg.h"
 #include "app/ScanErrorDlg.h"
 #include "filetypes/FileTypeGroupDlg.h"
 #include "filetypes/FileTypeGroupEditorDlg.h"
-#include "reports/ImportXMLDlg.h"
-#include "reports/SummaryReportDlg.h"
+#include "reportsui/ImportXMLDlg.h"
+#include "reportsui/SummaryReportDlg.h"
 #include "results/RenameFileDlg.h"
-#include "results/SmartMarkingNoticeDlg.h"
+#include "results/ResultNotices.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
@@ -147,11 +146,11 @@ TEST_F(DialogLayoutTest, EveryOtherDialogShowsItsTextsWhole) {
       {"scan events", [] { return std::make_unique<CScanErrorDlg>(); }},
       {"scan progress", [] { return std::make_unique<CDupScanProgressDlg>(); }},
       {"export", [] { return std::make_unique<CExportDlg>(); }},
-      {"filter notice", [] { return std::make_unique<CFilterNoticeDlg>(); }},
+      {"filter notice", [] { return std::make_unique<CNoticeDlg>(kFilterNotice); }},
       {"project settings", [] { return std::make_unique<CSettingsProjectDlg>(); }},
       {"customise", [&commands] { return std::make_unique<CCustomizeDlg>(commands); }},
       {"rename", [] { return std::make_unique<CRenameFileDlg>("照片 2026.jpg"); }},
-      {"smart marking notice", [] { return std::make_unique<CSmartMarkingNoticeDlg>(); }},
+      {"smart marking notice", [] { return std::make_unique<CNoticeDlg>(kSmartMarkingNotice); }},
       {"import", [] { return std::make_unique<CImportXMLDlg>(); }},
       {"summary", [] { return std::make_unique<CSummaryReportDlg>(); }},
       {"file-type groups", [] { return std::make_unique<CFileTypeGroupDlg>(); }},

@@ -53,7 +53,7 @@ class ExportDlgTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  CScriptedPrompts m_prompts;
+  CFakePrompts m_prompts;
 };
 
 TEST(ExportDlgPath, ChangesTheExtensionOfAnAbsoluteFilePathOnly) {
@@ -98,8 +98,8 @@ TEST_F(ExportDlgTest, WithoutColumnsNothingIsWritten) {
   PathEdit(dlg)->setText(QString::fromStdString(m_dir / "r.html"));
   dlg.SetColumnChecks(0);
   EXPECT_FALSE(dlg.StartExport());
-  ASSERT_EQ(m_prompts.shown.size(), 1u);
-  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("你必须启用最少一个导出报告列。"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("你必须启用最少一个导出报告列。"));
   EXPECT_FALSE(dlg.IsExporting());
   EXPECT_FALSE(CFileUtil::FileExists(m_dir / "r.html"));
 }
@@ -114,7 +114,7 @@ TEST_F(ExportDlgTest, AnExistingReportIsReplacedOnlyAfterYes) {
   m_prompts.answers = {QMessageBox::No, QMessageBox::Cancel};
   EXPECT_FALSE(dlg.StartExport());
   EXPECT_FALSE(dlg.StartExport());
-  EXPECT_EQ(m_prompts.shown.back(), QStringLiteral("导出目标文件路径已经存在，你希望替换它吗？"));
+  EXPECT_EQ(m_prompts.messages.back().text, QStringLiteral("导出目标文件路径已经存在，你希望替换它吗？"));
   EXPECT_EQ(TempDir::ReadFile(target), "old report");
 
   Button(dlg, Dlg::IDC_OPEN_REPORT)->setChecked(false);
@@ -138,8 +138,8 @@ TEST_F(ExportDlgTest, FinishedReportIsOpenedAndAFailedOpenIsTold) {
   WaitForExport(dlg);
   ASSERT_EQ(m_prompts.opened.size(), 1u);
   EXPECT_EQ(m_prompts.opened[0], QString::fromStdString(m_dir / "r.html"));
-  ASSERT_EQ(m_prompts.shown.size(), 1u);
-  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
 }
 
 TEST_F(ExportDlgTest, FailedExportIsToldAndNothingIsOpened) {
@@ -148,9 +148,10 @@ TEST_F(ExportDlgTest, FailedExportIsToldAndNothingIsOpened) {
   ASSERT_TRUE(dlg.StartExport());
   WaitForExport(dlg);
   EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Failed);
-  ASSERT_EQ(m_prompts.shown.size(), 1u);
-  EXPECT_TRUE(m_prompts.shown[0].startsWith(QStringLiteral("导出报告失败："))) << m_prompts.shown[0].toStdString();
-  EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_TRUE(m_prompts.messages[0].text.startsWith(QStringLiteral("导出报告失败：")))
+      << m_prompts.messages[0].text.toStdString();
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(m_prompts.opened.empty());
 }
 

@@ -18,6 +18,7 @@
 #include "engine/FileHasher.h"
 #include "platform/WinRegistry.h"
 #include "tests/support/DeepTree.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -109,14 +110,14 @@ TEST(FileHashDlg, BlankPathDoesNothing) {
 
 TEST(FileHashDlg, FileErrorIsReportedAndShownAsSuch) {
   TempDir dir;
+  CFakePrompts prompts;
   CFileHashDlg dlg;
-  QStringList reported;
-  dlg.SetErrorReporter([&](QWidget*, const QString& text) { reported << text; });
   SetPath(dlg, QString::fromStdString(dir / "missing.bin"));
   dlg.OnCalculate();
   WaitForHash(dlg);
-  ASSERT_EQ(reported.size(), 1);
-  EXPECT_TRUE(reported[0].contains("missing.bin"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains("missing.bin"));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_RESULT), QStringLiteral("在校验和时文件错误"));
 }
 

@@ -1,13 +1,11 @@
 // Filters panel and project round trip: groups, links, and load then save leaving the project as it was.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QDateTime>
 
 
 #include "app/FilterMasksDlg.h"
 #include "app/FilterModifiedDlg.h"
-#include "app/FilterNoticeDlg.h"
 #include "app/FilterTaskPanel.h"
 #include "app/PaneFoldersArray.h"
 #include "app/TaskPanelGroup.h"
@@ -73,21 +71,6 @@ TEST_F(FilterTaskPanelTest, LoadThenSaveLeavesTheProjectFileByteForByte) {
   project.Write(dir / "after.gmr");
   EXPECT_EQ(TempDir::ReadFile(dir / "after.gmr"), TempDir::ReadFile(dir / "before.gmr"));
   EXPECT_EQ(marks, 0);
-}
-
-TEST_F(FilterTaskPanelTest, NoticeStoresItsCheckBoxWhenItCloses) {
-  {
-    CFilterNoticeDlg notice;
-    notice.DontShowAgain()->setChecked(true);
-    notice.accept();
-  }
-  EXPECT_TRUE(CFilterNoticeDlg::IsSuppressed());
-  {
-    CFilterNoticeDlg notice;
-    notice.show();
-    notice.close();
-  }
-  EXPECT_FALSE(CFilterNoticeDlg::IsSuppressed());
 }
 
 }  // namespace

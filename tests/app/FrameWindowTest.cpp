@@ -56,14 +56,13 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
-#include "reports/SummaryReportDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
+#include "reportsui/SummaryReportDlg.h"
 #include "settings/AppearanceSettings.h"
-#include "settings/PrinterSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDefaultsDlg.h"
@@ -72,6 +71,7 @@
 #include "tests/app/FrameTestSupport.h"
 #include "tests/engine/EventPump.h"
 #include "tests/support/TempDir.h"
+#include "ui/PrinterSettings.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ class FrameWindowTest : public ::testing::Test {
   QAction* Action(int id) const { return Frame().GetAction(id); }
 
   TempDir m_dir;
-  CScriptedPrompts m_prompts;
+  CFakePrompts m_prompts;
   FrameContext m_context;
   std::unique_ptr<CResetDocTemplate> m_template;
 };
@@ -322,7 +322,9 @@ TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
       {"summary", [this] { Action(ID_RESULTS_SUMMARY_REPORT)->trigger(); }},
   };
   for (const auto& [name, trigger] : paths) {
-    const std::vector<QPrinter*> printers = PrintersOfDialogs(trigger);
+    m_prompts.printersOffered.clear();
+    std::vector<QPrinter*> printers = PrintersOfDialogs(trigger);
+    printers.insert(printers.end(), m_prompts.printersOffered.begin(), m_prompts.printersOffered.end());
     ASSERT_EQ(printers.size(), 1u) << name;
     EXPECT_EQ(printers[0], &shared) << name;
     EXPECT_EQ(printers[0]->pageLayout().orientation(), QPageLayout::Landscape) << name;
@@ -442,8 +444,8 @@ TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
   Action(ID_APP_ABOUT)->trigger();
   ASSERT_EQ(m_prompts.opened.size(), 1u);
   EXPECT_TRUE(m_prompts.opened[0].endsWith(QStringLiteral("ReleaseNotes.htm")));
-  ASSERT_EQ(m_prompts.shown.size(), 1u);
-  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("运行缺省浏览器失败"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
 }
 
 TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
@@ -486,9 +488,9 @@ TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   });
   Frame().ScanPathsPane()->Action(CPaneFoldersArray::ID_PATH_NEW)->trigger();
   EXPECT_TRUE(stayedOpen);
-  ASSERT_EQ(m_prompts.shown.size(), 1u);
-  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("指定路径无效。"));
-  EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("指定路径无效。"));
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
   ASSERT_GE(Frame().ScanPathsPane()->List()->count(), 1);
   EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
 }

@@ -28,7 +28,6 @@
 #include "platform/FileTime.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
-#include "results/FileOpMessageBox.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "settings/ProtectionSettings.h"
@@ -85,7 +84,6 @@ class LargeResultsFrameTest : public ::testing::Test {
     m_template->OnFileNew();
   }
   void TearDown() override {
-    CFileOpMessageBox::SetHandler({});
     CProtectionSettings& protection = CProtectionSettings::GetInstance();
     protection.SetWarnFileDeletion(m_switches[0]);
     protection.SetWarnMoveDeleteProgSystemFiles(m_switches[1]);
@@ -122,7 +120,7 @@ class LargeResultsFrameTest : public ::testing::Test {
   CMainFrame& Frame() const { return *m_template->GetFrame(); }
 
   TempDir m_dir;
-  CScriptedPrompts m_prompts;
+  CFakePrompts m_prompts;
   FrameContext m_context;
   std::unique_ptr<CResetDocTemplate> m_template;
   std::array<int32_t, 3> m_switches{};
@@ -139,12 +137,8 @@ TEST_F(LargeResultsFrameTest, MarkingAllAndCheckingTwoHundredThousandFilesKeepsT
   CProtectionSettings::GetInstance().SetWarnMoveDeleteReadonlyFiles(1);
 
   // The switchable warning is answered Yes; the last-copy question (every copy is marked) Cancel.
-  std::vector<QString> questions;
-  CFileOpMessageBox::SetHandler([&questions](QWidget*, QMessageBox::Icon, const QString& text,
-                                             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
-    questions.push_back(text);
-    return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Yes;
-  });
+  m_prompts.Answer(QMessageBox::Yes);
+  m_prompts.Answer(QMessageBox::Cancel);
   size_t listed = 0;
   bool ranChecks = false;
   QTimer::singleShot(0, [&] {
@@ -169,12 +163,15 @@ TEST_F(LargeResultsFrameTest, MarkingAllAndCheckingTwoHundredThousandFilesKeepsT
 
   EXPECT_TRUE(ranChecks);
   EXPECT_EQ(listed, static_cast<size_t>(2 * kGroups));
+  const std::vector<QString> questions = m_prompts.Texts();
   ASSERT_EQ(questions.size(), 2u);
   EXPECT_TRUE(questions[0].contains(QStringLiteral("你将删除一个或多个文件。")));
   EXPECT_TRUE(questions[1].contains(QStringLiteral("个重复组的所有副本都在处理列表中"))) << questions[1].toStdString();
   EXPECT_EQ(CDupList::GetInstance().GetDuplicateCount(), 2 * kGroups) << "nothing was done";
   EXPECT_GT(meter.Ticks(), 0);
+#ifndef GEMINOR_SANITIZED  // the sanitizers' bookkeeping of every allocation says nothing of the program's pauses
   EXPECT_LT(largestGap, kLargestGapMs) << "the GUI thread stalled";
+#endif
   std::printf("largest gap of the GUI thread: %lld ms over %d ticks\n", static_cast<long long>(largestGap),
               meter.Ticks());
 }

@@ -38,9 +38,8 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
-#include "reports/ImportXMLDlg.h"
-#include "reports/ReportMessageBox.h"
 #include "reports/XmlReportExporter.h"
+#include "reportsui/ImportXMLDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
 #include "tests/app/FrameTestSupport.h"
@@ -117,7 +116,7 @@ class MainFrameTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  CScriptedPrompts m_prompts;
+  CFakePrompts m_prompts;
   FrameContext m_context;
   std::unique_ptr<CResetDocTemplate> m_template;
 };
@@ -307,8 +306,8 @@ TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {
   Frame().FiltersPanel()->LoadFromSettings();
   Action(ID_PROJECT_RUN)->trigger();
   EXPECT_FALSE(CFolderEnumThread::GetInstance().IsScanning());
-  ASSERT_EQ(m_prompts.shown.size(), 1u);
-  EXPECT_EQ(m_prompts.shown[0], QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
   EXPECT_FALSE(Frame().IsCommandLineTimerActive());
 }
 
@@ -363,15 +362,13 @@ TEST_F(MainFrameTest, AForeignDocumentIsRefusedAndTheResultsStayShown) {
   CPairhoundView* view = ScanTreeIntoView();
   ASSERT_NE(view, nullptr);
   const int scanRows = view->Model()->rowCount();
-  std::vector<QString> messages;
-  SetReportMessageHandler([&messages](QWidget*, QMessageBox::Icon, const QString& text) { messages.push_back(text); });
 
   ImportThroughTheNextDialog(m_dir.WriteFile("page.xml", "<html><body>not a report</body></html>"), [] {});
   Action(ID_FILE_IMPORT_XML)->trigger();
-  SetReportMessageHandler({});
 
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].contains(QStringLiteral("不是重复文件报告"))) << messages[0].toStdString();
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("不是重复文件报告")))
+      << m_prompts.messages[0].text.toStdString();
   EXPECT_EQ(view->Model()->rowCount(), scanRows);
   EXPECT_EQ(CDupList::GetInstance().GetDuplicateCount(), 2);
   EXPECT_EQ(Frame().statusBar()->currentMessage(), QStringLiteral("重复文件扫描处理完成"));
@@ -395,7 +392,7 @@ TEST_F(MainFrameTest, OpenSaveAndNewFollowTheModifiedFlagAndAsk) {
   m_prompts.openPath = QString::fromStdString(WriteProject("music.gmr", "/data/music"));
   m_prompts.answers = {QMessageBox::No};
   Action(ID_FILE_OPEN)->trigger();
-  EXPECT_EQ(m_prompts.shown.back(), QStringLiteral("当前工程未保存，立即保存工程吗？"));
+  EXPECT_EQ(m_prompts.messages.back().text, QStringLiteral("当前工程未保存，立即保存工程吗？"));
   EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Geminor v%1 [music.gmr]").arg(Version()));
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_FALSE(Action(ID_FILE_SAVE)->isEnabled());
@@ -416,7 +413,7 @@ TEST_F(MainFrameTest, OpenSaveAndNewFollowTheModifiedFlagAndAsk) {
   Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/third"));
   m_prompts.answers = {QMessageBox::Cancel};
   Action(ID_FILE_NEW)->trigger();
-  EXPECT_EQ(m_prompts.shown.back(), QStringLiteral("当前工程已改变。立即保存改变到 music.gmr 吗？"));
+  EXPECT_EQ(m_prompts.messages.back().text, QStringLiteral("当前工程已改变。立即保存改变到 music.gmr 吗？"));
   EXPECT_TRUE(Doc().IsModified());
   EXPECT_EQ(Doc().GetPathName(), m_dir / "music.gmr");
 }
@@ -428,11 +425,11 @@ TEST_F(MainFrameTest, FailedSaveAsKeepsTheFlagAndThePath) {
   Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/new"));
   ASSERT_TRUE(Doc().IsModified());
 
-  m_prompts.ClearShown();
+  m_prompts.messages.clear();
   m_prompts.savePath = QString::fromStdString(m_dir / "missing/folder/p.gmr");
   Action(ID_FILE_SAVE_AS)->trigger();
-  ASSERT_EQ(m_prompts.shown.size(), 1u);
-  EXPECT_EQ(m_prompts.icons[0], QMessageBox::Critical);
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(Doc().IsModified());
   EXPECT_TRUE(Action(ID_FILE_SAVE)->isEnabled());
   EXPECT_EQ(Doc().GetPathName(), path);
@@ -447,10 +444,10 @@ TEST_F(MainFrameTest, BrokenProjectFileLeavesTheOpenProjectAsItWas) {
 
   m_prompts.openPath = QString::fromStdString(m_dir.WriteFile("bad.gmr", std::string("\0\0\1junk", 7)));
   m_prompts.answers = {QMessageBox::No};
-  m_prompts.ClearShown();
+  m_prompts.messages.clear();
   Action(ID_FILE_OPEN)->trigger();
-  ASSERT_EQ(m_prompts.shown.size(), 2u);
-  EXPECT_EQ(m_prompts.icons[1], QMessageBox::Critical);
+  ASSERT_EQ(m_prompts.messages.size(), 2u);
+  EXPECT_EQ(m_prompts.messages[1].icon, QMessageBox::Critical);
   EXPECT_EQ(Frame().windowTitle(), title);
   EXPECT_TRUE(Doc().IsModified());
   EXPECT_EQ(Frame().ScanPathsPane()->List()->count(), 2);
@@ -579,9 +576,9 @@ TEST_F(MainFrameTest, RecentProjectsAreListedOpenedAndForgottenWhenGone) {
   EXPECT_EQ(recent.Files().front(), first);
 
   std::remove(second.c_str());
-  m_prompts.ClearShown();
+  m_prompts.messages.clear();
   Action(ID_FILE_MRU_FILE1 + 1)->trigger();
-  EXPECT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_EQ(Doc().GetPathName(), first);
   EXPECT_EQ(recent.Files(), (std::vector<std::string>{first}));
   EXPECT_FALSE(Frame().Commands().Menus()[0]->actions().contains(Action(ID_FILE_MRU_FILE1 + 1)));

@@ -42,7 +42,7 @@ class PairhoundAppTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  CScriptedPrompts m_prompts;
+  CFakePrompts m_prompts;
   std::unique_ptr<CArguments> m_args;
   std::unique_ptr<CPairhoundApp> m_app;
 };
@@ -76,7 +76,7 @@ TEST_F(PairhoundAppTest, LastProjectThatCannotBeReadGivesANewProject) {
   CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, CPairhoundApp::kLastDocName,
                               m_dir.WriteFile("broken.gmr", std::string("\0\1broken", 8)));
   ASSERT_TRUE(Start({}));
-  EXPECT_EQ(m_prompts.shown.size(), 1u);
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_TRUE(Doc()->GetPathName().empty());
   EXPECT_TRUE(Doc()->IsModified());
 }

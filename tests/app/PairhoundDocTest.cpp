@@ -24,7 +24,7 @@ class PairhoundDocTest : public ::testing::Test {
   CProjectSettings m_settings;
   CCountingPanes m_panes;
   CPairhoundDoc m_doc{m_settings};
-  CScriptedPrompts m_prompts;
+  CFakePrompts m_prompts;
 };
 
 TEST_F(PairhoundDocTest, FirstNewProjectIsQuietLaterOnesFillThePanesAndCountAsChanged) {
@@ -76,11 +76,11 @@ TEST_F(PairhoundDocTest, FailedSaveIsReportedAndKeepsTheFlagAndTheOldFile) {
   m_doc.SetModifiedFlag(true);
 
   for (const std::string& target : {m_dir / "no/such/folder/p.gmr", m_dir.Path()}) {
-    m_prompts.ClearShown();
+    m_prompts.messages.clear();
     EXPECT_FALSE(m_doc.OnSaveDocument(target)) << target;
     EXPECT_TRUE(m_doc.IsModified()) << target;
-    ASSERT_EQ(m_prompts.shown.size(), 1u) << target;
-    EXPECT_EQ(m_prompts.icons.back(), QMessageBox::Critical);
+    ASSERT_EQ(m_prompts.messages.size(), 1u) << target;
+    EXPECT_EQ(m_prompts.messages.back().icon, QMessageBox::Critical);
   }
   EXPECT_EQ(m_doc.GetPathName(), path);
   EXPECT_EQ(TempDir::ReadFile(path), before);
@@ -88,12 +88,13 @@ TEST_F(PairhoundDocTest, FailedSaveIsReportedAndKeepsTheFlagAndTheOldFile) {
 
 TEST_F(PairhoundDocTest, BrokenProjectFileIsReportedAndChangesNothing) {
   m_settings.ScanPaths.Add("/open/project", 1);
-  const std::string broken = m_dir.WriteFile("broken.gmr", std::string("\0\x01\x02 not a project", 19));
+  const char kBroken[] = "\0\x01\x02 not a project";
+  const std::string broken = m_dir.WriteFile("broken.gmr", std::string(kBroken, sizeof kBroken - 1));
   for (const std::string& path : {broken, m_dir / "missing.gmr"}) {
-    m_prompts.ClearShown();
+    m_prompts.messages.clear();
     EXPECT_FALSE(m_doc.OnOpenDocument(path)) << path;
-    ASSERT_EQ(m_prompts.shown.size(), 1u) << path;
-    EXPECT_EQ(m_prompts.icons.back(), QMessageBox::Critical);
+    ASSERT_EQ(m_prompts.messages.size(), 1u) << path;
+    EXPECT_EQ(m_prompts.messages.back().icon, QMessageBox::Critical);
     EXPECT_EQ(m_settings.ScanPaths.GetSize(), 1u);
     EXPECT_TRUE(m_settings.ScanPaths.MatchesAny("/open/project"));
   }
@@ -128,9 +129,9 @@ TEST_P(SavePrompt, AsksWithTheProjectsNameAndActsOnTheAnswer) {
 
   EXPECT_EQ(m_doc.SaveModified(), c.result) << c.name;
   EXPECT_EQ(m_doc.IsModified(), c.modifiedAfter) << c.name;
-  ASSERT_FALSE(m_prompts.shown.empty());
-  EXPECT_EQ(m_prompts.shown.front(), c.titled ? QStringLiteral("当前工程已改变。立即保存改变到 p.gmr 吗？")
-                                              : QStringLiteral("当前工程未保存，立即保存工程吗？"))
+  ASSERT_FALSE(m_prompts.messages.empty());
+  EXPECT_EQ(m_prompts.messages.front().text, c.titled ? QStringLiteral("当前工程已改变。立即保存改变到 p.gmr 吗？")
+                                                      : QStringLiteral("当前工程未保存，立即保存工程吗？"))
       << c.name;
 }
 
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PairhoundDocTest, UnchangedProjectIsNotAskedAbout) {
   EXPECT_TRUE(m_doc.SaveModified());
-  EXPECT_TRUE(m_prompts.shown.empty());
+  EXPECT_TRUE(m_prompts.messages.empty());
 }
 
 }  // namespace

@@ -13,17 +13,16 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "tests/app/PaneTestSupport.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// A pane whose browse dialog and message boxes are scripted.
+// A pane whose browse dialog is scripted.
 class TestPane : public CPaneFoldersArray {
  public:
   QString chosen;
   QString startSeen;
-  QStringList messages;
-  QMessageBox::StandardButton answer = QMessageBox::Yes;
   using CPaneFoldersArray::dragEnterEvent;
   using CPaneFoldersArray::dropEvent;
 
@@ -31,11 +30,6 @@ class TestPane : public CPaneFoldersArray {
   QString ChooseFolder(const QString&, const QString& start) override {
     startSeen = start;
     return chosen;
-  }
-  QMessageBox::StandardButton ShowMessage(QMessageBox::Icon, const QString& text,
-                                          QMessageBox::StandardButtons) override {
-    messages << text;
-    return answer;
   }
 };
 
@@ -54,6 +48,7 @@ class PaneFoldersArrayTest : public ::testing::Test, public ProjectFixture {
   std::vector<std::string> Paths() const { return Project().ScanPaths.Paths(); }
   std::vector<uint32_t> Flags() const { return Project().ScanPaths.Flags(); }
 
+  CFakePrompts prompts;
   TestPane pane;
   int captionUpdates = 0;
 };
@@ -150,11 +145,11 @@ TEST_F(PaneFoldersArrayTest, TickingFollowsAtOnceAndMarksOnlyOncePanesAreLoaded)
 TEST_F(PaneFoldersArrayTest, RemoveAllAsksFirst) {
   Project().PanesLoaded = 1;
   pane.LoadFromSettings();
-  pane.answer = QMessageBox::No;
+  prompts.Answer(QMessageBox::No);
   pane.OnPathDeleteAll();
   EXPECT_EQ(Paths().size(), 5u);
   EXPECT_EQ(marks, 0);
-  pane.answer = QMessageBox::Yes;
+  prompts.Answer(QMessageBox::Yes);
   pane.OnPathDeleteAll();
   EXPECT_TRUE(Paths().empty());
   EXPECT_EQ(pane.List()->count(), 0);
@@ -176,12 +171,13 @@ TEST_F(PaneFoldersArrayTest, BrowsedFolderIsAppendedTickedAndRemembered) {
             dir / "new" + "/");
 
   pane.OnPathNew();  // the same folder again
-  EXPECT_EQ(pane.messages.last(), QString("'%1' 已经存在于路径列表。").arg(QString::fromStdString(dir / "new")));
+  EXPECT_EQ(prompts.messages.back().text,
+            QString("'%1' 已经存在于路径列表。").arg(QString::fromStdString(dir / "new")));
   EXPECT_EQ(Paths().size(), 6u);
 
   pane.chosen = QString::fromStdString(dir / "missing");
   pane.OnPathNew();
-  EXPECT_EQ(pane.messages.last(), "指定路径无效。");
+  EXPECT_EQ(prompts.messages.back().text, "指定路径无效。");
   pane.chosen.clear();
   pane.OnPathNew();
   EXPECT_EQ(Paths().size(), 6u);
@@ -195,7 +191,7 @@ TEST_F(PaneFoldersArrayTest, FolderDifferingOnlyInCaseIsADifferentFolder) {
   pane.LoadFromSettings();
   EXPECT_TRUE(pane.AddPath(QString::fromStdString(dir / "data")));
   EXPECT_TRUE(pane.AddPath(QString::fromStdString(dir / "Data")));
-  EXPECT_TRUE(pane.messages.isEmpty());
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(PaneFoldersArrayTest, BrowseStartsInDocumentsWhenTheLastFolderIsGone) {

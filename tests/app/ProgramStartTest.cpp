@@ -36,7 +36,7 @@ class ProgramStartTest : public ::testing::Test {
     return started;
   }
 
-  CScriptedPrompts m_prompts;
+  CFakePrompts m_prompts;
   std::unique_ptr<CArguments> m_args;
   std::unique_ptr<CPairhoundApp> m_app;
 };

@@ -12,6 +12,7 @@
 #include "app/ScanEventText.h"
 #include "engine/ScanErrorLog.h"
 #include "platform/SystemError.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -94,12 +95,12 @@ TEST_F(ScanErrorDlgTest, AnEmptyLogOpensAnEmptyList) {
 TEST_F(ScanErrorDlgTest, SavesTheEventsLineByLineReplacingAnOlderFile) {
   const std::string path = m_dir.WriteFile("ScanErrs.txt", std::string(4000, 'o'));
   AddCases();
+  CFakePrompts prompts;
+  prompts.savePath = QString::fromStdString(path);
   CScanErrorDlg dlg;
-  dlg.SetSavePathChooser([&](QWidget*) { return QString::fromStdString(path); });
-  bool reported = false;
-  dlg.SetErrorReporter([&](QWidget*, const QString&) { reported = true; });
   dlg.OnSave();
-  EXPECT_FALSE(reported);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(prompts.suggestedSavePaths, std::vector<QString>{QStringLiteral("ScanErrs.txt")});
   EXPECT_EQ(TempDir::ReadFile(path),
             "错误 - 无法列出 /data/x " + kAccessDenied + "\r\n"
             "警告 - 无法列出 /data/x\r\n"
@@ -118,14 +119,11 @@ TEST_F(ScanErrorDlgTest, AnEmptyLogGivesAnEmptyFile) {
 
 TEST_F(ScanErrorDlgTest, ACancelledChoiceWritesNothing) {
   AddCases();
+  CFakePrompts prompts;
   CScanErrorDlg dlg;
-  int asked = 0;
-  dlg.SetSavePathChooser([&](QWidget*) {
-    ++asked;
-    return QString();
-  });
   dlg.OnSave();
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(prompts.suggestedSavePaths.size(), 1u);
+  EXPECT_TRUE(prompts.messages.empty());
   struct stat info {};
   EXPECT_NE(stat((m_dir / "ScanErrs.txt").c_str(), &info), 0);
 }
@@ -133,15 +131,15 @@ TEST_F(ScanErrorDlgTest, ACancelledChoiceWritesNothing) {
 TEST_F(ScanErrorDlgTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
   AddCases();
   const std::string folderAsFile = m_dir.WriteFile("blocker", "a file, not a folder");
+  CFakePrompts prompts;
   CScanErrorDlg dlg;
-  QString reported;
-  dlg.SetErrorReporter([&](QWidget*, const QString& text) { reported = text; });
   for (const std::string& target : {m_dir / "missing/ScanErrs.txt", folderAsFile + "/ScanErrs.txt"}) {
     SCOPED_TRACE(target);
-    reported.clear();
-    dlg.SetSavePathChooser([&](QWidget*) { return QString::fromStdString(target); });
+    prompts.messages.clear();
+    prompts.savePath = QString::fromStdString(target);
     dlg.OnSave();
-    EXPECT_TRUE(reported.contains(QString::fromStdString(target).section('/', 0, -2)));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(target).section('/', 0, -2)));
   }
 }
 

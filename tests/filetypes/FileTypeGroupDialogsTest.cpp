@@ -6,24 +6,10 @@
 #include "filetypes/FileTypeGroupDlg.h"
 #include "filetypes/FileTypeGroupEditorDlg.h"
 #include "filetypes/FileTypeGroupList.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-// An editor that records its messages and answers every question with `answer`.
-class TestEditor : public CFileTypeGroupEditorDlg {
- public:
-  using CFileTypeGroupEditorDlg::CFileTypeGroupEditorDlg;
-  QStringList messages;
-  QMessageBox::StandardButton answer = QMessageBox::Yes;
-
- protected:
-  QMessageBox::StandardButton ShowMessage(QMessageBox::Icon, const QString& text,
-                                          QMessageBox::StandardButtons) override {
-    messages << text;
-    return answer;
-  }
-};
 
 class TestPicker : public CFileTypeGroupDlg {
  public:
@@ -36,6 +22,7 @@ class TestPicker : public CFileTypeGroupDlg {
 
 class FileTypeGroupDialogs : public ::testing::Test {
  protected:
+  CFakePrompts prompts{QMessageBox::Yes};
   TempDir dir;
   std::string path = dir.WriteFile("filetypes.ini", "[FileTypes]\nPictures=*.jpg;*.gif\nDocs=*.txt\n");
 
@@ -44,14 +31,14 @@ class FileTypeGroupDialogs : public ::testing::Test {
     CFileTypeGroupStore(path).Load(groups);
     return groups;
   }
-  static void Type(TestEditor& editor, const QString& name, const QString& masks) {
+  static void Type(CFileTypeGroupEditorDlg& editor, const QString& name, const QString& masks) {
     editor.NameEdit()->setText(name);
     editor.MasksEdit()->setText(masks);
   }
 };
 
 TEST_F(FileTypeGroupDialogs, EditorAddChecksTheEditsAndSaveWritesTheList) {
-  TestEditor editor(nullptr, path);
+  CFileTypeGroupEditorDlg editor(nullptr, path);
   ASSERT_EQ(editor.List()->RowCount(), 2);
 
   Type(editor, "  ", "*.x");
@@ -62,9 +49,10 @@ TEST_F(FileTypeGroupDialogs, EditorAddChecksTheEditsAndSaveWritesTheList) {
   editor.OnAdd();
   Type(editor, "a=b", "*.png");
   editor.OnAdd();
-  EXPECT_EQ(editor.messages, (QStringList{"请指定添加到列表的新组名称。", "请指定一个或多个添加到列表的文件掩码。",
-                                          "组名称 'pictures' 已经存在列表。",
-                                          "组名称不能包含 '='，也不能以 ';' 或 '[' 开头。"}));
+  EXPECT_EQ(
+      prompts.Texts(),
+      (std::vector<QString>{"请指定添加到列表的新组名称。", "请指定一个或多个添加到列表的文件掩码。",
+                            "组名称 'pictures' 已经存在列表。", "组名称不能包含 '='，也不能以 ';' 或 '[' 开头。"}));
   EXPECT_EQ(editor.List()->RowCount(), 2);
 
   Type(editor, " Music ", " *.mp3;*.ogg ");
@@ -76,29 +64,29 @@ TEST_F(FileTypeGroupDialogs, EditorAddChecksTheEditsAndSaveWritesTheList) {
 }
 
 TEST_F(FileTypeGroupDialogs, ReplaceRefusesAnotherRowsNameButMayKeepItsOwn) {
-  TestEditor editor(nullptr, path);
+  CFileTypeGroupEditorDlg editor(nullptr, path);
   editor.List()->SelectRow(1);
   EXPECT_EQ(editor.NameEdit()->text(), "Docs");
   Type(editor, "PICTURES", "*.doc");
   editor.OnReplace();
-  EXPECT_EQ(editor.messages.last(), "组名称 'PICTURES' 已经存在列表。");
+  EXPECT_EQ(prompts.messages.back().text, "组名称 'PICTURES' 已经存在列表。");
   Type(editor, "DOCS", "*.doc;*.odt");
   editor.OnReplace();
-  EXPECT_EQ(editor.messages.last(), "替换文件类型组 'Docs' 用 'DOCS' 吗？");
+  EXPECT_EQ(prompts.messages.back().text, "替换文件类型组 'Docs' 用 'DOCS' 吗？");
   EXPECT_EQ(editor.List()->Groups(), (std::vector<SFileTypeGroup>{{"Pictures", "*.jpg;*.gif"}, {"DOCS", "*.doc;*.odt"}}));
   EXPECT_EQ(editor.List()->SelectedRow(), 1);
 }
 
 TEST_F(FileTypeGroupDialogs, DeleteAnsweredNoKeepsTheRowAndCancelWritesNothing) {
   const std::string before = TempDir::ReadFile(path);
-  TestEditor editor(nullptr, path);
+  CFileTypeGroupEditorDlg editor(nullptr, path);
   editor.OnDelete();
-  EXPECT_EQ(editor.messages.last(), "请选择删除的文件组。");
+  EXPECT_EQ(prompts.messages.back().text, "请选择删除的文件组。");
   editor.List()->SelectRow(0);
-  editor.answer = QMessageBox::No;
+  prompts.unscripted = QMessageBox::No;
   editor.OnDelete();
   EXPECT_EQ(editor.List()->RowCount(), 2);
-  editor.answer = QMessageBox::Yes;
+  prompts.unscripted = QMessageBox::Yes;
   editor.OnDelete();
   EXPECT_EQ(editor.List()->Groups(), (std::vector<SFileTypeGroup>{{"Docs", "*.txt"}}));
   editor.reject();
@@ -108,12 +96,13 @@ TEST_F(FileTypeGroupDialogs, DeleteAnsweredNoKeepsTheRowAndCancelWritesNothing) 
 TEST_F(FileTypeGroupDialogs, FailedEditorSaveIsReportedAndKeepsTheDialogOpen) {
   const std::string before = TempDir::ReadFile(path);
   dir.WriteFile("filetypes.bak/blocker", "x");
-  TestEditor editor(nullptr, path);
+  CFileTypeGroupEditorDlg editor(nullptr, path);
   editor.List()->SelectRow(0);
   editor.OnDelete();
   editor.OnSave();
-  ASSERT_EQ(editor.messages.size(), 2);
-  EXPECT_TRUE(editor.messages.last().startsWith("无法保存文件类型组文件")) << editor.messages.last().toStdString();
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_TRUE(prompts.messages.back().text.startsWith("无法保存文件类型组文件"))
+      << prompts.messages.back().text.toStdString();
   EXPECT_NE(editor.result(), QDialog::Accepted);
   EXPECT_EQ(TempDir::ReadFile(path), before);
 }

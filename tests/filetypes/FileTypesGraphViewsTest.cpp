@@ -19,6 +19,7 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "settings/FileTypesGraphSettings.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -53,23 +54,9 @@ class FileTypesGraphViews : public ::testing::Test {
     for (int64_t size : sizes) stats.AddFile(name, size);
   }
 
-  // Prompts that record errors and answer the save dialog with `savePath`.
-  SViewPrompts Recording() {
-    SViewPrompts prompts;
-    prompts.saveFileName = [this](QWidget*, const QString&, const QString&, const QString&) { return savePath; };
-    prompts.showError = [this](QWidget*, const QString& text) { errors << text; };
-    prompts.choosePrinter = [this](QWidget*, QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(savePath);
-      return true;
-    };
-    return prompts;
-  }
-
   CFileTypeStats stats;
   TempDir dir;
-  QString savePath;
-  QStringList errors;
+  CFakePrompts prompts;
 };
 
 TEST_F(FileTypesGraphViews, CountViewShowsExtensionsWithDuplicatesByFileCount) {
@@ -163,60 +150,56 @@ TEST_F(FileTypesGraphViews, WithoutDuplicatesBothSetsStayEmpty) {
 
 TEST_F(FileTypesGraphViews, SaveWritesEachSupportedPictureFormat) {
   CFileTypesGraphViewSize view(nullptr, stats);
-  view.SetPrompts(Recording());
   view.Refill();
   for (const char* name : {"chart.jpg", "chart.jpeg", "chart.bmp"}) {
-    savePath = QString::fromStdString(dir / name);
+    prompts.savePath = QString::fromStdString(dir / name);
     view.OnSaveImage();
-    QImageReader reader(savePath);
+    QImageReader reader(prompts.savePath);
     EXPECT_TRUE(reader.canRead()) << name;
     const QImage image = reader.read();
     EXPECT_GT(image.width(), 100) << name;
   }
-  savePath = QString::fromStdString(dir / "chart.pdf");
+  prompts.savePath = QString::fromStdString(dir / "chart.pdf");
   view.OnSaveImage();
-  QFile pdf(savePath);
+  QFile pdf(prompts.savePath);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.read(5) == "%PDF-");
   EXPECT_GT(pdf.size(), 500);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
 }
 
 TEST_F(FileTypesGraphViews, UnsupportedExtensionsAreRefusedWithTheMessage) {
   CFileTypesGraphViewCount view(nullptr, stats);
-  view.SetPrompts(Recording());
   view.Refill();
   for (const char* name : {"chart.gif", "chart.JPG", "chart.eps", "chart"}) {
-    savePath = QString::fromStdString(dir / name);
-    errors.clear();
+    prompts.savePath = QString::fromStdString(dir / name);
+    prompts.messages.clear();
     view.OnSaveImage();
-    EXPECT_EQ(errors, QStringList({QStringLiteral("不支持图象类型")})) << name;
+    EXPECT_EQ(prompts.Texts(), std::vector<QString>{QStringLiteral("不支持图象类型")}) << name;
     EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
   }
 }
 
 TEST_F(FileTypesGraphViews, CancelledSaveWritesNothingAndAFailedWriteIsReported) {
   CFileTypesGraphViewCount view(nullptr, stats);
-  view.SetPrompts(Recording());
   view.Refill();
-  savePath.clear();
   view.OnSaveImage();
-  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_TRUE(prompts.messages.empty());
 
-  savePath = QString::fromStdString(dir / "missing-folder/chart.bmp");
-  EXPECT_FALSE(view.SaveImage(savePath));
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].contains(savePath));
+  const QString unwritable = QString::fromStdString(dir / "missing-folder/chart.bmp");
+  EXPECT_FALSE(view.SaveImage(unwritable));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains(unwritable));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
 }
 
 TEST_F(FileTypesGraphViews, PrintAndCopyRenderTheChart) {
   CFileTypesGraphViewSize view(nullptr, stats);
-  view.SetPrompts(Recording());
   view.Refill();
-  savePath = QString::fromStdString(dir / "printed.pdf");
+  prompts.printToFile = QString::fromStdString(dir / "printed.pdf");
   view.OnPrint();
-  EXPECT_GT(QFile(savePath).size(), 500);
-  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_GT(QFile(prompts.printToFile).size(), 500);
+  EXPECT_TRUE(prompts.messages.empty());
 
   view.OnCopy();
   const QImage copied = QGuiApplication::clipboard()->image();

@@ -12,6 +12,7 @@
 #include "engine/NotifyHub.h"
 #include "filetypes/FileTypesReportView.h"
 #include "filetypes/IResultsViewActions.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -59,26 +60,9 @@ class FileTypesReport : public ::testing::Test {
     return static_cast<int>(Extensions(view).indexOf(extension));
   }
 
-  SViewPrompts Recording() {
-    SViewPrompts prompts;
-    prompts.saveFileName = [this](QWidget*, const QString& fileName, const QString& filter, const QString& suffix) {
-      asked << fileName + "|" + filter + "|" + suffix;
-      return savePath;
-    };
-    prompts.showError = [this](QWidget*, const QString& text) { errors << text; };
-    prompts.choosePrinter = [this](QWidget*, QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(savePath);
-      return true;
-    };
-    return prompts;
-  }
-
   CFileTypeStats stats;
   TempDir dir;
-  QString savePath;
-  QStringList asked;
-  QStringList errors;
+  CFakePrompts prompts;
 };
 
 TEST_F(FileTypesReport, ListsExtensionsWithDuplicatesUnlessShowAllIsOn) {
@@ -176,11 +160,12 @@ TEST_F(FileTypesReport, ContextMenuActsOnTheResultsViewAndIsGrayedWithoutDuplica
 
 TEST_F(FileTypesReport, SavesTheStatisticsAsCsv) {
   CFileTypesReportView view(nullptr, stats);
-  view.SetPrompts(Recording());
   view.Populate();
-  savePath = QString::fromStdString(dir / "types.csv");
+  prompts.savePath = QString::fromStdString(dir / "types.csv");
   view.SaveAction()->trigger();
-  EXPECT_EQ(asked, QStringList({"filetypes.csv|CSV 文件 (*.csv)|csv"}));
+  EXPECT_EQ(prompts.suggestedSavePaths, std::vector<QString>{"filetypes.csv"});
+  EXPECT_EQ(prompts.saveFilters, std::vector<QString>{"CSV 文件 (*.csv)"});
+  EXPECT_EQ(prompts.saveSuffixes, std::vector<QString>{"csv"});
   const std::string csv = TempDir::ReadFile(dir / "types.csv");
   EXPECT_NE(csv.find("\",\".jpg\","), std::string::npos);
   EXPECT_EQ(csv.find("\",\".log\","), std::string::npos);  // show-all off: only types with duplicates
@@ -188,21 +173,19 @@ TEST_F(FileTypesReport, SavesTheStatisticsAsCsv) {
   view.ShowAllAction()->trigger();
   view.OnSaveCsv();
   EXPECT_NE(TempDir::ReadFile(dir / "types.csv").find("\",\".log\","), std::string::npos);
-  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(FileTypesReport, CancelledOrFailedCsvSaveIsHandled) {
   CFileTypesReportView view(nullptr, stats);
-  view.SetPrompts(Recording());
   view.Populate();
-  savePath.clear();
   view.OnSaveCsv();
-  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_TRUE(prompts.messages.empty());
 
-  savePath = QString::fromStdString(dir / "no-such-folder/types.csv");
+  prompts.savePath = QString::fromStdString(dir / "no-such-folder/types.csv");
   view.OnSaveCsv();
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].contains("no-such-folder"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.contains("no-such-folder"));
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }
 
@@ -221,16 +204,15 @@ TEST_F(FileTypesReport, PrintsAnEscapedTable) {
   stats.AddFile("x.a<b&c", 5);
   stats.AddDuplicate(".a<b&c", 5, 2);
   CFileTypesReportView view(nullptr, stats);
-  view.SetPrompts(Recording());
   view.Populate();
   const QString html = view.BuildPrintHtml();
   EXPECT_TRUE(html.contains(".a&lt;b&amp;c"));
   EXPECT_FALSE(html.contains(".a<b"));
   EXPECT_EQ(html.count("<tr>"), 1 + view.Model()->rowCount());
 
-  savePath = QString::fromStdString(dir / "report.pdf");
+  prompts.printToFile = QString::fromStdString(dir / "report.pdf");
   view.OnPrint();
-  EXPECT_GT(QFile(savePath).size(), 500);
+  EXPECT_GT(QFile(prompts.printToFile).size(), 500);
 }
 
 TEST_F(FileTypesReport, HubStartEmptiesAndFinishRepopulates) {

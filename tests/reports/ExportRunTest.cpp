@@ -23,7 +23,9 @@ class SelfCancellingExporter : public CXmlReportExporter {
 
  protected:
   bool WriteGroup(const CDupGroup& group) override {
-    if (groupsWritten++ == m_cancelAt) EXPECT_TRUE(Cancel());
+    if (groupsWritten++ == m_cancelAt) {
+      EXPECT_TRUE(Cancel());
+    }
     return CXmlReportExporter::WriteGroup(group);
   }
 

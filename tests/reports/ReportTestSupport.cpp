@@ -155,3 +155,20 @@ std::vector<std::vector<std::string>> HtmlFileRows(const std::string& html) {
   }
   return rows;
 }
+
+SummaryFigures SampleSummaryFigures() {
+  SummaryFigures figures;
+  figures.endTime = 1124700000;
+  figures.elapsedText = "01:02:03";
+  figures.duplicateCount = 1234;
+  figures.duplicateSize = 3 * 1024 * 1024;
+  figures.fileCount = 1234567;
+  figures.filteredCount = 12;
+  figures.folderCount = 4321;
+  figures.skippedCount = 2;
+  figures.scanPaths.Add("/data", 1);
+  figures.scanPaths.Add("/off", 0);
+  figures.scanPaths.Add("", 1);
+  figures.excludedPaths.Add("/data/tmp", 1);
+  return figures;
+}

@@ -8,6 +8,7 @@
 
 #include "engine/DupList.h"
 #include "engine/ProjectSettings.h"
+#include "reports/SummaryReportHtml.h"
 
 /** One file of a test model. */
 struct ModelFile {
@@ -53,3 +54,6 @@ std::vector<std::string> FolderEntries(const std::string& folder);
  * the grammar (a quote inside an unquoted field, text after a closing quote, an open quote at the end).
  */
 std::optional<std::vector<std::vector<std::string>>> ReadCsv(const std::string& text);
+
+/** Summary figures made up for the page tests: large counts, a disabled and an empty scan path, one exclusion. */
+SummaryFigures SampleSummaryFigures();

@@ -1,10 +1,8 @@
-// The summary page's text, from made figures and from a real scan and import, and printing it to PDF.
+// The summary page's text, from made figures and from a real scan and import.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPrinter>
-#include <QTextBrowser>
 #include <QThread>
 
 #include "engine/DupList.h"
@@ -13,7 +11,6 @@
 #include "engine/ProjectSettings.h"
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
-#include "reports/SummaryReportDlg.h"
 #include "reports/SummaryReportHtml.h"
 #include "reports/XmlImportThread.h"
 #include "tests/reports/ImportTestSupport.h"
@@ -35,23 +32,6 @@ bool PumpUntil(const std::function<bool()>& done) {
 
 std::string FigureRow(const std::string& label, const std::string& value) {
   return "<tr><td width=\"40%\"><b>" + label + "</b></td><td width=\"60%\">" + value + "</td></tr>";
-}
-
-SummaryFigures MadeFigures() {
-  SummaryFigures figures;
-  figures.endTime = 1124700000;
-  figures.elapsedText = "01:02:03";
-  figures.duplicateCount = 1234;
-  figures.duplicateSize = 3 * 1024 * 1024;
-  figures.fileCount = 1234567;
-  figures.filteredCount = 12;
-  figures.folderCount = 4321;
-  figures.skippedCount = 2;
-  figures.scanPaths.Add("/data", 1);
-  figures.scanPaths.Add("/off", 0);
-  figures.scanPaths.Add("", 1);
-  figures.excludedPaths.Add("/data/tmp", 1);
-  return figures;
 }
 
 class SummaryReportTest : public ::testing::Test {
@@ -84,7 +64,7 @@ TEST_F(SummaryReportTest, ThePageOfMadeFiguresReadsExactly) {
   expected += FigureRow("已扫描文件夹：", "4,321");
   expected += FigureRow("跳过文件夹：", "2");
   expected += "</table><br><i>生成由 <a href=\"https://www.geminor.org/\">Geminor</a></i></font>";
-  EXPECT_EQ(BuildSummaryHtml(MadeFigures(), false), expected);
+  EXPECT_EQ(BuildSummaryHtml(SampleSummaryFigures(), false), expected);
 }
 
 TEST_F(SummaryReportTest, PathTablesFollowTheLists) {
@@ -101,7 +81,7 @@ TEST_F(SummaryReportTest, PathTablesFollowTheLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SummaryFigures figures = MadeFigures();
+    SummaryFigures figures = SampleSummaryFigures();
     figures.excludedPaths.RemoveAll();
     for (const auto& [path, flag] : c.excluded) figures.excludedPaths.Add(path, flag);
     const std::string html = BuildSummaryHtml(figures, false);
@@ -114,11 +94,8 @@ TEST_F(SummaryReportTest, PathTablesFollowTheLists) {
 }
 
 TEST_F(SummaryReportTest, ThePrintedPageIsWhiteOnTheRight) {
-  EXPECT_NE(BuildSummaryHtml(MadeFigures(), false).find("bgcolorright=\"lightblue\""), std::string::npos);
-  EXPECT_NE(BuildSummaryHtml(MadeFigures(), true).find("bgcolorright=\"white\""), std::string::npos);
-  CSummaryReportDlg dialog(nullptr, MadeFigures);
-  EXPECT_NE(dialog.BuildHtml(true).find("bgcolorright=\"white\""), std::string::npos);
-  EXPECT_TRUE(dialog.Browser()->toPlainText().contains("1,234,567"));
+  EXPECT_NE(BuildSummaryHtml(SampleSummaryFigures(), false).find("bgcolorright=\"lightblue\""), std::string::npos);
+  EXPECT_NE(BuildSummaryHtml(SampleSummaryFigures(), true).find("bgcolorright=\"white\""), std::string::npos);
 }
 
 TEST_F(SummaryReportTest, TheFiguresOfARealScanAndOfAnImport) {
@@ -159,21 +136,6 @@ TEST_F(SummaryReportTest, TheFiguresOfARealScanAndOfAnImport) {
   EXPECT_NE(afterImport.find(FigureRow("已扫描文件：", "0")), std::string::npos);
   EXPECT_NE(afterImport.find(FigureRow("已扫描文件夹：", "0")), std::string::npos);
   EXPECT_NE(afterImport.find(FigureRow("报告使用时间：", "00:00:00")), std::string::npos);
-}
-
-TEST_F(SummaryReportTest, ThePagePrintsToAPdfFile) {
-  CSummaryReportDlg dialog(nullptr, MadeFigures);
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  const std::string pdf = m_dir / "summary.pdf";
-  printer.setOutputFileName(QString::fromStdString(pdf));
-
-  ASSERT_TRUE(dialog.PrintTo(printer));
-
-  EXPECT_EQ(printer.docName(), "Duplicate File Report");
-  const std::string bytes = TempDir::ReadFile(pdf);
-  ASSERT_GT(bytes.size(), 100u);
-  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
 }
 
 }  // namespace

@@ -10,15 +10,16 @@
 #include <atomic>
 #include <filesystem>
 
+#include "fileops/ZipArchiveJob.h"
+#include "fileops/ZipArchiveVerifier.h"
 #include "platform/FileTime.h"
 #include "platform/RegularFile.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FileProperties.h"
 #include "results/RenameFile.h"
-#include "results/ZipArchiveJob.h"
-#include "results/ZipArchiveVerifier.h"
-#include "tests/results/FileOpsFixture.h"
+#include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/DeepTree.h"
+#include "tests/support/FakePrompts.h"
 
 namespace {
 
@@ -64,12 +65,12 @@ TEST_F(DeepPathActionsTest, DeleteAndMoveThroughTheResultManager) {
     const CMarkedFile file = CMarkedFile::FromRecord(DeepRecord(DeepFile().path));
     std::filesystem::remove_all(m_dir / "target");
     std::filesystem::create_directories(m_dir / "target");
-    CMessageRecorder messages;
+    CFakePrompts prompts(QMessageBox::Yes);
     CDupResultMgrDlg dialog(c.mode, {file});
     dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir / "target"));
     dialog.RecycleCheck()->setChecked(false);
     dialog.OnGo();
-    for (const auto& entry : messages.Entries()) EXPECT_NE(entry.icon, QMessageBox::Critical) << entry.text.toStdString();
+    for (const auto& entry : prompts.messages) EXPECT_NE(entry.icon, QMessageBox::Critical) << entry.text.toStdString();
     EXPECT_FALSE(ExistsAt(file.path));
     EXPECT_EQ(TempDir::ReadFile(m_dir / "target/deep.txt"), c.mode == CDupResultMgrDlg::kMove ? "deep content" : "");
   }

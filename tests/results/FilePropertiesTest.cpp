@@ -14,8 +14,8 @@
 #include "results/FileProperties.h"
 #include "results/PropertiesText.h"
 #include "tests/results/PropertiesFixture.h"
-#include "tests/results/TestDesktop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDesktop.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/results/PropertiesFixture.h"
 #include "tests/results/ShellFakes.h"
 #include "tests/support/TempDir.h"
-#include "tests/results/TestDesktop.h"
+#include "tests/support/TestDesktop.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class FilePropertyViewWndTest : public ::testing::Test {
  protected:
   void SetUp() override { props_test::FixEnvironment(m_dir); }
   TempDir m_dir;
-  CRecordingPresenter m_presenter;
+  CFakePrompts m_prompts;
 };
 
 TEST_F(FilePropertyViewWndTest, ShowsTheNoticeWithSaveAndCopyDisabledUntilAFileIsSelected) {
@@ -139,7 +139,7 @@ TEST_F(FilePropertyViewWndTest, SaveWritesExactlyThePropertiesTextAndReplacesAnE
   EXPECT_EQ(saved, BuildPropertiesText(pane.Record()));
   EXPECT_NE(saved.find("\r\nSize on Disk: " + CFileUtil::FormatSizeAs(8192, 4) + "\r\n"), std::string::npos);
   EXPECT_NE(saved.find("\r\nModified: 2001-09-09 01:46:40\r\n"), std::string::npos);
-  EXPECT_TRUE(m_presenter.messages.empty());
+  EXPECT_TRUE(m_prompts.messages.empty());
 
   pane.saveAnswer.clear();
   pane.OnSaveProperties();
@@ -151,8 +151,8 @@ TEST_F(FilePropertyViewWndTest, SaveIntoAMissingFolderIsReported) {
   ASSERT_TRUE(pane.ShowFileProperties(m_dir.WriteFile("a.txt", "x")));
   pane.saveAnswer = QString::fromStdString(m_dir / "missing/Properties.txt");
   pane.OnSaveProperties();
-  ASSERT_EQ(m_presenter.messages.size(), 1u);
-  EXPECT_TRUE(m_presenter.messages[0].contains(pane.saveAnswer));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(pane.saveAnswer));
 }
 
 TEST_F(FilePropertyViewWndTest, CopyPutsThePropertiesTextOnTheClipboard) {

@@ -15,6 +15,7 @@
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/support/FakePrompts.h"
 
 /** Records what the view asks of the frame. */
 class FakeResultActions : public IResultActions {
@@ -45,7 +46,10 @@ class FakeResultActions : public IResultActions {
   std::function<bool()> managerAnswer;
 };
 
-/** Fresh settings, a list the test fills and a view over it whose dialogs go to `onDialog`. */
+/**
+ * Fresh settings, a list the test fills and a view over it whose dialogs go to `onDialog` and whose message
+ * boxes go to `m_prompts`.
+ */
 class MarkingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,6 +94,7 @@ class MarkingFixture : public ::testing::Test {
       for (CDupFileInfo& file : group->GetFiles()) file.SetMark(value);
   }
 
+  CFakePrompts m_prompts;
   CDupList m_list;
   FakeResultActions m_actions;
   bool m_scanning = false;

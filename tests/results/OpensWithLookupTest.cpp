@@ -7,8 +7,8 @@
 #include "results/FileProperties.h"
 #include "results/OpensWithLookup.h"
 #include "results/PropertiesText.h"
-#include "tests/results/TestDesktop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDesktop.h"
 
 namespace {
 

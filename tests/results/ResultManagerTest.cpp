@@ -16,13 +16,14 @@
 #include <array>
 #include <filesystem>
 
+#include "fileops/LastCopyGuard.h"
+#include "fileops/ProtectionChecks.h"
 #include "results/BackgroundTask.h"
 #include "results/DupResultMgrDlg.h"
-#include "results/LastCopyGuard.h"
-#include "results/ProtectionChecks.h"
 #include "results/ResultManager.h"
 #include "settings/ProtectionSettings.h"
-#include "tests/results/FileOpsFixture.h"
+#include "tests/fileops/FileOpsFixture.h"
+#include "tests/support/FakePrompts.h"
 
 namespace {
 
@@ -70,86 +71,23 @@ class AnsweringManager : public CResultManager {
   int m_answer;
 };
 
-/** The listed paths of each group that would lose its last copy, found on `threads` threads. */
-std::vector<std::vector<std::string>> Endangered(const std::vector<CMarkedFile>& files, unsigned threads = 1) {
-  return EndangeredPaths(files, FindEndangeredFiles(files, threads));
-}
-
 }  // namespace
-
-TEST_F(ResultManagerTest, LastCopyGuardTable) {
-  const std::string a = m_dir.WriteFile("a", "same");
-  const std::string b = m_dir.WriteFile("b", "same");
-  const std::string c = m_dir.WriteFile("c", "same");
-  const std::vector<CMarkedFile> ab = AddScannedGroup(m_list, {a, b});
-  const std::vector<CMarkedFile> abc = AddScannedGroup(m_list, {a, b, c});
-
-  EXPECT_TRUE(Endangered({ab[0]}).empty());
-  ASSERT_EQ(Endangered(ab).size(), 1u);
-  EXPECT_EQ(Endangered(ab)[0], (std::vector<std::string>{a, b}));
-  EXPECT_TRUE(Endangered({abc[0], abc[1]}).empty());
-  // A kept copy that is listed in another group is no copy either.
-  EXPECT_EQ(Endangered({ab[0], abc[1]}).size(), 1u);
-
-  ::unlink(c.c_str());  // the only copy left outside the list is gone
-  EXPECT_EQ(Endangered({abc[0], abc[1]}).size(), 1u);
-
-  ReplaceFile(m_dir, "b", "SAME");  // the kept copy is no longer the file the scan saw
-  EXPECT_EQ(Endangered({ab[0]}).size(), 1u);
-}
-
-TEST_F(ResultManagerTest, LastCopyGuardOnSeveralThreadsFindsTheSameGroupsInListOrder) {
-  // Groups of three: every third group is listed whole, the others all but their last file; in every
-  // fifth group the unlisted copy is gone. Files without a group count as one endangered group.
-  std::vector<CMarkedFile> listed;
-  std::vector<std::vector<std::string>> expected;
-  const CMarkedFile loose = ScannedFile(m_dir.WriteFile("loose", "y"));
-  for (int g = 0; g < 1500; ++g) {
-    if (g == 50) {
-      listed.push_back(loose);
-      expected.push_back({loose.path});
-    }
-    std::string folder("g");
-    folder.append(std::to_string(g)).append("/");
-    const std::vector<CMarkedFile> group =
-        AddScannedGroup(m_list, {m_dir.WriteFile(folder + "a", "x"), m_dir.WriteFile(folder + "b", "x"),
-                                 m_dir.WriteFile(folder + "c", "x")});
-    const bool whole = g % 3 == 0;
-    if (!whole && g % 5 == 0) ::unlink(group[2].path.c_str());
-    listed.insert(listed.end(), group.begin(), group.begin() + (whole ? 3 : 2));
-    if (whole || g % 5 == 0) expected.emplace_back(PathsOf({group.begin(), group.begin() + (whole ? 3 : 2)}));
-  }
-  EXPECT_EQ(Endangered(listed, 1), expected);
-  EXPECT_EQ(Endangered(listed, 4), expected);
-
-  const CEndangeredFiles found = FindEndangeredFiles(listed, 4);
-  const std::vector<CMarkedFile> kept = WithoutEndangered(listed, found);
-  ASSERT_FALSE(kept.empty());
-  EXPECT_TRUE(FindEndangeredFiles(kept, 4).Empty()) << "what is left keeps a copy of every group";
-}
-
-TEST_F(ResultManagerTest, SecondNameOfTheSameFileIsNoCopy) {
-  const std::string a = m_dir.WriteFile("a", "data");
-  ASSERT_EQ(::link(a.c_str(), (m_dir / "b").c_str()), 0);
-  const std::vector<CMarkedFile> group = AddScannedGroup(m_list, {a, m_dir / "b"});
-  EXPECT_EQ(Endangered({group[0]}).size(), 1u);
-}
 
 TEST_F(ResultManagerTest, GuardAnsweredNoLeavesEveryCopyOfTheEndangeredGroup) {
   ProtectionSwitches quiet(0, 0, 0);
   const std::vector<CMarkedFile> whole = AddScannedGroup(m_list, {m_dir.WriteFile("g1/a", "1"), m_dir.WriteFile("g1/b", "1")});
   const std::vector<CMarkedFile> safe = AddScannedGroup(m_list, {m_dir.WriteFile("g2/a", "2"), m_dir.WriteFile("g2/b", "2")});
-  CMessageRecorder messages;
-  messages.Answer(QMessageBox::No);
+  CFakePrompts prompts(QMessageBox::Yes);
+  prompts.Answer(QMessageBox::No);
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {whole[0], whole[1], safe[0]});
   dialog.RecycleCheck()->setChecked(false);
   dialog.OnGo();
 
-  ASSERT_EQ(messages.Entries().size(), 2u);
-  EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
-  EXPECT_TRUE(messages.Entries()[0].text.contains(QString::fromStdString(whole[0].path)));
-  EXPECT_FALSE(messages.Entries()[0].text.contains(QString::fromStdString(safe[0].path)));
-  EXPECT_EQ(messages.Entries()[1].text, QStringLiteral("文件操作完成。"));
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(prompts.messages[0].defaultButton, QMessageBox::No);
+  EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(whole[0].path)));
+  EXPECT_FALSE(prompts.messages[0].text.contains(QString::fromStdString(safe[0].path)));
+  EXPECT_EQ(prompts.messages[1].text, QStringLiteral("文件操作完成。"));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(Exists(whole[0].path) && Exists(whole[1].path));
   EXPECT_FALSE(Exists(safe[0].path));
@@ -160,12 +98,12 @@ TEST_F(ResultManagerTest, GuardAnsweredCancelTouchesNothingAndStaysOpen) {
   ProtectionSwitches quiet(0, 0, 0);
   const std::vector<CMarkedFile> whole = AddScannedGroup(m_list, {m_dir.WriteFile("a", "1"), m_dir.WriteFile("b", "1")});
   ::mkdir((m_dir / "t").c_str(), 0755);
-  CMessageRecorder messages;
-  messages.Answer(QMessageBox::Cancel);
+  CFakePrompts prompts(QMessageBox::Yes);
+  prompts.Answer(QMessageBox::Cancel);
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, whole);
   dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir / "t"));
   dialog.OnGo();
-  EXPECT_EQ(messages.Entries().size(), 1u);
+  EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(dialog.result(), 0);
   EXPECT_TRUE(Exists(whole[0].path) && Exists(whole[1].path));
 }
@@ -196,20 +134,6 @@ TEST_F(ResultManagerTest, WarningTextFollowsTheSwitchesAndTheMode) {
   }
 }
 
-TEST_F(ResultManagerTest, ProtectedFilesByMaskAndBySystemTree) {
-  CProtectionSettings& protection = CProtectionSettings::GetInstance();
-  const std::vector<std::string> old = protection.Masks();
-  protection.SetMasks({"", "*.EXE"});
-  const std::string setup = m_dir.WriteFile("setup.exe", "x");
-  const std::string text = m_dir.WriteFile("notes.txt", "x");
-  EXPECT_TRUE(IsProtectedFile(setup));
-  EXPECT_FALSE(IsProtectedFile(text));
-  EXPECT_TRUE(IsProtectedFile("/usr/bin/env"));
-  EXPECT_TRUE(IsProtectedFile(m_dir / "gone.txt"));
-  EXPECT_TRUE(IsReadOnlyFile(m_dir / "gone.txt"));
-  protection.SetMasks(old);
-}
-
 TEST_F(ResultManagerTest, TargetChecksGiveTheirMessagesAndKeepTheDialogOpen) {
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
   const std::string plainFile = m_dir.WriteFile("not-a-folder", "x");
@@ -226,13 +150,13 @@ TEST_F(ResultManagerTest, TargetChecksGiveTheirMessagesAndKeepTheDialogOpen) {
   };
   ProtectionSwitches quiet(0, 0, 0);
   for (const auto& c : cases) {
-    CMessageRecorder messages;
+    CFakePrompts prompts(QMessageBox::Yes);
     CDupResultMgrDlg dialog(c.mode, files);
     (c.mode == CDupResultMgrDlg::kMove ? dialog.MoveTargetEdit() : dialog.ZipTargetEdit())
         ->setText(QString::fromStdString(c.target));
     dialog.OnGo();
-    ASSERT_EQ(messages.Entries().size(), 1u) << c.target;
-    EXPECT_EQ(messages.Entries()[0].text, QString::fromStdString(c.message));
+    ASSERT_EQ(prompts.messages.size(), 1u) << c.target;
+    EXPECT_EQ(prompts.messages[0].text, QString::fromStdString(c.message));
     EXPECT_EQ(dialog.result(), 0);
   }
   EXPECT_TRUE(Exists(files[0].path));
@@ -242,13 +166,13 @@ TEST_F(ResultManagerTest, ExistingZipTargetIsReplacedOnlyWhenTheUserSaysSo) {
   ProtectionSwitches quiet(0, 0, 0);
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
   const std::string zip = m_dir.WriteFile("old.zip", "older archive");
-  CMessageRecorder messages;
-  messages.Answer(QMessageBox::No);
+  CFakePrompts prompts(QMessageBox::Yes);
+  prompts.Answer(QMessageBox::No);
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
   dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
   dialog.OnGo();
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  EXPECT_EQ(messages.Entries()[0].defaultButton, QMessageBox::No);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].defaultButton, QMessageBox::No);
   EXPECT_EQ(TempDir::ReadFile(zip), "older archive");
   EXPECT_EQ(dialog.result(), 0);
 }
@@ -263,7 +187,7 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
   }
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a.bin", noise))};
   const std::string zip = m_dir / "out.zip";
-  CMessageRecorder messages;
+  CFakePrompts prompts(QMessageBox::Yes);
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
   dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
   dialog.ZipDeleteOriginalsCheck()->setChecked(false);
@@ -279,11 +203,11 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldHandler);
 
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  const QString text = messages.Entries().back().text;
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const QString text = prompts.messages.back().text;
   EXPECT_TRUE(text.contains(QStringLiteral("无法写入 ZIP 文件：") + QString::fromLocal8Bit(std::strerror(EFBIG))))
       << text.toStdString();
-  EXPECT_EQ(messages.Entries().back().icon, QMessageBox::Critical);
+  EXPECT_EQ(prompts.messages.back().icon, QMessageBox::Critical);
   EXPECT_EQ(TempDir::ReadFile(files[0].path), noise);
   EXPECT_FALSE(Exists(zip));
 }
@@ -321,24 +245,24 @@ TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
   const std::vector<CMarkedFile> g1 = AddScannedGroup(m_list, {m_dir.WriteFile("a1", "1"), m_dir.WriteFile("a2", "1")});
   const std::vector<CMarkedFile> g2 = AddScannedGroup(m_list, {m_dir.WriteFile("b1", "2"), m_dir.WriteFile("b2", "2")});
   ReplaceFile(m_dir, "b1", "3");
-  CMessageRecorder messages;
+  CFakePrompts prompts(QMessageBox::Yes);
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {g1[0], g2[0]});
   dialog.RecycleCheck()->setChecked(false);
   dialog.OnGo();
 
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  const QString text = messages.Entries()[0].text;
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const QString text = prompts.messages[0].text;
   EXPECT_TRUE(text.startsWith(QStringLiteral("文件操作完成。 在重复处理时发生一个或多个错误。")));
   EXPECT_TRUE(text.contains(QString::fromStdString(g2[0].path)));
   EXPECT_FALSE(text.contains(QString::fromStdString(g1[0].path)));
-  EXPECT_EQ(messages.Entries()[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(Exists(g1[0].path));
   EXPECT_TRUE(Exists(g2[0].path));
 }
 
 TEST_F(ResultManagerTest, EmptyListAndRemovedEntries) {
-  CMessageRecorder messages;
+  CFakePrompts prompts(QMessageBox::Yes);
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1")), ScannedFile(m_dir.WriteFile("b", "2"))};
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, files);
   EXPECT_EQ(dialog.TotalText(), QStringLiteral("2"));
@@ -347,8 +271,8 @@ TEST_F(ResultManagerTest, EmptyListAndRemovedEntries) {
   EXPECT_TRUE(dialog.Files().empty());
   EXPECT_EQ(dialog.TotalText(), QStringLiteral("0"));
   dialog.OnGo();
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("没有结果文件要处理。"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("没有结果文件要处理。"));
   EXPECT_TRUE(Exists(files[0].path) && Exists(files[1].path));
 }
 
@@ -372,12 +296,12 @@ TEST_F(ResultManagerTest, RunMarkedFilesActionPurgesOnlyAfterAnAcceptedRun) {
   const std::vector<CMarkedFile> group = AddScannedGroup(m_list, {m_dir.WriteFile("a", "1"), m_dir.WriteFile("b", "1")});
   ::unlink(group[0].path.c_str());
   std::vector<std::string> calls;
-  CMessageRecorder messages;
+  CFakePrompts prompts(QMessageBox::Yes);
 
   AnsweringManager cancelled(m_list, QDialog::Rejected);
   EXPECT_EQ(cancelled.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, {}), 0);
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  EXPECT_EQ(messages.Entries()[0].text, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
   EXPECT_EQ(cancelled.dialogRuns, 0);
   EXPECT_EQ(cancelled.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, group), 1);
   EXPECT_EQ(m_list.GetGroupCount(), 1u);
@@ -397,18 +321,18 @@ TEST_F(ResultManagerTest, StopDuringADeleteReportsWhatWasDoneAndPurgesIt) {
     folder.append(std::to_string(g)).append("/");
     listed.push_back(AddScannedGroup(m_list, {m_dir.WriteFile(folder + "a", "1"), m_dir.WriteFile(folder + "b", "1")})[0]);
   }
-  CMessageRecorder messages;
+  CFakePrompts prompts(QMessageBox::Yes);
   CTaskProgress::SetStopCheck([](size_t done) { return done >= 10; });
   CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, listed);
   dialog.RecycleCheck()->setChecked(false);
   dialog.OnGo();
   CTaskProgress::SetStopCheck({});
 
-  ASSERT_EQ(messages.Entries().size(), 1u);
-  const QString text = messages.Entries()[0].text;
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const QString text = prompts.messages[0].text;
   EXPECT_TRUE(text.startsWith(QStringLiteral("文件操作完成。 一些操作已终止。"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("停止之前处理了 10 个文件，其余 15 个文件未处理。"))) << text.toStdString();
-  EXPECT_EQ(messages.Entries()[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
   EXPECT_EQ(dialog.result(), QDialog::Accepted) << "what was done is purged like any partial result";
   for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(Exists(listed[i].path), i >= 10) << listed[i].path;
 }

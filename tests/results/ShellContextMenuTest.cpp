@@ -39,7 +39,7 @@ TEST(ShellContextMenu, OffersTheCommandsInOrderWithOpenAsDefault) {
 TEST(ShellContextMenu, ChosenCommandsActOnTheFilesAndKeepTheirVerb) {
   TempDir dir;
   CRecordingLauncher launcher;
-  CRecordingPresenter presenter;
+  CFakePrompts prompts;
   const std::string a = dir.WriteFile("sub/a.txt", "x");
   const std::string b = dir.WriteFile("b.txt", "x");
   CShellContextMenu shellMenu({a, b}, nullptr);
@@ -64,7 +64,7 @@ TEST(ShellContextMenu, ChosenCommandsActOnTheFilesAndKeepTheirVerb) {
 
   EXPECT_FALSE(shellMenu.InvokeCommand("delete"));
   EXPECT_EQ(shellMenu.GetVerb(), "prompt");
-  EXPECT_TRUE(presenter.messages.empty());
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 }  // namespace

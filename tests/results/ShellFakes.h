@@ -1,4 +1,4 @@
-// A launcher and a message presenter that only record what they are given.
+// A launcher that only records what it is given, and the stand-in dialogs.
 #pragma once
 
 #include <QString>
@@ -6,8 +6,8 @@
 #include <QUrl>
 #include <vector>
 
-#include "results/MessagePresenter.h"
 #include "results/ShellLauncher.h"
+#include "tests/support/FakePrompts.h"
 
 /** Records every URL and program; answers `accept`. Installed for its lifetime. */
 class CRecordingLauncher : public IShellLauncher {
@@ -30,13 +30,4 @@ class CRecordingLauncher : public IShellLauncher {
   bool accept = true;
   std::vector<QUrl> urls;
   std::vector<Start> starts;
-};
-
-/** Records every message instead of showing it. Installed for its lifetime. */
-class CRecordingPresenter : public IMessagePresenter {
- public:
-  CRecordingPresenter() { SetMessagePresenter(this); }
-  ~CRecordingPresenter() override { SetMessagePresenter(nullptr); }
-  void ShowError(QWidget*, const QString& text) override { messages.push_back(text); }
-  std::vector<QString> messages;
 };

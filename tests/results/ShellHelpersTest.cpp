@@ -21,7 +21,7 @@ class ShellHelpersTest : public ::testing::Test {
  protected:
   TempDir m_dir;
   CRecordingLauncher m_launcher;
-  CRecordingPresenter m_presenter;
+  CFakePrompts m_prompts;
 };
 
 TEST_F(ShellHelpersTest, FileUrlsKeepEveryCharacterOfTheNameAsPartOfThePath) {
@@ -39,7 +39,7 @@ TEST_F(ShellHelpersTest, FileUrlsKeepEveryCharacterOfTheNameAsPartOfThePath) {
     EXPECT_FALSE(url.hasFragment());
     EXPECT_EQ(QFile::encodeName(url.toLocalFile()).toStdString(), path);
   }
-  EXPECT_TRUE(m_presenter.messages.empty());
+  EXPECT_TRUE(m_prompts.messages.empty());
 }
 
 TEST_F(ShellHelpersTest, PathsThatCannotBeHandedOverGiveNoUrl) {
@@ -54,18 +54,18 @@ TEST_F(ShellHelpersTest, VanishedOrUnopenableFilesAreReportedNotOpened) {
   const std::string gone = m_dir / "gone.txt";
   EXPECT_FALSE(ShellOpen(gone));
   EXPECT_TRUE(m_launcher.urls.empty());
-  ASSERT_EQ(m_presenter.messages.size(), 1u);
-  EXPECT_TRUE(m_presenter.messages[0].contains(QString::fromStdString(gone)));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(QString::fromStdString(gone)));
 
   const std::string bad = m_dir.WriteFile("bad\xff.txt", "x");
   EXPECT_FALSE(ShellOpen(bad));
   EXPECT_TRUE(m_launcher.urls.empty());
-  EXPECT_EQ(m_presenter.messages.size(), 2u);
+  EXPECT_EQ(m_prompts.messages.size(), 2u);
 
   m_launcher.accept = false;
   EXPECT_FALSE(ShellOpen(m_dir.WriteFile("ok.txt", "x")));
   EXPECT_EQ(m_launcher.urls.size(), 1u);
-  EXPECT_EQ(m_presenter.messages.size(), 3u);
+  EXPECT_EQ(m_prompts.messages.size(), 3u);
 }
 
 TEST_F(ShellHelpersTest, OpeningManyStopsAtTheFirstFailure) {
@@ -95,7 +95,7 @@ TEST_F(ShellHelpersTest, FolderOfAFileIsItsFolderAndOfAFolderItself) {
     EXPECT_EQ(m_launcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(c.folder)));
   }
   EXPECT_FALSE(ShellExplore(m_dir / "no-folder/file.txt"));
-  EXPECT_EQ(m_presenter.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
 }
 
 TEST_F(ShellHelpersTest, TerminalStartsInTheFilesFolderWithoutAShell) {
@@ -114,7 +114,7 @@ TEST_F(ShellHelpersTest, TerminalStartsInTheFilesFolderWithoutAShell) {
   EXPECT_EQ(m_launcher.starts[1].workingDir, QString::fromStdString(m_dir.Path()));
   EXPECT_FALSE(OpenCommandPrompt(m_dir / "none/x.txt"));
   EXPECT_EQ(m_launcher.starts.size(), 2u);
-  EXPECT_EQ(m_presenter.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
 }
 
 TEST_F(ShellHelpersTest, ClipboardTextSkipsEmptyStringsAndEndsEachWithCrLf) {
@@ -137,7 +137,7 @@ TEST_F(ShellHelpersTest, ClipboardTextSkipsEmptyStringsAndEndsEachWithCrLf) {
 
 TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {
   EXPECT_FALSE(ShellProperties(m_dir / "gone.txt"));
-  ASSERT_EQ(m_presenter.messages.size(), 1u);
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QDialog*>(widget), nullptr);
 
   const std::string file = m_dir.WriteFile("shown.txt", "x");

@@ -305,13 +305,10 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   int changed = 0;
   QObject::connect(&view, &CPairhoundView::filesChanged, [&changed] { ++changed; });
 
-  std::string message;
-  onDialog = [&](QDialog& dialog) {
-    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) message = box->text().toStdString();
-    return int(QDialog::Accepted);
-  };
   view.Action(ID_RESULTS_DELETE_MARKED)->trigger();
-  EXPECT_EQ(message, "请在处理前标记一个或多个重复文件路径。");
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(m_actions.calls.empty());
 
   view.GroupByColumnIndex(-1);

@@ -9,7 +9,7 @@
 #include "settingsui/ColorPickerButton.h"
 #include "settingsui/FileAttribColorsDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
-#include "tests/settingsui/MessageRecorder.h"
+#include "tests/support/FakePrompts.h"
 
 namespace {
 
@@ -74,14 +74,14 @@ TEST(FileAttribColorsDlg, APickedColourIsTakenOnlyWhenChosen) {
 
 TEST(FileAttribColorsDlg, RestoreDefaultsAnsweredNoChangesNothing) {
   SetAllColors(RGB(9, 9, 9), RGB(9, 9, 9), RGB(9, 9, 9), RGB(9, 9, 9), RGB(9, 9, 9));
-  MessageRecorder messages(QMessageBox::No);
+  CFakePrompts prompts(QMessageBox::No);
   CFileAttribColorsDlg page;
   page.HiddenPicker()->SetColor(RGB(7, 7, 7));
   page.OnRestoreDefaults();
-  ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, "你真的希望恢复默认文件属性颜色吗？");
-  EXPECT_EQ(messages.messages[0].icon, QMessageBox::Warning);
-  EXPECT_EQ(messages.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, "你真的希望恢复默认文件属性颜色吗？");
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(prompts.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
   EXPECT_EQ(page.HiddenPicker()->GetColor(), RGB(7, 7, 7));
   EXPECT_EQ(CFileAttribColors::GetInstance().HiddenColor(), RGB(9, 9, 9));
   EXPECT_EQ(StoredColor("FileColorHidden"), RGB(9, 9, 9));
@@ -89,7 +89,7 @@ TEST(FileAttribColorsDlg, RestoreDefaultsAnsweredNoChangesNothing) {
 
 TEST(FileAttribColorsDlg, RestoreDefaultsAnsweredYesShowsAndKeepsThemEvenAfterCancel) {
   SetAllColors(RGB(9, 9, 9), RGB(9, 9, 9), RGB(9, 9, 9), RGB(9, 9, 9), RGB(9, 9, 9));
-  MessageRecorder messages(QMessageBox::Yes);
+  CFakePrompts prompts(QMessageBox::Yes);
   CSettingsGlobalDlg dlg;
   CFileAttribColorsDlg* page = dlg.ColorsPage();
   page->OnRestoreDefaults();

@@ -7,7 +7,7 @@
 
 #include "settings/ProtectionSettings.h"
 #include "settingsui/SettingsProtectionDlg.h"
-#include "tests/settingsui/MessageRecorder.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -37,7 +37,7 @@ class MaskEditing : public ::testing::TestWithParam<EditCase> {};
 TEST_P(MaskEditing, ChangesOnlyTheListAsTheRulesSay) {
   const EditCase& c = GetParam();
   CProtectionSettings::GetInstance().SetMasks({"*.exe", "*.dll", "*.sys"});
-  MessageRecorder messages(c.answer);
+  CFakePrompts prompts(c.answer);
   CSettingsProtectionDlg page;
   page.MaskList()->clearSelection();
   if (c.selectedRow >= 0) page.MaskList()->setCurrentRow(c.selectedRow);
@@ -51,9 +51,9 @@ TEST_P(MaskEditing, ChangesOnlyTheListAsTheRulesSay) {
   EXPECT_EQ(Lines(page), c.expectedLines);
   const QString expected = QString::fromUtf8(c.expectedMessage);
   if (!expected.isEmpty()) {
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, expected);
-    EXPECT_EQ(messages.messages[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, expected);
+    EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   }
   // The settings keep their list until OK.
   EXPECT_EQ(CProtectionSettings::GetInstance().Masks(), (std::vector<std::string>{"*.exe", "*.dll", "*.sys"}));
@@ -84,20 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MaskEditingQuestions, ReplaceAsksWithBothMasks) {
   CProtectionSettings::GetInstance().SetMasks({"*.exe"});
-  MessageRecorder messages(QMessageBox::Yes);
+  CFakePrompts prompts(QMessageBox::Yes);
   CSettingsProtectionDlg page;
   page.MaskList()->setCurrentRow(0);
   page.MaskEdit()->setText("*.com");
   page.OnReplaceMask();
-  ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, "替换文件掩码 '*.exe' 用 '*.com' 吗？");
-  EXPECT_EQ(messages.messages[0].icon, QMessageBox::Question);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, "替换文件掩码 '*.exe' 用 '*.com' 吗？");
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Question);
   EXPECT_EQ(page.MaskList()->currentRow(), 0);
   EXPECT_TRUE(page.MaskList()->item(0)->isSelected());
 }
 
 TEST(MaskEditingQuestions, ARefusedEmptyAddLeavesTheFocusInTheEdit) {
-  MessageRecorder messages;
+  CFakePrompts prompts;
   CSettingsProtectionDlg page;
   page.MaskEdit()->setText("  ");
   page.OnAddMask();

@@ -25,7 +25,7 @@
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProtectionDlg.h"
 #include "settingsui/SettingsUpdateCheckDlg.h"
-#include "tests/settingsui/MessageRecorder.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -159,7 +159,7 @@ TEST(SettingsGlobalDlg, OkWritesEveryValueOfEveryPageAgain) {
 TEST(SettingsGlobalDlg, OkWritesWhatTheUserChanged) {
   std::vector<int32_t> before;
   for (const Switch& s : AllSwitches()) before.push_back(s.get());
-  MessageRecorder messages;
+  CFakePrompts prompts;
   CSettingsGlobalDlg dlg;
   for (const Switch& s : AllSwitches()) Check(dlg, s.name)->click();
   dlg.UpdatesPage()->AddressEdit()->setText("  host.lan ");
@@ -171,7 +171,7 @@ TEST(SettingsGlobalDlg, OkWritesWhatTheUserChanged) {
 
   dlg.accept();
   ASSERT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(prompts.messages.empty());
   const std::vector<Switch> switches = AllSwitches();
   for (size_t i = 0; i < switches.size(); ++i) {
     EXPECT_EQ(StoredInt(switches[i].name), before[i] ? 0 : 1) << switches[i].name;
@@ -228,7 +228,7 @@ TEST(SettingsGlobalDlg, CaptionsAreTheEnglishTexts) {
 
 TEST(SettingsGlobalDlg, AFailedMaskWriteIsReportedAndTheOtherValuesAreSaved) {
   std::filesystem::create_directories(IniPath() + "/inside");  // a folder where protect.ini should be
-  MessageRecorder messages;
+  CFakePrompts prompts;
   CSettingsGlobalDlg dlg;
   Check(dlg, "ShowSplash")->click();
   const int32_t splash = Check(dlg, "ShowSplash")->isChecked() ? 1 : 0;
@@ -236,9 +236,10 @@ TEST(SettingsGlobalDlg, AFailedMaskWriteIsReportedAndTheOtherValuesAreSaved) {
   dlg.ProtectionPage()->OnAddMask();
 
   dlg.accept();
-  ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].icon, QMessageBox::Critical);
-  EXPECT_TRUE(messages.messages[0].text.contains(QString::fromStdString(CProtectionSettings::GetInstance().LastError())));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(
+      prompts.messages[0].text.contains(QString::fromStdString(CProtectionSettings::GetInstance().LastError())));
   EXPECT_FALSE(CProtectionSettings::GetInstance().LastError().empty());
   EXPECT_EQ(StoredInt("ShowSplash"), splash);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -271,7 +272,7 @@ TEST(SettingsGlobalDlg, AProxyWithoutAUsablePortIsRefusedAndNothingIsWritten) {
     bool accepted;
   } cases[] = {{"", false}, {"0", false}, {"70000", false}, {"3128", true}, {"65535", true}};
   for (const auto& c : cases) {
-    MessageRecorder messages;
+    CFakePrompts prompts;
     CSettingsGlobalDlg dlg;
     dlg.UpdatesPage()->UseProxyCheck()->setChecked(true);
     dlg.UpdatesPage()->PortEdit()->setText(c.port);
@@ -279,7 +280,7 @@ TEST(SettingsGlobalDlg, AProxyWithoutAUsablePortIsRefusedAndNothingIsWritten) {
     const int32_t splashBefore = CGeneralSettings::GetInstance().ShowSplash();
     dlg.accept();
     EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << c.port;
-    EXPECT_EQ(messages.messages.size(), c.accepted ? 0u : 1u) << c.port;
+    EXPECT_EQ(prompts.messages.size(), c.accepted ? 0u : 1u) << c.port;
     if (!c.accepted) {
       EXPECT_EQ(dlg.Tabs()->currentWidget(), dlg.UpdatesPage());
       EXPECT_EQ(CGeneralSettings::GetInstance().ShowSplash(), splashBefore) << c.port;

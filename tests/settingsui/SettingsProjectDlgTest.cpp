@@ -9,7 +9,7 @@
 #include "engine/ProjectSettings.h"
 #include "settingsui/SettingsFileMatchDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
-#include "tests/settingsui/MessageRecorder.h"
+#include "tests/support/FakePrompts.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(SettingsProjectDlg, UncheckingSizesUnchecksAndDisablesContents) {
 }
 
 TEST(SettingsProjectDlg, NoCriterionIsRefusedAndNothingIsSaved) {
-  MessageRecorder messages;
+  CFakePrompts prompts;
   CProjectSettings project;
   project.MatchOptions = Options(1, 1, 0, 1, 2);
   CSettingsProjectDlg dlg(project);
@@ -87,9 +87,9 @@ TEST(SettingsProjectDlg, NoCriterionIsRefusedAndNothingIsSaved) {
   page->SizesCheck()->click();
   page->HashRadio(3)->click();
   dlg.accept();
-  ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, "最少启用一个文件压缩方法。");
-  EXPECT_EQ(messages.messages[0].icon, QMessageBox::NoIcon);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, "最少启用一个文件压缩方法。");
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::NoIcon);
   EXPECT_NE(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(project.MatchOptions, Options(1, 1, 0, 1, 2));
   dlg.reject();
@@ -97,12 +97,12 @@ TEST(SettingsProjectDlg, NoCriterionIsRefusedAndNothingIsSaved) {
 }
 
 TEST(SettingsProjectDlg, OnlyLastModifiedIsEnough) {
-  MessageRecorder messages;
+  CFakePrompts prompts;
   CProjectSettings project;
   project.MatchOptions = Options(0, 0, 1, 0, 0);
   CSettingsProjectDlg dlg(project);
   dlg.accept();
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 

@@ -18,7 +18,7 @@
 #include "settingsui/WizardPropPageTemplates.h"
 #include "settingsui/WizardPropSheet.h"
 #include "settingsui/WizardShellTreeCtrl.h"
-#include "tests/settingsui/MessageRecorder.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -148,15 +148,15 @@ TEST(WizardPropPagePaths, NextNeedsAtLeastOneFolderAfterTrimming) {
     bool accepted;
   } cases[] = {{{}, false}, {{"   ", ""}, false}, {{"  /a  ", "", "   "}, true}};
   for (const auto& c : cases) {
-    MessageRecorder messages;
+    CFakePrompts prompts;
     CWizardPropPagePaths page;
     for (const QString& line : c.lines) AddLine(&page, line);
     EXPECT_EQ(page.validatePage(), c.accepted) << c.lines.join('|').toStdString();
     if (c.accepted) {
-      EXPECT_TRUE(messages.messages.empty());
+      EXPECT_TRUE(prompts.messages.empty());
       EXPECT_EQ(page.Paths(), QStringList{"/a"});
     } else {
-      EXPECT_EQ(messages.OnlyText(), "需要最少一个文件系统路径。");
+      EXPECT_EQ(prompts.OnlyText(), "需要最少一个文件系统路径。");
     }
   }
 }
@@ -165,7 +165,7 @@ TEST(WizardPropPagePaths, AddTakesTheTreesFolderOnceAndComparesExactly) {
   TempDir dir;
   dir.WriteFile("Photos/x", "x");
   dir.WriteFile("photos/y", "y");
-  MessageRecorder messages;
+  CFakePrompts prompts;
   CWizardPropPagePaths page;
   page.OnAddPath();  // nothing selected in the tree
   EXPECT_EQ(page.List()->count(), 0);
@@ -175,10 +175,10 @@ TEST(WizardPropPagePaths, AddTakesTheTreesFolderOnceAndComparesExactly) {
   ASSERT_TRUE(page.Tree()->SelectFolder(QString::fromStdString(dir / "photos")));
   page.OnAddPath();  // another folder on this platform
   EXPECT_EQ(page.List()->count(), 2);
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(prompts.messages.empty());
 
   page.AddPath(QString::fromStdString(dir / "Photos") + "/");
-  EXPECT_EQ(messages.OnlyText(), "路径已经在文件夹列表存在。");
+  EXPECT_EQ(prompts.OnlyText(), "路径已经在文件夹列表存在。");
   EXPECT_EQ(page.List()->count(), 2);
   EXPECT_TRUE(page.IsPathListed(QString::fromStdString(dir / "photos")));
   EXPECT_FALSE(page.IsPathListed(QString::fromStdString(dir / "PHOTOS")));
@@ -200,11 +200,11 @@ TEST(WizardPropPagePaths, RemoveDeletesOnlyTheSelectedLine) {
 
 TEST(WizardPropPageFileTypes, EmptyMasksAreRefusedWithTheFocusInTheEdit) {
   for (const char* text : {"", "   "}) {
-    MessageRecorder messages;
+    CFakePrompts prompts;
     CWizardPropPageFileTypes page;
     page.MasksEdit()->setText(text);
     EXPECT_FALSE(page.validatePage());
-    EXPECT_EQ(messages.OnlyText(), "在处理前请指定一个或多个文件类型。");
+    EXPECT_EQ(prompts.OnlyText(), "在处理前请指定一个或多个文件类型。");
     EXPECT_EQ(page.focusWidget(), page.MasksEdit());
     EXPECT_EQ(page.MasksEdit()->selectedText(), text);
   }

@@ -155,11 +155,14 @@ TEST(TcpSocketTest, LengthsBelowOneTouchNothing) {
 
 TEST(TcpSocketTest, SendingToAResetPeerFailsWithoutEndingTheProcess) {
   LoopbackServer::Script script = Reply("");
+  script.readRequest = true;  // the reset comes after the request: the connection is made whatever the load
   script.reset = true;
   LoopbackServer server(script);
   CTcpSocket socket;
   ASSERT_EQ(socket.Create(), SOCK_OK);
   ASSERT_EQ(socket.Connect("127.0.0.1", server.Port(), kTimeout), SOCK_OK);
+  const std::string request = "GET / HTTP/1.0\r\n\r\n";
+  ASSERT_EQ(socket.Send(request.data(), static_cast<int32_t>(request.size()), kTimeout), SOCK_OK);
   char byte;
   EXPECT_EQ(socket.Receive(&byte, 1, kTimeout), SOCK_ERR_TRANSFER);
   const std::string data(256 * 1024, 'z');

@@ -1,0 +1,182 @@
+// The guard that keeps an action from removing every copy of a duplicate group.
+#include "fileops/LastCopyGuard.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "engine/DupGroup.h"
+#include "fileops/ScannedFileCheck.h"
+#include "platform/RegularFile.h"
+
+namespace {
+
+constexpr size_t kGroupsShown = 10;
+constexpr size_t kPathsShownPerGroup = 5;
+constexpr size_t kBlock = 512;
+
+using FileId = std::pair<uint64_t, uint64_t>;
+
+/** A listed file, by group: the runs of one group lie next to each other once these are sorted. */
+struct ListedEntry {
+  const CDupGroup* group;
+  uint32_t file;
+};
+
+/** The reusable scratch space of one thread. */
+struct Scratch {
+  std::vector<std::string_view> listedPaths;
+  CMarkedFile member;
+};
+
+/** The listed identity of a file: the one the scan recorded, else what is at the path now. */
+bool ListedIdentity(const CMarkedFile& file, FileId& id) {
+  if (file.HasInode()) {
+    id = {file.device, file.inode};
+    return true;
+  }
+  struct stat st {};
+  if (StatPath(file.path, st, false) != 0) return false;
+  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+/**
+ * True when one member of the group is a copy that stays: it is not listed (its path is not in the run,
+ * which spares looking at listed members) and it is the file the scan saw, which is none of the listed
+ * files (`listedIds`, sorted).
+ */
+bool CopyRemains(const CDupGroup& group, const std::vector<CMarkedFile>& files, const ListedEntry* run, size_t count,
+                 const std::vector<FileId>& listedIds, Scratch& scratch) {
+  scratch.listedPaths.clear();
+  for (size_t i = 0; i < count; ++i) scratch.listedPaths.emplace_back(files[run[i].file].path);
+  std::sort(scratch.listedPaths.begin(), scratch.listedPaths.end());
+
+  CMarkedFile& member = scratch.member;
+  for (const CDupFileInfo& record : group.GetFiles()) {
+    member.path.assign(record.GetFolder());
+    if (!member.path.empty() && member.path.back() != '/') member.path.push_back('/');
+    member.path.append(record.GetName());
+    if (std::binary_search(scratch.listedPaths.begin(), scratch.listedPaths.end(), std::string_view(member.path)))
+      continue;
+    member.device = record.GetDevice();
+    member.inode = record.GetInode();
+    member.size = record.GetSize();
+    member.lastWriteTime = record.GetLastWriteTime();
+    struct stat st {};
+    if (CheckScannedFile(member, &st) != EScannedFileState::Unchanged) continue;
+    const FileId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (std::binary_search(listedIds.begin(), listedIds.end(), id)) continue;
+    return true;
+  }
+  return false;
+}
+
+/**
+ * Calls `work` on blocks of [0, count) on `threads` threads, each thread taking every n-th block, until
+ * done or `stop` is set.
+ */
+void ForBlocks(size_t count, unsigned threads, const std::atomic<bool>* stop,
+               const std::function<void(size_t begin, size_t end)>& work) {
+  const auto part = [&](size_t index, size_t parts) {
+    for (size_t start = index * kBlock; start < count; start += parts * kBlock) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+      work(start, std::min(start + kBlock, count));
+    }
+  };
+  const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, count / kBlock));
+  std::vector<std::thread> helpers;
+  for (size_t index = 1; index < parts; ++index) helpers.emplace_back(part, index, parts);
+  part(0, parts);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
+CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsigned threads,
+                                     const std::atomic<bool>* stop, std::atomic<size_t>* done) {
+  std::vector<ListedEntry> entries(files.size());
+  for (uint32_t i = 0; i < files.size(); ++i) entries[i] = {files[i].group, i};
+  // The listed identities; a file without a recorded one is looked at, on every thread.
+  constexpr FileId kNone{0, 0};
+  std::vector<FileId> listedIds(files.size(), kNone);
+  ForBlocks(files.size(), threads, stop, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      if (!ListedIdentity(files[i], listedIds[i])) listedIds[i] = kNone;
+  });
+  listedIds.erase(std::remove(listedIds.begin(), listedIds.end(), kNone), listedIds.end());
+  std::sort(listedIds.begin(), listedIds.end());
+  std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) {
+    return a.group != b.group ? std::less<const CDupGroup*>()(a.group, b.group) : a.file < b.file;
+  });
+  std::vector<size_t> runStarts;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (i == 0 || entries[i].group != entries[i - 1].group) runStarts.push_back(i);
+  runStarts.push_back(entries.size());
+  const size_t runs = runStarts.size() - 1;
+
+  // One verdict per run.
+  std::vector<uint8_t> lost(runs, 0);
+  ForBlocks(runs, threads, stop, [&](size_t begin, size_t end) {
+    thread_local Scratch scratch;
+    size_t looked = 0;
+    for (size_t r = begin; r < end; ++r) {
+      const ListedEntry* run = entries.data() + runStarts[r];
+      const size_t count = runStarts[r + 1] - runStarts[r];
+      lost[r] = run->group == nullptr || !CopyRemains(*run->group, files, run, count, listedIds, scratch) ? 1 : 0;
+      looked += count;
+    }
+    if (done != nullptr) done->fetch_add(looked, std::memory_order_relaxed);
+  });
+
+  CEndangeredFiles endangered;
+  endangered.flags.assign(files.size(), 0);
+  for (size_t r = 0; r < runs; ++r) {
+    if (lost[r] == 0) continue;
+    for (size_t i = runStarts[r]; i < runStarts[r + 1]; ++i) endangered.flags[entries[i].file] = 1;
+    endangered.firstFiles.push_back(entries[runStarts[r]].file);
+  }
+  std::sort(endangered.firstFiles.begin(), endangered.firstFiles.end());
+  return endangered;
+}
+
+std::vector<CMarkedFile> WithoutEndangered(const std::vector<CMarkedFile>& files, const CEndangeredFiles& endangered) {
+  std::vector<CMarkedFile> kept;
+  kept.reserve(files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    if (i >= endangered.flags.size() || endangered.flags[i] == 0) kept.push_back(files[i]);
+  return kept;
+}
+
+std::vector<std::vector<std::string>> EndangeredPaths(const std::vector<CMarkedFile>& files,
+                                                      const CEndangeredFiles& endangered, size_t maxGroups) {
+  const size_t shown = std::min(maxGroups, endangered.GroupCount());
+  std::vector<std::vector<std::string>> paths(shown);
+  for (size_t g = 0; g < shown; ++g) {
+    const CDupGroup* group = files[endangered.firstFiles[g]].group;
+    for (size_t i = endangered.firstFiles[g]; i < files.size(); ++i)
+      if (endangered.flags[i] != 0 && files[i].group == group) paths[g].push_back(files[i].path);
+  }
+  return paths;
+}
+
+std::string LastCopyWarningText(const std::vector<CMarkedFile>& files, const CEndangeredFiles& endangered) {
+  const size_t groups = endangered.GroupCount();
+  std::string text = "警告：下列 " + std::to_string(groups) +
+                     " 个重复组的所有副本都在处理列表中（或其余副本已不存在或已更改），处理后这些文件将不再留有任何副本：\n";
+  for (const std::vector<std::string>& paths : EndangeredPaths(files, endangered, kGroupsShown)) {
+    text += "\n";
+    for (size_t j = 0; j < paths.size() && j < kPathsShownPerGroup; ++j) text += "  " + paths[j] + "\n";
+    if (paths.size() > kPathsShownPerGroup) {
+      text += "  …以及另外 " + std::to_string(paths.size() - kPathsShownPerGroup) + " 个文件\n";
+    }
+  }
+  if (groups > kGroupsShown) text += "\n…以及另外 " + std::to_string(groups - kGroupsShown) + " 个组\n";
+  text +=
+      "\n是：仍然处理这些组的文件。\n否：保留这些组的全部文件，只处理其余文件。\n取消：不做任何处理。";
+  return text;
+}

@@ -1,0 +1,65 @@
+// The two file tests of the result manager.
+#include "fileops/ProtectionChecks.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string_view>
+#include <thread>
+
+#include "platform/FileAttributes.h"
+#include "platform/PathParts.h"
+#include "platform/RegularFile.h"
+#include "settings/ProtectionSettings.h"
+
+bool IsProtectedFile(const std::string& path) {
+  if ((GetFileAttributesOf(path) & FILE_ATTRIBUTE_SYSTEM) != 0) return true;
+  const CPathParts parts(path);
+  const std::string name = parts.GetFileName() + parts.GetExt();
+  if (name.empty()) return false;
+  return CProtectionSettings::GetInstance().MatchesAnyMask(name);
+}
+
+bool IsReadOnlyFile(const std::string& path) { return (GetFileAttributesOf(path) & FILE_ATTRIBUTE_READONLY) != 0; }
+
+CProtectionFindings FindProtectedFiles(const std::vector<CMarkedFile>& files, bool wantProtected, bool wantReadOnly,
+                                       unsigned threads, const std::atomic<bool>* stop, std::atomic<size_t>* done) {
+  constexpr size_t kBlock = 1024;
+  std::atomic<bool> anyProtected{false}, anyReadOnly{false};
+  const CProtectionSettings& protection = CProtectionSettings::GetInstance();
+  const auto finished = [&] {
+    return (stop != nullptr && stop->load(std::memory_order_relaxed)) ||
+           ((!wantProtected || anyProtected.load(std::memory_order_relaxed)) &&
+            (!wantReadOnly || anyReadOnly.load(std::memory_order_relaxed)));
+  };
+  // The same answers as IsProtectedFile and IsReadOnlyFile, from one lstat: a file that cannot be examined
+  // is both; the system trees go by the path, the masks by the name.
+  const auto work = [&](size_t part, size_t parts) {
+    for (size_t start = part * kBlock; start < files.size(); start += parts * kBlock) {
+      if (finished()) return;
+      const size_t end = std::min(start + kBlock, files.size());
+      for (size_t i = start; i < end; ++i) {
+        const std::string& path = files[i].path;
+        struct stat st {};
+        const bool examined = StatPath(path, st, false) == 0;
+        if (wantReadOnly && (!examined || IsReadOnlyMode(st.st_mode))) anyReadOnly.store(true);
+        if (wantProtected) {
+          const size_t slash = path.rfind('/');
+          const std::string_view name =
+              slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+          if (!examined || IsSystemPath(path) || (!name.empty() && protection.MatchesAnyMask(name)))
+            anyProtected.store(true);
+        }
+      }
+      if (done != nullptr) done->fetch_add(end - start, std::memory_order_relaxed);
+    }
+  };
+  if (wantProtected || wantReadOnly) {
+    const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, files.size() / kBlock));
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part) helpers.emplace_back(work, part, parts);
+    work(0, parts);
+    for (std::thread& helper : helpers) helper.join();
+  }
+  return {anyProtected.load(), anyReadOnly.load()};
+}

@@ -1,0 +1,56 @@
+// Renaming one duplicate file in its folder, never over another name, the record following the file.
+#include "fileops/RenameDupFile.h"
+
+#include <cerrno>
+#include <climits>
+
+#include "engine/DupFileInfo.h"
+#include "fileops/NoReplaceMove.h"
+#include "fileops/ScannedFileCheck.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemError.h"
+
+namespace {
+
+CRenameResult Failure(int err, std::string text = {}) {
+  CRenameResult result;
+  result.error = WinErrorFromErrno(err);
+  result.errorText = text.empty() ? GetSystemErrorText(result.error) : std::move(text);
+  return result;
+}
+
+/** The record under its new name, everything else kept. */
+CDupFileInfo Renamed(const CDupFileInfo& record, const std::string& newName) {
+  CDupFileInfo renamed(newName, record.GetFolder(), record.GetSize(), record.GetLastWriteTime(), record.GetDevice(),
+                       record.GetInode());
+  renamed.SetMark(record.GetMark());
+  renamed.SetGroup(record.GetGroup());
+  if (record.HasContentHash()) renamed.SetContentHash(record.GetContentHash());
+  return renamed;
+}
+
+}  // namespace
+
+CRenameResult RenameDupFile(CDupFileInfo& record, const std::string& newName) {
+  if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos ||
+      newName.size() > NAME_MAX) {
+    return Failure(EINVAL);
+  }
+  if (newName == record.GetName()) return {};
+  const CMarkedFile file = CMarkedFile::FromRecord(record);
+  const EScannedFileState state = CheckScannedFile(file);
+  if (state != EScannedFileState::Unchanged) {
+    return Failure(state == EScannedFileState::Missing ? ENOENT : ESTALE, ScannedFileStateText(state));
+  }
+  const std::string newPath = FolderOfPath(file.path) + newName;
+  if (const int err = RenamePathNoReplace(file.path, newPath); err != 0) {
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return Failure(err);
+    if (const int fallback = MoveFileNoReplace(file.path, newPath); fallback != 0) return Failure(fallback);
+  }
+  SyncParentFolder(newPath);
+  record = Renamed(record, newName);
+  CRenameResult result;
+  result.renamed = true;
+  result.newPath = newPath;
+  return result;
+}

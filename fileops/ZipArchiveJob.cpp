@@ -1,0 +1,157 @@
+// One ZIP job: written under a temporary name, checked, named, then the sources deleted when asked.
+#include "fileops/ZipArchiveJob.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fileops/NoReplaceMove.h"
+#include "fileops/ScannedFileCheck.h"
+#include "fileops/ZipArchiveVerifier.h"
+#include "fileops/ZipArchiveWriter.h"
+#include "fileops/ZipEntryName.h"
+#include "platform/RegularFile.h"
+
+namespace {
+
+/** Creates an empty temporary file beside the target; empty when it cannot. */
+std::string CreateTempBeside(const std::string& target, std::string* error) {
+  std::string folder = FolderOfPath(target);
+  std::string pattern = folder + "." + FileNameOfPath(target) + ".XXXXXX.tmp";
+  const int fd = ::mkstemps(pattern.data(), 4);
+  if (fd < 0) {
+    *error = "无法创建临时 ZIP 文件：" + ErrnoText(errno);
+    return {};
+  }
+  ::fchmod(fd, 0644);
+  ::close(fd);
+  return pattern;
+}
+
+}  // namespace
+
+int CZipJobOutcome::ResultCode() const {
+  if (!error.empty()) return 2;
+  return failures.empty() ? 0 : 1;
+}
+
+CZipArchiveJob::CZipArchiveJob(std::string zipPath, std::vector<CMarkedFile> files, bool deleteSources,
+                               bool replaceExisting)
+    : m_zipPath(std::move(zipPath)),
+      m_files(std::move(files)),
+      m_deleteSources(deleteSources),
+      m_replaceExisting(replaceExisting) {}
+
+bool CZipArchiveJob::RefuseTarget(CZipJobOutcome& outcome) const {
+  if (m_zipPath.empty() || m_zipPath.front() != '/') {
+    outcome.error = "请提供有效的 ZIP 文件目标路径。";
+    return true;
+  }
+  struct stat target {};
+  if (::stat(m_zipPath.c_str(), &target) != 0) return false;
+  if (!S_ISREG(target.st_mode)) {
+    outcome.error = "ZIP 目标不是普通文件：" + m_zipPath;
+    return true;
+  }
+  for (const CMarkedFile& file : m_files) {
+    struct stat source {};
+    if (file.path == m_zipPath ||
+        (StatPath(file.path, source, true) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino)) {
+      outcome.error = "ZIP 目标文件是要压缩的文件之一：" + m_zipPath;
+      return true;
+    }
+  }
+  if (!m_replaceExisting) {
+    outcome.error = "ZIP 目标文件已存在：" + m_zipPath;
+    return true;
+  }
+  return false;
+}
+
+CZipJobOutcome CZipArchiveJob::Run(const std::atomic<bool>& cancel) {
+  CZipJobOutcome outcome;
+  bool anyPath = false;
+  for (const CMarkedFile& file : m_files) anyPath = anyPath || !file.path.empty();
+  if (!anyPath || RefuseTarget(outcome)) return outcome;
+
+  const std::string tempPath = CreateTempBeside(m_zipPath, &outcome.error);
+  if (tempPath.empty()) return outcome;
+
+  CZipArchiveWriter writer;
+  std::vector<CZipExpectedEntry> entries;
+  std::vector<size_t> zipped;
+  bool archiveOk = writer.Open(tempPath);
+  if (!archiveOk) outcome.error = writer.LastError();
+  for (size_t i = 0; archiveOk && i < m_files.size() && !cancel.load(); ++i) {
+    const CMarkedFile& file = m_files[i];
+    if (file.path.empty()) continue;
+    if (m_adding) m_adding(i, file.path);
+    const std::string entryName = ZipEntryName(file.path);
+    if (entryName.empty() || file.path.front() != '/') {
+      outcome.failures.push_back({file.path, "该路径不能作为 ZIP 条目名称，未压缩"});
+      continue;
+    }
+    const CZipAddOutcome added = writer.AddFile(file, entryName, cancel);
+    switch (added.result) {
+      case EZipAddResult::Added:
+        entries.push_back({entryName, added.crc, added.size});
+        zipped.push_back(i);
+        break;
+      case EZipAddResult::SourceFailed:
+        outcome.failures.push_back({file.path, "未压缩：" + added.error});
+        break;
+      case EZipAddResult::Cancelled:
+        break;
+      case EZipAddResult::ArchiveFailed:
+        outcome.error = added.error + "：" + file.path;
+        archiveOk = false;
+        break;
+    }
+  }
+  if (!writer.Close() && archiveOk) {
+    outcome.error = writer.LastError();
+    archiveOk = false;
+  }
+  if (archiveOk && !cancel.load() && entries.empty()) {
+    outcome.error = "没有文件能被压缩";
+    archiveOk = false;
+  }
+  if (archiveOk && !cancel.load()) archiveOk = VerifyZipArchive(tempPath, entries, &cancel, &outcome.error);
+  if (archiveOk && m_commit) m_commit();
+  if (!archiveOk || cancel.load()) {
+    ::unlink(tempPath.c_str());
+    outcome.cancelled = cancel.load();
+    if (outcome.cancelled) outcome.error.clear();
+    return outcome;
+  }
+
+  const int named = m_replaceExisting ? (::rename(tempPath.c_str(), m_zipPath.c_str()) == 0 ? 0 : errno)
+                                      : MoveFileNoReplace(tempPath, m_zipPath);
+  if (named != 0) {
+    ::unlink(tempPath.c_str());
+    outcome.error = "无法命名 ZIP 文件：" + ErrnoText(named);
+    return outcome;
+  }
+  SyncParentFolder(m_zipPath);
+  outcome.archiveWritten = true;
+  outcome.entries = entries.size();
+  if (m_deleteSources) DeleteSources(zipped, outcome);
+  return outcome;
+}
+
+void CZipArchiveJob::DeleteSources(const std::vector<size_t>& zipped, CZipJobOutcome& outcome) const {
+  for (const size_t index : zipped) {
+    const CMarkedFile& file = m_files[index];
+    const EScannedFileState state = CheckScannedFile(file);
+    if (state != EScannedFileState::Unchanged) {
+      outcome.failures.push_back({file.path, "未删除：" + ScannedFileStateText(state)});
+    } else if (const int err = UnlinkPath(file.path); err != 0) {
+      outcome.failures.push_back({file.path, "未删除：" + ErrnoText(err)});
+    } else {
+      ++outcome.deleted;
+    }
+  }
+}

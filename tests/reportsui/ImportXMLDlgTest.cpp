@@ -1,0 +1,259 @@
+// The import dialog: its path memory, the end of a read, failures shown, Escape during a read.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <algorithm>
+
+#include "engine/FileTypeStats.h"
+#include "engine/NotifyHub.h"
+#include "engine/ScanErrorLog.h"
+#include "platform/WinEvent.h"
+#include "platform/WinRegistry.h"
+#include "reportsui/ImportXMLDlg.h"
+#include "tests/reports/ImportTestSupport.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/FakePrompts.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 20000) return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+class FinishedRecorder : public QObject, public IHubReceiver {
+ public:
+  FinishedRecorder() { CNotifyHub::GetInstance().Subscribe(this, WM_OPERATION_FINISHED); }
+  ~FinishedRecorder() override { CNotifyHub::GetInstance().Unsubscribe(this); }
+  void OnHubMessage(const HubMessage& message) override { finished.push_back(message); }
+  std::vector<HubMessage> finished;
+};
+
+class ImportXMLDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetReportEnvironment();
+    CFileTypeStats::GetInstance().Clear();
+    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastImportPath");
+  }
+
+  void TearDown() override { m_release.Set(); }
+
+  /** A dialog on the process-wide model; with `holdAtGroup` its worker waits after that group for m_release. */
+  std::unique_ptr<CImportXMLDlg> MakeDialog(int holdAtGroup = -1) {
+    auto worker = std::make_unique<CXmlImportThread>();
+    worker->SetErrorFilePath(m_dir / "errs.txt");
+    if (holdAtGroup >= 0)
+      worker->SetGroupRead([this, holdAtGroup](size_t index) {
+        if (index != static_cast<size_t>(holdAtGroup)) return;
+        m_reached.Set();
+        m_release.Wait(INFINITE);
+      });
+    return std::make_unique<CImportXMLDlg>(nullptr, std::move(worker), CDupList::GetInstance(),
+                                           CFileTypeStats::GetInstance());
+  }
+  std::string MakeReport(int groups) {
+    CDupList model;
+    for (int i = 0; i < groups; ++i) {
+      std::string name("f");
+      name.append(std::to_string(i)).append(".txt");
+      AddModelGroup(model, {{name, "/a", 10, 1, "", ""}, {name, "/b", 10, 1, "", ""}});
+    }
+    const std::string path = m_dir / "report.xml";
+    EXPECT_TRUE(WriteXmlReport(model, path));
+    return path;
+  }
+  void RunImport(CImportXMLDlg& dialog, const std::string& path) {
+    dialog.PathEdit()->setText(QString::fromStdString(path));
+    dialog.ImportButton()->click();
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsImporting(); }));
+  }
+
+  TempDir m_dir;
+  CFakePrompts m_prompts;
+  CWinEvent m_reached{true, false};
+  CWinEvent m_release{true, false};
+};
+
+TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
+  const std::string report = MakeReport(4);
+  FinishedRecorder recorder;
+  auto dialog = MakeDialog();
+  ASSERT_TRUE(dialog->IsWorkerReady());
+  EXPECT_FALSE(dialog->CancelButton()->isEnabled());
+
+  RunImport(*dialog, report);
+
+  ASSERT_EQ(recorder.finished.size(), 1u);
+  EXPECT_EQ(recorder.finished[0].wParam, 1);
+  EXPECT_EQ(recorder.finished[0].lParam, 0);
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
+  const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetFileCount(), 8);
+  EXPECT_EQ(info->GetDupCount(), 8);
+  EXPECT_TRUE(m_prompts.messages.empty());
+  EXPECT_TRUE(dialog->ImportButton()->isEnabled());
+  EXPECT_TRUE(dialog->CloseButton()->isEnabled());
+  EXPECT_FALSE(dialog->CancelButton()->isEnabled());
+  EXPECT_EQ(dialog->BusyBar()->maximum(), 1);
+}
+
+TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
+  const std::string good = GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")});
+  const std::string whole = ReportText(good + good);
+  const std::string path = m_dir.WriteFile("broken.xml", whole.substr(0, whole.rfind("a.txt")));
+  FinishedRecorder recorder;
+  auto dialog = MakeDialog();
+
+  RunImport(*dialog, path);
+
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(m_prompts.messages[0].text.startsWith("错误：导入处理失败。"))
+      << m_prompts.messages[0].text.toStdString();
+  EXPECT_TRUE(m_prompts.messages[0].text.contains("broken.xml"));
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(" 1 个完整的重复文件组"));
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+  ASSERT_EQ(recorder.finished.size(), 1u);
+  EXPECT_EQ(recorder.finished[0].lParam, 2);
+  const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetFileCount(), 2);
+  EXPECT_EQ(info->GetDupCount(), 2) << "the statistics count the group that was kept";
+}
+
+TEST_F(ImportXMLDlgTest, AnUnreadablePathIsShownAndTheOldResultsStay) {
+  AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
+  FinishedRecorder recorder;
+  auto dialog = MakeDialog();
+
+  dialog->PathEdit()->setText(QString::fromStdString(m_dir / "nowhere.xml"));
+  dialog->ImportButton()->click();
+
+  EXPECT_FALSE(dialog->IsImporting());
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_TRUE(m_prompts.messages[0].text.contains("nowhere.xml"));
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(recorder.finished.empty());
+}
+
+TEST_F(ImportXMLDlgTest, ThePathIsRememberedOnlyWhenTheEditHoldsOne) {
+  {
+    auto dialog = MakeDialog();
+    EXPECT_EQ(dialog->PathEdit()->text(), "");
+    dialog->PathEdit()->setText("  /reports/上次.xml  ");
+    dialog->accept();
+  }
+  {
+    auto dialog = MakeDialog();
+    EXPECT_EQ(dialog->PathEdit()->text(), "/reports/上次.xml");
+    dialog->PathEdit()->clear();
+    dialog->reject();
+  }
+  EXPECT_EQ(CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, "LastImportPath", ""), "/reports/上次.xml");
+}
+
+TEST_F(ImportXMLDlgTest, EscapeDuringAnImportReturnsOnlyAfterTheWorkerHasStopped) {
+  const std::string report = MakeReport(20000);
+  FinishedRecorder recorder;
+  auto dialog = MakeDialog(2);
+  dialog->PathEdit()->setText(QString::fromStdString(report));
+  dialog->ImportButton()->click();
+  ASSERT_TRUE(dialog->IsImporting());
+  EXPECT_FALSE(dialog->CloseButton()->isEnabled());
+  EXPECT_TRUE(dialog->CancelButton()->isEnabled());
+  ASSERT_TRUE(m_reached.Wait(20000));
+  m_release.Set();
+
+  dialog->reject();
+
+  EXPECT_FALSE(dialog->IsImporting());
+  EXPECT_TRUE(m_prompts.messages.empty());
+  ASSERT_EQ(recorder.finished.size(), 1u) << "the groups read before the cancel are the results";
+  EXPECT_EQ(recorder.finished[0].wParam, 1);
+  const size_t groups = CDupList::GetInstance().GetGroupCount();
+  EXPECT_GE(groups, 3u);
+  if (recorder.finished[0].lParam == 1) {
+    EXPECT_LT(groups, 20000u);
+  }
+  const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDupCount(), static_cast<int32_t>(2 * groups));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(recorder.finished.size(), 1u) << "the worker's own end message must not finish the import twice";
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), groups);
+}
+
+TEST_F(ImportXMLDlgTest, TheCancelButtonKeepsTheGroupsReadSoFarAndCountsThem) {
+  const std::string report = MakeReport(20000);
+  FinishedRecorder recorder;
+  auto dialog = MakeDialog(2);
+  dialog->PathEdit()->setText(QString::fromStdString(report));
+  dialog->ImportButton()->click();
+  ASSERT_TRUE(m_reached.Wait(20000));
+  dialog->CancelButton()->click();
+  m_release.Set();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
+  ASSERT_EQ(recorder.finished.size(), 1u);
+  EXPECT_EQ(recorder.finished[0].lParam, 1);
+  EXPECT_TRUE(m_prompts.messages.empty());
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 3u);
+  const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetFileCount(), 6);
+  EXPECT_EQ(info->GetDupCount(), 6) << "the statistics agree with the groups kept";
+}
+
+TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
+  // A web page, and a report that nests deeper than any report can (a value inside a value).
+  std::string deep = "<Report>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* detail;
+  } cases[] = {
+      {"page.xml", "<?xml version=\"1.0\"?>\n<html><body><p>hello</p></body></html>", "<html>"},
+      {"deep.xml", deep, "嵌套超过 4 层"},
+      {"value.xml", ReportText("<DuplicateGroup><Duplicate><FileName><x>a</x></FileName></Duplicate></DuplicateGroup>"),
+       "嵌套超过 4 层"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDupList::GetInstance().Reset();
+    CFileTypeStats::GetInstance().Clear();
+    AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
+    CFileTypeStats::GetInstance().AddFile("old", 1);
+    m_prompts.messages.clear();
+    FinishedRecorder recorder;
+    auto dialog = MakeDialog();
+    RunImport(*dialog, m_dir.WriteFile(c.name, c.text));
+    ASSERT_EQ(m_prompts.messages.size(), 1u);
+    EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(m_prompts.messages[0].text.startsWith("错误：所选文件不是重复文件报告"))
+        << m_prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(m_prompts.messages[0].text.contains(QString::fromUtf8(c.detail)))
+        << m_prompts.messages[0].text.toStdString();
+    ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+    EXPECT_EQ(CDupList::GetInstance().GetGroups()[0]->GetFiles()[0].GetName(), "old");
+    EXPECT_NE(CFileTypeStats::GetInstance().Lookup(""), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.finished.empty());
+  }
+}
+
+}  // namespace

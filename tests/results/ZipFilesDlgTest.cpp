@@ -1,0 +1,75 @@
+// The ZIP dialog runs the archive job on its thread and ends when the job is done or cancelled; the
+// marked-file action runs the dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+
+#include "engine/IHubReceiver.h"
+#include "engine/NotifyHub.h"
+#include "results/ZipFilesDlg.h"
+#include "results/ZipMarkedAction.h"
+#include "tests/fileops/FileOpsFixture.h"
+
+namespace {
+
+/** Calls a function for each WM_ZIP_ADDING_FILE it receives. */
+class AddingWatcher : public QObject, public IHubReceiver {
+ public:
+  explicit AddingWatcher(std::function<void(int64_t)> onAdding) : m_onAdding(std::move(onAdding)) {
+    CNotifyHub::GetInstance().Subscribe(this, WM_ZIP_ADDING_FILE, true);
+  }
+  ~AddingWatcher() override { CNotifyHub::GetInstance().Unsubscribe(this); }
+  void OnHubMessage(const HubMessage& message) override { m_onAdding(message.wParam); }
+
+ private:
+  std::function<void(int64_t)> m_onAdding;
+};
+
+}  // namespace
+
+TEST(ZipFilesDlgTest, RunsTheJobOnItsThreadAndEndsAccepted) {
+  TempDir dir;
+  const std::vector<CMarkedFile> files = {ScannedFile(dir.WriteFile("a", "1")), CMarkedFile{},
+                                          ScannedFile(dir.WriteFile("b", "2"))};
+  CZipFilesDlg dialog(dir / "z.zip", files, false);
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.Outcome().archiveWritten);
+  EXPECT_EQ(dialog.ProgressValue(), 2);
+  EXPECT_EQ(dialog.CurrentFileText().toStdString(), files[2].path);
+  EXPECT_TRUE(Exists(files[0].path));
+}
+
+TEST(ZipFilesDlgTest, CancelDuringTheSecondFileEndsRejectedAndLeavesNothing) {
+  TempDir dir;
+  const std::vector<CMarkedFile> files = {ScannedFile(dir.WriteFile("src/a", "1")),
+                                          ScannedFile(dir.WriteFile("src/b", "2")),
+                                          ScannedFile(dir.WriteFile("src/c", "3"))};
+  std::filesystem::create_directories(dir / "out");
+  CZipFilesDlg dialog(dir / "out/z.zip", files, true);
+  AddingWatcher watcher([&](int64_t index) {
+    if (index == 1) dialog.OnCancel();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_TRUE(dialog.Outcome().cancelled);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+  for (const CMarkedFile& file : files) EXPECT_TRUE(Exists(file.path));
+}
+
+TEST(ZipMarkedActionTest, CancelledRunStartsNothingAndAborts) {
+  TempDir dir;
+  const std::vector<CMarkedFile> files = {ScannedFile(dir.WriteFile("a", "1")), ScannedFile(dir.WriteFile("b", "2"))};
+  CZipMarkedAction action(true);
+  AddingWatcher watcher([](int64_t) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* zipDialog = qobject_cast<CZipFilesDlg*>(widget)) zipDialog->OnCancel();
+    }
+  });
+  EXPECT_TRUE(action.Execute(files, dir / "z.zip"));
+  EXPECT_EQ(action.GetStarted(), 0);
+  EXPECT_EQ(action.GetAborted(), 1);
+  EXPECT_FALSE(Exists(dir / "z.zip"));
+  EXPECT_TRUE(Exists(files[0].path) && Exists(files[1].path));
+}

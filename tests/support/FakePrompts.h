@@ -1,0 +1,96 @@
+// The one stand-in for the program's dialogs in tests: it records every message box and answers from a script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPrinter>
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "ui/UserPrompts.h"
+
+/**
+ * Installed in place of the real dialogs for its lifetime (the ones it replaced come back after). A box
+ * with OK alone is answered OK; any other box takes the next scripted answer, else `unscripted`; with
+ * neither, the question fails the test and is answered Cancel. The file choosers answer `savePath` and
+ * `openPath`, the printer chooser prints to the PDF file `printToFile`, and opening a file answers `openSucceeds`.
+ */
+class CFakePrompts : public IUserPrompts {
+ public:
+  /** One box as it would have been shown. */
+  struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    Button defaultButton;
+  };
+
+  explicit CFakePrompts(Button unscriptedAnswer = QMessageBox::NoButton)
+      : unscripted(unscriptedAnswer), m_replaced(CUserPrompts::Install(this)) {}
+  ~CFakePrompts() override { CUserPrompts::Install(m_replaced); }
+  CFakePrompts(const CFakePrompts&) = delete;
+  CFakePrompts& operator=(const CFakePrompts&) = delete;
+
+  Button ShowMessage(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                     QMessageBox::StandardButtons buttons, Button defaultButton) override {
+    messages.push_back({icon, title, text, buttons, defaultButton});
+    if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
+    if (!answers.empty()) {
+      const Button answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    if (unscripted != QMessageBox::NoButton) return unscripted;
+    ADD_FAILURE() << "unexpected question: " << text.toStdString();
+    return QMessageBox::Cancel;
+  }
+  QString AskSaveFileName(QWidget*, const QString&, const QString& path, const QString& filter,
+                          const QString& suffix) override {
+    suggestedSavePaths.push_back(path);
+    saveFilters.push_back(filter);
+    saveSuffixes.push_back(suffix);
+    return savePath;
+  }
+  QString AskOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return openPath; }
+  bool ChoosePrinter(QWidget*, QPrinter& printer) override {
+    printersOffered.push_back(&printer);
+    if (printToFile.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printToFile);
+    return true;
+  }
+  bool OpenExternally(const QString& path) override {
+    opened.push_back(path);
+    return openSucceeds;
+  }
+
+  /** The next question is answered with `button`. */
+  void Answer(Button button) { answers.push_back(button); }
+  /** The texts of the boxes shown, in order. */
+  std::vector<QString> Texts() const {
+    std::vector<QString> texts;
+    for (const Message& message : messages) texts.push_back(message.text);
+    return texts;
+  }
+  /** The text of the only box shown; empty when none or several were shown. */
+  QString OnlyText() const { return messages.size() == 1 ? messages.front().text : QString(); }
+
+  std::vector<Message> messages;  ///< every box shown, in order
+  std::deque<Button> answers;     ///< answers to questions, in order
+  Button unscripted;              ///< the answer to a question beyond the script; NoButton fails the test
+  QString savePath;               ///< the answer of the save chooser (empty: cancelled)
+  std::vector<QString> suggestedSavePaths;
+  std::vector<QString> saveFilters;
+  std::vector<QString> saveSuffixes;
+  QString openPath;                        ///< the answer of the open chooser (empty: cancelled)
+  QString printToFile;                     ///< the printer chooser's choice: a PDF file (empty: cancelled)
+  std::vector<QPrinter*> printersOffered;  ///< the printer of every printer choice, in order
+  std::vector<QString> opened;             ///< every file opened elsewhere
+  bool openSucceeds = true;
+
+ private:
+  IUserPrompts* m_replaced;
+};

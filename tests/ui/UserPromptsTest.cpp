@@ -1,0 +1,73 @@
+// The one way to the user: every box titled with the program's name, and nothing modal while unattended.
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+#include "tests/support/FakePrompts.h"
+#include "ui/UserPrompts.h"
+
+namespace {
+
+/** Unattended for the lifetime of the object. */
+class UnattendedScope {
+ public:
+  UnattendedScope() { CUserPrompts::SetUnattended(true); }
+  ~UnattendedScope() { CUserPrompts::SetUnattended(false); }
+};
+
+TEST(UserPrompts, EveryBoxHasTheProgramsTitleAndItsButtonsAndAnswersTheButtonPressed) {
+  CFakePrompts prompts;
+  prompts.Answer(QMessageBox::No);
+  EXPECT_EQ(CUserPrompts::Show(nullptr, QMessageBox::Warning, QStringLiteral("替换吗？"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+            QMessageBox::No);
+  EXPECT_EQ(CUserPrompts::Show(nullptr, QMessageBox::Critical, QStringLiteral("失败")), QMessageBox::Ok);
+
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  for (const CFakePrompts::Message& message : prompts.messages) EXPECT_EQ(message.title, QStringLiteral("Geminor"));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(prompts.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(prompts.messages[0].defaultButton, QMessageBox::No);
+  EXPECT_EQ(prompts.messages[1].icon, QMessageBox::Critical);
+  EXPECT_EQ(prompts.messages[1].buttons, QMessageBox::Ok);
+  EXPECT_EQ(prompts.messages[1].defaultButton, QMessageBox::NoButton);
+}
+
+TEST(UserPrompts, UnattendedNothingModalIsShownAndTheMessageGoesToStandardError) {
+  CFakePrompts prompts;
+  prompts.savePath = QStringLiteral("/tmp/chosen.csv");
+  prompts.openPath = QStringLiteral("/tmp/chosen.gmr");
+  prompts.printToFile = QStringLiteral("/tmp/printed.pdf");
+  UnattendedScope unattended;
+
+  ::testing::internal::CaptureStderr();
+  const CUserPrompts::Button answer = CUserPrompts::Show(nullptr, QMessageBox::Question, QStringLiteral("保存吗？"),
+                                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                         QMessageBox::NoButton, QMessageBox::No);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(answer, QMessageBox::No);
+  EXPECT_EQ(written, "geminor: 保存吗？\n");
+  QPrinter printer;
+  EXPECT_TRUE(CUserPrompts::AskSaveFileName(nullptr, QString(), QString(), QString(), QString()).isEmpty());
+  EXPECT_TRUE(CUserPrompts::AskOpenFileName(nullptr, QString(), QString(), QString()).isEmpty());
+  EXPECT_FALSE(CUserPrompts::ChoosePrinter(nullptr, printer));
+  EXPECT_FALSE(CUserPrompts::OpenExternally(QStringLiteral("/tmp/report.html")));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_TRUE(prompts.suggestedSavePaths.empty());
+  EXPECT_TRUE(prompts.printersOffered.empty());
+  EXPECT_TRUE(prompts.opened.empty());
+}
+
+TEST(UserPrompts, AStandInGivesBackTheOneItReplaced) {
+  CFakePrompts outer;
+  {
+    CFakePrompts inner;
+    CUserPrompts::Show(nullptr, QMessageBox::Information, QStringLiteral("inner"));
+    EXPECT_EQ(inner.Texts(), std::vector<QString>{QStringLiteral("inner")});
+  }
+  CUserPrompts::Show(nullptr, QMessageBox::Information, QStringLiteral("outer"));
+  EXPECT_EQ(outer.Texts(), std::vector<QString>{QStringLiteral("outer")});
+}
+
+}  // namespace

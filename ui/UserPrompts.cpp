@@ -1,0 +1,66 @@
+// The one way the program shows a message box, asks for a file or a printer, or opens a file elsewhere.
+#include "ui/UserPrompts.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "ui/DialogPrompts.h"
+
+namespace {
+
+std::atomic<IUserPrompts*> g_installed{nullptr};
+std::atomic<bool> g_unattended{false};
+
+IUserPrompts& Current() {
+  static CDialogPrompts dialogs;
+  IUserPrompts* installed = g_installed.load();
+  return installed != nullptr ? *installed : dialogs;
+}
+
+}  // namespace
+
+QString CUserPrompts::Title() { return QStringLiteral("Geminor"); }
+
+CUserPrompts::Button CUserPrompts::Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                        QMessageBox::StandardButtons buttons, Button defaultButton,
+                                        Button unattendedAnswer) {
+  if (IsUnattended()) {
+    WriteToStandardError(text);
+    return unattendedAnswer;
+  }
+  return Current().ShowMessage(parent, icon, Title(), text, buttons, defaultButton);
+}
+
+QString CUserPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& path,
+                                      const QString& filter, const QString& suffix) {
+  if (IsUnattended()) return QString();
+  return Current().AskSaveFileName(parent, caption, path, filter, suffix);
+}
+
+QString CUserPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                      const QString& filter) {
+  if (IsUnattended()) return QString();
+  return Current().AskOpenFileName(parent, caption, folder, filter);
+}
+
+bool CUserPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
+  if (IsUnattended()) return false;
+  return Current().ChoosePrinter(parent, printer);
+}
+
+bool CUserPrompts::OpenExternally(const QString& path) {
+  if (IsUnattended()) return false;
+  return Current().OpenExternally(path);
+}
+
+IUserPrompts* CUserPrompts::Install(IUserPrompts* prompts) { return g_installed.exchange(prompts); }
+
+void CUserPrompts::SetUnattended(bool unattended) { g_unattended.store(unattended); }
+
+bool CUserPrompts::IsUnattended() { return g_unattended.load(); }
+
+void CUserPrompts::WriteToStandardError(const QString& text) {
+  const QByteArray line = QStringLiteral("geminor: %1\n").arg(text).toUtf8();
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+  std::fflush(stderr);
+}
