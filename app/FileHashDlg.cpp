@@ -16,11 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/WinRegistry.h"
-
 namespace {
-
-constexpr const char* kPathValue = "FileHashDlgPath";
 
 struct TypeChoice {
   int controlId;
@@ -90,13 +86,12 @@ CFileHashDlg::CFileHashDlg(QWidget* parent) : QDialog(parent), m_reportError(Sho
   layout->addWidget(resultBox, 1);
   layout->addLayout(buttons);
 
-  const std::string stored = CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kPathValue, "");
-  if (!stored.empty()) m_path->setText(QString::fromStdString(stored));
+  if (!m_storedPath.Get().empty()) m_path->setText(QString::fromStdString(m_storedPath.Get()));
 }
 
 CFileHashDlg::~CFileHashDlg() {
   StopHashing();
-  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kPathValue, m_path->text().toStdString());
+  m_storedPath.Set(m_path->text().toStdString());
 }
 
 QWidget* CFileHashDlg::GetDlgItem(int id) const {

@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 CFilterNoticeDlg::CFilterNoticeDlg(QWidget* parent)
     : QDialog(parent), m_dontShow(new QCheckBox("下次不再显示这个通知", this)) {
@@ -33,11 +33,11 @@ CFilterNoticeDlg::CFilterNoticeDlg(QWidget* parent)
 }
 
 bool CFilterNoticeDlg::IsSuppressed() {
-  return CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoFilterWarnings, 0) != 0;
+  return CPreference<bool>(kNoFilterWarnings, false).Get();
 }
 
 void CFilterNoticeDlg::done(int result) {
-  CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoFilterWarnings, m_dontShow->isChecked() ? 1 : 0);
+  CPreference<bool>(kNoFilterWarnings, false).Set(m_dontShow->isChecked());
   QDialog::done(result);
 }
 

@@ -9,7 +9,7 @@
 #include "engine/IHubReceiver.h"
 #include "filetypes/FileTypesReportModel.h"
 #include "filetypes/ViewPrompts.h"
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 class IResultsViewActions;
 class QAction;
@@ -54,7 +54,7 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
   /** Replaces the dialogs (tests answer without a window). */
   void SetPrompts(SViewPrompts prompts) { m_prompts = std::move(prompts); }
 
-  bool ShowAllFileTypes() const { return m_showAll; }
+  bool ShowAllFileTypes() const { return m_showAll.Get(); }
   /** Inverts show-all, writes it to the settings and populates. */
   void OnShowAll();
   /** Prints the shown rows as a table after the print dialog. */
@@ -94,7 +94,8 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
 
   CFileTypeStats& m_stats;
   SViewPrompts m_prompts = SViewPrompts::Interactive();
-  CWinRegistry m_registry;
+  CPreference<bool> m_showAll{kShowAllValue, false};
+  CPreference<QByteArray> m_state{kStateSection, kStateEntry, QByteArray()};
   IResultsViewActions* m_results = nullptr;
   QToolBar* m_toolBar;
   QTreeView* m_tree;
@@ -102,5 +103,4 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
   QAction* m_printAction;
   QAction* m_saveAction;
   QAction* m_showAllAction;
-  bool m_showAll = false;
 };

@@ -177,7 +177,7 @@ void CPairhoundView::SetFilterText(const QString& text) {
 void CPairhoundView::SetTextFilter(const QString& text) {
   if (text.isEmpty()) return;
   SetFilterText(text);
-  if (m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoFilterWarnings, 0) == 0 && m_actions != nullptr)
+  if (!CPreference<bool>(kNoFilterWarnings, false).Get() && m_actions != nullptr)
     m_actions->ShowFilterNotice();
 }
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 CSmartMarkingNoticeDlg::CSmartMarkingNoticeDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("精确标记通知"));
@@ -32,11 +32,11 @@ CSmartMarkingNoticeDlg::CSmartMarkingNoticeDlg(QWidget* parent) : QDialog(parent
 }
 
 bool CSmartMarkingNoticeDlg::IsSuppressed() {
-  return CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoSmartMarkingWarnings, 0) != 0;
+  return CPreference<bool>(kNoSmartMarkingWarnings, false).Get();
 }
 
 void CSmartMarkingNoticeDlg::done(int result) {
-  CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kNoSmartMarkingWarnings, m_dontShow->isChecked() ? 1 : 0);
+  CPreference<bool>(kNoSmartMarkingWarnings, false).Set(m_dontShow->isChecked());
   QDialog::done(result);
 }
 

@@ -19,6 +19,7 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "settings/FileTypesGraphSettings.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -102,8 +103,9 @@ TEST_F(FileTypesGraphViews, SizeViewShowsWholeMegabytesAndMarksShowSizeTexts) {
   EXPECT_EQ(view.BarSet(1)->color(), QColor(255, 255, 0));
   EXPECT_EQ(view.Chart()->title(), QStringLiteral("按大小前 10 文件"));
   // The mark is the size text of the display unit, not the bar's megabyte value.
-  EXPECT_EQ(view.OnGetSeriesMark(0, 1), QString::fromStdString(stats.Lookup(".jpg")->GetSizeText()));
-  EXPECT_EQ(view.OnGetSeriesMark(1, 2), QString::fromStdString(stats.Lookup(".txt")->GetDupSizeText()));
+  const CSizeDisplaySettings& sizes = CSizeDisplaySettings::GetInstance();
+  EXPECT_EQ(view.OnGetSeriesMark(0, 1), QString::fromStdString(sizes.FormatSize(stats.Lookup(".jpg")->GetTotalSize())));
+  EXPECT_EQ(view.OnGetSeriesMark(1, 2), QString::fromStdString(sizes.FormatSize(stats.Lookup(".txt")->GetDupSize())));
   EXPECT_EQ(CFileTypesGraphViewSize::WholeMegabytes(2 * kMB - 1), 1u);
 }
 

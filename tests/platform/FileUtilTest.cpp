@@ -51,16 +51,6 @@ TEST(SizeTextLocale, IsTheSameUnderAUserLocale) {
   std::setlocale(LC_ALL, "C");
 }
 
-TEST(SizeTextSetting, DisplayTypeIsStoredAndUsedAndEachCallSetsItsOwnDigits) {
-  CFileUtil& util = CFileUtil::GetInstance();
-  util.SetFileSizeDisplayType(4);
-  EXPECT_EQ(util.FormatSize(2048), "2,048 字节");
-  util.SetFileSizeDisplayType(3);
-  EXPECT_EQ(util.FormatSize(2048), "2.0 KB");
-  CWinRegistry registry;
-  EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
-}
-
 struct NumberCase {
   int64_t number;
   const char* text;

@@ -12,10 +12,10 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileTime.h"
-#include "platform/FileUtil.h"
 #include "reports/SummaryReportDlg.h"
 #include "reports/SummaryReportHtml.h"
 #include "reports/XmlImportThread.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/reports/ImportTestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -78,7 +78,7 @@ TEST_F(SummaryReportTest, ThePageOfMadeFiguresReadsExactly) {
   expected += "<table border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"0\" width=\"95%\">";
   expected += FigureRow("报告使用时间：", "01:02:03");
   expected += FigureRow("重复文件：", "1,234");
-  expected += FigureRow("使用空间：", CFileUtil::GetInstance().FormatSize(3 * 1024 * 1024));
+  expected += FigureRow("使用空间：", CSizeDisplaySettings::GetInstance().FormatSize(3 * 1024 * 1024));
   expected += FigureRow("已扫描文件：", "1,234,567");
   expected += FigureRow("跳过文件：", "12");
   expected += FigureRow("已扫描文件夹：", "4,321");

@@ -14,6 +14,7 @@
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/results/ResultsFixture.h"
 
 /** Records what the view asks of the frame. */
@@ -50,7 +51,7 @@ class MarkingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
     CGeneralSettings::GetInstance().SetAutoGroupResults(1);
     CGeneralSettings::GetInstance().SetFilterFilenameOnly(1);

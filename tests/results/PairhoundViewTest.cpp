@@ -15,6 +15,7 @@
 #include "results/FieldChooser.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/results/ResultsFixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ class PairhoundViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
     CGeneralSettings::GetInstance().SetAutoGroupResults(1);
     const CWinRegistry registry;
