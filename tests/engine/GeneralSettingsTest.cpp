@@ -8,8 +8,6 @@
 namespace {
 
 TEST(GeneralSettings, DefaultsWithoutStoredValuesWriteNothing) {
-  // Without what earlier tests of this process stored.
-  std::filesystem::remove(CWinRegistry::SettingsFilePath());
   CGeneralSettings& settings = CGeneralSettings::GetInstance();
   settings.Load();
   EXPECT_EQ(settings.ShowSplash(), 1);

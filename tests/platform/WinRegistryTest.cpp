@@ -80,7 +80,6 @@ TEST(WinRegistry, DeleteValueAndKeyTree) {
 
 TEST(WinRegistry, FailedWriteAnswersFalse) {
   const std::filesystem::path file = CWinRegistry::SettingsFilePath();
-  std::filesystem::remove(file);              // what an earlier test of this process stored
   std::filesystem::create_directories(file);  // a folder where the settings file should be
   CWinRegistry registry;
   EXPECT_FALSE(registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "Number", 1));
