@@ -70,7 +70,7 @@
 #include "settingsui/WizardPropPagePaths.h"
 #include "settingsui/WizardPropSheet.h"
 #include "tests/app/FrameTestSupport.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {

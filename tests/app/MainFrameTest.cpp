@@ -44,7 +44,7 @@
 #include "results/PairhoundView.h"
 #include "settings/SizeDisplaySettings.h"
 #include "tests/app/FrameTestSupport.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {

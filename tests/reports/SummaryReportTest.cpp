@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPrinter>
 #include <QTextBrowser>
-#include <QThread>
 
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -18,20 +16,10 @@
 #include "settings/SizeDisplaySettings.h"
 #include "tests/reports/ImportTestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 std::string FigureRow(const std::string& label, const std::string& value) {
   return "<tr><td width=\"40%\"><b>" + label + "</b></td><td width=\"60%\">" + value + "</td></tr>";

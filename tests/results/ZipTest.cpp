@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <filesystem>
 
-#include "engine/IHubReceiver.h"
 #include "engine/NotifyHub.h"
 #include "results/ZipArchiveJob.h"
 #include "results/ZipArchiveVerifier.h"
@@ -15,6 +14,7 @@
 #include "results/ZipFilesDlg.h"
 #include "results/ZipMarkedAction.h"
 #include "tests/results/FileOpsFixture.h"
+#include "tests/support/HubRecorder.h"
 
 namespace {
 
@@ -31,19 +31,6 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-/** Calls a function for each WM_ZIP_ADDING_FILE it receives. */
-class AddingWatcher : public QObject, public IHubReceiver {
- public:
-  explicit AddingWatcher(std::function<void(int64_t)> onAdding) : m_onAdding(std::move(onAdding)) {
-    CNotifyHub::GetInstance().Subscribe(this, WM_ZIP_ADDING_FILE, true);
-  }
-  ~AddingWatcher() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { m_onAdding(message.wParam); }
-
- private:
-  std::function<void(int64_t)> m_onAdding;
-};
 
 }  // namespace
 
@@ -193,9 +180,10 @@ TEST(ZipFilesDlgTest, CancelDuringTheSecondFileEndsRejectedAndLeavesNothing) {
                                           ScannedFile(dir.WriteFile("src/c", "3"))};
   std::filesystem::create_directories(dir / "out");
   CZipFilesDlg dialog(dir / "out/z.zip", files, true);
-  AddingWatcher watcher([&](int64_t index) {
-    if (index == 1) dialog.OnCancel();
-  });
+  HubListener adding({WM_ZIP_ADDING_FILE}, true);
+  adding.onMessage = [&](const HubMessage& message) {
+    if (message.wParam == 1) dialog.OnCancel();
+  };
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
   EXPECT_TRUE(dialog.Outcome().cancelled);
   EXPECT_TRUE(NamesIn(dir / "out").empty());
@@ -206,11 +194,12 @@ TEST(ZipMarkedActionTest, CancelledRunStartsNothingAndAborts) {
   TempDir dir;
   const std::vector<CMarkedFile> files = {ScannedFile(dir.WriteFile("a", "1")), ScannedFile(dir.WriteFile("b", "2"))};
   CZipMarkedAction action(true);
-  AddingWatcher watcher([](int64_t) {
+  HubListener adding({WM_ZIP_ADDING_FILE}, true);
+  adding.onMessage = [](const HubMessage&) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (auto* zipDialog = qobject_cast<CZipFilesDlg*>(widget)) zipDialog->OnCancel();
     }
-  });
+  };
   EXPECT_TRUE(action.Execute(nullptr, files, dir / "z.zip"));
   EXPECT_EQ(action.GetStarted(), 0);
   EXPECT_EQ(action.GetAborted(), 1);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "settings/ProxySettings.h"
+#include "tests/support/EventPump.h"
 #include "tests/update/LoopbackServer.h"
 #include "update/UpdateCheckDlg.h"
 
@@ -22,26 +22,6 @@ const std::string kGoodFile =
     "<?xml version=\"1.0\"?>\r\n<VersionInfo><CurrentVersion>2.5.1</CurrentVersion>"
     "<DownloadLink>https://example.org/download</DownloadLink>"
     "<WhatsNewLink>http://example.org/news</WhatsNewLink></VersionInfo>\r\n";
-
-bool PumpUntil(const std::function<bool()>& done, int guardMs = 15000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > guardMs) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-}
 
 LoopbackServer::Script Answer(std::string reply) {
   LoopbackServer::Script script;
