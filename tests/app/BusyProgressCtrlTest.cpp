@@ -5,6 +5,7 @@
 
 #include "app/BusyProgressCtrl.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"start above the row comes back", 1, 1, 15, {9, 8, 7}},
         StepCase{"start below the row comes back", 1, 1, -5, {1, 2}},
         StepCase{"bar bounces at its length", 1, 2, 48, {49, 48, 47}},
-        StepCase{"bar forward wraps", 2, 2, 48, {49, 0, 1}}));
+        StepCase{"bar forward wraps", 2, 2, 48, {49, 0, 1}}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return TestName(info.param.label); });
 
 TEST(BusyProgressStep, BackwardBarStartsAtItsEnd) {
   CBusyProgressCtrl ctrl(10, 0);

@@ -7,6 +7,7 @@
 
 #include "app/HistoryComboBox.h"
 #include "platform/WinRegistry.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"typed case kept", {"*.txt"}, "*.TXT", {"*.TXT", "*.txt"}},
                       AddCase{"duplicates go", {"a", "b", "a"}, "a", {"a", "b"}},
                       AddCase{"empty ignored", {"a"}, "", {"a"}},
-                      AddCase{"cap drops oldest", Numbered("m", 20), "new", TwentyThenNew()}));
+                      AddCase{"cap drops oldest", Numbered("m", 20), "new", TwentyThenNew()}),
+    [](const ::testing::TestParamInfo<AddCase>& info) { return TestName(info.param.label); });
 
 class HistoryStore : public ::testing::Test {
  protected:
