@@ -105,6 +105,14 @@ TEST_F(ScanThreadTest, FindsDuplicatesAndAnnouncesEveryPhaseInOrder) {
   EXPECT_EQ(txt->GetDupCount(), 2);
 }
 
+TEST_F(ScanThreadTest, OnAFirstStartTheComparisonReportsProgressEveryFifthLine) {
+  for (int i = 0; i < 11; ++i) m_dir.WriteFile("a/f" + std::to_string(i) + ".txt", std::to_string(i));
+  m_project.ScanPaths.Add(m_dir / "a", 1);
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(Last(WM_SCAN_COMPARE_STARTED).wParam, 11);
+  EXPECT_EQ(Count(WM_SCAN_COMPARE_PROGRESS), 2u);  // at the first and the sixth of the ten lines after the first
+}
+
 TEST_F(ScanThreadTest, RefusesWithoutMaskMatchCriterionOrScanPathAndSendsNothing) {
   EXPECT_FALSE(Scan());
   EXPECT_EQ(m_thread.GetRefusalReason(), "工程中没有扫描路径。");

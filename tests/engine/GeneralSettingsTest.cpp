@@ -7,14 +7,10 @@
 
 namespace {
 
-TEST(GeneralSettings, DefaultsWithoutStoredValuesWriteNothing) {
-  CGeneralSettings& settings = CGeneralSettings::GetInstance();
-  settings.Load();
-  EXPECT_EQ(settings.ShowSplash(), 1);
-  EXPECT_EQ(settings.FilterFilenameOnly(), 1);
-  EXPECT_EQ(settings.ReopenLastProject(), 1);
-  EXPECT_EQ(settings.AutoGroupResults(), 1);
-  EXPECT_EQ(settings.ScanProgressUpdate(), 5);
+// What each default does is tested where it acts: the scan's progress (ScanThreadTest), the splash and the
+// reopened project (test_app), the text filter and the grouping of the results (test_results).
+TEST(GeneralSettings, AFirstStartReadsEveryValueAndWritesNothing) {
+  CGeneralSettings::GetInstance().Load();
   EXPECT_FALSE(std::filesystem::exists(CWinRegistry::SettingsFilePath()));
 }
 

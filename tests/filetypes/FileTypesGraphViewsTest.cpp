@@ -35,10 +35,6 @@ std::vector<double> ValuesOf(const QBarSet* set) {
 class FileTypesGraphViews : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFileTypesGraphSettings& settings = CFileTypesGraphSettings::GetInstance();
-    settings.SetFileTypesGraphsTopN(10);
-    settings.SetShowFileTypesStackedGraphs(0);
-    settings.SetShowFileTypesGraphMarks(0);
     // .jpg: 3 files, 7.5 MB, 2 duplicates of 5 MB; .txt: 5 files under 1 MB, 2 duplicates;
     // .mp4: 1 file of 40 MB with a duplicate; .log: 9 files and no duplicate.
     AddFiles("a.jpg", {2 * kMB + kMB / 2, 2 * kMB + kMB / 2, 2 * kMB + kMB / 2});
@@ -129,6 +125,7 @@ TEST_F(FileTypesGraphViews, TopNSettingLimitsTheExtensionsAndTheHeader) {
 TEST_F(FileTypesGraphViews, StackedAndMarkSettingsTakeEffectAtTheNextFill) {
   CFileTypesGraphViewSize view(nullptr, stats);
   view.Refill();
+  // On a first start the bars stand side by side without marks.
   EXPECT_EQ(view.BarSeries()->type(), QAbstractSeries::SeriesTypeBar);
   EXPECT_EQ(view.VisibleMarkCount(), 0);
 

@@ -53,13 +53,6 @@ class MarkingFixture : public ::testing::Test {
     SetClusterSize(4096);
     CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
-    CGeneralSettings::GetInstance().SetAutoGroupResults(1);
-    CGeneralSettings::GetInstance().SetFilterFilenameOnly(1);
-    const CWinRegistry registry;
-    registry.DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection);
-    for (const char* value : {"GroupBySortedCol", "AutoColumnSizing", "ShadeGroupHeadings", "ReportGridStyle",
-                              "NoSmartMarkingWarnings", "NoFilterWarnings"})
-      registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, value);
   }
 
   /** Makes the view (after the list is filled) and shows the list grouped by name. */

@@ -35,11 +35,6 @@ class PairhoundViewTest : public ::testing::Test {
     SetClusterSize(4096);
     CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
-    CGeneralSettings::GetInstance().SetAutoGroupResults(1);
-    const CWinRegistry registry;
-    registry.DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection);
-    for (const char* option : {"GroupBySortedCol", "AutoColumnSizing", "ShadeGroupHeadings", "ReportGridStyle"})
-      registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, option);
   }
 
   void FillList() {

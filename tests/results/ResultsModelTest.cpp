@@ -151,7 +151,7 @@ TEST_F(ResultsModelTest, MarkCellWritesTheFileMarkAndMarkedNamesAreBoldWhenAsked
   EXPECT_EQ(m_list.GetGroups()[0]->GetFiles()[0].GetMark(), 0);
   EXPECT_EQ(m_model.data(mark, Qt::CheckStateRole).toInt(), Qt::Checked);
 
-  CAppearanceSettings::GetInstance().SetReportShowMarkedBold(1);
+  // On a first start marked names are bold.
   EXPECT_TRUE(m_model.data(m_model.index(1, kColName), Qt::FontRole).value<QFont>().bold());
   EXPECT_FALSE(m_model.data(m_model.index(0, kColName), Qt::FontRole).isValid());
   CAppearanceSettings::GetInstance().SetReportShowMarkedBold(0);

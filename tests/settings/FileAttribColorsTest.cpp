@@ -1,21 +1,37 @@
 // The attribute colours: their defaults, restoring them, and the colour each kind of file gets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <ios>
 
+#include "platform/FileAttributes.h"
 #include "platform/WinRegistry.h"
 #include "settings/FileAttribColors.h"
 
 namespace {
 
-TEST(FileAttribColors, DefaultsAndRestoreDefaultsWriteTheColourTexts) {
-  CFileAttribColors& colors = CFileAttribColors::GetInstance();
-  EXPECT_EQ(colors.ReadOnlyColor(), 0x5F5F5Fu);
-  EXPECT_EQ(colors.HiddenColor(), 0x0000FFu);
-  EXPECT_EQ(colors.SystemColor(), 0x00007Fu);
-  EXPECT_EQ(colors.CompressedColor(), 0xFF0000u);
-  EXPECT_EQ(colors.NormalColor(), 0u);
+TEST(FileAttribColors, OnAFirstStartEachKindOfFileGetsItsColourAndTheFirstKindThatAppliesWins) {
+  const CFileAttribColors& colors = CFileAttribColors::GetInstance();
+  const struct {
+    uint32_t attributes;
+    COLORREF color;
+  } cases[] = {
+      {FILE_ATTRIBUTE_NORMAL, RGB(0, 0, 0)},
+      {FILE_ATTRIBUTE_READONLY, RGB(95, 95, 95)},
+      {FILE_ATTRIBUTE_HIDDEN, RGB(255, 0, 0)},
+      {FILE_ATTRIBUTE_SYSTEM, RGB(127, 0, 0)},
+      {FILE_ATTRIBUTE_COMPRESSED, RGB(0, 0, 255)},
+      {FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, RGB(0, 0, 255)},
+      {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM, RGB(255, 0, 0)},
+      {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM, RGB(95, 95, 95)},
+      {INVALID_FILE_ATTRIBUTES, RGB(0, 0, 0)},  // a file that cannot be examined looks plain
+  };
+  for (const auto& c : cases) EXPECT_EQ(colors.ColorOf(c.attributes), c.color) << std::hex << c.attributes;
+}
 
+TEST(FileAttribColors, RestoreDefaultsWritesTheColourTexts) {
+  CFileAttribColors& colors = CFileAttribColors::GetInstance();
   colors.SetHiddenColor(RGB(1, 2, 3));
   EXPECT_EQ(colors.HiddenColor(), RGB(1, 2, 3));
   colors.RestoreDefaults();

@@ -38,11 +38,7 @@ UpdateEndpoint Local(uint16_t port) {
 
 class UpdateCheckDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetProxy(0, "", 80);
-    QCoreApplication::setApplicationVersion("1.0.0");
-  }
-  void TearDown() override { SetProxy(0, "", 80); }
+  void SetUp() override { QCoreApplication::setApplicationVersion("1.0.0"); }
 
   static void SetProxy(int use, const std::string& address, int port) {
     CProxySettings& proxy = CProxySettings::GetInstance();
@@ -140,6 +136,13 @@ TEST_F(UpdateCheckDlgTest, OpenableLinks) {
       {"/usr/bin/xterm", false},      {"mailto:a@b.c", false},    {"http://x/a b", false},
   };
   for (const auto& [link, openable] : cases) EXPECT_EQ(CUpdateCheckDlg::IsOpenableLink(link), openable) << link;
+}
+
+TEST_F(UpdateCheckDlgTest, OnAFirstStartTheCheckGoesStraightToTheServer) {
+  LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
+  auto dialog = RunCheck(Local(server.Port()));
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_LATEST), "2.5.1");
+  EXPECT_EQ(server.Request().rfind("GET /versioninfo.xml HTTP/1.0\r\n", 0), 0u);
 }
 
 TEST_F(UpdateCheckDlgTest, ProxyGetsTheAbsoluteFormRequest) {
