@@ -11,7 +11,8 @@ namespace {
 
 // The stored entries of a history: the values <name>0, <name>1, ... of its section.
 CPreferenceList StoredHistory(const std::string& historyName, int maxEntries) {
-  return CPreferenceList(CHistoryComboBox::HistorySection(historyName), historyName, 0, static_cast<size_t>(maxEntries));
+  return CPreferenceList(CHistoryComboBox::HistorySection(historyName), historyName, 0,
+                         static_cast<size_t>(maxEntries));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::string Printf(const char* format, const std::string& value) {
 
 std::string LongForm(const char* format, const std::string& value, const CDupGroup* group) {
   const int count = group != nullptr ? static_cast<int>(group->GetFileCount()) : 1;
-  const std::string total = CSizeDisplaySettings::GetInstance().FormatSize(group != nullptr ? group->GetTotalSize() : 0);
+  const std::string total =
+      CSizeDisplaySettings::GetInstance().FormatSize(group != nullptr ? group->GetTotalSize() : 0);
   const int length = std::snprintf(nullptr, 0, format, value.c_str(), count, total.c_str());
   std::string text(static_cast<size_t>(length), '\0');
   std::snprintf(text.data(), text.size() + 1, format, value.c_str(), count, total.c_str());

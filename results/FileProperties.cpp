@@ -87,7 +87,9 @@ std::string CFileProperties::GetOpensWith() const {
 
 std::string CFileProperties::GetSizeText() const { return CSizeDisplaySettings::GetInstance().FormatSize(m_size); }
 
-std::string CFileProperties::GetSizeOnDiskText() const { return CSizeDisplaySettings::GetInstance().FormatSize(m_sizeOnDisk); }
+std::string CFileProperties::GetSizeOnDiskText() const {
+  return CSizeDisplaySettings::GetInstance().FormatSize(m_sizeOnDisk);
+}
 
 std::string CFileProperties::GetCreatedText() const { return FormatFileTime(m_created, true); }
 

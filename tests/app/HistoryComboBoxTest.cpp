@@ -17,7 +17,8 @@ void SetStored(const std::string& name, const std::vector<std::string>& values) 
   const std::string key = std::string(kAppRegKey) + "\\" + CHistoryComboBox::HistorySection(name);
   CWinRegistry registry;
   registry.DeleteRegKey(HKEY_CURRENT_USER, key);
-  for (size_t i = 0; i < values.size(); ++i) registry.SetRegString(HKEY_CURRENT_USER, key, name + std::to_string(i), values[i]);
+  for (size_t i = 0; i < values.size(); ++i)
+    registry.SetRegString(HKEY_CURRENT_USER, key, name + std::to_string(i), values[i]);
 }
 
 // Reads a stored entry from where the program's settings keep it: ComboHistory\<name>\<name><index>.

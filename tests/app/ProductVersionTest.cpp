@@ -1,4 +1,5 @@
-// The version text: blanks removed and commas made full stops, as the title, the About box and the release notes show it.
+// The version text: blanks removed and commas made full stops, as the title, the About box and the release
+// notes show it.
 #include <gtest/gtest.h>
 
 #include "app/ProductVersion.h"

@@ -18,7 +18,8 @@ namespace {
 enum class EShade { Light = 1, Dark = 7 };
 
 QString StoredText(const QString& key) {
-  return QSettings(QString::fromStdString(CWinRegistry::SettingsFilePath()), QSettings::IniFormat).value(key).toString();
+  const QSettings file(QString::fromStdString(CWinRegistry::SettingsFilePath()), QSettings::IniFormat);
+  return file.value(key).toString();
 }
 
 TEST(Preference, EachKindIsStoredUnderItsNameInTheFormTheSettingsFileHasAlwaysHeld) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-/** `text` with its letters and digits kept and every run of other bytes made one "_"; "empty" for no letter or digit. */
+/** `text` with its ASCII letters and digits kept, every run of other bytes made one "_"; "empty" for none. */
 inline std::string TestName(std::string_view text) {
   std::string name;
   bool gap = false;
