@@ -7,8 +7,8 @@
 #include <QStatusBar>
 #include <QStyle>
 
-#include "platform/FileUtil.h"
 #include "platform/NumberFormatter.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ CCounterPanes::CCounterPanes(QStatusBar* statusBar) : QObject(statusBar) {
 
 void CCounterPanes::SetCounts(const ScanCounts& counts) {
   m_texts[ID_INDICATOR_DUPLICATES]->setText(QStringLiteral("重复：%1").arg(Grouped(counts.duplicateFiles)));
-  m_texts[ID_INDICATOR_SPACE_USED]->setText(
-      QStringLiteral("使用空间：%1").arg(QString::fromStdString(CFileUtil::GetInstance().FormatSize(counts.duplicateBytes))));
+  const std::string spaceUsed = CSizeDisplaySettings::GetInstance().FormatSize(counts.duplicateBytes);
+  m_texts[ID_INDICATOR_SPACE_USED]->setText(QStringLiteral("使用空间：%1").arg(QString::fromStdString(spaceUsed)));
   m_texts[ID_INDICATOR_FILES]->setText(QStringLiteral("已扫描文件：%1").arg(Grouped(counts.filesScanned)));
   m_texts[ID_INDICATOR_FOLDERS]->setText(QStringLiteral("已扫描文件夹：%1").arg(Grouped(counts.foldersScanned)));
 }

@@ -22,7 +22,6 @@
 #include "engine/NotifyHub.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
-#include "platform/WinRegistry.h"
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
@@ -77,18 +76,14 @@ int RadioOfFormat(EReportFormat format) {
   return CExportDlg::IDC_RADIO_HTML;
 }
 
-int32_t ReadInt(const char* name, int32_t def) { return CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, def); }
-
-void WriteInt(const char* name, int32_t value) { CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, value); }
-
 }  // namespace
 
 CExportDlg::CExportDlg(QWidget* parent, CUnattendedRun* commandLine) : QDialog(parent), m_commandLine(commandLine) {
   setWindowTitle(QStringLiteral("导出重复文件报告"));
   BuildControls();
-  SetColumnChecks(static_cast<ReportColumnMask>(ReadInt(kExportCols, static_cast<int32_t>(kAllReportColumns))));
-  m_autoClose->setChecked(ReadInt(kAutoClose, 0) != 0);
-  m_warnExists->setChecked(ReadInt(kWarnTargetPathExists, 1) != 0);
+  SetColumnChecks(m_storedColumns.Get());
+  m_autoClose->setChecked(m_storedAutoClose.Get());
+  m_warnExists->setChecked(m_storedWarnExists.Get());
 
   const bool threadReady = StartExportThread();
   CNotifyHub::GetInstance().Subscribe(this, WM_EXPORT_DONE);
@@ -99,11 +94,10 @@ CExportDlg::CExportDlg(QWidget* parent, CUnattendedRun* commandLine) : QDialog(p
     if (!StartExport()) RefuseUnattended(m_errorText);
   });
   if (!ApplyCommandLine()) {
-    m_path->setText(QString::fromStdString(
-        CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kExportPath, std::string())));
+    m_path->setText(QString::fromStdString(m_storedPath.Get()));
     static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_HTML))->setChecked(true);
     SelectHtml();
-    m_openReport->setChecked(ReadInt(kExportOpenReport, 1) != 0);
+    m_openReport->setChecked(m_storedOpenReport.Get());
   }
   if (!threadReady) {
     const QString text = QStringLiteral("错误 - 导出线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
@@ -351,13 +345,13 @@ void CExportDlg::RefuseUnattended(const QString& reason) {
   done(QDialog::Rejected);
 }
 
-void CExportDlg::SaveChoices() const {
+void CExportDlg::SaveChoices() {
   if (m_unattended || m_choicesSaved) return;
-  WriteInt(kExportOpenReport, m_openReport->isChecked() ? 1 : 0);
-  WriteInt(kAutoClose, m_autoClose->isChecked() ? 1 : 0);
-  WriteInt(kExportCols, static_cast<int32_t>(GetColumnChecks()));
-  WriteInt(kWarnTargetPathExists, m_warnExists->isChecked() ? 1 : 0);
-  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kExportPath, TextToPath(m_path->text().trimmed()));
+  m_storedOpenReport.Set(m_openReport->isChecked());
+  m_storedAutoClose.Set(m_autoClose->isChecked());
+  m_storedColumns.Set(GetColumnChecks());
+  m_storedWarnExists.Set(m_warnExists->isChecked());
+  m_storedPath.Set(TextToPath(m_path->text().trimmed()));
 }
 
 void CExportDlg::StopWorker() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/IHubReceiver.h"
+#include "platform/Preference.h"
 #include "reports/ExportThread.h"
 #include "reports/ReportColumnMask.h"
 
@@ -122,7 +123,7 @@ class CExportDlg : public QDialog, public IHubReceiver {
   void OpenReport();
   void SelectFormat(int radioId);
   void RefuseUnattended(const QString& reason);
-  void SaveChoices() const;
+  void SaveChoices();
   void StopWorker();
 
   CUnattendedRun* m_commandLine;
@@ -143,4 +144,10 @@ class CExportDlg : public QDialog, public IHubReceiver {
   bool m_choicesSaved = false;
   EOutcome m_outcome = EOutcome::NotRun;
   QString m_errorText;
+  // The choices kept in the settings, read when the dialog is made.
+  CPreference<ReportColumnMask> m_storedColumns{kExportCols, kAllReportColumns};
+  CPreference<bool> m_storedAutoClose{kAutoClose, false};
+  CPreference<bool> m_storedWarnExists{kWarnTargetPathExists, true};
+  CPreference<std::string> m_storedPath{kExportPath, std::string()};
+  CPreference<bool> m_storedOpenReport{kExportOpenReport, true};
 };

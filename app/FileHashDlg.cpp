@@ -15,12 +15,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/WinRegistry.h"
 #include "ui/UserPrompts.h"
 
 namespace {
-
-constexpr const char* kPathValue = "FileHashDlgPath";
 
 struct TypeChoice {
   int controlId;
@@ -88,13 +85,12 @@ CFileHashDlg::CFileHashDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(resultBox, 1);
   layout->addLayout(buttons);
 
-  const std::string stored = CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kPathValue, "");
-  if (!stored.empty()) m_path->setText(QString::fromStdString(stored));
+  if (!m_storedPath.Get().empty()) m_path->setText(QString::fromStdString(m_storedPath.Get()));
 }
 
 CFileHashDlg::~CFileHashDlg() {
   StopHashing();
-  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kPathValue, m_path->text().toStdString());
+  m_storedPath.Set(m_path->text().toStdString());
 }
 
 QWidget* CFileHashDlg::GetDlgItem(int id) const {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/FileHasher.h"
+#include "platform/Preference.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -69,4 +70,5 @@ class CFileHashDlg : public QDialog {
   std::atomic<bool> m_cancel{false};
   uint64_t m_hashNumber = 0;
   std::thread m_worker;
+  CPreference<std::string> m_storedPath{"FileHashDlgPath", std::string()};  ///< the file hashed last
 };

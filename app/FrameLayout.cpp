@@ -8,7 +8,7 @@
 #include <QToolBar>
 
 #include "app/CommandBars.h"
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 namespace {
 
@@ -16,14 +16,12 @@ constexpr quint32 kCommandBarsMagic = 0x474D4342;  // "GMCB"
 constexpr quint32 kCommandBarsVersion = 2;  // 1: the bars' visibility only; 2: also the toolbar's items
 constexpr int kLayoutVersion = 1;
 
-std::string SubKey(const char* section) { return std::string(kAppRegKey) + "\\" + section; }
-
 QByteArray Read(const char* section, const char* value) {
-  return CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, SubKey(section), value);
+  return CPreference<QByteArray>(section, value, QByteArray()).Get();
 }
 
 bool Write(const char* section, const char* value, const QByteArray& data) {
-  return CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, SubKey(section), value, data);
+  return CPreference<QByteArray>(section, value, QByteArray()).Set(data);
 }
 
 }  // namespace

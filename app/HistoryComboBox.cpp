@@ -5,6 +5,18 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "platform/PreferenceList.h"
+
+namespace {
+
+// The stored entries of a history: the values <name>0, <name>1, ... of its section.
+CPreferenceList StoredHistory(const std::string& historyName, int maxEntries) {
+  return CPreferenceList(CHistoryComboBox::HistorySection(historyName), historyName, 0,
+                         static_cast<size_t>(maxEntries));
+}
+
+}  // namespace
+
 CHistoryComboBox::CHistoryComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
@@ -13,13 +25,7 @@ CHistoryComboBox::CHistoryComboBox(QWidget* parent) : QComboBox(parent) {
   connect(lineEdit(), &QLineEdit::textEdited, this, &CHistoryComboBox::OnEditUpdate);
 }
 
-std::string CHistoryComboBox::HistoryKey(const std::string& historyName) {
-  return std::string(kAppRegKey) + "\\ComboHistory\\" + historyName;
-}
-
-std::string CHistoryComboBox::EntryValueName(const std::string& historyName, int index) {
-  return historyName + std::to_string(index);
-}
+std::string CHistoryComboBox::HistorySection(const std::string& historyName) { return "ComboHistory\\" + historyName; }
 
 void CHistoryComboBox::AddToHistory(const QString& text) {
   if (text.isEmpty()) return;
@@ -32,10 +38,9 @@ void CHistoryComboBox::AddToHistory(const QString& text) {
 
 void CHistoryComboBox::LoadHistory(const std::string& historyName) {
   if (historyName.empty()) return;
-  const std::string key = HistoryKey(historyName);
-  for (int index = 0; count() < m_nMaxEntries; ++index) {
-    const std::string entry = m_registry.GetRegString(HKEY_CURRENT_USER, key, EntryValueName(historyName, index), "");
-    if (entry.empty()) break;
+  const CPreferenceList stored = StoredHistory(historyName, m_nMaxEntries);
+  for (const std::string& entry : stored.Get()) {
+    if (count() >= m_nMaxEntries) break;
     addItem(QString::fromStdString(entry));
   }
   if (count() > 0) setCurrentIndex(0);
@@ -43,16 +48,14 @@ void CHistoryComboBox::LoadHistory(const std::string& historyName) {
 
 bool CHistoryComboBox::SaveHistory(const std::string& historyName) const {
   if (historyName.empty()) return false;
-  const std::string key = HistoryKey(historyName);
-  bool saved = m_registry.DeleteRegKey(HKEY_CURRENT_USER, key);
-  for (int i = 0; i < count(); ++i)
-    saved = m_registry.SetRegString(HKEY_CURRENT_USER, key, EntryValueName(historyName, i), itemText(i).toStdString()) && saved;
-  return saved;
+  std::vector<std::string> entries;
+  for (int i = 0; i < count(); ++i) entries.push_back(itemText(i).toStdString());
+  return StoredHistory(historyName, m_nMaxEntries).Set(std::move(entries));
 }
 
 void CHistoryComboBox::ClearHistory(const std::string& historyName) {
   if (historyName.empty()) return;
-  m_registry.DeleteRegKey(HKEY_CURRENT_USER, HistoryKey(historyName));
+  StoredHistory(historyName, m_nMaxEntries).Set({});
   TrimTo(0);
 }
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <string>
 
-#include "platform/WinRegistry.h"
-
 /**
  * Keeps at most `GetMaxEntries()` texts, most recent first, stored per history name under
  * the settings key "ComboHistory\<name>" as the values <name>0, <name>1, ... While the user types
@@ -40,10 +38,8 @@ class CHistoryComboBox : public QComboBox {
   /** The entries, most recent first. */
   QStringList Entries() const;
 
-  /** The settings subkey of a history name. */
-  static std::string HistoryKey(const std::string& historyName);
-  /** The settings value name of an entry: the history name and the entry's index. */
-  static std::string EntryValueName(const std::string& historyName, int index);
+  /** The settings section of a history name: "ComboHistory\<name>". */
+  static std::string HistorySection(const std::string& historyName);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +48,5 @@ class CHistoryComboBox : public QComboBox {
   void OnEditUpdate(const QString& text);
 
   int m_nMaxEntries = kDefaultMaxEntries;
-  CWinRegistry m_registry;
   bool m_bSkipComplete = false;
 };

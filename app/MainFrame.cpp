@@ -540,11 +540,11 @@ void CMainFrame::SavePanesToSettings() {
   UpdatePaneCaptions();
 }
 
-void CMainFrame::SaveLastDocName() const {
+void CMainFrame::SaveLastDocName() {
   if (!m_document) return;
   const std::string path = Trimmed(m_document->GetPathName());
   if (path.empty()) return;
-  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, "LastDocName", path);
+  m_lastDocName.Set(path);
 }
 
 void CMainFrame::UpdateScanCounters() {

@@ -15,6 +15,7 @@
 #include "app/FrameContext.h"
 #include "app/ProjectPanes.h"
 #include "engine/IHubReceiver.h"
+#include "platform/Preference.h"
 
 class CCommandBars;
 class CCounterPanes;
@@ -51,6 +52,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   /** The smallest the results view gets: the panes give way before it does, and a layout that leaves it
    *  smaller is not saved. */
   static constexpr QSize kUsableResultsSize{240, 120};
+  /** The settings value of the project open when the program last closed. */
+  static constexpr const char* kLastDocName = "LastDocName";
 
   /** The text the status bar shows while a scan runs, in place of every command prompt. */
   static const QString& ScanRunningPrompt();
@@ -112,8 +115,10 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
   void LoadPanesFromSettings() override;
   void SavePanesToSettings() override;
+  /** The project that was open when the program last closed (LastDocName, as read when the frame was made). */
+  const std::string& LastDocName() const { return m_lastDocName.Get(); }
   /** Writes the open project's path as LastDocName when it has one. */
-  void SaveLastDocName() const;
+  void SaveLastDocName();
 
   /** Refreshes the four counters from the scan thread and the duplicate list. */
   void UpdateScanCounters();
@@ -203,4 +208,5 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   bool m_firstActivation = true;
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;
+  CPreference<std::string> m_lastDocName{kLastDocName, std::string()};
 };

@@ -20,7 +20,6 @@
 #include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
-#include "platform/WinRegistry.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -150,9 +149,9 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
   facts.projectPath = m_commandLine.GetProjectPath();
   facts.namedFile = namedFile;
   facts.reopenLastProject = CGeneralSettings::GetInstance().ReopenLastProject() != 0;
-  facts.lastDocName = CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastDocName, std::string());
-
   CMainFrame* frame = m_template->GetFrame();
+  facts.lastDocName = frame->LastDocName();
+
   CResetDocTemplate* docTemplate = m_template.get();
   switch (ChooseStartupAction(facts, CFileUtil::FileExists)) {
     case EStartupAction::Nothing:

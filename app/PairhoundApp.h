@@ -27,8 +27,6 @@ class CPairhoundApp : public QObject {
   Q_OBJECT
 
  public:
-  /** The settings value of the project open last. */
-  static constexpr const char* kLastDocName = "LastDocName";
   /** How long the scan thread may take to report ready. */
   static constexpr uint32_t kScanThreadReadyMs = 4000;
 

@@ -19,7 +19,7 @@
 #include "engine/PathList.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -139,7 +139,7 @@ void CPaneFoldersArray::OnPathNew() {
     return;
   }
   if (!chosen.contains("\\\\"))
-    CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastBrowseFolder, TextToPath(chosen));
+    CPreference<std::string>(kLastBrowseFolder, std::string()).Set(TextToPath(chosen));
   AddPath(chosen);
 }
 
@@ -215,7 +215,7 @@ void CPaneFoldersArray::dropEvent(QDropEvent* event) {
 }
 
 QString CPaneFoldersArray::BrowseStartFolder() const {
-  std::string folder = CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastBrowseFolder, "");
+  std::string folder = CPreference<std::string>(kLastBrowseFolder, std::string()).Get();
   if (folder.empty() || !CFileUtil::FileExists(folder)) {
     std::string documents;
     if (CFileUtil::GetSpecialFolderPath(CSIDL_PERSONAL, documents)) folder = documents;

@@ -3,22 +3,14 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string SubKey() { return std::string(kAppRegKey) + "\\" + CRecentFileList::kSection; }
-
-std::string ValueName(size_t index) { return "File" + std::to_string(index + 1); }
-
-}  // namespace
-
-CRecentFileList::CRecentFileList(int capacity) : m_capacity(std::max(capacity, 1)) {}
+CRecentFileList::CRecentFileList(int capacity)
+    : m_capacity(std::max(capacity, 1)), m_stored(kSection, "File", 1, static_cast<size_t>(m_capacity)) {}
 
 void CRecentFileList::Load() {
+  m_stored.Reload();
   m_files.clear();
-  for (size_t i = 0; i < static_cast<size_t>(m_capacity); ++i) {
-    const std::string path = m_registry.GetRegString(HKEY_CURRENT_USER, SubKey(), ValueName(i), std::string());
-    if (!path.empty() && std::find(m_files.begin(), m_files.end(), path) == m_files.end()) m_files.push_back(path);
-  }
+  for (const std::string& path : m_stored.Get())
+    if (std::find(m_files.begin(), m_files.end(), path) == m_files.end()) m_files.push_back(path);
 }
 
 void CRecentFileList::Add(const std::string& path) {
@@ -46,12 +38,6 @@ std::string CRecentFileList::MenuText(size_t index, const std::string& path) {
   return text;
 }
 
-void CRecentFileList::Save() const {
-  if (m_readOnly) return;
-  for (size_t i = 0; i < static_cast<size_t>(m_capacity); ++i) {
-    if (i < m_files.size())
-      m_registry.SetRegString(HKEY_CURRENT_USER, SubKey(), ValueName(i), m_files[i]);
-    else
-      m_registry.DeleteRegValue(HKEY_CURRENT_USER, SubKey(), ValueName(i));
-  }
+void CRecentFileList::Save() {
+  if (!m_readOnly) m_stored.Set(m_files);
 }

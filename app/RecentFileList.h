@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/CommandIds.h"
-#include "platform/WinRegistry.h"
+#include "platform/PreferenceList.h"
 
 /**
  * At most `capacity` project paths, newest first, each listed once. Loaded from and written
@@ -34,10 +34,10 @@ class CRecentFileList {
   static std::string MenuText(size_t index, const std::string& path);
 
  private:
-  void Save() const;
+  void Save();
 
   int m_capacity;
   bool m_readOnly = false;
   std::vector<std::string> m_files;
-  CWinRegistry m_registry;
+  CPreferenceList m_stored;
 };

@@ -27,9 +27,10 @@ function(geminor_test folder)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} geminor_testsupport GTest::gtest GTest::gmock)
   geminor_warnings(${target})
   add_dependencies(${target} geminor_program_files)
+  # A parameterised case is named by its name generator, never by a print-out of its value.
   gtest_discover_tests(${target}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GEMINOR_BIN_DIR=${GEMINOR_BIN_DIR}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # Copies the read-only files the program finds in its own folder into the bin folder, beside the

@@ -5,9 +5,7 @@
 #include <charconv>
 #include <mutex>
 
-#include "engine/FileAttribColors.h"
 #include "engine/KeyEscape.h"
-#include "platform/FileAttributes.h"
 #include "platform/FileTypeName.h"
 #include "platform/FileOwner.h"
 #include "platform/FileUtil.h"
@@ -81,17 +79,6 @@ std::string CDupFileInfo::GetExtension() const {
 std::string CDupFileInfo::GetFileTypeName() const { return FileTypeNameOfExtension(GetExtension()); }
 
 int64_t CDupFileInfo::GetSizeOnDisk() const { return SizeOnDisk(m_size, GetClusterSize()); }
-
-COLORREF CDupFileInfo::GetAttributeColor() const {
-  const CFileAttribColors& colors = CFileAttribColors::GetInstance();
-  const uint32_t attributes = GetFileAttributesOf(GetFullPath());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return colors.NormalColor();
-  if (attributes & FILE_ATTRIBUTE_COMPRESSED) return colors.CompressedColor();
-  if (attributes & FILE_ATTRIBUTE_HIDDEN) return colors.HiddenColor();
-  if (attributes & FILE_ATTRIBUTE_READONLY) return colors.ReadOnlyColor();
-  if (attributes & FILE_ATTRIBUTE_SYSTEM) return colors.SystemColor();
-  return colors.NormalColor();
-}
 
 const std::string& CDupFileInfo::GetOwner() const {
   if (!m_owner.Empty()) return m_owner.Str();

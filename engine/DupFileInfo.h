@@ -10,7 +10,6 @@
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
 #include "engine/SharedText.h"
-#include "platform/WinRegistry.h"
 
 class CDupGroup;
 
@@ -54,8 +53,6 @@ class CDupFileInfo {
   std::string GetFileTypeName() const;
   /** The size rounded up to whole clusters of the process-wide cluster size. */
   int64_t GetSizeOnDisk() const;
-  /** The text colour for the file's current attributes (compressed, hidden, read-only, system, else normal). */
-  COLORREF GetAttributeColor() const;
 
   /** The owner text, looked up once through the process-wide owner look-up; "unknown" when it fails. */
   const std::string& GetOwner() const;

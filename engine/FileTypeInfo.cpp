@@ -2,7 +2,6 @@
 #include "engine/FileTypeInfo.h"
 
 #include "platform/FileTypeName.h"
-#include "platform/FileUtil.h"
 #include "platform/NumberFormatter.h"
 
 const std::string& CFileTypeInfo::GetTypeName() {
@@ -12,10 +11,6 @@ const std::string& CFileTypeInfo::GetTypeName() {
   }
   return m_typeName;
 }
-
-std::string CFileTypeInfo::GetSizeText() const { return CFileUtil::GetInstance().FormatSize(m_totalSize); }
-
-std::string CFileTypeInfo::GetDupSizeText() const { return CFileUtil::GetInstance().FormatSize(m_dupSize); }
 
 std::string CFileTypeInfo::GetFileCountText() const { return CNumberFormatter::GetInstance().Format(m_fileCount); }
 

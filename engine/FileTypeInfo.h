@@ -18,10 +18,6 @@ class CFileTypeInfo {
   int32_t GetFileCount() const { return m_fileCount; }
   int32_t GetDupCount() const { return m_dupCount; }
 
-  /** Total size as a size text. */
-  std::string GetSizeText() const;
-  /** Duplicate size as a size text. */
-  std::string GetDupSizeText() const;
   /** File count as a grouped number. */
   std::string GetFileCountText() const;
   /** Duplicate count as a grouped number. */

@@ -1,40 +1,38 @@
 // The general preferences: splash, text filter scope, reopening, grouping and the progress step.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 /** Process-wide general preferences; read once, written through by each setter. */
 class CGeneralSettings {
  public:
   static CGeneralSettings& GetInstance();
 
-  int32_t ShowSplash() const { return m_showSplash; }
-  int32_t FilterFilenameOnly() const { return m_filterFilenameOnly; }
-  int32_t ReopenLastProject() const { return m_reopenLastProject; }
-  int32_t AutoGroupResults() const { return m_autoGroupResults; }
+  int32_t ShowSplash() const { return m_showSplash.Get(); }
+  int32_t FilterFilenameOnly() const { return m_filterFilenameOnly.Get(); }
+  int32_t ReopenLastProject() const { return m_reopenLastProject.Get(); }
+  int32_t AutoGroupResults() const { return m_autoGroupResults.Get(); }
   /** The stored progress interval, unchanged (it may be below 1). */
-  int32_t ScanProgressUpdate() const { return m_scanProgressUpdate.load(); }
+  int32_t ScanProgressUpdate() const { return m_scanProgressUpdate.Get(); }
   /** The progress interval as used: a stored value below 1 counts as 1. */
   int32_t ScanProgressStep() const;
 
-  void SetShowSplash(int32_t value);
-  void SetFilterFilenameOnly(int32_t value);
-  void SetReopenLastProject(int32_t value);
-  void SetAutoGroupResults(int32_t value);
-  void SetScanProgressUpdate(int32_t value);
+  void SetShowSplash(int32_t value) { m_showSplash.Set(value); }
+  void SetFilterFilenameOnly(int32_t value) { m_filterFilenameOnly.Set(value); }
+  void SetReopenLastProject(int32_t value) { m_reopenLastProject.Set(value); }
+  void SetAutoGroupResults(int32_t value) { m_autoGroupResults.Set(value); }
+  void SetScanProgressUpdate(int32_t value) { m_scanProgressUpdate.Set(value); }
 
   /** Reads every value again with its default. */
   void Load();
 
  private:
-  CGeneralSettings();
-  CWinRegistry m_registry;
-  int32_t m_showSplash = 1;
-  int32_t m_filterFilenameOnly = 1;
-  int32_t m_reopenLastProject = 1;
-  int32_t m_autoGroupResults = 1;
-  std::atomic<int32_t> m_scanProgressUpdate{5};
+  CGeneralSettings() = default;
+  CPreference<int32_t> m_showSplash{"ShowSplash", 1};
+  CPreference<int32_t> m_reopenLastProject{"ReopenLastProject", 1};
+  CPreference<int32_t> m_filterFilenameOnly{"FilterFilenameOnly", 1};
+  CPreference<int32_t> m_autoGroupResults{"AutoGroupResults", 1};
+  CPreference<int32_t> m_scanProgressUpdate{"ScanProgressUpdate", 5};
 };

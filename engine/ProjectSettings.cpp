@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "engine/IniSectionLines.h"
 #include "engine/ProjectFileError.h"
@@ -56,30 +58,89 @@ int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
-/** Reads the non-empty values of one section into the fields that a reader asks for. */
-class CValueReader {
- public:
-  CValueReader(const CIniDocument& doc, const char* section) : m_doc(doc), m_section(section) {}
+/** The mask list on one line: a line end separates masks as ";" does. */
+std::string MaskListValue(const std::string& masks) {
+  std::string value = masks;
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ';';
+  return value;
+}
 
-  std::optional<std::string> Text(const char* key) const {
-    std::optional<std::string> value = m_doc.Value(m_section, key);
-    if (value && value->empty()) return std::nullopt;
-    return value;
-  }
-  void Int32(const char* key, int32_t& field) const {
-    if (const auto value = Text(key)) field = ClampToInt32(ParseLeadingInt64(*value));
-  }
-  void UInt16(const char* key, uint16_t& field) const {
-    if (const auto value = Text(key)) field = static_cast<uint16_t>(ClampToInt32(ParseLeadingInt64(*value)) & 0xFFFF);
-  }
-  void Int64(const char* key, int64_t& field) const {
-    if (const auto value = Text(key)) field = ParseLeadingInt64(*value);
-  }
+/** The field `Member` of the part `Part` (the filter or the match options) of the settings. */
+template <auto Part, auto Member>
+auto& FieldOf(CProjectSettings& settings) {
+  return (settings.*Part).*Member;
+}
 
- private:
-  const CIniDocument& m_doc;
-  const char* m_section;
+template <auto Member>
+constexpr auto FilterField = &FieldOf<&CProjectSettings::Filter, Member>;
+template <auto Member>
+constexpr auto MatchField = &FieldOf<&CProjectSettings::MatchOptions, Member>;
+
+/** One value of the project file besides the folder lists: its section and key, and the field it holds. */
+struct SProjectValue {
+  const char* section;
+  const char* key;
+  std::variant<std::string& (*)(CProjectSettings&), int32_t& (*)(CProjectSettings&),
+               uint16_t& (*)(CProjectSettings&), int64_t& (*)(CProjectSettings&)>
+      field;
 };
+
+// Write puts them out in this order; Read takes each one the file holds.
+const SProjectValue kProjectValues[] = {
+    {kFilterCriteria, "SearchMask", FilterField<&CFilterCriteria::SearchMask>},
+    {kFilterCriteria, "MasksCaseSensitive", FilterField<&CFilterCriteria::MasksCaseSensitive>},
+    {kFilterCriteria, "SearchSystemFolders", FilterField<&CFilterCriteria::SearchSystemFolders>},
+    {kFilterCriteria, "SearchHiddenFilesFolders", FilterField<&CFilterCriteria::SearchHiddenFilesFolders>},
+    {kFilterCriteria, "SkipZeroLengthFiles", FilterField<&CFilterCriteria::SkipZeroLengthFiles>},
+    {kFilterCriteria, "SearchSubFolders", FilterField<&CFilterCriteria::SearchSubFolders>},
+    {kFilterCriteria, "SizeMatchType", FilterField<&CFilterCriteria::SizeMatchType>},
+    {kFilterCriteria, "FileSizeKb", FilterField<&CFilterCriteria::FileSizeKb>},
+    {kFilterCriteria, "DateMatchType", FilterField<&CFilterCriteria::DateMatchType>},
+    {kFilterCriteria, "FromTime", FilterField<&CFilterCriteria::FromTime>},
+    {kFilterCriteria, "ToTime", FilterField<&CFilterCriteria::ToTime>},
+    {kFileMatchOptions, "MatchFileNames", MatchField<&CFileMatchOptions::MatchFileNames>},
+    {kFileMatchOptions, "MatchFileSizes", MatchField<&CFileMatchOptions::MatchFileSizes>},
+    {kFileMatchOptions, "MatchLastMod", MatchField<&CFileMatchOptions::MatchLastMod>},
+    {kFileMatchOptions, "MatchContents", MatchField<&CFileMatchOptions::MatchContents>},
+    {kFileMatchOptions, "MatchHashType", MatchField<&CFileMatchOptions::MatchHashType>},
+};
+
+/**
+ * Takes a value of the file into its field. A text is taken as it stands: an empty mask list stays empty, and
+ * the scan then refuses to start, as it does for a list emptied in the window. A number is read as atoi reads
+ * it (16-bit fields keep the low 16 bits); an empty number leaves the field as it was.
+ */
+void ReadValue(const std::string& text, const SProjectValue& value, CProjectSettings& settings) {
+  std::visit(
+      [&](auto field) {
+        using Field = std::remove_reference_t<decltype(field(settings))>;
+        if constexpr (std::is_same_v<Field, std::string>) {
+          field(settings) = text;
+        } else if (!text.empty()) {
+          const int64_t number = ParseLeadingInt64(text);
+          if constexpr (std::is_same_v<Field, int64_t>)
+            field(settings) = number;
+          else if constexpr (std::is_same_v<Field, uint16_t>)
+            field(settings) = static_cast<uint16_t>(ClampToInt32(number) & 0xFFFF);
+          else
+            field(settings) = ClampToInt32(number);
+        }
+      },
+      value.field);
+}
+
+/** The text of a field as the file holds it: a number in decimal, a text on one line. */
+std::string ValueText(const SProjectValue& value, CProjectSettings& settings) {
+  return std::visit(
+      [&](auto field) {
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(field(settings))>, std::string>)
+          return MaskListValue(field(settings));
+        else
+          return std::to_string(field(settings));
+      },
+      value.field);
+}
 
 void ReadPathSection(std::string_view text, const char* section, CPathList& list) {
   list.RemoveAll();
@@ -100,14 +161,6 @@ std::vector<CIniDocument::KeyValue> PathSectionKeys(const CPathList& list) {
                       CProjectSettings::EncodePathValue(path) + "?" + std::to_string(list.Flags()[i] != 0 ? 1 : 0));
   }
   return keys;
-}
-
-/** The mask list on one line: a line end separates masks as ";" does. */
-std::string MaskListValue(const std::string& masks) {
-  std::string value = masks;
-  for (char& c : value)
-    if (c == '\r' || c == '\n') c = ';';
-  return value;
 }
 
 bool IsKnownSection(const CIniDocument& doc) {
@@ -214,29 +267,10 @@ void CProjectSettings::Read(const std::string& path) {
   ReadPathSection(text, kScanPaths, read.ScanPaths);
   ReadPathSection(text, kExcludedPaths, read.ExcludedPaths);
 
-  const CValueReader filter(doc, kFilterCriteria);
-  CFilterCriteria& f = read.Filter;
-  // An empty mask list stays empty: the scan then refuses to start, as it does for a list emptied in the window.
-  if (const auto masks = doc.Value(kFilterCriteria, "SearchMask")) f.SearchMask = *masks;
-  filter.Int32("MasksCaseSensitive", f.MasksCaseSensitive);
-  filter.Int32("SearchSystemFolders", f.SearchSystemFolders);
-  filter.Int32("SearchHiddenFilesFolders", f.SearchHiddenFilesFolders);
-  filter.Int32("SkipZeroLengthFiles", f.SkipZeroLengthFiles);
-  filter.Int32("SearchSubFolders", f.SearchSubFolders);
-  filter.UInt16("SizeMatchType", f.SizeMatchType);
-  filter.Int32("FileSizeKb", f.FileSizeKb);
-  filter.UInt16("DateMatchType", f.DateMatchType);
-  filter.Int64("FromTime", f.FromTime);
-  filter.Int64("ToTime", f.ToTime);
-
-  const CValueReader match(doc, kFileMatchOptions);
-  CFileMatchOptions& m = read.MatchOptions;
-  match.Int32("MatchFileNames", m.MatchFileNames);
-  match.Int32("MatchFileSizes", m.MatchFileSizes);
-  match.Int32("MatchLastMod", m.MatchLastMod);
-  match.Int32("MatchContents", m.MatchContents);
-  match.Int32("MatchHashType", m.MatchHashType);
+  for (const SProjectValue& value : kProjectValues)
+    if (const auto text = doc.Value(value.section, value.key)) ReadValue(*text, value, read);
   // An unknown hash type would leave every content hash empty and make all same-size files equal.
+  CFileMatchOptions& m = read.MatchOptions;
   if (m.MatchHashType < 0 || m.MatchHashType > CFileMatchOptions::kLastHashType) m.MatchHashType = 0;
 
   Copy(read);
@@ -252,23 +286,7 @@ void CProjectSettings::Write(const std::string& path) {
     const auto keys = PathSectionKeys(*list);
     if (!keys.empty()) doc.ReplaceSection(section, keys);
   }
-  const auto number = [](int64_t value) { return std::to_string(value); };
-  doc.SetValue(kFilterCriteria, "SearchMask", MaskListValue(Filter.SearchMask));
-  doc.SetValue(kFilterCriteria, "MasksCaseSensitive", number(Filter.MasksCaseSensitive));
-  doc.SetValue(kFilterCriteria, "SearchSystemFolders", number(Filter.SearchSystemFolders));
-  doc.SetValue(kFilterCriteria, "SearchHiddenFilesFolders", number(Filter.SearchHiddenFilesFolders));
-  doc.SetValue(kFilterCriteria, "SkipZeroLengthFiles", number(Filter.SkipZeroLengthFiles));
-  doc.SetValue(kFilterCriteria, "SearchSubFolders", number(Filter.SearchSubFolders));
-  doc.SetValue(kFilterCriteria, "SizeMatchType", number(Filter.SizeMatchType));
-  doc.SetValue(kFilterCriteria, "FileSizeKb", number(Filter.FileSizeKb));
-  doc.SetValue(kFilterCriteria, "DateMatchType", number(Filter.DateMatchType));
-  doc.SetValue(kFilterCriteria, "FromTime", number(Filter.FromTime));
-  doc.SetValue(kFilterCriteria, "ToTime", number(Filter.ToTime));
-  doc.SetValue(kFileMatchOptions, "MatchFileNames", number(MatchOptions.MatchFileNames));
-  doc.SetValue(kFileMatchOptions, "MatchFileSizes", number(MatchOptions.MatchFileSizes));
-  doc.SetValue(kFileMatchOptions, "MatchLastMod", number(MatchOptions.MatchLastMod));
-  doc.SetValue(kFileMatchOptions, "MatchContents", number(MatchOptions.MatchContents));
-  doc.SetValue(kFileMatchOptions, "MatchHashType", number(MatchOptions.MatchHashType));
+  for (const SProjectValue& value : kProjectValues) doc.SetValue(value.section, value.key, ValueText(value, *this));
 
   CIniFile file(path);
   if (!file.Save(doc, true))

@@ -7,14 +7,6 @@
 
 #include "filetypes/FileTypeGroupEditorDlg.h"
 #include "filetypes/FileTypeGroupList.h"
-#include "platform/WinRegistry.h"
-
-namespace {
-
-const std::string kLayoutKey = std::string(kAppRegKey) + "\\FileTypePresetsDlg";
-constexpr const char* kGeometryValue = "Geometry";
-
-}  // namespace
 
 CFileTypeGroupDlg::CFileTypeGroupDlg(QWidget* parent, std::string path)
     : QDialog(parent), m_path(std::move(path)), m_list(new CFileTypeGroupList(this)) {
@@ -34,7 +26,7 @@ CFileTypeGroupDlg::CFileTypeGroupDlg(QWidget* parent, std::string path)
   layout->addWidget(m_list, 1);
   layout->addLayout(buttons);
   resize(520, 260);
-  restoreGeometry(CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, kLayoutKey, kGeometryValue));
+  restoreGeometry(m_geometry.Get());
 
   connect(ok, &QPushButton::clicked, this, &CFileTypeGroupDlg::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -44,7 +36,7 @@ CFileTypeGroupDlg::CFileTypeGroupDlg(QWidget* parent, std::string path)
 }
 
 CFileTypeGroupDlg::~CFileTypeGroupDlg() {
-  CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, kLayoutKey, kGeometryValue, saveGeometry());
+  m_geometry.Set(saveGeometry());
 }
 
 void CFileTypeGroupDlg::LoadGroups() {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "filetypes/FileTypeGroupStore.h"
+#include "platform/Preference.h"
 
 class CFileTypeGroupList;
 
@@ -39,4 +40,5 @@ class CFileTypeGroupDlg : public QDialog {
   std::string m_path;
   CFileTypeGroupList* m_list;
   QString m_masks;
+  CPreference<QByteArray> m_geometry{"FileTypePresetsDlg", "Geometry", QByteArray()};  ///< place and size
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "reports/FileTypeStatsCsv.h"
+#include "settings/SizeDisplaySettings.h"
 
 SFileTypeReportRow SFileTypeReportRow::FromInfo(CFileTypeInfo& info) {
   SFileTypeReportRow row;
@@ -15,8 +16,8 @@ SFileTypeReportRow SFileTypeReportRow::FromInfo(CFileTypeInfo& info) {
   row.dupSize = info.GetDupSize();
   const double share = info.GetDupSizePercent();
   row.dupShare = std::isfinite(share) ? share : 0.0;
-  row.sizeText = QString::fromStdString(info.GetSizeText());
-  row.dupSizeText = QString::fromStdString(info.GetDupSizeText());
+  row.sizeText = QString::fromStdString(CSizeDisplaySettings::GetInstance().FormatSize(row.totalSize));
+  row.dupSizeText = QString::fromStdString(CSizeDisplaySettings::GetInstance().FormatSize(row.dupSize));
   row.shareText = QString::fromStdString(CFileTypeStatsCsv::FormatShare(row.dupShare));
   return row;
 }

@@ -1,6 +1,8 @@
 // The file-type chart by size.
 #include "filetypes/FileTypesGraphViewSize.h"
 
+#include "settings/SizeDisplaySettings.h"
+
 CFileTypesGraphViewSize::CFileTypesGraphViewSize(QWidget* parent, CFileTypeStats& stats)
     : CFileTypesGraphView(stats, parent) {
   CFileTypesGraphViewSize::InitChart();
@@ -22,8 +24,8 @@ CFileTypesGraphView::SChartPoint CFileTypesGraphViewSize::MakePoint(CFileTypeInf
   SChartPoint point;
   point.key = WholeMegabytes(info.GetTotalSize());
   point.value0 = point.key;
-  point.mark0 = QString::fromStdString(info.GetSizeText());
+  point.mark0 = QString::fromStdString(CSizeDisplaySettings::GetInstance().FormatSize(info.GetTotalSize()));
   point.value1 = WholeMegabytes(info.GetDupSize());
-  point.mark1 = QString::fromStdString(info.GetDupSizeText());
+  point.mark1 = QString::fromStdString(CSizeDisplaySettings::GetInstance().FormatSize(info.GetDupSize()));
   return point;
 }

@@ -25,8 +25,6 @@ namespace {
 constexpr quint32 kStateMagic = 0x474D5446;  // "GMTF"
 constexpr qint32 kStateVersion = 1;
 
-std::string StateSubkey() { return std::string(kAppRegKey) + "\\" + CFileTypesReportView::kStateSection; }
-
 // Restores the wait cursor however the scope is left.
 class CWaitCursor {
  public:
@@ -44,8 +42,7 @@ CFileTypesReportView::CFileTypesReportView(QWidget* parent, CFileTypeStats& stat
       m_toolBar(new QToolBar(this)),
       m_tree(new QTreeView(this)),
       m_model(new CFileTypesReportModel(this)) {
-  m_showAll = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kShowAllValue, 0) != 0;
-  m_model->SetShowAll(m_showAll);
+  m_model->SetShowAll(m_showAll.Get());
 
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_printAction = m_toolBar->addAction(QIcon::fromTheme("document-print"), QStringLiteral("打印"));
@@ -56,7 +53,7 @@ CFileTypesReportView::CFileTypesReportView(QWidget* parent, CFileTypeStats& stat
   m_saveAction->setData(ID_TYPEREPORT_SAVE_CSV);
   m_showAllAction->setData(ID_TYPEREPORT_SHOW_ALL);
   m_showAllAction->setCheckable(true);
-  m_showAllAction->setChecked(m_showAll);
+  m_showAllAction->setChecked(m_showAll.Get());
   connect(m_printAction, &QAction::triggered, this, &CFileTypesReportView::OnPrint);
   connect(m_saveAction, &QAction::triggered, this, &CFileTypesReportView::OnSaveCsv);
   connect(m_showAllAction, &QAction::triggered, this, &CFileTypesReportView::OnShowAll);
@@ -129,7 +126,7 @@ void CFileTypesReportView::Populate() {
   rows.reserve(m_stats.GetCount());
   m_stats.MoveFirst();
   while (CFileTypeInfo* info = m_stats.GetNext()) rows.push_back(SFileTypeReportRow::FromInfo(*info));
-  m_model->SetShowAll(m_showAll);
+  m_model->SetShowAll(m_showAll.Get());
   m_model->SetRecords(std::move(rows));
   UpdateCommands();
 }
@@ -143,12 +140,11 @@ void CFileTypesReportView::UpdateCommands() {
   const bool hasRecords = m_model->RecordCount() > 0;
   m_printAction->setEnabled(hasRecords);
   m_saveAction->setEnabled(hasRecords);
-  m_showAllAction->setChecked(m_showAll);
+  m_showAllAction->setChecked(m_showAll.Get());
 }
 
 void CFileTypesReportView::OnShowAll() {
-  m_showAll = !m_showAll;
-  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kShowAllValue, m_showAll ? 1 : 0);
+  m_showAll.Set(!m_showAll.Get());
   Populate();
 }
 
@@ -201,7 +197,7 @@ void CFileTypesReportView::OnSaveCsv() {
                                                      QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"));
   if (path.trimmed().isEmpty()) return;
   try {
-    CFileTypeStatsCsv(m_stats).ExportFileTypeStatsCsv(path.toStdString(), !m_showAll);
+    CFileTypeStatsCsv(m_stats).ExportFileTypeStatsCsv(path.toStdString(), !m_showAll.Get());
   } catch (const CAppException& error) {
     ShowError(QString::fromStdString(error.FullText()));
   }
@@ -245,11 +241,11 @@ void CFileTypesReportView::SaveReportState() {
   out.setVersion(QDataStream::Qt_6_0);
   out << kStateMagic << kStateVersion << m_tree->header()->saveState() << qint32(m_model->SortColumn())
       << qint32(m_model->SortOrder());
-  m_registry.SetRegBinary(HKEY_CURRENT_USER, StateSubkey(), kStateEntry, bytes);
+  m_state.Set(bytes);
 }
 
 bool CFileTypesReportView::LoadReportState() {
-  const QByteArray bytes = m_registry.GetRegBinary(HKEY_CURRENT_USER, StateSubkey(), kStateEntry);
+  const QByteArray& bytes = m_state.Get();
   if (bytes.isEmpty()) return false;
   QDataStream in(bytes);
   in.setVersion(QDataStream::Qt_6_0);

@@ -8,7 +8,7 @@
 #include "engine/FileTypeStats.h"
 #include "engine/IHubReceiver.h"
 #include "filetypes/FileTypesReportModel.h"
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 class IResultsViewActions;
 class QAction;
@@ -51,7 +51,7 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
   /** The results view that the context menu acts on; null hides the menu. Not owned. */
   void SetResultsView(IResultsViewActions* results) { m_results = results; }
 
-  bool ShowAllFileTypes() const { return m_showAll; }
+  bool ShowAllFileTypes() const { return m_showAll.Get(); }
   /** Inverts show-all, writes it to the settings and populates. */
   void OnShowAll();
   /** Prints the shown rows as a table after the print dialog. */
@@ -90,7 +90,8 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
   void ShowError(const QString& text);
 
   CFileTypeStats& m_stats;
-  CWinRegistry m_registry;
+  CPreference<bool> m_showAll{kShowAllValue, false};
+  CPreference<QByteArray> m_state{kStateSection, kStateEntry, QByteArray()};
   IResultsViewActions* m_results = nullptr;
   QToolBar* m_toolBar;
   QTreeView* m_tree;
@@ -98,5 +99,4 @@ class CFileTypesReportView : public QWidget, public IHubReceiver {
   QAction* m_printAction;
   QAction* m_saveAction;
   QAction* m_showAllAction;
-  bool m_showAll = false;
 };

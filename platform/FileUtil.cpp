@@ -21,8 +21,6 @@ namespace {
 __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
 
-constexpr const char* kDisplayTypeValue = "FileSizeDisplayType";
-
 std::string ToDigits(Int128 value) {
   if (value == 0) return "0";
   const bool negative = value < 0;
@@ -78,15 +76,6 @@ std::atomic<bool> g_clusterSizeRead{false};
 
 }  // namespace
 
-CFileUtil& CFileUtil::GetInstance() {
-  static CFileUtil instance;
-  return instance;
-}
-
-CFileUtil::CFileUtil() { LoadFileSizeDisplayType(); }
-
-std::string CFileUtil::FormatSize(int64_t bytes) const { return FormatSizeAs(bytes, m_displayType.load()); }
-
 std::string CFileUtil::FormatSizeAs(int64_t bytes, int displayType) {
   switch (displayType) {
     case 1: return OneDecimal(bytes, 1073741824, " GB");
@@ -95,15 +84,6 @@ std::string CFileUtil::FormatSizeAs(int64_t bytes, int displayType) {
     case 4: return CNumberFormatter::GetInstance().Format(bytes) + " 字节";
     default: return AutomaticSize(bytes);
   }
-}
-
-void CFileUtil::SetFileSizeDisplayType(int16_t type) {
-  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDisplayTypeValue, type);
-  m_displayType.store(type);
-}
-
-void CFileUtil::LoadFileSizeDisplayType() {
-  m_displayType.store(static_cast<int16_t>(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDisplayTypeValue, 0)));
 }
 
 bool CFileUtil::FileExists(const std::string& path) {

@@ -1,12 +1,9 @@
 // Size texts, existence tests, program and per-user folders, dated names and the cluster size.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <string>
-
-#include "platform/WinRegistry.h"
 
 /** Shell folder ids that the program asks for. */
 enum Csidl : int {
@@ -20,20 +17,11 @@ enum Csidl : int {
   CSIDL_PROFILE = 0x28,
 };
 
-/** The process-wide file helper. Every operation is safe on any thread. */
+/** The file helpers. Every operation is safe on any thread. */
 class CFileUtil {
  public:
-  static CFileUtil& GetInstance();
-
-  /** The size text in the unit of FileSizeDisplayType (0 automatic, 1 GB, 2 MB, 3 KB, 4 bytes). */
-  std::string FormatSize(int64_t bytes) const;
-  /** The size text for an explicit display type; a type outside 0 to 4 is taken as 0. */
+  /** The size text for a display type (0 automatic, 1 GB, 2 MB, 3 KB, 4 bytes); a type outside 0 to 4 is taken as 0. */
   static std::string FormatSizeAs(int64_t bytes, int displayType);
-  /** Stores FileSizeDisplayType in the settings, then uses it. */
-  void SetFileSizeDisplayType(int16_t type);
-  /** Reads FileSizeDisplayType (default 0) from the settings. */
-  void LoadFileSizeDisplayType();
-  int16_t GetFileSizeDisplayType() const { return m_displayType.load(); }
 
   /** False only when the path or a folder on it does not exist; any other failure counts as existing. */
   static bool FileExists(const std::string& path);
@@ -61,11 +49,6 @@ class CFileUtil {
   static std::string GetFolderPart(const std::string& path);
   /** The last component of a path. */
   static std::string GetFileNamePart(const std::string& path);
-
- private:
-  CFileUtil();
-  CWinRegistry m_registry;
-  std::atomic<int16_t> m_displayType{0};
 };
 
 /** A file system root whose allocation unit is asked for. */

@@ -22,7 +22,8 @@ constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 inline constexpr const char* kAppRegKey = "Software\\Velquist Software\\Geminor";
 
 /**
- * Reads and writes single values. Every read answers the caller's default when the value is
+ * Reads and writes single values: the store under every preference of the program, which reaches it
+ * through CPreference and CPreferenceList only. Every read answers the caller's default when the value is
  * missing or unreadable; every write answers whether it reached the settings file.
  * The file is `$GEMINOR_CONFIG_DIR/Geminor.ini` when that variable is set, else
  * `$XDG_CONFIG_HOME/Velquist Software/Geminor.ini`.

@@ -4,10 +4,11 @@
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "reports/CsvField.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
-std::string SizeText(int64_t bytes) { return CFileUtil::GetInstance().FormatSize(bytes); }
+std::string SizeText(int64_t bytes) { return CSizeDisplaySettings::GetInstance().FormatSize(bytes); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "reports/CsvField.h"
 #include "reports/CsvReportExporter.h"
 #include "reports/ReportFile.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
@@ -45,11 +46,12 @@ void CFileTypeStatsCsv::ExportFileTypeStatsCsv(const std::string& path, bool onl
   std::string text(CCsvReportExporter::kByteOrderMark);
   AppendRow(text, {"文件类型", "扩展名", "文件", "文件大小", "重复", "重复大小", "重复 %"});
   m_stats.MoveFirst();
+  const CSizeDisplaySettings& sizes = CSizeDisplaySettings::GetInstance();
   while (CFileTypeInfo* info = m_stats.GetNext()) {
     if (onlyWithDuplicates && info->GetDupCount() == 0) continue;
     AppendRow(text, {info->GetTypeName(), info->GetExtension(), std::to_string(info->GetFileCount()),
-                     info->GetSizeText(), std::to_string(info->GetDupCount()), info->GetDupSizeText(),
-                     FormatShare(info->GetDupSizePercent())});
+                     sizes.FormatSize(info->GetTotalSize()), std::to_string(info->GetDupCount()),
+                     sizes.FormatSize(info->GetDupSize()), FormatShare(info->GetDupSizePercent())});
   }
 
   CReportFile file;

@@ -6,12 +6,13 @@
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "reports/HtmlText.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
 constexpr std::string_view kEol = CReportExporter::kLineEnd;
 
-std::string SizeText(int64_t bytes) { return CFileUtil::GetInstance().FormatSize(bytes); }
+std::string SizeText(int64_t bytes) { return CSizeDisplaySettings::GetInstance().FormatSize(bytes); }
 
 const char* HeadingCell(ReportColumn column) {
   switch (column) {

@@ -5,10 +5,10 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileTime.h"
-#include "platform/FileUtil.h"
 #include "platform/NumberFormatter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/HtmlText.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ std::string BuildSummaryHtml(const SummaryFigures& figures, bool forPrint) {
   html.append("<table border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"0\" width=\"95%\">");
   AppendFigure(html, "报告使用时间：", figures.elapsedText);
   AppendFigure(html, "重复文件：", Grouped(figures.duplicateCount));
-  AppendFigure(html, "使用空间：", CFileUtil::GetInstance().FormatSize(figures.duplicateSize));
+  AppendFigure(html, "使用空间：", CSizeDisplaySettings::GetInstance().FormatSize(figures.duplicateSize));
   AppendFigure(html, "已扫描文件：", Grouped(figures.fileCount));
   AppendFigure(html, "跳过文件：", Grouped(figures.filteredCount));
   AppendFigure(html, "已扫描文件夹：", Grouped(figures.folderCount));

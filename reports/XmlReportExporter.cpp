@@ -7,6 +7,7 @@
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "reports/XmlText.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void AppendCDataElement(std::string& out, const char* indent, const char* name, 
   out += kEol;
 }
 
-std::string SizeText(int64_t bytes) { return CFileUtil::GetInstance().FormatSize(bytes); }
+std::string SizeText(int64_t bytes) { return CSizeDisplaySettings::GetInstance().FormatSize(bytes); }
 
 // Appends one value line of a Duplicate element: the opening tag, the value (in CDATA sections when it
 // comes from outside the program, else as escaped text) and the closing tag with its line end.

@@ -17,13 +17,11 @@
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/NotifyHub.h"
-#include "platform/WinRegistry.h"
 #include "reports/DuplicateTypeStats.h"
 #include "ui/UserPrompts.h"
 
 namespace {
 
-constexpr const char* kLastImportPath = "LastImportPath";
 constexpr uint32_t kWorkerReadyMs = 5000;
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
@@ -41,7 +39,7 @@ CImportXMLDlg::CImportXMLDlg(QWidget* parent, std::unique_ptr<CXmlImportThread> 
   CNotifyHub::GetInstance().Subscribe(this, WM_IMPORT_DONE);
   SetImporting(false);
   StartWorker();
-  m_pathEdit->setText(Text(CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastImportPath, "")));
+  m_pathEdit->setText(Text(m_storedPath.Get()));
 }
 
 CImportXMLDlg::~CImportXMLDlg() {
@@ -212,8 +210,7 @@ void CImportXMLDlg::reject() {
 
 void CImportXMLDlg::done(int result) {
   const QString path = m_pathEdit->text().trimmed();
-  if (!path.isEmpty())
-    CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, kLastImportPath, path.toStdString());
+  if (!path.isEmpty()) m_storedPath.Set(path.toStdString());
   QDialog::done(result);
 }
 

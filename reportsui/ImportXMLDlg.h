@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/IHubReceiver.h"
+#include "platform/Preference.h"
 #include "reports/XmlImportThread.h"
 
 class QLineEdit;
@@ -88,4 +89,5 @@ class CImportXMLDlg : public QDialog, public IHubReceiver {
   QPushButton* m_cancelButton = nullptr;
   QPushButton* m_helpButton = nullptr;
   QPushButton* m_closeButton = nullptr;
+  CPreference<std::string> m_storedPath{"LastImportPath", std::string()};  ///< the report read last
 };

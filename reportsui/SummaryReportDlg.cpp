@@ -12,13 +12,10 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "platform/WinRegistry.h"
 #include "ui/PrinterSettings.h"
 
 namespace {
 
-const std::string kLayoutKey = std::string(kAppRegKey) + "\\SummaryReportDlg";
-constexpr const char* kGeometryValue = "Geometry";
 constexpr const char* kDocName = "Duplicate File Report";
 
 QString Html(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
@@ -59,12 +56,12 @@ CSummaryReportDlg::CSummaryReportDlg(QWidget* parent, FiguresFn figures)
   connect(m_doneButton, &QPushButton::clicked, this, &QDialog::accept);
 
   resize(560, 480);
-  restoreGeometry(CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, kLayoutKey, kGeometryValue));
+  restoreGeometry(m_geometry.Get());
   ShowPage();
 }
 
 CSummaryReportDlg::~CSummaryReportDlg() {
-  CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, kLayoutKey, kGeometryValue, saveGeometry());
+  m_geometry.Set(saveGeometry());
 }
 
 std::string CSummaryReportDlg::BuildHtml(bool forPrint) const { return BuildSummaryHtml(m_figures(), forPrint); }

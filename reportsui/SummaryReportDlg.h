@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Preference.h"
 #include "reports/SummaryReportHtml.h"
 
 class QPrinter;
@@ -49,4 +50,5 @@ class CSummaryReportDlg : public QDialog {
   QTextBrowser* m_browser = nullptr;
   QPushButton* m_printButton = nullptr;
   QPushButton* m_doneButton = nullptr;
+  CPreference<QByteArray> m_geometry{"SummaryReportDlg", "Geometry", QByteArray()};  ///< place and size
 };

@@ -6,9 +6,12 @@
 
 #include "engine/DupFileInfo.h"
 #include "engine/DupGroup.h"
+#include "platform/FileAttributes.h"
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "results/ResultColumns.h"
+#include "settings/FileAttribColors.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 template <typename T>
@@ -25,7 +28,8 @@ std::string Printf(const char* format, const std::string& value) {
 
 std::string LongForm(const char* format, const std::string& value, const CDupGroup* group) {
   const int count = group != nullptr ? static_cast<int>(group->GetFileCount()) : 1;
-  const std::string total = CFileUtil::GetInstance().FormatSize(group != nullptr ? group->GetTotalSize() : 0);
+  const std::string total =
+      CSizeDisplaySettings::GetInstance().FormatSize(group != nullptr ? group->GetTotalSize() : 0);
   const int length = std::snprintf(nullptr, 0, format, value.c_str(), count, total.c_str());
   std::string text(static_cast<size_t>(length), '\0');
   std::snprintf(text.data(), text.size() + 1, format, value.c_str(), count, total.c_str());
@@ -49,8 +53,8 @@ CDupFileRecord::CDupFileRecord(CDupFileInfo* file, uint32_t groupIndex, bool imp
 std::string CDupFileRecord::GetCaption(int column) const {
   switch (column) {
     case kColName: return m_file->GetName();
-    case kColSize: return CFileUtil::GetInstance().FormatSize(m_file->GetSize());
-    case kColAllocated: return CFileUtil::GetInstance().FormatSize(m_file->GetSizeOnDisk());
+    case kColSize: return CSizeDisplaySettings::GetInstance().FormatSize(m_file->GetSize());
+    case kColAllocated: return CSizeDisplaySettings::GetInstance().FormatSize(m_file->GetSizeOnDisk());
     case kColModified: return FormatFileTime(m_file->GetLastWriteTime(), true);
     case kColHash: return m_file->GetContentHash();
     case kColOwner: return m_file->GetOwner();
@@ -102,7 +106,10 @@ int CDupFileRecord::Compare(int column, const CDupFileRecord& a, const CDupFileR
 
 std::optional<COLORREF> CDupFileRecord::GetTextColor() const {
   if (IsImported()) return std::nullopt;
-  if ((m_color & kColorKnown) == 0) m_color = (m_file->GetAttributeColor() & 0xFFFFFFu) | kColorKnown;
+  if ((m_color & kColorKnown) == 0) {
+    const uint32_t attributes = GetFileAttributesOf(m_file->GetFullPath());
+    m_color = (CFileAttribColors::GetInstance().ColorOf(attributes) & 0xFFFFFFu) | kColorKnown;
+  }
   return m_color & 0xFFFFFFu;
 }
 

@@ -65,10 +65,10 @@ CDupResultMgrDlg::CDupResultMgrDlg(int mode, std::vector<CMarkedFile> files, QWi
     : QDialog(parent), m_mode(mode), m_files(std::move(files)) {
   setWindowTitle(QStringLiteral("重复结果管理器"));
   CreateControls();
-  m_moveTarget->setText(Text(m_registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, kMoveDestValue, "")));
-  m_zipTarget->setText(Text(m_registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, kZipDestValue, "")));
-  m_recycle->setChecked(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDelUseRecycleValue, 1) != 0);
-  m_zipDeleteOriginals->setChecked(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kZipDelOriginalsValue, 0) != 0);
+  m_moveTarget->setText(Text(m_storedMoveTarget.Get()));
+  m_zipTarget->setText(Text(m_storedZipTarget.Get()));
+  m_recycle->setChecked(m_storedRecycle.Get());
+  m_zipDeleteOriginals->setChecked(m_storedZipDeleteOriginals.Get());
   RefreshFileList();
   SetMode(mode);
 }
@@ -399,10 +399,9 @@ void CDupResultMgrDlg::ReportOutcome(const CMarkedFilesAction& action, size_t li
 }
 
 void CDupResultMgrDlg::done(int result) {
-  m_registry.SetRegString(HKEY_CURRENT_USER, kAppRegKey, kMoveDestValue,
-                          m_moveTarget->text().toStdString());
-  m_registry.SetRegString(HKEY_CURRENT_USER, kAppRegKey, kZipDestValue, m_zipTarget->text().toStdString());
-  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kZipDelOriginalsValue, m_zipDeleteOriginals->isChecked() ? 1 : 0);
-  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDelUseRecycleValue, m_recycle->isChecked() ? 1 : 0);
+  m_storedMoveTarget.Set(m_moveTarget->text().toStdString());
+  m_storedZipTarget.Set(m_zipTarget->text().toStdString());
+  m_storedZipDeleteOriginals.Set(m_zipDeleteOriginals->isChecked());
+  m_storedRecycle.Set(m_recycle->isChecked());
   QDialog::done(result);
 }

@@ -11,7 +11,7 @@
 #include "fileops/MarkedFilesAction.h"
 #include "fileops/ProtectionChecks.h"
 #include "fileops/ShellFileOp.h"
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 class CResultFileListModel;
 class QButtonGroup;
@@ -100,7 +100,11 @@ class CDupResultMgrDlg : public QDialog {
   int m_mode;
   std::vector<CMarkedFile> m_files;
   bool m_replaceExistingZip = false;
-  CWinRegistry m_registry;
+  // The targets and options kept in the settings, read when the dialog is made and written when it closes.
+  CPreference<std::string> m_storedMoveTarget{kMoveDestValue, std::string()};
+  CPreference<std::string> m_storedZipTarget{kZipDestValue, std::string()};
+  CPreference<bool> m_storedRecycle{kDelUseRecycleValue, true};
+  CPreference<bool> m_storedZipDeleteOriginals{kZipDelOriginalsValue, false};
   CResultFileListModel* m_model = nullptr;
   QTableView* m_list = nullptr;
   QLabel* m_total = nullptr;

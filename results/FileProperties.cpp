@@ -10,6 +10,7 @@
 #include "platform/PathParts.h"
 #include "platform/RegularFile.h"
 #include "results/OpensWithLookup.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
@@ -84,9 +85,11 @@ std::string CFileProperties::GetOpensWith() const {
   return program.empty() ? kUnknownProgram : program;
 }
 
-std::string CFileProperties::GetSizeText() const { return CFileUtil::GetInstance().FormatSize(m_size); }
+std::string CFileProperties::GetSizeText() const { return CSizeDisplaySettings::GetInstance().FormatSize(m_size); }
 
-std::string CFileProperties::GetSizeOnDiskText() const { return CFileUtil::GetInstance().FormatSize(m_sizeOnDisk); }
+std::string CFileProperties::GetSizeOnDiskText() const {
+  return CSizeDisplaySettings::GetInstance().FormatSize(m_sizeOnDisk);
+}
 
 std::string CFileProperties::GetCreatedText() const { return FormatFileTime(m_created, true); }
 

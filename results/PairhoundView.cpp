@@ -20,19 +20,17 @@
 #include "engine/GeneralSettings.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
-#include "platform/FileUtil.h"
 #include "results/FieldChooser.h"
 #include "results/ResultColumns.h"
 #include "results/SessionComboHistory.h"
 #include "results/ResultViewCommands.h"
 #include "results/WaitCursor.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 constexpr quint32 kStateMagic = 0x474D5253;  // "GMRS"
 constexpr qint32 kStateVersion = 1;
 constexpr int kHeadingButtonWidth = 20;
-
-std::string StateSubkey() { return std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection; }
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
@@ -74,10 +72,8 @@ QIcon CheckBoxPicture(const QWidget* widget) {
 
 CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
     : QTreeView(parent), m_list(list != nullptr ? list : &CDupList::GetInstance()), m_model(new CResultsModel(this)) {
-  m_groupBySortedCol = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "GroupBySortedCol", 1) != 0;
-  m_autoColumnSizing = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "AutoColumnSizing", 1) != 0;
-  m_paint.SetShadeGroupHeadings(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ShadeGroupHeadings", 0) != 0);
-  m_paint.SetGridStyle(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 4));
+  m_paint.SetShadeGroupHeadings(m_shadeGroupHeadings.Get());
+  m_paint.SetGridStyle(m_gridStyle.Get());
   m_paint.RefreshMetrics(font(), palette());
 
   m_model->SetBoldFont(m_paint.BoldTextFont());
@@ -202,7 +198,7 @@ void CPairhoundView::SortByColumn(int column, Qt::SortOrder order) {
 }
 
 void CPairhoundView::SortByHeaderMenu(int column, Qt::SortOrder order) {
-  if (!m_groupBySortedCol) {
+  if (!m_groupBySortedCol.Get()) {
     SortByColumn(column, order);
     return;
   }
@@ -212,9 +208,8 @@ void CPairhoundView::SortByHeaderMenu(int column, Qt::SortOrder order) {
 }
 
 void CPairhoundView::SetGroupBySortedCol(bool on) {
-  if (m_groupBySortedCol == on) return;
-  m_groupBySortedCol = on;
-  WriteOption("GroupBySortedCol", on ? 1 : 0);
+  if (m_groupBySortedCol.Get() == on) return;
+  m_groupBySortedCol.Set(on);
   if (!on) return;
   m_model->SetGroupColumn(m_model->SortColumn());
   m_model->SetGroupOrder(m_model->SortOrder());
@@ -223,29 +218,28 @@ void CPairhoundView::SetGroupBySortedCol(bool on) {
 }
 
 void CPairhoundView::SetAutoColumnSizing(bool on) {
-  m_autoColumnSizing = on;
-  WriteOption("AutoColumnSizing", on ? 1 : 0);
+  m_autoColumnSizing.Set(on);
   ApplyAutoColumnSizing();
 }
 
 void CPairhoundView::SetShadeGroupHeadings(bool on) {
   m_paint.SetShadeGroupHeadings(on);
-  WriteOption("ShadeGroupHeadings", on ? 1 : 0);
+  m_shadeGroupHeadings.Set(on);
   viewport()->update();
 }
 
 void CPairhoundView::SetReportGridStyle(int style) {
   m_paint.SetGridStyle(style);
-  WriteOption("ReportGridStyle", m_paint.GridStyle());
+  m_gridStyle.Set(m_paint.GridStyle());
   viewport()->update();
 }
 
 void CPairhoundView::SetFileSizeDisplayType(int type) {
-  CFileUtil::GetInstance().SetFileSizeDisplayType(static_cast<int16_t>(type));
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(type);
   m_model->RefreshTexts();
 }
 
-int CPairhoundView::FileSizeDisplayType() const { return CFileUtil::GetInstance().GetFileSizeDisplayType(); }
+int CPairhoundView::FileSizeDisplayType() const { return CSizeDisplaySettings::GetInstance().FileSizeDisplayType(); }
 
 void CPairhoundView::SetColumnVisible(int column, bool visible) {
   if (column < 0 || column >= kResultColumnCount || IsColumnVisible(column) == visible) return;
@@ -262,11 +256,11 @@ void CPairhoundView::SaveReportState() {
   out.setVersion(QDataStream::Qt_6_0);
   out << kStateMagic << kStateVersion << header()->saveState() << qint32(m_model->GroupColumn())
       << qint32(m_model->GroupOrder()) << qint32(m_model->SortColumn()) << qint32(m_model->SortOrder());
-  m_registry.SetRegBinary(HKEY_CURRENT_USER, StateSubkey(), kStateEntry, bytes);
+  m_state.Set(bytes);
 }
 
 bool CPairhoundView::LoadReportState() {
-  const QByteArray bytes = m_registry.GetRegBinary(HKEY_CURRENT_USER, StateSubkey(), kStateEntry);
+  const QByteArray& bytes = m_state.Get();
   if (bytes.isEmpty()) return false;
   QDataStream in(bytes);
   in.setVersion(QDataStream::Qt_6_0);
@@ -328,7 +322,7 @@ void CPairhoundView::OnHeaderClicked(int column) {
     UpdateSortIndicator();
     return;
   }
-  if (m_groupBySortedCol) {
+  if (m_groupBySortedCol.Get()) {
     const bool same = m_model->GroupColumn() == column;
     m_model->SetGroupColumn(column);
     m_model->SetGroupOrder(same && m_model->GroupOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
@@ -342,7 +336,7 @@ void CPairhoundView::OnHeaderClicked(int column) {
 }
 
 void CPairhoundView::UpdateSortIndicator() {
-  const bool byGroup = m_groupBySortedCol || m_model->SortColumn() < 0;
+  const bool byGroup = m_groupBySortedCol.Get() || m_model->SortColumn() < 0;
   const int column = byGroup ? m_model->GroupColumn() : m_model->SortColumn();
   const Qt::SortOrder order = byGroup ? m_model->GroupOrder() : m_model->SortOrder();
   header()->setSortIndicator(column, order);
@@ -432,7 +426,7 @@ void CPairhoundView::FitColumnsToContents() {
 }
 
 void CPairhoundView::ApplyAutoColumnSizing() {
-  if (!m_autoColumnSizing || m_sizingColumns) return;
+  if (!m_autoColumnSizing.Get() || m_sizingColumns) return;
   const int available = viewport()->width();
   int fixed = 0, sizable = 0;
   for (int c = 0; c < kResultColumnCount; ++c) {
@@ -452,8 +446,4 @@ void CPairhoundView::ApplyAutoColumnSizing() {
   }
   if (last >= 0 && given != room) setColumnWidth(last, std::max(header()->minimumSectionSize(), columnWidth(last) + room - given));
   m_sizingColumns = false;
-}
-
-void CPairhoundView::WriteOption(const char* name, int32_t value) const {
-  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, value);
 }

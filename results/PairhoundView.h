@@ -9,7 +9,7 @@
 
 #include "engine/IHubReceiver.h"
 #include "fileops/MarkedFile.h"
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 #include "results/DupReportPaintManager.h"
 #include "results/FileIconCache.h"
 #include "results/ResultsModel.h"
@@ -79,10 +79,10 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   /** The header menu's ascending or descending: in grouped mode the column becomes the grouping column, as a click does. */
   void SortByHeaderMenu(int column, Qt::SortOrder order);
 
-  bool GroupBySortedCol() const { return m_groupBySortedCol; }
+  bool GroupBySortedCol() const { return m_groupBySortedCol.Get(); }
   /** Grouped mode: a header click groups by that column. Switching it on moves the sort column into the grouping. */
   void SetGroupBySortedCol(bool on);
-  bool AutoColumnSizing() const { return m_autoColumnSizing; }
+  bool AutoColumnSizing() const { return m_autoColumnSizing.Get(); }
   /** Fits the sizable columns to the view width. */
   void SetAutoColumnSizing(bool on);
   bool ShadeGroupHeadings() const { return m_paint.ShadeGroupHeadings(); }
@@ -232,7 +232,6 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void FitColumnsToContents();
   void UpdateSortIndicator();
   void CreateColumns();
-  void WriteOption(const char* name, int32_t value) const;
   void SetFilterText(const QString& text);
   void ApplyTextFilter();
   void RefreshAfterMarks();
@@ -247,10 +246,13 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   CResultsModel* m_model;
   CDupReportPaintManager m_paint;
   CFileIconCache m_icons;
-  CWinRegistry m_registry;
   QString m_textFilter;
-  bool m_groupBySortedCol = true;
-  bool m_autoColumnSizing = true;
+  // The view options and the saved layout, read when the view is made; each change writes through.
+  CPreference<bool> m_groupBySortedCol{"GroupBySortedCol", true};
+  CPreference<bool> m_autoColumnSizing{"AutoColumnSizing", true};
+  CPreference<bool> m_shadeGroupHeadings{"ShadeGroupHeadings", false};
+  CPreference<int32_t> m_gridStyle{"ReportGridStyle", 4};
+  CPreference<QByteArray> m_state{kStateSection, kStateEntry, QByteArray()};
   bool m_imported = false;
   bool m_sizingColumns = false;
   bool m_columnsFitted = false;  // the columns were sized to the first results, or a saved layout gave them

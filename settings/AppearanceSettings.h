@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "settings/SettingsStore.h"
+#include "platform/Preference.h"
 
 /** Process-wide appearance preferences; read once, written through by each setter. */
 class CAppearanceSettings {
@@ -15,22 +15,21 @@ class CAppearanceSettings {
   void Load();
 
   /** The stored switches (nonzero: on). */
-  int32_t ReportShowMarkedBold() const { return m_reportShowMarkedBold; }
-  int32_t PanelsShowIcons() const { return m_panelsShowIcons; }
-  int32_t PanelsInvertGradient() const { return m_panelsInvertGradient; }
-  int32_t PanelsBoldSelected() const { return m_panelsBoldSelected; }
+  int32_t ReportShowMarkedBold() const { return m_reportShowMarkedBold.Get(); }
+  int32_t PanelsShowIcons() const { return m_panelsShowIcons.Get(); }
+  int32_t PanelsInvertGradient() const { return m_panelsInvertGradient.Get(); }
+  int32_t PanelsBoldSelected() const { return m_panelsBoldSelected.Get(); }
 
   /** Each setter stores the field and writes the value through at once. */
-  void SetReportShowMarkedBold(int32_t value);
-  void SetPanelsShowIcons(int32_t value);
-  void SetPanelsInvertGradient(int32_t value);
-  void SetPanelsBoldSelected(int32_t value);
+  void SetReportShowMarkedBold(int32_t value) { m_reportShowMarkedBold.Set(value); }
+  void SetPanelsShowIcons(int32_t value) { m_panelsShowIcons.Set(value); }
+  void SetPanelsInvertGradient(int32_t value) { m_panelsInvertGradient.Set(value); }
+  void SetPanelsBoldSelected(int32_t value) { m_panelsBoldSelected.Set(value); }
 
  private:
-  CAppearanceSettings() { Load(); }
-  CSettingsStore m_store;
-  int32_t m_reportShowMarkedBold = 1;
-  int32_t m_panelsShowIcons = 1;
-  int32_t m_panelsInvertGradient = 0;
-  int32_t m_panelsBoldSelected = 0;
+  CAppearanceSettings() = default;
+  CPreference<int32_t> m_reportShowMarkedBold{"ReportShowMarkedBold", 1};
+  CPreference<int32_t> m_panelsShowIcons{"PanelsShowIcons", 1};
+  CPreference<int32_t> m_panelsInvertGradient{"PanelsInvertGradient", 0};
+  CPreference<int32_t> m_panelsBoldSelected{"PanelsBoldSelected", 0};
 };

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "settings/SettingsStore.h"
+#include "platform/Preference.h"
 
 /** Process-wide chart preferences; read once, written through by each setter. */
 class CFileTypesGraphSettings {
@@ -15,23 +15,22 @@ class CFileTypesGraphSettings {
   void Load();
 
   /** The stored switches (nonzero: on). */
-  int32_t ShowFileTypesStackedGraphs() const { return m_showStacked; }
-  int32_t ShowFileTypesGraphMarks() const { return m_showMarks; }
-  int32_t Show3DFileTypesGraphs() const { return m_show3D; }
+  int32_t ShowFileTypesStackedGraphs() const { return m_showStacked.Get(); }
+  int32_t ShowFileTypesGraphMarks() const { return m_showMarks.Get(); }
+  int32_t Show3DFileTypesGraphs() const { return m_show3D.Get(); }
   /** How many file types the charts show, as stored (the preferences page keeps it to 0-999). */
-  int32_t FileTypesGraphsTopN() const { return m_topN; }
+  int32_t FileTypesGraphsTopN() const { return m_topN.Get(); }
 
   /** Each setter stores the field and writes the value through at once. */
-  void SetShowFileTypesStackedGraphs(int32_t value);
-  void SetShowFileTypesGraphMarks(int32_t value);
-  void SetShow3DFileTypesGraphs(int32_t value);
-  void SetFileTypesGraphsTopN(int32_t value);
+  void SetShowFileTypesStackedGraphs(int32_t value) { m_showStacked.Set(value); }
+  void SetShowFileTypesGraphMarks(int32_t value) { m_showMarks.Set(value); }
+  void SetShow3DFileTypesGraphs(int32_t value) { m_show3D.Set(value); }
+  void SetFileTypesGraphsTopN(int32_t value) { m_topN.Set(value); }
 
  private:
-  CFileTypesGraphSettings() { Load(); }
-  CSettingsStore m_store;
-  int32_t m_showStacked = 0;
-  int32_t m_showMarks = 0;
-  int32_t m_show3D = 1;
-  int32_t m_topN = 10;
+  CFileTypesGraphSettings() = default;
+  CPreference<int32_t> m_showStacked{"ShowFileTypesStackedGraphs", 0};
+  CPreference<int32_t> m_showMarks{"ShowFileTypesGraphMarks", 0};
+  CPreference<int32_t> m_show3D{"Show3DFileTypesGraphs", 1};
+  CPreference<int32_t> m_topN{"FileTypesGraphsTopN", 10};
 };

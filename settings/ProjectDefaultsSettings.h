@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/ProjectDefaults.h"
-#include "settings/SettingsStore.h"
+#include "platform/Preference.h"
 
 /** Process-wide new-project preferences; read once, written through by each setter. */
 class CProjectDefaultsSettings {
@@ -16,29 +16,35 @@ class CProjectDefaultsSettings {
   void Load();
 
   /** The switches as the project settings take them (CProjectSettings::AddDefault*Paths). */
-  const CProjectDefaults& Defaults() const { return m_values; }
+  CProjectDefaults Defaults() const;
   /** The stored switches (nonzero: on), named after their stored values. */
-  int32_t ProjDefaultAddFixedDrives() const { return m_values.AddFixedDrives; }
-  int32_t ProjDefaultAddRemoteDrives() const { return m_values.AddRemoteDrives; }
-  int32_t ProjDefaultAddRemovableDrives() const { return m_values.AddRemovableDrives; }
-  int32_t ProjDefaultExcludeWinDir() const { return m_values.ExcludeWinDir; }
-  int32_t ProjDefaultExcludeProgFilesDir() const { return m_values.ExcludeProgFilesDir; }
-  int32_t ProjDefaultExcludeWinSysDir() const { return m_values.ExcludeWinSysDir; }
-  int32_t ProjDefaultExcludeTempInetDir() const { return m_values.ExcludeTempInetDir; }
+  int32_t ProjDefaultAddFixedDrives() const { return m_addFixedDrives.Get(); }
+  int32_t ProjDefaultAddRemoteDrives() const { return m_addRemoteDrives.Get(); }
+  int32_t ProjDefaultAddRemovableDrives() const { return m_addRemovableDrives.Get(); }
+  int32_t ProjDefaultExcludeWinDir() const { return m_excludeWinDir.Get(); }
+  int32_t ProjDefaultExcludeProgFilesDir() const { return m_excludeProgFilesDir.Get(); }
+  int32_t ProjDefaultExcludeWinSysDir() const { return m_excludeWinSysDir.Get(); }
+  int32_t ProjDefaultExcludeTempInetDir() const { return m_excludeTempInetDir.Get(); }
 
   /** Each setter stores the field and writes the value through at once. */
-  void SetAddFixedDrives(int32_t value);
-  void SetAddRemoteDrives(int32_t value);
-  void SetAddRemovableDrives(int32_t value);
-  void SetExcludeWinDir(int32_t value);
-  void SetExcludeProgFilesDir(int32_t value);
-  void SetExcludeWinSysDir(int32_t value);
-  void SetExcludeTempInetDir(int32_t value);
+  void SetAddFixedDrives(int32_t value) { m_addFixedDrives.Set(value); }
+  void SetAddRemoteDrives(int32_t value) { m_addRemoteDrives.Set(value); }
+  void SetAddRemovableDrives(int32_t value) { m_addRemovableDrives.Set(value); }
+  void SetExcludeWinDir(int32_t value) { m_excludeWinDir.Set(value); }
+  void SetExcludeProgFilesDir(int32_t value) { m_excludeProgFilesDir.Set(value); }
+  void SetExcludeWinSysDir(int32_t value) { m_excludeWinSysDir.Set(value); }
+  void SetExcludeTempInetDir(int32_t value) { m_excludeTempInetDir.Set(value); }
 
  private:
-  CProjectDefaultsSettings() { Load(); }
-  void Store(int32_t CProjectDefaults::*field, const char* name, int32_t value);
+  CProjectDefaultsSettings() = default;
 
-  CSettingsStore m_store;
-  CProjectDefaults m_values;
+  // A new project's switches when nothing is stored are those of CProjectDefaults.
+  static constexpr CProjectDefaults kBuiltIn{};
+  CPreference<int32_t> m_addFixedDrives{"ProjDefaultAddFixedDrives", kBuiltIn.AddFixedDrives};
+  CPreference<int32_t> m_addRemoteDrives{"ProjDefaultAddRemoteDrives", kBuiltIn.AddRemoteDrives};
+  CPreference<int32_t> m_addRemovableDrives{"ProjDefaultAddRemovableDrives", kBuiltIn.AddRemovableDrives};
+  CPreference<int32_t> m_excludeWinDir{"ProjDefaultExcludeWinDir", kBuiltIn.ExcludeWinDir};
+  CPreference<int32_t> m_excludeProgFilesDir{"ProjDefaultExcludeProgFilesDir", kBuiltIn.ExcludeProgFilesDir};
+  CPreference<int32_t> m_excludeWinSysDir{"ProjDefaultExcludeWinSysDir", kBuiltIn.ExcludeWinSysDir};
+  CPreference<int32_t> m_excludeTempInetDir{"ProjDefaultExcludeTempInetDir", kBuiltIn.ExcludeTempInetDir};
 };

@@ -17,29 +17,13 @@ CProtectionSettings& CProtectionSettings::GetInstance() {
 }
 
 CProtectionSettings::CProtectionSettings() {
-  Load();
   ReadMasks();
+  Track();
 }
 
 void CProtectionSettings::Load() {
-  m_warnFileDeletion = m_store.ReadInt("WarnFileDeletion", 1);
-  m_warnMoveDeleteReadonlyFiles = m_store.ReadInt("WarnMoveDeleteReadonlyFiles", 1);
-  m_warnMoveDeleteProgSystemFiles = m_store.ReadInt("WarnMoveDeleteProgSystemFiles", 1);
-}
-
-void CProtectionSettings::SetWarnFileDeletion(int32_t value) {
-  m_warnFileDeletion = value;
-  m_store.WriteInt("WarnFileDeletion", value);
-}
-
-void CProtectionSettings::SetWarnMoveDeleteProgSystemFiles(int32_t value) {
-  m_warnMoveDeleteProgSystemFiles = value;
-  m_store.WriteInt("WarnMoveDeleteProgSystemFiles", value);
-}
-
-void CProtectionSettings::SetWarnMoveDeleteReadonlyFiles(int32_t value) {
-  m_warnMoveDeleteReadonlyFiles = value;
-  m_store.WriteInt("WarnMoveDeleteReadonlyFiles", value);
+  for (auto* value : {&m_warnFileDeletion, &m_warnMoveDeleteReadonlyFiles, &m_warnMoveDeleteProgSystemFiles})
+    value->Reload();
 }
 
 bool CProtectionSettings::MatchesAnyMask(std::string_view fileName) const {

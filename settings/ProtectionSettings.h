@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/SettingsStore.h"
+#include "platform/Preference.h"
+#include "platform/SettingsCache.h"
 
 /**
  * Process-wide protection preferences: three warning switches in the settings, read once and
  * written through by each setter, and the list of protected file-name masks kept in protect.ini
  * in the per-user data folder (section ProtectFilenameMasks, keys "Mask%d").
  */
-class CProtectionSettings {
+class CProtectionSettings : private CSettingsCache {
  public:
   /** The process-wide instance, built and loaded on first use. */
   static CProtectionSettings& GetInstance();
@@ -22,14 +23,14 @@ class CProtectionSettings {
   void Load();
 
   /** The warning switches (nonzero: warn). */
-  int32_t WarnFileDeletion() const { return m_warnFileDeletion; }
-  int32_t WarnMoveDeleteProgSystemFiles() const { return m_warnMoveDeleteProgSystemFiles; }
-  int32_t WarnMoveDeleteReadonlyFiles() const { return m_warnMoveDeleteReadonlyFiles; }
+  int32_t WarnFileDeletion() const { return m_warnFileDeletion.Get(); }
+  int32_t WarnMoveDeleteProgSystemFiles() const { return m_warnMoveDeleteProgSystemFiles.Get(); }
+  int32_t WarnMoveDeleteReadonlyFiles() const { return m_warnMoveDeleteReadonlyFiles.Get(); }
 
   /** Each setter stores the field and writes the value through at once. */
-  void SetWarnFileDeletion(int32_t value);
-  void SetWarnMoveDeleteProgSystemFiles(int32_t value);
-  void SetWarnMoveDeleteReadonlyFiles(int32_t value);
+  void SetWarnFileDeletion(int32_t value) { m_warnFileDeletion.Set(value); }
+  void SetWarnMoveDeleteProgSystemFiles(int32_t value) { m_warnMoveDeleteProgSystemFiles.Set(value); }
+  void SetWarnMoveDeleteReadonlyFiles(int32_t value) { m_warnMoveDeleteReadonlyFiles.Set(value); }
 
   /** The protected masks in list order (empty entries may occur; they protect nothing). */
   const std::vector<std::string>& Masks() const { return m_masks; }
@@ -51,11 +52,13 @@ class CProtectionSettings {
 
  private:
   CProtectionSettings();
+  ~CProtectionSettings() { Untrack(); }
+  /** Reads the masks again from where the data folder is now (the switches reload themselves). */
+  void Reload() override { ReadMasks(); }
 
-  int32_t m_warnFileDeletion = 1;
-  int32_t m_warnMoveDeleteProgSystemFiles = 1;
-  int32_t m_warnMoveDeleteReadonlyFiles = 1;
+  CPreference<int32_t> m_warnFileDeletion{"WarnFileDeletion", 1};
+  CPreference<int32_t> m_warnMoveDeleteReadonlyFiles{"WarnMoveDeleteReadonlyFiles", 1};
+  CPreference<int32_t> m_warnMoveDeleteProgSystemFiles{"WarnMoveDeleteProgSystemFiles", 1};
   std::vector<std::string> m_masks;
   std::string m_lastError;
-  CSettingsStore m_store;
 };

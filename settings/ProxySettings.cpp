@@ -19,26 +19,11 @@ CProxySettings& CProxySettings::GetInstance() {
 }
 
 void CProxySettings::Load() {
-  m_useProxy = m_store.ReadInt("UseProxy", 0);
-  m_proxyPort = m_store.ReadInt("ProxyPort", 80);
-  m_proxyAddress = m_store.ReadString("ProxyAddress", "");
+  m_useProxy.Reload();
+  m_proxyPort.Reload();
+  m_proxyAddress.Reload();
 }
 
-std::string CProxySettings::GetProxyPortText() const { return std::to_string(m_proxyPort); }
-
-void CProxySettings::SetUseProxy(int32_t value) {
-  m_useProxy = value;
-  m_store.WriteInt("UseProxy", value);
-}
-
-void CProxySettings::SetProxyAddress(const std::string& value) {
-  m_proxyAddress = value;
-  m_store.WriteString("ProxyAddress", value);
-}
-
-void CProxySettings::SetProxyPort(int32_t value) {
-  m_proxyPort = value;
-  m_store.WriteInt("ProxyPort", value);
-}
+std::string CProxySettings::GetProxyPortText() const { return std::to_string(ProxyPort()); }
 
 void CProxySettings::SetProxyPortText(const std::string& text) { SetProxyPort(AtoiClamped(text)); }

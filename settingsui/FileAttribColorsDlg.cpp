@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/FileAttribColors.h"
+#include "settings/FileAttribColors.h"
 #include "settingsui/ColorPickerButton.h"
 #include "ui/UserPrompts.h"
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "platform/WinRegistry.h"
+#include "platform/Preference.h"
 
 CNoticeDlg::CNoticeDlg(const SNotice& notice, QWidget* parent)
     : QDialog(parent),
@@ -33,11 +33,11 @@ CNoticeDlg::CNoticeDlg(const SNotice& notice, QWidget* parent)
 }
 
 bool CNoticeDlg::IsSuppressed(const SNotice& notice) {
-  return CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, notice.settingsValue, 0) != 0;
+  return CPreference<bool>(notice.settingsValue, false).Get();
 }
 
 void CNoticeDlg::done(int result) {
-  CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, m_settingsValue, m_dontShow->isChecked() ? 1 : 0);
+  CPreference<bool>(m_settingsValue, false).Set(m_dontShow->isChecked());
   QDialog::done(result);
 }
 

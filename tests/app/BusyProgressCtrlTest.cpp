@@ -1,27 +1,13 @@
 // Busy progress control: block layout, stepping styles, painting and the GUI-thread timer.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
-#include <functional>
 
 #include "app/BusyProgressCtrl.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/TestNames.h"
 
 namespace {
-
-// Runs the event loop until `done` answers true or `limitMs` has passed; answers `done()`.
-bool RunEventsUntil(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) {
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
 
 QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -108,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"start above the row comes back", 1, 1, 15, {9, 8, 7}},
         StepCase{"start below the row comes back", 1, 1, -5, {1, 2}},
         StepCase{"bar bounces at its length", 1, 2, 48, {49, 48, 47}},
-        StepCase{"bar forward wraps", 2, 2, 48, {49, 0, 1}}));
+        StepCase{"bar forward wraps", 2, 2, 48, {49, 0, 1}}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return TestName(info.param.label); });
 
 TEST(BusyProgressStep, BackwardBarStartsAtItsEnd) {
   CBusyProgressCtrl ctrl(10, 0);
@@ -149,15 +136,15 @@ TEST(BusyProgressTimer, AdvancesOnTicksAndStops) {
   ctrl.Start();
   ctrl.Start();
   EXPECT_TRUE(ctrl.IsRunning());
-  EXPECT_TRUE(RunEventsUntil([&] { return ctrl.GetPos() >= 3; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return ctrl.GetPos() >= 3; }));
   ctrl.Stop();
   EXPECT_FALSE(ctrl.IsRunning());
   const int stopped = ctrl.GetPos();
-  RunEventsUntil([] { return false; }, 50);
+  PumpFor(50);
   EXPECT_EQ(ctrl.GetPos(), stopped);
   ctrl.Stop();
   ctrl.Start();
-  EXPECT_TRUE(RunEventsUntil([&] { return ctrl.GetPos() != stopped; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return ctrl.GetPos() != stopped; }));
 }
 
 TEST(BusyProgressTimer, RangeModeDoesNotAnimate) {
@@ -173,9 +160,9 @@ TEST(BusyProgressTimer, DestroyedWhileRunning) {
   auto* ctrl = new CBusyProgressCtrl(10, 0);
   ctrl->SetInterval(1);
   ctrl->Start();
-  RunEventsUntil([&] { return ctrl->GetPos() > 0; }, 10000);
+  PumpUntil([&] { return ctrl->GetPos() > 0; });
   delete ctrl;
-  RunEventsUntil([] { return false; }, 20);
+  PumpFor(20);
   SUCCEED();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CommandRules.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -51,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{ID_FILE_MRU_FILE1 + 5, State(false, 0, false, 0, 0), true},
                       RuleCase{ID_TOOLS_FILE_HASH, State(true, 0, false, 0, 0), true},
                       RuleCase{ID_GLOBAL_SETTINGS, State(true, 0, false, 0, 0), true},
-                      RuleCase{ID_HELP_CONTENTS, State(true, 0, false, 0, 0), true}));
+                      RuleCase{ID_HELP_CONTENTS, State(true, 0, false, 0, 0), true}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) {
+      const CommandState& s = info.param.state;
+      return "command" + std::to_string(info.param.id) + (s.scanning ? "_scanning" : "") + "_paths" +
+             std::to_string(s.scanPathCount) + (s.modified ? "_modified" : "") + "_groups" +
+             std::to_string(s.groupCount) + "_events" + std::to_string(s.logEntries);
+    });
 
 TEST(CommandRule, ProjectCommandsWaitForTheScan) {
   for (int id : {ID_FILE_NEW_WIZARD, ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_PROJECT_SETTINGS,

@@ -35,7 +35,7 @@
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/update/LoopbackServer.h"
 #include "update/UpdateCheckDlg.h"
 

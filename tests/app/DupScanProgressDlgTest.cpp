@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,23 +19,13 @@
 #include "engine/HubMessage.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using Phase = CDupScanProgressDlg::EScanPhase;
 using Dlg = CDupScanProgressDlg;
-
-/** Runs the GUI thread's events for a while, so that every queued notice is handled. */
-void PumpFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-}
 
 class ScanProgressDlgTest : public ::testing::Test {
  protected:

@@ -1,30 +1,36 @@
-// The feedback dialog: each link shows its address and hands a mailto URL to the mail program.
+// The feedback dialog: each link shows an address, and clicking it hands the mail program a letter to that address.
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <vector>
 
 #include "app/FeedbackDlg.h"
 
-TEST(FeedbackDlgTest, LinksOpenMailToTheirAddress) {
+TEST(FeedbackDlgTest, ClickingALinkWritesToTheAddressItShows) {
   CFeedbackDlg dialog;
-  std::vector<QString> opened;
+  std::vector<QUrl> opened;
   dialog.SetUrlOpener([&opened](const QUrl& url) {
-    opened.push_back(url.toString());
+    opened.push_back(url);
     return true;
   });
-  const std::pair<int, const char*> links[] = {{CFeedbackDlg::IDC_LINK_FEEDBACK, CFeedbackDlg::kFeedbackAddress},
-                                               {CFeedbackDlg::IDC_LINK_ERROR_REPORT, CFeedbackDlg::kErrorReportAddress}};
-  for (const auto& [id, address] : links) {
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  for (const int id : {CFeedbackDlg::IDC_LINK_FEEDBACK, CFeedbackDlg::IDC_LINK_ERROR_REPORT}) {
     auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(id));
     ASSERT_NE(label, nullptr);
-    const QString expected = QString("mailto:") + address;
-    EXPECT_TRUE(label->text().contains(QString("href=\"%1\"").arg(expected))) << address;
-    EXPECT_TRUE(label->text().contains(QString(">%1<").arg(address))) << address;
-    emit label->linkActivated(expected);
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back(), expected);
+    QTextDocument shown;
+    shown.setHtml(label->text());
+    const QString address = shown.toPlainText();
+    EXPECT_TRUE(address.contains('@')) << address.toStdString();
+    const size_t before = opened.size();
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
+    ASSERT_EQ(opened.size(), before + 1) << address.toStdString();
+    EXPECT_EQ(opened.back().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.back().path(), address);
   }
-  EXPECT_EQ(opened.size(), 2u);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_NE(opened[0], opened[1]) << "feedback and error reports go to addresses of their own";
 }

@@ -48,6 +48,7 @@
 #include "app/PaneAppearance.h"
 #include "app/PaneFoldersArray.h"
 #include "app/ResetDocTemplate.h"
+#include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -69,7 +70,7 @@
 #include "settingsui/WizardPropPagePaths.h"
 #include "settingsui/WizardPropSheet.h"
 #include "tests/app/FrameTestSupport.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 #include "ui/PrinterSettings.h"
 
@@ -78,7 +79,6 @@ namespace {
 class FrameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ForgetSavedState();
     CDupList::GetInstance().Reset();
     CScanErrorLog::GetInstance().Clear();
     ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
@@ -86,18 +86,8 @@ class FrameWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CAppearanceSettings& appearance = CAppearanceSettings::GetInstance();
-    appearance.SetPanelsShowIcons(1);
-    appearance.SetPanelsInvertGradient(0);
-    appearance.SetPanelsBoldSelected(0);
     PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
     m_template.reset();
-    ForgetSavedState();  // the frame saves its layout and histories as it goes
-  }
-
-  static void ForgetSavedState() {
-    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ComboHistory", "ReportControl"})
-      CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
   }
 
   void MakeFrame() {
@@ -222,6 +212,24 @@ void RunDialog(QAction* trigger, const std::function<void(Dialog&)>& change) {
 
 void RunPreferences(QAction* trigger, const std::function<void(CSettingsGlobalDlg&)>& change) {
   RunDialog<CSettingsGlobalDlg>(trigger, change);
+}
+
+TEST_F(FrameWindowTest, OnAFirstStartTheSplashShowsAndThePaneTabsCarryIconsInThePlainStyle) {
+  Frame().ShowSplash();
+  CSplashScreenEx* splash = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* shown = qobject_cast<CSplashScreenEx*>(widget); shown != nullptr && shown->isVisible()) splash = shown;
+  ASSERT_NE(splash, nullptr);
+  splash->Hide();
+
+  ShowActive();
+  QCoreApplication::processEvents();
+  const std::vector<QTabBar*> bars = PaneTabBars(Frame());
+  ASSERT_EQ(bars.size(), 2u);
+  for (QTabBar* bar : bars) {
+    for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
+    EXPECT_EQ(bar->styleSheet(), CPaneAppearance::TabBarStyleSheet(CPaneAppearance::Options{}, Frame().palette()));
+  }
 }
 
 TEST_F(FrameWindowTest, PaneTabsFollowTheAppearancePreferencesAtStartAndAfterTheDialog) {

@@ -9,6 +9,7 @@
 #include "app/HelpManager.h"
 #include "platform/FileUtil.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -37,7 +38,10 @@ TEST_P(HelpContext, OpensItsOwnPage) {
 
 INSTANTIATE_TEST_SUITE_P(Ids, HelpContext,
                          ::testing::Values(kHelpFilters, kHelpResultManager, kHelpExport, kHelpImportXml,
-                                           kHelpFileTypeGroups));
+                                           kHelpFileTypeGroups),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return TestName(CHelpManager::PageOfContext(info.param));
+                         });
 
 class HelpManagerTest : public ::testing::Test {
  protected:

@@ -6,16 +6,19 @@
 #include <QLineEdit>
 
 #include "app/HistoryComboBox.h"
+#include "platform/WinRegistry.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
 const std::string kName = "FilterMasks";
 
 void SetStored(const std::string& name, const std::vector<std::string>& values) {
+  const std::string key = std::string(kAppRegKey) + "\\" + CHistoryComboBox::HistorySection(name);
   CWinRegistry registry;
-  registry.DeleteRegKey(HKEY_CURRENT_USER, CHistoryComboBox::HistoryKey(name));
+  registry.DeleteRegKey(HKEY_CURRENT_USER, key);
   for (size_t i = 0; i < values.size(); ++i)
-    registry.SetRegString(HKEY_CURRENT_USER, CHistoryComboBox::HistoryKey(name), name + std::to_string(i), values[i]);
+    registry.SetRegString(HKEY_CURRENT_USER, key, name + std::to_string(i), values[i]);
 }
 
 // Reads a stored entry from where the program's settings keep it: ComboHistory\<name>\<name><index>.
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"typed case kept", {"*.txt"}, "*.TXT", {"*.TXT", "*.txt"}},
                       AddCase{"duplicates go", {"a", "b", "a"}, "a", {"a", "b"}},
                       AddCase{"empty ignored", {"a"}, "", {"a"}},
-                      AddCase{"cap drops oldest", Numbered("m", 20), "new", TwentyThenNew()}));
+                      AddCase{"cap drops oldest", Numbered("m", 20), "new", TwentyThenNew()}),
+    [](const ::testing::TestParamInfo<AddCase>& info) { return TestName(info.param.label); });
 
 class HistoryStore : public ::testing::Test {
  protected:

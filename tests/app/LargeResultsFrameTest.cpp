@@ -32,7 +32,7 @@
 #include "results/ResultColumns.h"
 #include "settings/ProtectionSettings.h"
 #include "tests/app/FrameTestSupport.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {

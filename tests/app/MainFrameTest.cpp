@@ -33,7 +33,6 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
@@ -42,8 +41,9 @@
 #include "reportsui/ImportXMLDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/app/FrameTestSupport.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -246,7 +246,7 @@ TEST_F(MainFrameTest, ScanRunFromTheFrameDisablesCommandsThenShowsTheCounters) {
   EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：2"));
   EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_FILES), QStringLiteral("已扫描文件：3"));
   EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_SPACE_USED),
-            QStringLiteral("使用空间：") + QString::fromStdString(CFileUtil::GetInstance().FormatSize(12)));
+            QStringLiteral("使用空间：") + QString::fromStdString(CSizeDisplaySettings::GetInstance().FormatSize(12)));
   EXPECT_EQ(Frame().statusBar()->currentMessage(), QStringLiteral("重复文件扫描处理完成"));
   EXPECT_TRUE(Action(ID_PROJECT_RUN)->isEnabled());
   EXPECT_TRUE(Action(ID_FILE_EXPORT)->isEnabled());

@@ -21,7 +21,7 @@ namespace {
 
 class PairhoundAppTest : public ::testing::Test {
  protected:
-  void SetUp() override { CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, CPairhoundApp::kLastDocName); }
+  void SetUp() override { CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName); }
 
   // Starts the application and lets the posted start-up commands run.
   bool Start(std::vector<std::string> args) {
@@ -66,14 +66,14 @@ TEST_F(PairhoundAppTest, ProjectOptionWithoutAValueOpensNothing) {
 
 TEST_F(PairhoundAppTest, ReopensTheLastProject) {
   const std::string last = WriteProject("last.gmr");
-  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, CPairhoundApp::kLastDocName, last);
+  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName, last);
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(Doc()->GetPathName(), last);
   EXPECT_FALSE(Doc()->IsModified());
 }
 
 TEST_F(PairhoundAppTest, LastProjectThatCannotBeReadGivesANewProject) {
-  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, CPairhoundApp::kLastDocName,
+  CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName,
                               m_dir.WriteFile("broken.gmr", std::string("\0\1broken", 8)));
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(m_prompts.messages.size(), 1u);

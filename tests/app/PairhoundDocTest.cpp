@@ -5,6 +5,7 @@
 #include "engine/ProjectSettings.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"untitled, cancel", false, QMessageBox::Cancel, true, false, true},
                       PromptCase{"titled, yes, saved", true, QMessageBox::Yes, true, true, false},
                       PromptCase{"titled, yes, save fails", true, QMessageBox::Yes, false, false, true},
-                      PromptCase{"titled, cancel", true, QMessageBox::Cancel, true, false, true}));
+                      PromptCase{"titled, cancel", true, QMessageBox::Cancel, true, false, true}),
+    [](const ::testing::TestParamInfo<PromptCase>& info) { return TestName(info.param.name); });
 
 TEST_F(PairhoundDocTest, UnchangedProjectIsNotAskedAbout) {
   EXPECT_TRUE(m_doc.SaveModified());

@@ -1,7 +1,10 @@
-// The version text: blanks removed and commas made full stops, as the title and About box show it.
+// The version text: blanks removed and commas made full stops, as the title, the About box and the release
+// notes show it.
 #include <gtest/gtest.h>
 
 #include "app/ProductVersion.h"
+#include "platform/FileUtil.h"
+#include "tests/support/TempDir.h"
 
 TEST(ProductVersion, NormalizesTheVersionBlockNotation) {
   EXPECT_EQ(NormalizeVersionText("1, 2, 0, 15"), "1.2.0.15");
@@ -10,12 +13,8 @@ TEST(ProductVersion, NormalizesTheVersionBlockNotation) {
   EXPECT_EQ(NormalizeVersionText(""), "");
 }
 
-TEST(ProductVersion, ProgramVersionIsFourNumbers) {
-  const std::string version = GetProductVersion();
-  int dots = 0;
-  for (const char c : version) {
-    if (c == '.') ++dots;
-    else EXPECT_TRUE(c >= '0' && c <= '9') << version;
-  }
-  EXPECT_EQ(dots, 3) << version;
+TEST(ProductVersion, TheReleaseNotesTheProgramShipsNameTheVersionItShows) {
+  const std::string notes = TempDir::ReadFile(CFileUtil::GetAppFilePath("ReleaseNotes.htm"));
+  ASSERT_FALSE(notes.empty());
+  EXPECT_NE(notes.find("<h2>版本 " + GetProductVersion() + "</h2>"), std::string::npos) << GetProductVersion();
 }

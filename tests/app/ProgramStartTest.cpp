@@ -1,6 +1,7 @@
 // What the started program shows of itself: its version in the update check, Qt's texts and dates in Chinese.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -19,7 +20,7 @@
 #include "app/UnattendedRun.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 #include "tests/update/LoopbackServer.h"
 #include "update/UpdateCheckDlg.h"

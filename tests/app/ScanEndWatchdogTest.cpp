@@ -10,7 +10,7 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/HubMessage.h"
 #include "engine/ProjectSettings.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ TEST(ScanEndWatchdog, StaysQuietWhileTheScanThreadWorksOrTheWindowCaughtUp) {
   CScanEndWatchdog watchdog({[&] { return idle; }, [&] { return scanning; }, [&] { ++acted; }, [&] { ++acted; }});
   watchdog.Arm();
   // Several checks pass while the scan thread is busy; then the end arrives the ordinary way.
-  QElapsedTimer timer;
-  timer.start();
-  PumpUntil([&] { return timer.elapsed() > 2 * CScanEndWatchdog::kStaleMs; });
+  PumpFor(2 * CScanEndWatchdog::kStaleMs);
   scanning = false;
   idle = true;
   ASSERT_TRUE(PumpUntil([&] { return !watchdog.IsArmed(); }, 20000));

@@ -1,6 +1,7 @@
 // The scan-events popup: its items from the event log, its clicks and its timed end.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -8,7 +9,7 @@
 
 #include "app/ScanEventsPopup.h"
 #include "engine/ScanErrorLog.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 
 namespace {
 

@@ -2,44 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QThread>
-#include <functional>
 #include <vector>
 
 #include "app/SplashScreenEx.h"
+#include "tests/support/EventPump.h"
 
 namespace {
 
 const QRgb kMagenta = qRgb(255, 0, 255);
 const QRgb kBlue = qRgb(0, 0, 255);
-
-void Pump() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QThread::msleep(1);
-}
-
-bool PumpUntil(const std::function<bool()>& done, int guardMs = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > guardMs) return false;
-    Pump();
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) Pump();
-}
 
 QImage Image(int width, const std::vector<std::vector<QRgb>>& rows) {
   QImage image(width, static_cast<int>(rows.size()), QImage::Format_RGB32);

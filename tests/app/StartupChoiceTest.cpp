@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/StartupChoice.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EStartupAction::NewProject},
         StartupCase{"no last project gives a new one", Facts(false, "", "", true, ""), EStartupAction::NewProject},
         StartupCase{"reopening switched off gives a new one", Facts(false, "", "", false, "/p/last.gmr"),
-                    EStartupAction::NewProject}));
+                    EStartupAction::NewProject}),
+    [](const ::testing::TestParamInfo<StartupCase>& info) { return TestName(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/UnattendedRun.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -54,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{{"-project", "/p.gmr", "-csv:/o.csv"}, false, false},
                       CheckCase{{"-project:/p.gmr", "-csv", "-exit"}, false, true},
                       CheckCase{{"-project:/p.gmr", "-report:/o.csv"}, false, false},
-                      CheckCase{{"-project:/p.gmr", "-exti"}, false, false}));
+                      CheckCase{{"-project:/p.gmr", "-exti"}, false, false}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) {
+      std::string line;
+      for (const std::string& arg : info.param.args) line += arg + " ";
+      return IndexedTestName(info.index, line.empty() ? "no arguments" : line);
+    });
 
 TEST(UnattendedRun, ProjectFlagFollowsTheOptionAndIsClearedOnce) {
   const CCmdLineParser withProject(Args{"-project"});
@@ -99,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{{"-project:/p", "-csv:/out/r.txt", "-date"}, true, EReportFormat::Csv,
                                  "/out/r_08-22-05.txt"},
                       ReportCase{{"-project:/p", "-date", "-html:/o/report"}, true, EReportFormat::Html,
-                                 "/o/report_08-22-05"}));
+                                 "/o/report_08-22-05"}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) {
+      std::string line;
+      for (const std::string& arg : info.param.args) line += arg + " ";
+      return IndexedTestName(info.index, line.empty() ? "no arguments" : line);
+    });
 
 TEST(UnattendedRun, KeepsTheFirstFailureAsTheExitStatus) {
   const CCmdLineParser parser(Args{"-project:/p", "-exit"});

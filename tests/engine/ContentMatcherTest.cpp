@@ -23,6 +23,7 @@
 #include "engine/WorkerPool.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -364,6 +365,14 @@ TEST_P(BusyPoolTest, PauseHoldsEveryReaderAndResumeFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, BusyPoolTest,
-                         ::testing::Values(EContentStep::Head, EContentStep::Tail, EContentStep::Middle));
+                         ::testing::Values(EContentStep::Head, EContentStep::Tail, EContentStep::Middle),
+                         [](const ::testing::TestParamInfo<EContentStep>& info) {
+                           switch (info.param) {
+                             case EContentStep::Head: return "head";
+                             case EContentStep::Tail: return "tail";
+                             case EContentStep::Middle: return "middle";
+                             default: return "other";
+                           }
+                         });
 
 }  // namespace

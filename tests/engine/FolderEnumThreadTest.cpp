@@ -16,8 +16,8 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "tests/engine/EventPump.h"
-#include "tests/engine/HubRecorder.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/HubRecorder.h"
 #include "platform/RegularFile.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/OrdinaryUser.h"
@@ -103,6 +103,14 @@ TEST_F(ScanThreadTest, FindsDuplicatesAndAnnouncesEveryPhaseInOrder) {
   ASSERT_NE(txt, nullptr);
   EXPECT_EQ(txt->GetFileCount(), 3);
   EXPECT_EQ(txt->GetDupCount(), 2);
+}
+
+TEST_F(ScanThreadTest, OnAFirstStartTheComparisonReportsProgressEveryFifthLine) {
+  for (int i = 0; i < 11; ++i) m_dir.WriteFile("a/f" + std::to_string(i) + ".txt", std::to_string(i));
+  m_project.ScanPaths.Add(m_dir / "a", 1);
+  ASSERT_TRUE(Scan());
+  EXPECT_EQ(Last(WM_SCAN_COMPARE_STARTED).wParam, 11);
+  EXPECT_EQ(Count(WM_SCAN_COMPARE_PROGRESS), 2u);  // at the first and the sixth of the ten lines after the first
 }
 
 TEST_F(ScanThreadTest, RefusesWithoutMaskMatchCriterionOrScanPathAndSendsNothing) {

@@ -2,22 +2,15 @@
 
 #include <filesystem>
 
-#include "engine/FileAttribColors.h"
 #include "engine/GeneralSettings.h"
 #include "platform/WinRegistry.h"
 
 namespace {
 
-TEST(GeneralSettings, DefaultsWithoutStoredValuesWriteNothing) {
-  // Without what earlier tests of this process stored.
-  std::filesystem::remove(CWinRegistry::SettingsFilePath());
-  CGeneralSettings& settings = CGeneralSettings::GetInstance();
-  settings.Load();
-  EXPECT_EQ(settings.ShowSplash(), 1);
-  EXPECT_EQ(settings.FilterFilenameOnly(), 1);
-  EXPECT_EQ(settings.ReopenLastProject(), 1);
-  EXPECT_EQ(settings.AutoGroupResults(), 1);
-  EXPECT_EQ(settings.ScanProgressUpdate(), 5);
+// What each default does is tested where it acts: the scan's progress (ScanThreadTest), the splash and the
+// reopened project (test_app), the text filter and the grouping of the results (test_results).
+TEST(GeneralSettings, AFirstStartReadsEveryValueAndWritesNothing) {
+  CGeneralSettings::GetInstance().Load();
   EXPECT_FALSE(std::filesystem::exists(CWinRegistry::SettingsFilePath()));
 }
 
@@ -40,39 +33,6 @@ TEST(GeneralSettings, StoredProgressIntervalBelowOneIsUsedAsOne) {
     EXPECT_EQ(settings.ScanProgressUpdate(), stored);
     EXPECT_EQ(settings.ScanProgressStep(), 1);
   }
-}
-
-TEST(FileAttribColors, DefaultsAndRestoreDefaultsWriteTheColourTexts) {
-  CFileAttribColors& colors = CFileAttribColors::GetInstance();
-  EXPECT_EQ(colors.ReadOnlyColor(), 0x5F5F5Fu);
-  EXPECT_EQ(colors.HiddenColor(), 0x0000FFu);
-  EXPECT_EQ(colors.SystemColor(), 0x00007Fu);
-  EXPECT_EQ(colors.CompressedColor(), 0xFF0000u);
-  EXPECT_EQ(colors.NormalColor(), 0u);
-
-  colors.SetHiddenColor(RGB(1, 2, 3));
-  EXPECT_EQ(colors.HiddenColor(), RGB(1, 2, 3));
-  colors.RestoreDefaults();
-
-  CWinRegistry registry;
-  const auto text = [&](const char* name) { return registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, name, ""); };
-  EXPECT_EQ(text("FileColorReadOnly"), "95:95:95");
-  EXPECT_EQ(text("FileColorHidden"), "255:0:0");
-  EXPECT_EQ(text("FileColorSystem"), "127:0:0");
-  EXPECT_EQ(text("FileColorCompressed"), "0:0:255");
-  EXPECT_EQ(text("FileColorNormal"), "0:0:0");
-  EXPECT_EQ(colors.HiddenColor(), CFileAttribColors::kDefaultHidden);
-}
-
-TEST(FileAttribColors, RestoreDefaultsSetsFieldsEvenWhenTheStoreCannotBeWritten) {
-  CFileAttribColors& colors = CFileAttribColors::GetInstance();
-  colors.SetSystemColor(RGB(9, 9, 9));
-  const std::filesystem::path file = CWinRegistry::SettingsFilePath();
-  std::filesystem::remove(file);
-  std::filesystem::create_directories(file);  // a folder where the file should be: every write fails
-  colors.RestoreDefaults();
-  EXPECT_EQ(colors.SystemColor(), CFileAttribColors::kDefaultSystem);
-  std::filesystem::remove(file);
 }
 
 }  // namespace

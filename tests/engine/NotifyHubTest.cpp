@@ -9,8 +9,8 @@
 
 #include "engine/HubMessage.h"
 #include "engine/NotifyHub.h"
-#include "tests/engine/EventPump.h"
-#include "tests/engine/HubRecorder.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/HubRecorder.h"
 
 namespace {
 

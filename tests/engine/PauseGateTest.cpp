@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/PauseGate.h"
-#include "tests/engine/EventPump.h"
+#include "tests/support/EventPump.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/NotifyHub.h"
 #include "engine/WinThreadEx.h"
 #include "platform/WinEvent.h"
-#include "tests/engine/EventPump.h"
-#include "tests/engine/HubRecorder.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/HubRecorder.h"
 
 namespace {
 

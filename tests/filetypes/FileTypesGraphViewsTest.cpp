@@ -19,6 +19,7 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "settings/FileTypesGraphSettings.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
@@ -35,10 +36,6 @@ std::vector<double> ValuesOf(const QBarSet* set) {
 class FileTypesGraphViews : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFileTypesGraphSettings& settings = CFileTypesGraphSettings::GetInstance();
-    settings.SetFileTypesGraphsTopN(10);
-    settings.SetShowFileTypesStackedGraphs(0);
-    settings.SetShowFileTypesGraphMarks(0);
     // .jpg: 3 files, 7.5 MB, 2 duplicates of 5 MB; .txt: 5 files under 1 MB, 2 duplicates;
     // .mp4: 1 file of 40 MB with a duplicate; .log: 9 files and no duplicate.
     AddFiles("a.jpg", {2 * kMB + kMB / 2, 2 * kMB + kMB / 2, 2 * kMB + kMB / 2});
@@ -89,8 +86,9 @@ TEST_F(FileTypesGraphViews, SizeViewShowsWholeMegabytesAndMarksShowSizeTexts) {
   EXPECT_EQ(view.BarSet(1)->color(), QColor(255, 255, 0));
   EXPECT_EQ(view.Chart()->title(), QStringLiteral("按大小前 10 文件"));
   // The mark is the size text of the display unit, not the bar's megabyte value.
-  EXPECT_EQ(view.OnGetSeriesMark(0, 1), QString::fromStdString(stats.Lookup(".jpg")->GetSizeText()));
-  EXPECT_EQ(view.OnGetSeriesMark(1, 2), QString::fromStdString(stats.Lookup(".txt")->GetDupSizeText()));
+  const CSizeDisplaySettings& sizes = CSizeDisplaySettings::GetInstance();
+  EXPECT_EQ(view.OnGetSeriesMark(0, 1), QString::fromStdString(sizes.FormatSize(stats.Lookup(".jpg")->GetTotalSize())));
+  EXPECT_EQ(view.OnGetSeriesMark(1, 2), QString::fromStdString(sizes.FormatSize(stats.Lookup(".txt")->GetDupSize())));
   EXPECT_EQ(CFileTypesGraphViewSize::WholeMegabytes(2 * kMB - 1), 1u);
 }
 
@@ -114,6 +112,7 @@ TEST_F(FileTypesGraphViews, TopNSettingLimitsTheExtensionsAndTheHeader) {
 TEST_F(FileTypesGraphViews, StackedAndMarkSettingsTakeEffectAtTheNextFill) {
   CFileTypesGraphViewSize view(nullptr, stats);
   view.Refill();
+  // On a first start the bars stand side by side without marks.
   EXPECT_EQ(view.BarSeries()->type(), QAbstractSeries::SeriesTypeBar);
   EXPECT_EQ(view.VisibleMarkCount(), 0);
 

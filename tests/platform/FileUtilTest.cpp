@@ -10,6 +10,7 @@
 #include "platform/NumberFormatter.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{0, 1048575, "0.99 MB"}, SizeCase{0, 1073741824, "1.00 GB"},
                       SizeCase{0, std::numeric_limits<int64_t>::max(), "7.99 EB"},
                       // A display type outside 0 to 4 shows the automatic text.
-                      SizeCase{7, 1535, "1.49 KB"}, SizeCase{-1, 1024, "1.00 KB"}));
+                      SizeCase{7, 1535, "1.49 KB"}, SizeCase{-1, 1024, "1.00 KB"}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) {
+      return "type" + NumberName(info.param.type) + "_" + NumberName(info.param.bytes);
+    });
 
 TEST(SizeTextLocale, IsTheSameUnderAUserLocale) {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
@@ -49,16 +53,6 @@ TEST(SizeTextLocale, IsTheSameUnderAUserLocale) {
   EXPECT_EQ(CFileUtil::FormatSizeAs(1536, 3), "1.5 KB");
   EXPECT_EQ(CNumberFormatter::GetInstance().Format(1234567), "1,234,567");
   std::setlocale(LC_ALL, "C");
-}
-
-TEST(SizeTextSetting, DisplayTypeIsStoredAndUsedAndEachCallSetsItsOwnDigits) {
-  CFileUtil& util = CFileUtil::GetInstance();
-  util.SetFileSizeDisplayType(4);
-  EXPECT_EQ(util.FormatSize(2048), "2,048 字节");
-  util.SetFileSizeDisplayType(3);
-  EXPECT_EQ(util.FormatSize(2048), "2.0 KB");
-  CWinRegistry registry;
-  EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
 }
 
 struct NumberCase {
@@ -77,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Table, GroupedNumber,
                                            NumberCase{1234567, "1,234,567"}, NumberCase{-1234567, "-1,234,567"},
                                            NumberCase{-100, "-100"},
                                            NumberCase{std::numeric_limits<int64_t>::min(),
-                                                      "-9,223,372,036,854,775,808"}));
+                                                      "-9,223,372,036,854,775,808"}),
+                         [](const ::testing::TestParamInfo<NumberCase>& info) {
+                           return NumberName(info.param.number);
+                         });
 
 TEST(DatedFileName, PutsTheDateBeforeTheLastExtension) {
   setenv("TZ", "UTC", 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PathParts.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"//srv/shr/a/b.txt", "/a/", "b", ".txt", "srv", "shr"},
                       SplitCase{"//srv/shr/b.txt", "/", "b", ".txt", "srv", "shr"},
                       SplitCase{"//srv", "", "srv", "", "", ""},
-                      SplitCase{"/数据/报告.文本.csv", "/数据/", "报告.文本", ".csv", "", ""}));
+                      SplitCase{"/数据/报告.文本.csv", "/数据/", "报告.文本", ".csv", "", ""}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return IndexedTestName(info.index, info.param.path); });
 
 TEST(PathParts, EmptyPathIsRefusedAndChangesNothing) {
   CPathParts parts("/keep/this.txt");

@@ -2,21 +2,62 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/SystemError.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-TEST(SystemError, ErrnoMapsToTheCodesTheProgramTestsFor) {
-  EXPECT_EQ(WinErrorFromErrno(0), ERROR_SUCCESS);
-  EXPECT_EQ(WinErrorFromErrno(ENOENT), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(WinErrorFromErrno(ENOTDIR), ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(WinErrorFromErrno(EACCES), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(WinErrorFromErrno(EPERM), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(WinErrorFromErrno(EBUSY), ERROR_SHARING_VIOLATION);
-  EXPECT_EQ(WinErrorFromErrno(EEXIST), ERROR_ALREADY_EXISTS);
-  EXPECT_EQ(WinErrorFromErrno(EHOSTUNREACH), ERROR_BAD_NETPATH);
-  EXPECT_EQ(WinErrorFromErrno(ENOSPC), ERROR_DISK_FULL);
+// The program branches on these codes: each failure below must give the code that names its cause.
+TEST(SystemError, AFailedOperationGivesTheCodeThatNamesItsCause) {
+  TempDir dir;
+  const std::string file = dir.WriteFile("file", "x");
+  const std::string folder = dir.Path();
+  const struct {
+    const char* what;
+    std::function<bool()> fails;
+    int code;
+  } cases[] = {
+      {"opening a missing file", [&] { return ::open((folder + "/missing").c_str(), O_RDONLY) < 0; },
+       ERROR_FILE_NOT_FOUND},
+      {"a path through a file", [&] { return ::open((file + "/x").c_str(), O_RDONLY) < 0; }, ERROR_PATH_NOT_FOUND},
+      {"making a folder that is there", [&] { return ::mkdir(folder.c_str(), 0700) != 0; }, ERROR_ALREADY_EXISTS},
+      {"removing a folder that holds a file", [&] { return ::rmdir(folder.c_str()) != 0; }, ERROR_DIR_NOT_EMPTY},
+      {"a name longer than the file system takes",
+       [&] { return ::open((folder + "/" + std::string(300, 'n')).c_str(), O_RDONLY) < 0; },
+       ERROR_FILENAME_EXCED_RANGE},
+      {"writing to a full disk",
+       [] {
+         const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+         const bool failed = full >= 0 && ::write(full, "x", 1) < 0;
+         const int err = errno;
+         if (full >= 0) ::close(full);
+         errno = err;
+         return failed;
+       },
+       ERROR_DISK_FULL},
+  };
+  for (const auto& c : cases) {
+    errno = 0;
+    ASSERT_TRUE(c.fails()) << c.what;
+    EXPECT_EQ(GetLastError(), c.code) << c.what;
+  }
+}
+
+TEST(SystemError, AFileTheRightsKeepClosedGivesAccessDenied) {
+  if (RunAsOrdinaryUser()) return;
+  TempDir dir;
+  const std::string file = dir.WriteFile("secret", "x");
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  errno = 0;
+  ASSERT_LT(::open(file.c_str(), O_RDONLY), 0);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 TEST(SystemError, TextIsTheSystemTextOfTheErrnoBehindTheCode) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/WinRegistry.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorText,
                                            ColorCase{"12:34", 0x123456}, ColorCase{"", 0x123456},
                                            ColorCase{"1:2:3:4", 0x030201}, ColorCase{"256:0:0", 0x000000},
                                            ColorCase{"abc:1:2", 0x020100}, ColorCase{"-1:0:0", 0x0000FF},
-                                           ColorCase{" 12: 34 :56", 0x38220C}));
+                                           ColorCase{" 12: 34 :56", 0x38220C}),
+                         [](const ::testing::TestParamInfo<ColorCase>& info) {
+                           return IndexedTestName(info.index, info.param.text);
+                         });
 
 const std::string kSub = std::string(kAppRegKey) + "\\ComboHistory";
 
@@ -80,7 +84,6 @@ TEST(WinRegistry, DeleteValueAndKeyTree) {
 
 TEST(WinRegistry, FailedWriteAnswersFalse) {
   const std::filesystem::path file = CWinRegistry::SettingsFilePath();
-  std::filesystem::remove(file);              // what an earlier test of this process stored
   std::filesystem::create_directories(file);  // a folder where the settings file should be
   CWinRegistry registry;
   EXPECT_FALSE(registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "Number", 1));

@@ -10,6 +10,7 @@
 #include "reports/XmlReportExporter.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -115,9 +116,19 @@ TEST_P(VisibleColumnOrderTest, CsvHeaderAndRowsHoldTheCellsOfTheMaskInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, ColumnOrderTest,
-                         ::testing::Values(0x00u, 0x01u, 0x02u, 0x04u, 0x40u, 0x80u, 0xC0u, 0x45u, 0x5Au, 0xFFu));
+                         ::testing::Values(0x00u, 0x01u, 0x02u, 0x04u, 0x40u, 0x80u, 0xC0u, 0x45u, 0x5Au, 0xFFu),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                           char hex[16];
+                           std::snprintf(hex, sizeof hex, "mask%02X", info.param);
+                           return std::string(hex);
+                         });
 INSTANTIATE_TEST_SUITE_P(Masks, VisibleColumnOrderTest,
-                         ::testing::Values(0x01u, 0x02u, 0x04u, 0x40u, 0x80u, 0xC0u, 0x45u, 0x5Au, 0xFFu));
+                         ::testing::Values(0x01u, 0x02u, 0x04u, 0x40u, 0x80u, 0xC0u, 0x45u, 0x5Au, 0xFFu),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                           char hex[16];
+                           std::snprintf(hex, sizeof hex, "mask%02X", info.param);
+                           return std::string(hex);
+                         });
 
 struct EmptyCase {
   const char* name;

@@ -1,8 +1,6 @@
 // The export worker: one report per start, WM_EXPORT_DONE through the hub with the job's result.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 
@@ -12,17 +10,13 @@
 #include "reports/ExportThread.h"
 #include "reports/XmlReportExporter.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 const std::string kOldReport = "an earlier report\r\n";
-
-class DoneRecorder : public IHubReceiver {
- public:
-  void OnHubMessage(const HubMessage& message) override { messages.push_back(message); }
-  std::vector<HubMessage> messages;
-};
 
 // An XML writer that holds in its first group until it is cancelled.
 class HeldExporter : public CXmlReportExporter {
@@ -46,19 +40,12 @@ class ExportThreadTest : public ::testing::Test {
   }
   // Runs the GUI thread's events until `count` done messages arrived (a guard ends a hang).
   bool WaitForDone(size_t count) {
-    QElapsedTimer timer;
-    timer.start();
-    while (done.messages.size() < count) {
-      if (timer.elapsed() > 20000) return false;
-      QCoreApplication::processEvents();
-      QThread::msleep(1);
-    }
-    return true;
+    return PumpUntil([this, count] { return done.messages.size() >= count; });
   }
 
   TempDir dir;
   CNotifyHub hub;
-  DoneRecorder done;
+  PlainRecorder done;
   CExportThread thread{hub};
 };
 

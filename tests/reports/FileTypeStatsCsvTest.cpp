@@ -7,6 +7,7 @@
 #include "reports/FileTypeStatsCsv.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ TEST_P(ShareFormatTest, ShareHasTwoDecimalsAndAPercentSign) {
 INSTANTIATE_TEST_SUITE_P(Cases, ShareFormatTest,
                          ::testing::Values(ShareCase{12.5, "12.50%"}, ShareCase{0.0, "0.00%"},
                                            ShareCase{100.0, "100.00%"}, ShareCase{33.333333, "33.33%"},
-                                           ShareCase{std::nan(""), "0.00%"}));
+                                           ShareCase{std::nan(""), "0.00%"}),
+                         [](const ::testing::TestParamInfo<ShareCase>& info) {
+                           return IndexedTestName(info.index, info.param.text);
+                         });
 
 }  // namespace

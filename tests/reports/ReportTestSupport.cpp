@@ -13,6 +13,7 @@
 #include "engine/DupFileInfo.h"
 #include "engine/DupGroup.h"
 #include "platform/FileUtil.h"
+#include "settings/SizeDisplaySettings.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void ResetReportEnvironment() {
   setenv("TZ", "CST-8", 1);
   tzset();
   SetClusterSize(4096);
-  CFileUtil::GetInstance().SetFileSizeDisplayType(0);
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(0);
   Owners().clear();
   CDupFileInfo::SetOwnerLookup([](const std::string& path) -> std::optional<std::string> {
     const auto it = Owners().find(path);

@@ -2,33 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileTime.h"
-#include "platform/FileUtil.h"
 #include "reports/SummaryReportHtml.h"
 #include "reports/XmlImportThread.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/reports/ImportTestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 std::string FigureRow(const std::string& label, const std::string& value) {
   return "<tr><td width=\"40%\"><b>" + label + "</b></td><td width=\"60%\">" + value + "</td></tr>";
@@ -58,7 +46,7 @@ TEST_F(SummaryReportTest, ThePageOfMadeFiguresReadsExactly) {
   expected += "<table border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"0\" width=\"95%\">";
   expected += FigureRow("报告使用时间：", "01:02:03");
   expected += FigureRow("重复文件：", "1,234");
-  expected += FigureRow("使用空间：", CFileUtil::GetInstance().FormatSize(3 * 1024 * 1024));
+  expected += FigureRow("使用空间：", CSizeDisplaySettings::GetInstance().FormatSize(3 * 1024 * 1024));
   expected += FigureRow("已扫描文件：", "1,234,567");
   expected += FigureRow("跳过文件：", "12");
   expected += FigureRow("已扫描文件夹：", "4,321");

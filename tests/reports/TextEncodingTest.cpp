@@ -7,6 +7,7 @@
 #include "reports/HtmlText.h"
 #include "reports/Utf8Text.h"
 #include "reports/XmlText.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"\xC0\xAF", kFffd + kFffd},           // overlong "/"
                       Utf8Case{"\xED\xA0\x80", kFffd + kFffd + kFffd},  // a surrogate
                       Utf8Case{"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
-                      Utf8Case{"gbk\xCE\xC4\xBC\xFE", "gbk" + kFffd + "\xC4\xBC" + kFffd}));  // C4 BC happens to be U+013C
+                      // C4 BC happens to be U+013C.
+                      Utf8Case{"gbk\xCE\xC4\xBC\xFE", "gbk" + kFffd + "\xC4\xBC" + kFffd}),
+    [](const ::testing::TestParamInfo<Utf8Case>& info) { return IndexedTestName(info.index, info.param.input); });
 
 // Wraps an encoded value in an element, parses it, and answers the text a reader gets back.
 std::optional<QString> ReadBack(const std::string& encoded) {
@@ -84,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       XmlCase{"tab\there", "tab\there"},
                       XmlCase{"ctl\x01\x1F.txt", "ctl" + kFffd + kFffd + ".txt"},
                       XmlCase{"nonchar\xEF\xBF\xBE\xEF\xBF\xBF", "nonchar" + kFffd + kFffd},
-                      XmlCase{"bad\xFF.txt", "bad" + kFffd + ".txt"}, XmlCase{"文件.txt", "文件.txt"}));
+                      XmlCase{"bad\xFF.txt", "bad" + kFffd + ".txt"}, XmlCase{"文件.txt", "文件.txt"}),
+    [](const ::testing::TestParamInfo<XmlCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
 struct HtmlCase {
   std::string value;
@@ -104,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HtmlCase{"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
                       HtmlCase{"a&amp;b", "a&amp;amp;b"}, HtmlCase{"say \"hi\" 'x'", "say &quot;hi&quot; 'x'"},
                       HtmlCase{"two\r\nlines", "two&#13;&#10;lines"}, HtmlCase{"ctl\x07", "ctl" + kFffd},
-                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"}));
+                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"}),
+    [](const ::testing::TestParamInfo<HtmlCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
 struct CsvCase {
   std::string value;
@@ -123,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvEncodingTest,
                          ::testing::Values(CsvCase{"", "\"\""}, CsvCase{"a,b", "\"a,b\""},
                                            CsvCase{"a\"b", "\"a\"\"b\""}, CsvCase{"\"", "\"\"\"\""},
                                            CsvCase{"a\r\nb", "\"a\r\nb\""}, CsvCase{"=1+1", "\"=1+1\""},
-                                           CsvCase{"bad\x80", "\"bad" + kFffd + "\""}));
+                                           CsvCase{"bad\x80", "\"bad" + kFffd + "\""}),
+                         [](const ::testing::TestParamInfo<CsvCase>& info) {
+                           return IndexedTestName(info.index, info.param.value);
+                         });
 
 }  // namespace

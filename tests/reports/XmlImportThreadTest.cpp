@@ -2,10 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <QObject>
-#include <algorithm>
 
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -16,42 +12,20 @@
 #include "reports/XmlImportThread.h"
 #include "tests/reports/ImportTestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-// A window-like receiver on the GUI thread; it notes how many groups the list held when each message came.
-class Recorder : public QObject, public IHubReceiver {
+// A window-like listener on the GUI thread; it notes how many groups the list held when each message came.
+class Recorder : public HubListener {
  public:
-  explicit Recorder(const CDupList& list) : m_list(list) {
-    for (uint32_t id : {WM_OPERATION_STARTED, WM_DUP_GROUP_FOUND, WM_IMPORT_DONE})
-      CNotifyHub::GetInstance().Subscribe(this, id);
-  }
-  ~Recorder() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override {
-    messages.push_back(message);
-    groupsSeen.push_back(m_list.GetGroupCount());
-  }
-  size_t Count(uint32_t id) const {
-    return std::count_if(messages.begin(), messages.end(), [id](const HubMessage& m) { return m.id == id; });
+  explicit Recorder(const CDupList& list) : HubListener({WM_OPERATION_STARTED, WM_DUP_GROUP_FOUND, WM_IMPORT_DONE}) {
+    onMessage = [this, &list](const HubMessage&) { groupsSeen.push_back(list.GetGroupCount()); };
   }
 
-  std::vector<HubMessage> messages;
   std::vector<size_t> groupsSeen;
-
- private:
-  const CDupList& m_list;
 };
 
 class XmlImportThreadTest : public ::testing::Test {

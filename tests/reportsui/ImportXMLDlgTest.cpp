@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <algorithm>
 
 #include "engine/FileTypeStats.h"
@@ -17,29 +15,12 @@
 #include "reportsui/ImportXMLDlg.h"
 #include "tests/reports/ImportTestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-class FinishedRecorder : public QObject, public IHubReceiver {
- public:
-  FinishedRecorder() { CNotifyHub::GetInstance().Subscribe(this, WM_OPERATION_FINISHED); }
-  ~FinishedRecorder() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { finished.push_back(message); }
-  std::vector<HubMessage> finished;
-};
 
 class ImportXMLDlgTest : public ::testing::Test {
  protected:
@@ -89,16 +70,16 @@ class ImportXMLDlgTest : public ::testing::Test {
 
 TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
   const std::string report = MakeReport(4);
-  FinishedRecorder recorder;
+  HubListener finished({WM_OPERATION_FINISHED});
   auto dialog = MakeDialog();
   ASSERT_TRUE(dialog->IsWorkerReady());
   EXPECT_FALSE(dialog->CancelButton()->isEnabled());
 
   RunImport(*dialog, report);
 
-  ASSERT_EQ(recorder.finished.size(), 1u);
-  EXPECT_EQ(recorder.finished[0].wParam, 1);
-  EXPECT_EQ(recorder.finished[0].lParam, 0);
+  ASSERT_EQ(finished.messages.size(), 1u);
+  EXPECT_EQ(finished.messages[0].wParam, 1);
+  EXPECT_EQ(finished.messages[0].lParam, 0);
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
   ASSERT_NE(info, nullptr);
@@ -115,7 +96,7 @@ TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
   const std::string good = GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")});
   const std::string whole = ReportText(good + good);
   const std::string path = m_dir.WriteFile("broken.xml", whole.substr(0, whole.rfind("a.txt")));
-  FinishedRecorder recorder;
+  HubListener finished({WM_OPERATION_FINISHED});
   auto dialog = MakeDialog();
 
   RunImport(*dialog, path);
@@ -127,8 +108,8 @@ TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
   EXPECT_TRUE(m_prompts.messages[0].text.contains("broken.xml"));
   EXPECT_TRUE(m_prompts.messages[0].text.contains(" 1 个完整的重复文件组"));
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
-  ASSERT_EQ(recorder.finished.size(), 1u);
-  EXPECT_EQ(recorder.finished[0].lParam, 2);
+  ASSERT_EQ(finished.messages.size(), 1u);
+  EXPECT_EQ(finished.messages[0].lParam, 2);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetFileCount(), 2);
@@ -137,7 +118,7 @@ TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
 
 TEST_F(ImportXMLDlgTest, AnUnreadablePathIsShownAndTheOldResultsStay) {
   AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
-  FinishedRecorder recorder;
+  HubListener finished({WM_OPERATION_FINISHED});
   auto dialog = MakeDialog();
 
   dialog->PathEdit()->setText(QString::fromStdString(m_dir / "nowhere.xml"));
@@ -148,7 +129,7 @@ TEST_F(ImportXMLDlgTest, AnUnreadablePathIsShownAndTheOldResultsStay) {
   EXPECT_TRUE(m_prompts.messages[0].text.contains("nowhere.xml"));
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(recorder.finished.empty());
+  EXPECT_TRUE(finished.messages.empty());
 }
 
 TEST_F(ImportXMLDlgTest, ThePathIsRememberedOnlyWhenTheEditHoldsOne) {
@@ -169,7 +150,7 @@ TEST_F(ImportXMLDlgTest, ThePathIsRememberedOnlyWhenTheEditHoldsOne) {
 
 TEST_F(ImportXMLDlgTest, EscapeDuringAnImportReturnsOnlyAfterTheWorkerHasStopped) {
   const std::string report = MakeReport(20000);
-  FinishedRecorder recorder;
+  HubListener finished({WM_OPERATION_FINISHED});
   auto dialog = MakeDialog(2);
   dialog->PathEdit()->setText(QString::fromStdString(report));
   dialog->ImportButton()->click();
@@ -183,24 +164,24 @@ TEST_F(ImportXMLDlgTest, EscapeDuringAnImportReturnsOnlyAfterTheWorkerHasStopped
 
   EXPECT_FALSE(dialog->IsImporting());
   EXPECT_TRUE(m_prompts.messages.empty());
-  ASSERT_EQ(recorder.finished.size(), 1u) << "the groups read before the cancel are the results";
-  EXPECT_EQ(recorder.finished[0].wParam, 1);
+  ASSERT_EQ(finished.messages.size(), 1u) << "the groups read before the cancel are the results";
+  EXPECT_EQ(finished.messages[0].wParam, 1);
   const size_t groups = CDupList::GetInstance().GetGroupCount();
   EXPECT_GE(groups, 3u);
-  if (recorder.finished[0].lParam == 1) {
+  if (finished.messages[0].lParam == 1) {
     EXPECT_LT(groups, 20000u);
   }
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetDupCount(), static_cast<int32_t>(2 * groups));
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(recorder.finished.size(), 1u) << "the worker's own end message must not finish the import twice";
+  EXPECT_EQ(finished.messages.size(), 1u) << "the worker's own end message must not finish the import twice";
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), groups);
 }
 
 TEST_F(ImportXMLDlgTest, TheCancelButtonKeepsTheGroupsReadSoFarAndCountsThem) {
   const std::string report = MakeReport(20000);
-  FinishedRecorder recorder;
+  HubListener finished({WM_OPERATION_FINISHED});
   auto dialog = MakeDialog(2);
   dialog->PathEdit()->setText(QString::fromStdString(report));
   dialog->ImportButton()->click();
@@ -208,8 +189,8 @@ TEST_F(ImportXMLDlgTest, TheCancelButtonKeepsTheGroupsReadSoFarAndCountsThem) {
   dialog->CancelButton()->click();
   m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
-  ASSERT_EQ(recorder.finished.size(), 1u);
-  EXPECT_EQ(recorder.finished[0].lParam, 1);
+  ASSERT_EQ(finished.messages.size(), 1u);
+  EXPECT_EQ(finished.messages[0].lParam, 1);
   EXPECT_TRUE(m_prompts.messages.empty());
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 3u);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
@@ -239,7 +220,7 @@ TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
     AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
     CFileTypeStats::GetInstance().AddFile("old", 1);
     m_prompts.messages.clear();
-    FinishedRecorder recorder;
+    HubListener finished({WM_OPERATION_FINISHED});
     auto dialog = MakeDialog();
     RunImport(*dialog, m_dir.WriteFile(c.name, c.text));
     ASSERT_EQ(m_prompts.messages.size(), 1u);
@@ -252,7 +233,7 @@ TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
     EXPECT_EQ(CDupList::GetInstance().GetGroups()[0]->GetFiles()[0].GetName(), "old");
     EXPECT_NE(CFileTypeStats::GetInstance().Lookup(""), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(recorder.finished.empty());
+    EXPECT_TRUE(finished.messages.empty());
   }
 }
 

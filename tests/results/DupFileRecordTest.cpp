@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/FileAttribColors.h"
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "results/DupFileRecord.h"
 #include "results/ResultColumns.h"
+#include "settings/FileAttribColors.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/results/ResultsFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -15,7 +16,7 @@ class DupFileRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
   }
   CDupList m_list;
 };

@@ -14,6 +14,7 @@
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/results/ResultsFixture.h"
 #include "tests/support/FakePrompts.h"
 
@@ -54,15 +55,8 @@ class MarkingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
-    CGeneralSettings::GetInstance().SetAutoGroupResults(1);
-    CGeneralSettings::GetInstance().SetFilterFilenameOnly(1);
-    const CWinRegistry registry;
-    registry.DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection);
-    for (const char* value : {"GroupBySortedCol", "AutoColumnSizing", "ShadeGroupHeadings", "ReportGridStyle",
-                              "NoSmartMarkingWarnings", "NoFilterWarnings"})
-      registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, value);
   }
 
   /** Makes the view (after the list is filled) and shows the list grouped by name. */

@@ -15,18 +15,11 @@
 #include "results/FieldChooser.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/support/HubRecorder.h"
 
 namespace {
-/** Records the paths the view announces. */
-class SelectionListener : public IHubReceiver {
- public:
-  SelectionListener() { CNotifyHub::GetInstance().Subscribe(this, WM_RESULT_FILE_SELECTED); }
-  ~SelectionListener() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { paths.push_back(message.text); }
-  std::vector<std::string> paths;
-};
-
 CFileMatchOptions Options(bool names, bool contents, bool sizes, bool lastMod) {
   CFileMatchOptions options;
   options.MatchFileNames = names;
@@ -40,13 +33,8 @@ class PairhoundViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
-    CGeneralSettings::GetInstance().SetAutoGroupResults(1);
-    const CWinRegistry registry;
-    registry.DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection);
-    for (const char* option : {"GroupBySortedCol", "AutoColumnSizing", "ShadeGroupHeadings", "ReportGridStyle"})
-      registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, option);
   }
 
   void FillList() {
@@ -211,14 +199,14 @@ TEST_F(PairhoundViewTest, HeaderClicksGroupInGroupedModeAndSortOtherwise) {
 }
 
 TEST_F(PairhoundViewTest, SelectingAFileAnnouncesItsPathAndAHeadingNothing) {
-  SelectionListener listener;
+  PlainHubListener selections({WM_RESULT_FILE_SELECTED});
   CPairhoundView view(nullptr, &m_list);
   FillList();
   view.Populate();
   view.selectionModel()->select(view.Model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  EXPECT_TRUE(listener.paths.empty());
+  EXPECT_TRUE(selections.Texts().empty());
   view.selectionModel()->select(view.Model()->index(4, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  EXPECT_EQ(listener.paths, std::vector<std::string>{"/c/readme.txt"});
+  EXPECT_EQ(selections.Texts(), std::vector<std::string>{"/c/readme.txt"});
 }
 
 TEST_F(PairhoundViewTest, ImportedRowsKeepTheDefaultColour) {

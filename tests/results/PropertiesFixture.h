@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/FileUtil.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/support/PeImageBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -26,7 +27,7 @@ inline void FixEnvironment(const TempDir&) {
   setenv("TZ", "UTC", 1);
   tzset();
   SetClusterSize(4096);
-  CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
 }
 
 /** Sets the access and modification times of a file. */

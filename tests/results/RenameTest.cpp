@@ -3,13 +3,13 @@
 
 #include <QLineEdit>
 
-#include "engine/IHubReceiver.h"
 #include "engine/NotifyHub.h"
 #include "platform/SystemError.h"
 #include "results/RenameFile.h"
 #include "results/RenameFileDlg.h"
 #include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/HubRecorder.h"
 
 namespace {
 
@@ -26,14 +26,6 @@ class FixedNameRename : public CRenameFileCommand {
 
  private:
   std::string m_name;
-};
-
-class SelectionWatcher : public QObject, public IHubReceiver {
- public:
-  SelectionWatcher() { CNotifyHub::GetInstance().Subscribe(this, WM_RESULT_FILE_SELECTED); }
-  ~SelectionWatcher() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { paths.push_back(message.text); }
-  std::vector<std::string> paths;
 };
 
 }  // namespace
@@ -69,10 +61,10 @@ TEST(RenameTest, SelectedRowTellsThePropertiesPaneAndAnUnselectedOneDoesNot) {
   TempDir dir;
   CDupFileInfo selected = ScannedRecord(dir.WriteFile("a.txt", "a"));
   CDupFileInfo unselected = ScannedRecord(dir.WriteFile("b.txt", "b"));
-  SelectionWatcher watcher;
+  HubListener selections({WM_RESULT_FILE_SELECTED});
   EXPECT_TRUE(FixedNameRename("a2.txt").Run(selected, true));
   EXPECT_TRUE(FixedNameRename("b2.txt").Run(unselected, false));
-  EXPECT_EQ(watcher.paths, std::vector<std::string>{dir / "a2.txt"});
+  EXPECT_EQ(selections.Texts(), std::vector<std::string>{dir / "a2.txt"});
 }
 
 TEST(RenameFileDlgTest, ForbiddenCharacterKeepsTheDialogOpenWithTheNameSelected) {

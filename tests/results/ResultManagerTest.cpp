@@ -134,6 +134,15 @@ TEST_F(ResultManagerTest, WarningTextFollowsTheSwitchesAndTheMode) {
   }
 }
 
+TEST_F(ResultManagerTest, OnAFirstStartDeletingWarnsOfTheDeletionAndOfEachKindOfProtectedFile) {
+  const std::string readOnly = m_dir.WriteFile("ro.txt", "r");
+  ::chmod(readOnly.c_str(), 0444);
+  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {ScannedFile(readOnly), ScannedFile("/usr/bin/env")});
+  EXPECT_EQ(dialog.BuildWarningText(),
+            "警告：\n\n- 你将删除一个或多个文件。\n- 你将移动或删除一个或多个 程序/系统 文件。\n"
+            "- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？");
+}
+
 TEST_F(ResultManagerTest, TargetChecksGiveTheirMessagesAndKeepTheDialogOpen) {
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
   const std::string plainFile = m_dir.WriteFile("not-a-folder", "x");

@@ -8,6 +8,7 @@
 #include "results/ResultSortKeys.h"
 #include "results/ResultsModel.h"
 #include "settings/AppearanceSettings.h"
+#include "settings/SizeDisplaySettings.h"
 #include "tests/results/ResultsFixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ class ResultsModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(3);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(3);
   }
 
   /** The captions of every display row: headings as "#caption", files by name. */
@@ -86,7 +87,7 @@ TEST_F(ResultsModelTest, GroupsWithEqualHeadingTextsKeepAHeadingEach) {
                                               "readme.txt@/d", "#名称：été.txt", "Été.txt@/e", "été.txt@/f"}));
   EXPECT_EQ(m_model.HeadingCount(), 4);
 
-  CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
   m_model.SetLongCaptionColumn(kColName);
   m_model.Populate();
   EXPECT_EQ(m_model.HeadingCaption(3).toStdString(), "名称：readme.txt - 2 项，合计 20 字节");
@@ -150,7 +151,7 @@ TEST_F(ResultsModelTest, MarkCellWritesTheFileMarkAndMarkedNamesAreBoldWhenAsked
   EXPECT_EQ(m_list.GetGroups()[0]->GetFiles()[0].GetMark(), 0);
   EXPECT_EQ(m_model.data(mark, Qt::CheckStateRole).toInt(), Qt::Checked);
 
-  CAppearanceSettings::GetInstance().SetReportShowMarkedBold(1);
+  // On a first start marked names are bold.
   EXPECT_TRUE(m_model.data(m_model.index(1, kColName), Qt::FontRole).value<QFont>().bold());
   EXPECT_FALSE(m_model.data(m_model.index(0, kColName), Qt::FontRole).isValid());
   CAppearanceSettings::GetInstance().SetReportShowMarkedBold(0);

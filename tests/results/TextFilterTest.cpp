@@ -53,6 +53,15 @@ TEST_F(TextFilterTest, FilterLooksAtNamesOnlyOrAtEveryCaption) {
   EXPECT_EQ(view.Model()->rowCount(), 0);
 }
 
+TEST_F(TextFilterTest, OnAFirstStartTheFilterLooksAtFileNamesOnly) {
+  FillList();
+  CPairhoundView& view = MakeView();
+  view.OnFilterEditExecute("ann");
+  EXPECT_TRUE(ShownPaths(view).empty());
+  view.OnFilterEditExecute(".TXT");
+  EXPECT_EQ(ShownPaths(view), (std::vector<std::string>{"/home/ann/Notes.TXT", "/srv/backup/notes.txt"}));
+}
+
 TEST_F(TextFilterTest, SetTextFilterIgnoresAnEmptyTextAndShowsTheNoticeUnlessSwitchedOff) {
   FillList();
   CPairhoundView& view = MakeView();

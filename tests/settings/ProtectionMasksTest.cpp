@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SettingsCache.h"
 #include "settings/ProtectionSettings.h"
 #include "tests/support/TempDir.h"
 
@@ -30,7 +31,8 @@ TEST(ProtectionMasks, TheFileLivesInTheUserDataFolder) {
 TEST(ProtectionMasks, ReadTakesEveryLineOfTheSectionByValueInFileOrder) {
   WriteIni("[Other]\nMask0=*.no\n[protectfilenamemasks]\nMask0=*.exe\nOther=*.dll\n\nnoequals.sys\nk=\n"
            "Mask9 = a=b.txt \n[Next]\nMask1=*.no\n");
-  CProtectionSettings& settings = CProtectionSettings::GetInstance();  // built here: reads the file
+  CSettingsCache::ReloadAll();  // what the next start reads
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
   EXPECT_EQ(settings.Masks(), (Masks{"*.exe", "*.dll", "noequals.sys", "", "a=b.txt"}));
   EXPECT_TRUE(settings.MatchesAnyMask("SETUP.EXE"));
   EXPECT_TRUE(settings.MatchesAnyMask("noequals.sys"));

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/ProjectSettings.h"
+#include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
 #include "settings/FileTypesGraphSettings.h"
@@ -18,38 +21,35 @@ int32_t Stored(const char* name) {
   return CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, name, -12345);
 }
 
-TEST(SettingsObjects, FirstStartGivesEveryDefaultAndWritesNothing) {
-  const CProtectionSettings& protection = CProtectionSettings::GetInstance();
-  const CAppearanceSettings& appearance = CAppearanceSettings::GetInstance();
-  const CFileTypesGraphSettings& graphs = CFileTypesGraphSettings::GetInstance();
-  const CProxySettings& proxy = CProxySettings::GetInstance();
-  const CProjectDefaultsSettings& project = CProjectDefaultsSettings::GetInstance();
-  const std::pair<int32_t, int32_t> values[] = {
-      {protection.WarnFileDeletion(), 1},
-      {protection.WarnMoveDeleteProgSystemFiles(), 1},
-      {protection.WarnMoveDeleteReadonlyFiles(), 1},
-      {appearance.ReportShowMarkedBold(), 1},
-      {appearance.PanelsShowIcons(), 1},
-      {appearance.PanelsInvertGradient(), 0},
-      {appearance.PanelsBoldSelected(), 0},
-      {graphs.ShowFileTypesStackedGraphs(), 0},
-      {graphs.ShowFileTypesGraphMarks(), 0},
-      {graphs.Show3DFileTypesGraphs(), 1},
-      {graphs.FileTypesGraphsTopN(), 10},
-      {proxy.UseProxy(), 0},
-      {proxy.ProxyPort(), 80},
-      {project.ProjDefaultAddFixedDrives(), 1},
-      {project.ProjDefaultAddRemoteDrives(), 0},
-      {project.ProjDefaultAddRemovableDrives(), 0},
-      {project.ProjDefaultExcludeWinDir(), 1},
-      {project.ProjDefaultExcludeProgFilesDir(), 1},
-      {project.ProjDefaultExcludeWinSysDir(), 1},
-      {project.ProjDefaultExcludeTempInetDir(), 1},
-  };
-  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(values[i].first, values[i].second) << "value " << i;
-  EXPECT_EQ(proxy.ProxyAddress(), "");
-  EXPECT_TRUE(protection.Masks().empty());
+// What each default does is tested where it acts: the protection warnings (test_results), the look of the
+// results and the panes (test_results, test_app), the charts (test_filetypes), the proxy (test_update) and the
+// folders of a new project (below).
+TEST(SettingsObjects, AFirstStartReadsEveryObjectAndWritesNothing) {
+  CProtectionSettings::GetInstance().Load();
+  CAppearanceSettings::GetInstance().Load();
+  CFileTypesGraphSettings::GetInstance().Load();
+  CProxySettings::GetInstance().Load();
+  CProjectDefaultsSettings::GetInstance().Load();
+  EXPECT_TRUE(CProtectionSettings::GetInstance().Masks().empty());
   EXPECT_FALSE(std::filesystem::exists(CWinRegistry::SettingsFilePath()));
+}
+
+TEST(SettingsObjects, ANewProjectOnAFirstStartScansHomeAndFixedFileSystemsAndLeavesOutTheSystemTrees) {
+  const CProjectDefaults defaults = CProjectDefaultsSettings::GetInstance().Defaults();
+  CProjectSettings project;
+  project.AddDefaultExcludedPaths(defaults);
+  project.AddDefaultScanPaths(defaults, "/home/u",
+                              {{"/", "ext4", "/dev/sda1", false},
+                               {"/mnt/data", "ext4", "/dev/sdd1", false},
+                               {"/mnt/nas", "nfs4", "server:/export", false},
+                               {"/media/u/stick", "vfat", "/dev/sdb1", true}});
+  EXPECT_EQ(project.ScanPaths.Paths(), (std::vector<std::string>{"/home/u", "/mnt/data"}));
+  for (const char* tree : {"/usr/share", "/etc/fstab.d"}) EXPECT_TRUE(project.IsExcludedFolder(tree)) << tree;
+  std::string cache;
+  if (CFileUtil::GetSpecialFolderPath(CSIDL_INTERNET_CACHE, cache)) {
+    EXPECT_TRUE(project.IsExcludedFolder(cache));
+  }
+  EXPECT_FALSE(project.IsExcludedFolder("/home/u/photos"));
 }
 
 TEST(SettingsObjects, SettersWriteThroughAndLoadReadsTheStoredValues) {

@@ -4,8 +4,8 @@
 #include <QColor>
 #include <optional>
 
-#include "engine/FileAttribColors.h"
 #include "platform/WinRegistry.h"
+#include "settings/FileAttribColors.h"
 #include "settingsui/ColorPickerButton.h"
 #include "settingsui/FileAttribColorsDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileAttribColors.h"
 #include "engine/GeneralSettings.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
+#include "settings/FileAttribColors.h"
 #include "settings/FileTypesGraphSettings.h"
 #include "settings/ProjectDefaultsSettings.h"
 #include "settings/ProtectionSettings.h"

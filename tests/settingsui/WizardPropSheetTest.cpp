@@ -20,6 +20,7 @@
 #include "settingsui/WizardShellTreeCtrl.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -76,7 +77,11 @@ TEST_P(WizardTemplates, TheChosenTemplateSetsTheMatchOptions) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WizardTemplates,
                          ::testing::Values(TemplateCase{0, Match(1, 1, 0, 0)}, TemplateCase{1, Match(1, 1, 1, 0)},
-                                           TemplateCase{2, Match(0, 1, 1, 1)}));
+                                           TemplateCase{2, Match(0, 1, 1, 1)}),
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                           if (info.param.chosen == 0) return std::string("quick");
+                           return std::string(info.param.chosen == 2 ? "strong" : "standard");
+                         });
 
 TEST(WizardPropSheet, FinishWritesEveryChoiceIntoANewProject) {
   TempDir dir;

@@ -1,17 +1,48 @@
-// Test entry point: a private settings store and data folder per test process, and a QApplication
-// on the offscreen platform so that widget tests run without a display.
+// Test entry point: every test gets settings and data folders of its own, and a QApplication on the offscreen
+// platform lets widget tests run without a display.
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
+#include "platform/SettingsCache.h"
 #include "tests/support/TempDir.h"
+
+namespace {
+
+/**
+ * Points the program at fresh, empty settings and data folders before each test and reads every cached
+ * preference again from there, so that a test sees what a first start sees, whatever ran before it.
+ */
+class CFreshSettingsPerTest : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    m_folder = std::make_unique<TempDir>();
+    setenv("GEMINOR_CONFIG_DIR", (*m_folder / "config").c_str(), 1);
+    setenv("GEMINOR_HOME", (*m_folder / "data").c_str(), 1);
+    CSettingsCache::ReloadAll();
+  }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    // Windows the test left for deferred deletion save their layouts now, into this test's folder.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_folder.reset();
+  }
+
+ private:
+  std::unique_ptr<TempDir> m_folder;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Until the first test starts (and for what runs outside a test) the process has folders of its own too.
   static TempDir home;
   setenv("GEMINOR_CONFIG_DIR", (home / "config").c_str(), 1);
   setenv("GEMINOR_HOME", (home / "data").c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new CFreshSettingsPerTest);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "settings/ProxySettings.h"
+#include "tests/support/EventPump.h"
 #include "tests/update/LoopbackServer.h"
 #include "update/UpdateCheckDlg.h"
 
@@ -22,26 +22,6 @@ const std::string kGoodFile =
     "<?xml version=\"1.0\"?>\r\n<VersionInfo><CurrentVersion>2.5.1</CurrentVersion>"
     "<DownloadLink>https://example.org/download</DownloadLink>"
     "<WhatsNewLink>http://example.org/news</WhatsNewLink></VersionInfo>\r\n";
-
-bool PumpUntil(const std::function<bool()>& done, int guardMs = 15000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > guardMs) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
-  }
-}
 
 LoopbackServer::Script Answer(std::string reply) {
   LoopbackServer::Script script;
@@ -58,11 +38,7 @@ UpdateEndpoint Local(uint16_t port) {
 
 class UpdateCheckDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetProxy(0, "", 80);
-    QCoreApplication::setApplicationVersion("1.0.0");
-  }
-  void TearDown() override { SetProxy(0, "", 80); }
+  void SetUp() override { QCoreApplication::setApplicationVersion("1.0.0"); }
 
   static void SetProxy(int use, const std::string& address, int port) {
     CProxySettings& proxy = CProxySettings::GetInstance();
@@ -160,6 +136,13 @@ TEST_F(UpdateCheckDlgTest, OpenableLinks) {
       {"/usr/bin/xterm", false},      {"mailto:a@b.c", false},    {"http://x/a b", false},
   };
   for (const auto& [link, openable] : cases) EXPECT_EQ(CUpdateCheckDlg::IsOpenableLink(link), openable) << link;
+}
+
+TEST_F(UpdateCheckDlgTest, OnAFirstStartTheCheckGoesStraightToTheServer) {
+  LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
+  auto dialog = RunCheck(Local(server.Port()));
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_LATEST), "2.5.1");
+  EXPECT_EQ(server.Request().rfind("GET /versioninfo.xml HTTP/1.0\r\n", 0), 0u);
 }
 
 TEST_F(UpdateCheckDlgTest, ProxyGetsTheAbsoluteFormRequest) {
