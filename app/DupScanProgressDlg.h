@@ -114,8 +114,8 @@ class CDupScanProgressDlg : public QDialog, public IHubReceiver {
   void ShowNoted();
   void OnScanFolder(const HubMessage& message);
   void OnEnumDone();
-  void OnCompareStarted(int64_t files);
-  void OnCompareProgress(int64_t duplicates);
+  void OnCompareStarted(int32_t files);
+  void OnCompareProgress(int32_t duplicates);
   void OnOperationFinished();
 
   CFolderEnumThread& m_scanThread;

@@ -22,14 +22,7 @@ namespace {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-void Send(uint32_t id, int64_t wParam = 0, int64_t lParam = 0, std::string text = {}) {
-  HubMessage message;
-  message.id = id;
-  message.wParam = wParam;
-  message.lParam = lParam;
-  message.text = std::move(text);
-  CNotifyHub::GetInstance().Broadcast(message);
-}
+void Send(const HubMessage& message) { CNotifyHub::GetInstance().Broadcast(message); }
 
 // The birth time where the file system keeps one, else the change time. A path of any length is asked
 // through its folder.
@@ -93,7 +86,7 @@ bool CFolderEnumThread::StartScan() {
   m_cancel.store(false);
   m_scanning.store(true);
   // Windows on this thread drop their references to the old results before they are freed below.
-  Send(WM_OPERATION_STARTED, 0, 0);
+  Send(HubMessage::OperationStarted(EOperation::Scan));
   m_list.Reset();
   CScanErrorLog::GetInstance().Clear();
   CFileTypeStats::GetInstance().Clear();
@@ -172,16 +165,16 @@ void CFolderEnumThread::RunScan() {
   m_outcome.store(outcome);
   m_endTime.store(Now());
   m_scanning.store(false);
-  Send(WM_OPERATION_FINISHED, 0, static_cast<int64_t>(outcome));
+  Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
 }
 
 EScanOutcome CFolderEnumThread::WalkAndCompare() {
   m_list.SetMatchOptions(MatchOptionsOf(m_project.MatchOptions));
   m_list.SetEventSink(LogEvent);
   m_list.SetGroupFoundHandler([this](CDupGroup&) {
-    Send(WM_DUP_GROUP_FOUND, static_cast<int64_t>(m_list.GetGroupCount() - 1), 0);
+    Send(HubMessage::DupGroupFound(m_list.GetGroupCount() - 1, EOperation::Scan));
   });
-  m_list.SetProgressHandler([](int32_t duplicates) { Send(WM_SCAN_COMPARE_PROGRESS, duplicates); },
+  m_list.SetProgressHandler([](int32_t duplicates) { Send(HubMessage::ScanCompareProgress(duplicates)); },
                             CGeneralSettings::GetInstance().ScanProgressStep());
   m_list.SetPauseGate([this] { PassPauseGate(); });
 
@@ -190,22 +183,22 @@ EScanOutcome CFolderEnumThread::WalkAndCompare() {
     std::string path;
     uint32_t flag = 0;
     if (!m_project.ScanPaths.GetAt(i, path, flag) || flag == 0 || path.empty()) continue;
-    Send(WM_SCAN_PATH_STARTED, static_cast<int64_t>(i));
+    Send(HubMessage::ScanPathStarted(i));
     walker.Walk(path);
   }
   if (m_list.HasFailed()) return EScanOutcome::Failed;
   if (Cancelled() || m_list.IsCancelled()) return EScanOutcome::Cancelled;
   if (walker.GetScanPathsWalked() == 0) {
-    Send(WM_SCAN_ENUM_DONE);
+    Send(HubMessage::ScanEnumDone());
     return EScanOutcome::NothingScanned;
   }
 
-  Send(WM_SCAN_ENUM_DONE);
+  Send(HubMessage::ScanEnumDone());
   if (m_list.GetRunCount() == 0 && m_list.GetPendingKeyCount() == 0) return EScanOutcome::Completed;
   if (!m_list.FinishRuns()) return m_list.HasFailed() ? EScanOutcome::Failed : EScanOutcome::Cancelled;
 
   const int32_t files = m_files.load();
-  Send(WM_SCAN_COMPARE_STARTED, files);
+  Send(HubMessage::ScanCompareStarted(files));
   if (!m_list.CompareSortedStream(files)) return m_list.HasFailed() ? EScanOutcome::Failed : EScanOutcome::Cancelled;
   if (m_list.IsCancelled() || Cancelled()) return EScanOutcome::Cancelled;
 
@@ -226,7 +219,7 @@ CFolderWalker CFolderEnumThread::MakeWalker() {
   CFolderWalker::Hooks hooks;
   hooks.onFolder = [this](const std::string& folder) {
     m_folders.fetch_add(1, std::memory_order_relaxed);
-    Send(WM_SCAN_FOLDER, 0, 0, folder);
+    Send(HubMessage::ScanFolder(folder));
   };
   hooks.onFile = [this, &filter, needsCreationTime](const std::string& folder, std::string_view name, const struct stat& st, uint32_t attributes) {
     const int64_t created = needsCreationTime ? CreationTime(folder, name, st) : static_cast<int64_t>(st.st_ctim.tv_sec);

@@ -7,20 +7,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/OperationOutcome.h"
 #include "engine/PauseGate.h"
 #include "platform/WinEvent.h"
 
 class CDupList;
 class CFolderWalker;
 class CProjectSettings;
-
-/** How the last scan ended; carried as lParam of WM_OPERATION_FINISHED. */
-enum class EScanOutcome : int64_t {
-  Completed = 0,
-  Cancelled = 1,
-  Failed = 2,
-  NothingScanned = 3,  ///< no enabled scan folder could be opened: nothing was looked at
-};
 
 /**
  * The long-lived worker that performs scans. It waits for a start or quit signal; a scan walks the enabled
@@ -29,7 +22,7 @@ enum class EScanOutcome : int64_t {
  *
  * Before a scan is signalled, StartScan announces WM_OPERATION_STARTED on the calling (GUI) thread, so that
  * every window there has let go of the previous results before the list, the event log and the file-type
- * statistics are emptied. Duplicate groups are announced by their index in the list (wParam), never by address.
+ * statistics are emptied. Duplicate groups are announced by their index in the list, never by address.
  */
 class CFolderEnumThread {
  public:

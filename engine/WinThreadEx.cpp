@@ -60,7 +60,7 @@ void CWinThreadEx::Run() {
       const int64_t result = RunJob();
       const bool cancelled = m_cancel.load();
       m_busy = false;
-      m_hub.Broadcast({DoneMessageId(), cancelled ? 1 : 0, result, {}, {}});
+      m_hub.Broadcast(HubMessage::JobDone(DoneMessageId(), cancelled, result));
     }
   }
   m_busy = false;

@@ -11,8 +11,8 @@
 
 /**
  * A worker thread that waits for start-work or stop and runs one job per StartWork call. When a
- * job ends the thread broadcasts its done message through the hub with wParam = the job's cancel
- * flag and lParam = the job's result. A StartWork during a job is kept and runs after it; a
+ * job ends the thread broadcasts its done message through the hub (HubMessage::JobDone: whether
+ * the job was cancelled, and the job's result). A StartWork during a job is kept and runs after it; a
  * Cancel reaches the running job and every job already asked for.
  *
  * A subclass implements RunJob and DoneMessageId, and calls Stop in its own destructor so that
@@ -44,7 +44,7 @@ class CWinThreadEx {
   CWinEvent& IdleEvent() { return m_idle; }
 
  protected:
-  /** Runs one job on the worker thread; its answer goes out as the done message's lParam. */
+  /** Runs one job on the worker thread; its answer goes out as the done message's result. */
   virtual int64_t RunJob() = 0;
   /** The id of the message broadcast when a job ends. */
   virtual uint32_t DoneMessageId() const = 0;

@@ -65,7 +65,7 @@ bool CXmlImportThread::CommitImport() {
     m_outcome.isReport = false;
   }
   // Windows on this thread let go of the old groups before they are freed below.
-  m_hub.Broadcast({WM_OPERATION_STARTED, 1, 0, {}, {}});
+  m_hub.Broadcast(HubMessage::OperationStarted(EOperation::Import));
   m_list.ReplaceWith(m_readList);
   m_stats.Clear();
   m_stats.Swap(m_readStats);

@@ -299,20 +299,18 @@ void CPairhoundView::SetIconProvider(CResultsModel::IconProvider provider) {
 }
 
 void CPairhoundView::OnHubMessage(const HubMessage& message) {
-  switch (message.id) {
-    case WM_OPERATION_STARTED: OnScanReset(message.wParam); break;
-    case WM_DUP_GROUP_FOUND:
-      if (message.payload) m_imported = message.lParam != 0;
-      break;
+  switch (message.Id()) {
+    case WM_OPERATION_STARTED: OnScanReset(message.Operation()); break;
+    case WM_DUP_GROUP_FOUND: m_imported = message.Operation() == EOperation::Import; break;
     case WM_OPERATION_FINISHED: OnScanComplete(); break;
     default: break;
   }
 }
 
-void CPairhoundView::OnScanReset(int64_t kind) {
+void CPairhoundView::OnScanReset(EOperation operation) {
   m_textFilter.clear();
   m_awaitingResults = true;
-  m_imported = kind == 1;
+  m_imported = operation == EOperation::Import;
   ReleaseRecords();
 }
 
@@ -362,7 +360,7 @@ void CPairhoundView::OnReportSelChanged() {
   if (record == nullptr) return;
   const std::string path = record->GetFile()->GetFullPath();
   if (path.empty()) return;
-  CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, path, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(path));
 }
 
 void CPairhoundView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

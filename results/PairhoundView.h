@@ -224,7 +224,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void updateGeometries() override;
 
  private:
-  void OnScanReset(int64_t kind);
+  void OnScanReset(EOperation operation);
   void OnScanComplete();
   void OnHeaderClicked(int column);
   void OnReportSelChanged();

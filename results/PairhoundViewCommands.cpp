@@ -90,7 +90,7 @@ void CPairhoundView::RunFileRowCommand(int id, int row) {
         m_model->ForgetSortKeys();
         m_model->RefreshTexts();
         if (selectionModel()->isRowSelected(row, QModelIndex()))
-          CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, file.GetFullPath(), {}});
+          CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(file.GetFullPath()));
       }
       break;
     case ID_RESULTS_EXPLORE_FOLDER:

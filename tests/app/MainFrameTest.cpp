@@ -526,13 +526,13 @@ TEST_F(MainFrameTest, CommandLineRunEndsWithTheScansStatusOnce) {
   m_template.reset();
   MakeFrame();
 
-  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, static_cast<int64_t>(EScanOutcome::Failed), {}, {}});
+  Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Failed));
   ASSERT_TRUE(Frame().IsCommandLineTimerActive());
   Frame().RunCommandLineActions();
   EXPECT_EQ(quits, (std::vector<int>{static_cast<int>(EExitStatus::ScanFailed)}));
   EXPECT_FALSE(run.HasProjectFlag());
 
-  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   Frame().RunCommandLineActions();
   EXPECT_EQ(quits.size(), 1u);
 }
@@ -550,12 +550,12 @@ TEST_F(MainFrameTest, OnlyARunThatEndsByItselfSkipsTheWaitAfterTheScan) {
     m_context.quit = [](int) {};
     m_template.reset();
     MakeFrame();
-    Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+    Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
     EXPECT_TRUE(Frame().IsCommandLineTimerActive());
     EXPECT_EQ(Frame().CommandLineTimerInterval(), c.interval) << c.args.size();
     // A later scan of the same run waits as the interactive program does.
     run.ClearProjectFlag();
-    Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+    Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
     EXPECT_EQ(Frame().CommandLineTimerInterval(), 500);
   }
 }
@@ -598,7 +598,7 @@ TEST_F(MainFrameTest, UnattendedRunMakesTheResultsViewOnlyWhenTheProgramStaysOpe
   EXPECT_EQ(Frame().FileTypesReport(), nullptr);
   EXPECT_EQ(Frame().centralWidget()->objectName(), QStringLiteral("ResultsPlaceholder"));
 
-  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, static_cast<int64_t>(EScanOutcome::Failed), {}, {}});
+  Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Failed));
   Frame().RunCommandLineActions();
   EXPECT_FALSE(CUserPrompts::IsUnattended());
   ASSERT_NE(Frame().ResultsView(), nullptr);

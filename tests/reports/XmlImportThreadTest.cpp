@@ -44,7 +44,7 @@ class Recorder : public QObject, public IHubReceiver {
     groupsSeen.push_back(m_list.GetGroupCount());
   }
   size_t Count(uint32_t id) const {
-    return std::count_if(messages.begin(), messages.end(), [id](const HubMessage& m) { return m.id == id; });
+    return std::count_if(messages.begin(), messages.end(), [id](const HubMessage& m) { return m.Id() == id; });
   }
 
   std::vector<HubMessage> messages;
@@ -110,8 +110,8 @@ TEST_F(XmlImportThreadTest, TheOldResultsStayWhileTheReportIsReadAndTheCommitPut
   ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
   ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
   ASSERT_EQ(recorder.messages.size(), 1u) << "no group is announced while the worker reads";
-  EXPECT_EQ(recorder.messages[0].wParam, 0);
-  EXPECT_EQ(recorder.messages[0].lParam, 1);
+  EXPECT_FALSE(recorder.messages[0].JobCancelled());
+  EXPECT_EQ(recorder.messages[0].JobResult(), 1);
   EXPECT_EQ(m_list.GetGroupCount(), 1u);
   EXPECT_EQ(m_log.Count(), 1u);
   EXPECT_NE(m_stats.Lookup(".bin"), nullptr);
@@ -121,8 +121,8 @@ TEST_F(XmlImportThreadTest, TheOldResultsStayWhileTheReportIsReadAndTheCommitPut
   ASSERT_TRUE(m_worker.CommitImport());
   QCoreApplication::processEvents();
   ASSERT_EQ(recorder.messages.size(), 2u);
-  EXPECT_EQ(recorder.messages[1].id, WM_OPERATION_STARTED);
-  EXPECT_EQ(recorder.messages[1].wParam, 1);
+  EXPECT_EQ(recorder.messages[1].Id(), WM_OPERATION_STARTED);
+  EXPECT_EQ(recorder.messages[1].Operation(), EOperation::Import);
   EXPECT_EQ(recorder.groupsSeen[1], 1u) << "the old group was freed before the windows let go of it";
   EXPECT_EQ(m_list.GetGroupCount(), 5u);
   EXPECT_EQ(m_list.GetGroups()[0]->GetFiles()[0].GetName(), "f0.txt");
@@ -189,8 +189,8 @@ TEST_F(XmlImportThreadTest, ACancelBeforeTheReadStartsEndsItAsCancelled) {
   m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
   const HubMessage& done = recorder.messages.back();
-  EXPECT_EQ(done.wParam, 1);
-  EXPECT_EQ(done.lParam, 1);
+  EXPECT_TRUE(done.JobCancelled());
+  EXPECT_EQ(done.JobResult(), 1);
   EXPECT_EQ(m_worker.GetLastOutcome().status, EImportStatus::Cancelled);
   EXPECT_EQ(m_worker.GetLastOutcome().groupCount, 0u);
   EXPECT_FALSE(m_worker.CommitImport()) << "nothing of the report was read";

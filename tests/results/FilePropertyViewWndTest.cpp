@@ -49,7 +49,7 @@ const QTreeWidgetItem* Category(const QTreeWidget* grid, const QString& caption)
 }
 
 void Select(const std::string& path) {
-  CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, path, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(path));
 }
 
 class FilePropertyViewWndTest : public ::testing::Test {

@@ -23,7 +23,7 @@ class SelectionListener : public IHubReceiver {
  public:
   SelectionListener() { CNotifyHub::GetInstance().Subscribe(this, WM_RESULT_FILE_SELECTED); }
   ~SelectionListener() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { paths.push_back(message.text); }
+  void OnHubMessage(const HubMessage& message) override { paths.push_back(message.Path()); }
   std::vector<std::string> paths;
 };
 
@@ -54,7 +54,12 @@ class PairhoundViewTest : public ::testing::Test {
     AddGroup(m_list, {MakeFile("readme.txt", "/c", 500), MakeFile("readme.txt", "/d", 500)});
   }
 
-  static void Send(uint32_t id, int64_t wParam = 0) { CNotifyHub::GetInstance().Broadcast({id, wParam, 0, {}, {}}); }
+  static void Started(EOperation operation = EOperation::Scan) {
+    CNotifyHub::GetInstance().Broadcast(HubMessage::OperationStarted(operation));
+  }
+  static void Finished(EOperation operation = EOperation::Scan) {
+    CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(operation, EScanOutcome::Completed));
+  }
 
   CDupList m_list;
 };
@@ -64,7 +69,7 @@ TEST_F(PairhoundViewTest, ScanEndShowsTheGroupsWithTheirHeadingsAndScanStartDrop
   CPairhoundView view(nullptr, &m_list);
   view.resize(800, 400);
   FillList();
-  Send(WM_OPERATION_FINISHED);
+  Finished();
 
   CResultsModel& model = *view.Model();
   ASSERT_EQ(model.rowCount(), 6);
@@ -75,7 +80,7 @@ TEST_F(PairhoundViewTest, ScanEndShowsTheGroupsWithTheirHeadingsAndScanStartDrop
   EXPECT_EQ(model.data(model.index(4, kColSize)).toString(), QStringLiteral("500 字节"));
   EXPECT_FALSE(view.grab().isNull());
 
-  Send(WM_OPERATION_STARTED);
+  Started();
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_TRUE(model.Records().empty());
   m_list.Reset();
@@ -99,7 +104,7 @@ TEST_F(PairhoundViewTest, AutomaticGroupingFollowsTheMatchOptions) {
     CProjectSettings::GetInstance().MatchOptions = c.options;
     EXPECT_EQ(CPairhoundView::GetAutoGroupColumnName(), c.caption);
     view.GroupByColumnIndex(kColFolder);
-    Send(WM_OPERATION_FINISHED);
+    Finished();
     EXPECT_EQ(view.Model()->GroupColumn(), c.column) << c.caption;
   }
 }
@@ -109,7 +114,7 @@ TEST_F(PairhoundViewTest, UserGroupingSurvivesAScanWhenAutomaticGroupingIsOff) {
   CPairhoundView view(nullptr, &m_list);
   view.GroupByColumnIndex(kColSize);
   FillList();
-  Send(WM_OPERATION_FINISHED);
+  Finished();
   EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
   EXPECT_EQ(view.Model()->HeadingCaption(0).toStdString(), "大小：300 字节");
 }
@@ -223,15 +228,15 @@ TEST_F(PairhoundViewTest, SelectingAFileAnnouncesItsPathAndAHeadingNothing) {
 
 TEST_F(PairhoundViewTest, ImportedRowsKeepTheDefaultColour) {
   CPairhoundView view(nullptr, &m_list);
-  Send(WM_OPERATION_STARTED, 1);
+  Started(EOperation::Import);
   FillList();
-  Send(WM_OPERATION_FINISHED, 1);
+  Finished(EOperation::Import);
   ASSERT_GT(view.Model()->rowCount(), 1);
   EXPECT_TRUE(view.IsImported());
   EXPECT_FALSE(view.Model()->data(view.Model()->index(1, kColName), Qt::ForegroundRole).isValid());
 
-  Send(WM_OPERATION_STARTED, 0);
-  Send(WM_OPERATION_FINISHED, 0);
+  Started(EOperation::Scan);
+  Finished(EOperation::Scan);
   EXPECT_TRUE(view.Model()->data(view.Model()->index(1, kColName), Qt::ForegroundRole).isValid());
 }
 

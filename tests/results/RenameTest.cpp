@@ -31,7 +31,7 @@ class SelectionWatcher : public QObject, public IHubReceiver {
  public:
   SelectionWatcher() { CNotifyHub::GetInstance().Subscribe(this, WM_RESULT_FILE_SELECTED); }
   ~SelectionWatcher() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { paths.push_back(message.text); }
+  void OnHubMessage(const HubMessage& message) override { paths.push_back(message.Path()); }
   std::vector<std::string> paths;
 };
 

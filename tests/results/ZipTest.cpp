@@ -35,14 +35,14 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 /** Calls a function for each WM_ZIP_ADDING_FILE it receives. */
 class AddingWatcher : public QObject, public IHubReceiver {
  public:
-  explicit AddingWatcher(std::function<void(int64_t)> onAdding) : m_onAdding(std::move(onAdding)) {
+  explicit AddingWatcher(std::function<void(size_t)> onAdding) : m_onAdding(std::move(onAdding)) {
     CNotifyHub::GetInstance().Subscribe(this, WM_ZIP_ADDING_FILE, true);
   }
   ~AddingWatcher() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { m_onAdding(message.wParam); }
+  void OnHubMessage(const HubMessage& message) override { m_onAdding(message.FileIndex()); }
 
  private:
-  std::function<void(int64_t)> m_onAdding;
+  std::function<void(size_t)> m_onAdding;
 };
 
 }  // namespace
@@ -193,7 +193,7 @@ TEST(ZipFilesDlgTest, CancelDuringTheSecondFileEndsRejectedAndLeavesNothing) {
                                           ScannedFile(dir.WriteFile("src/c", "3"))};
   std::filesystem::create_directories(dir / "out");
   CZipFilesDlg dialog(dir / "out/z.zip", files, true);
-  AddingWatcher watcher([&](int64_t index) {
+  AddingWatcher watcher([&](size_t index) {
     if (index == 1) dialog.OnCancel();
   });
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
@@ -206,7 +206,7 @@ TEST(ZipMarkedActionTest, CancelledRunStartsNothingAndAborts) {
   TempDir dir;
   const std::vector<CMarkedFile> files = {ScannedFile(dir.WriteFile("a", "1")), ScannedFile(dir.WriteFile("b", "2"))};
   CZipMarkedAction action(true);
-  AddingWatcher watcher([](int64_t) {
+  AddingWatcher watcher([](size_t) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (auto* zipDialog = qobject_cast<CZipFilesDlg*>(widget)) zipDialog->OnCancel();
     }
