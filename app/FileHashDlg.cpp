@@ -121,7 +121,7 @@ void CFileHashDlg::OnCalculate() {
   }
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   m_calculate->setEnabled(false);
-  m_cancel = false;
+  m_cancel.Reset();
   const uint64_t number = ++m_hashNumber;
   const std::string rawPath = QFile::encodeName(path).toStdString();
   m_worker = std::thread([this, rawPath, hashType, number] {
@@ -154,7 +154,7 @@ void CFileHashDlg::OnHashDone(uint64_t number, const HashOutcome& outcome) {
 
 void CFileHashDlg::StopHashing() {
   if (!m_worker.joinable()) return;
-  m_cancel = true;
+  m_cancel.Cancel();
   m_worker.join();
   QGuiApplication::restoreOverrideCursor();
   m_calculate->setEnabled(true);

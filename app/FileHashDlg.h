@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,7 +72,8 @@ class CFileHashDlg : public QDialog {
   QPushButton* m_calculate = nullptr;
   std::map<int, QWidget*> m_controls;
   ErrorReporter m_reportError;
-  std::atomic<bool> m_cancel{false};
+  /** The calculator's own token: a scan and a calculation never stop each other. */
+  CCancelToken m_cancel;
   uint64_t m_hashNumber = 0;
   std::thread m_worker;
 };

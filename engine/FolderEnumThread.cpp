@@ -6,23 +6,21 @@
 #include <ctime>
 
 #include "engine/DateClass.h"
+#include "engine/DupComparer.h"
 #include "engine/DupList.h"
-#include "engine/FileHasher.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderWalker.h"
 #include "engine/GeneralSettings.h"
 #include "engine/HubMessage.h"
+#include "engine/KeySorter.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "platform/FileOwner.h"
 #include "platform/RegularFile.h"
 
 namespace {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
-
-void Send(const HubMessage& message) { CNotifyHub::GetInstance().Broadcast(message); }
 
 // The birth time where the file system keeps one, else the change time. A path of any length is asked
 // through its folder.
@@ -44,10 +42,6 @@ MatchOptions MatchOptionsOf(const CFileMatchOptions& options) {
   return match;
 }
 
-void LogEvent(const ScanEvent& event) {
-  CScanErrorLog::GetInstance().Add(event.text, event.severity, static_cast<uint32_t>(event.errorCode), event.hasCode);
-}
-
 }  // namespace
 
 CFolderEnumThread& CFolderEnumThread::GetInstance() {
@@ -55,7 +49,10 @@ CFolderEnumThread& CFolderEnumThread::GetInstance() {
   return instance;
 }
 
-CFolderEnumThread::CFolderEnumThread(CProjectSettings& project, CDupList& list) : m_project(project), m_list(list) {}
+CFolderEnumThread::CFolderEnumThread(CProjectSettings& project, CDupList& list)
+    : m_project(project),
+      m_list(list),
+      m_scan(CNotifyHub::GetInstance(), CScanErrorLog::GetInstance(), CFileTypeStats::GetInstance()) {}
 
 CFolderEnumThread::~CFolderEnumThread() { Shutdown(); }
 
@@ -83,23 +80,21 @@ bool CFolderEnumThread::StartScan() {
   m_refusal = CheckProject(m_project);
   if (!m_refusal.empty()) return false;
   ResetCounters();
-  m_cancel.store(false);
+  m_scan.CancelToken().Reset();
   m_scanning.store(true);
   // Windows on this thread drop their references to the old results before they are freed below.
-  Send(HubMessage::OperationStarted(EOperation::Scan));
+  m_scan.Send(HubMessage::OperationStarted(EOperation::Scan));
   m_list.Reset();
-  CScanErrorLog::GetInstance().Clear();
-  CFileTypeStats::GetInstance().Clear();
-  CFileHasher::GetCancelFlag().store(false);
+  m_scan.Events().Clear();
+  m_scan.Stats().Clear();
   m_start.Set();
   return true;
 }
 
 void CFolderEnumThread::CancelScan() {
-  m_list.Cancel();
-  CFileHasher::GetCancelFlag().store(true);
-  if (m_scanning.load()) m_cancel.store(true);
-  m_pause.Resume();
+  // The cancel comes before the gate opens, so a paused walk never runs on.
+  m_scan.CancelToken().Cancel();
+  m_scan.PauseGate().Resume();
 }
 
 void CFolderEnumThread::Shutdown() {
@@ -115,13 +110,11 @@ void CFolderEnumThread::SetHoldAfterFiles(int32_t files, std::function<void()> o
   m_onHold = std::move(onHold);
 }
 
-void CFolderEnumThread::PassPauseGate() {
-  if (m_holdPending.load(std::memory_order_relaxed) && m_files.load(std::memory_order_relaxed) >= m_holdAfterFiles &&
-      m_holdPending.exchange(false)) {
-    m_pause.Pause();
-    if (m_onHold) m_onHold();
-  }
-  m_pause.WaitWhilePaused(m_cancel);
+void CFolderEnumThread::HoldWhenDue(int32_t files) {
+  if (!m_holdPending || files < m_holdAfterFiles) return;
+  m_holdPending = false;
+  m_scan.PauseGate().Pause();
+  if (m_onHold) m_onHold();
 }
 
 void CFolderEnumThread::ResetCounters() {
@@ -160,55 +153,56 @@ void CFolderEnumThread::RunScan() {
   m_scanning.store(true);
   m_holdPending = m_holdAfterFiles > 0;
   const EScanOutcome outcome = WalkAndCompare();
-  m_list.DeleteTempStorages();
-  m_list.DeleteStreamFile();
   m_outcome.store(outcome);
   m_endTime.store(Now());
   m_scanning.store(false);
-  Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
+  m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
 }
 
+// The stages of a scan, one after another on the one context: walk, sorted runs and their merge, blocks of
+// equal keys, content stages, groups.
 EScanOutcome CFolderEnumThread::WalkAndCompare() {
-  m_list.SetMatchOptions(MatchOptionsOf(m_project.MatchOptions));
-  m_list.SetEventSink(LogEvent);
-  m_list.SetGroupFoundHandler([this](CDupGroup&) {
-    Send(HubMessage::DupGroupFound(m_list.GetGroupCount() - 1, EOperation::Scan));
-  });
-  m_list.SetProgressHandler([](int32_t duplicates) { Send(HubMessage::ScanCompareProgress(duplicates)); },
-                            CGeneralSettings::GetInstance().ScanProgressStep());
-  m_list.SetPauseGate([this] { PassPauseGate(); });
+  m_scan.settings.match = MatchOptionsOf(m_project.MatchOptions);
+  m_scan.settings.progressStep = CGeneralSettings::GetInstance().ScanProgressStep();
 
-  CFolderWalker walker = MakeWalker();
-  for (size_t i = 0; i < m_project.ScanPaths.GetSize() && !Cancelled(); ++i) {
-    std::string path;
-    uint32_t flag = 0;
-    if (!m_project.ScanPaths.GetAt(i, path, flag) || flag == 0 || path.empty()) continue;
-    Send(HubMessage::ScanPathStarted(i));
-    walker.Walk(path);
-  }
-  if (m_list.HasFailed()) return EScanOutcome::Failed;
-  if (Cancelled() || m_list.IsCancelled()) return EScanOutcome::Cancelled;
-  if (walker.GetScanPathsWalked() == 0) {
-    Send(HubMessage::ScanEnumDone());
-    return EScanOutcome::NothingScanned;
-  }
+  CKeySorter sorter(m_scan);
+  const size_t walked = Walk(sorter);
+  if (sorter.HasFailed()) return EScanOutcome::Failed;
+  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
+  m_scan.Send(HubMessage::ScanEnumDone());
+  if (walked == 0) return EScanOutcome::NothingScanned;
 
-  Send(HubMessage::ScanEnumDone());
-  if (m_list.GetRunCount() == 0 && m_list.GetPendingKeyCount() == 0) return EScanOutcome::Completed;
-  if (!m_list.FinishRuns()) return m_list.HasFailed() ? EScanOutcome::Failed : EScanOutcome::Cancelled;
+  const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
+  if (!stream) {
+    if (sorter.HasFailed()) return EScanOutcome::Failed;
+    return m_scan.IsCancelled() ? EScanOutcome::Cancelled : EScanOutcome::Completed;
+  }
 
   const int32_t files = m_files.load();
-  Send(HubMessage::ScanCompareStarted(files));
-  if (!m_list.CompareSortedStream(files)) return m_list.HasFailed() ? EScanOutcome::Failed : EScanOutcome::Cancelled;
-  if (m_list.IsCancelled() || Cancelled()) return EScanOutcome::Cancelled;
+  m_scan.Send(HubMessage::ScanCompareStarted(files));
+  CDupComparer comparer(m_scan, m_list);
+  if (!comparer.Compare(*stream, files)) return EScanOutcome::Failed;
+  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
 
-  CFileTypeStats& stats = CFileTypeStats::GetInstance();
   for (const auto& group : m_list.GetGroups())
-    for (const CDupFileInfo& file : group->GetFiles()) stats.AddDuplicate(CFileTypeStats::LowerAscii(file.GetExtension()), file.GetSize(), 1);
+    for (const CDupFileInfo& file : group->GetFiles())
+      m_scan.Stats().AddDuplicate(CFileTypeStats::ExtensionKey(file.GetName()), file.GetSize(), 1);
   return EScanOutcome::Completed;
 }
 
-CFolderWalker CFolderEnumThread::MakeWalker() {
+size_t CFolderEnumThread::Walk(CKeySorter& sorter) {
+  CFolderWalker walker = MakeWalker(sorter);
+  for (size_t i = 0; i < m_project.ScanPaths.GetSize() && !m_scan.IsCancelled(); ++i) {
+    std::string path;
+    uint32_t flag = 0;
+    if (!m_project.ScanPaths.GetAt(i, path, flag) || flag == 0 || path.empty()) continue;
+    m_scan.Send(HubMessage::ScanPathStarted(i));
+    walker.Walk(path);
+  }
+  return walker.GetScanPathsWalked();
+}
+
+CFolderWalker CFolderEnumThread::MakeWalker(CKeySorter& sorter) {
   const CFilterCriteria& filter = m_project.Filter;
   const bool needsCreationTime = DateClassTime(filter.DateMatchType) == EFileTimeKind::Creation;
   WalkOptions options;
@@ -219,30 +213,29 @@ CFolderWalker CFolderEnumThread::MakeWalker() {
   CFolderWalker::Hooks hooks;
   hooks.onFolder = [this](const std::string& folder) {
     m_folders.fetch_add(1, std::memory_order_relaxed);
-    Send(HubMessage::ScanFolder(folder));
+    m_scan.Send(HubMessage::ScanFolder(folder));
   };
-  hooks.onFile = [this, &filter, needsCreationTime](const std::string& folder, std::string_view name, const struct stat& st, uint32_t attributes) {
+  hooks.onFile = [this, &filter, &sorter, needsCreationTime](const std::string& folder, std::string_view name,
+                                                             const struct stat& st, uint32_t attributes) {
     const int64_t created = needsCreationTime ? CreationTime(folder, name, st) : static_cast<int64_t>(st.st_ctim.tv_sec);
     if (!filter.TestFile(name, st, created, attributes)) {
       m_filtered.fetch_add(1, std::memory_order_relaxed);
       return;
     }
-    m_files.fetch_add(1, std::memory_order_relaxed);
-    if (!m_list.AddFoundFile(name, folder, st)) {
-      m_cancel.store(true);
+    HoldWhenDue(m_files.fetch_add(1, std::memory_order_relaxed) + 1);
+    // A run that cannot be written ends the walk: the sorter has reported it.
+    if (!sorter.Add(name, folder, st)) {
+      m_scan.CancelToken().Cancel();
       return;
     }
-    CFileTypeStats::GetInstance().AddFile(name, static_cast<int64_t>(st.st_size));
+    m_scan.Stats().AddFile(name, static_cast<int64_t>(st.st_size));
   };
   hooks.isExcluded = [this](const std::string& folder) { return m_project.IsExcludedFolder(folder); };
   hooks.onSkipped = [this](SkipReason, const std::string&, std::string_view) {
     m_skipped.fetch_add(1, std::memory_order_relaxed);
   };
-  hooks.onEvent = LogEvent;
-  hooks.pauseGate = [this] { PassPauseGate(); };
-  hooks.cancel = &m_cancel;
 
-  CFolderWalker walker(options, std::move(hooks));
+  CFolderWalker walker(m_scan, options, std::move(hooks));
   // An excluded folder that exists is left out by its identity, however the walk reaches it.
   for (size_t i = 0; i < m_project.ExcludedPaths.GetSize(); ++i) {
     struct stat st {};

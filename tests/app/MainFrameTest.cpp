@@ -466,7 +466,7 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheWindowButTheScanIsCancelledAllTheSam
 
   m_prompts.answers = {QMessageBox::Cancel};
   EXPECT_FALSE(Frame().close());
-  EXPECT_TRUE(CDupList::GetInstance().IsCancelled());
+  EXPECT_TRUE(CFolderEnumThread::GetInstance().IsCancelRequested());
   EXPECT_FALSE(CFolderEnumThread::GetInstance().PauseGate().IsPaused());
   EXPECT_EQ(LastDocName(), "-");
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "engine/DupFileTempStorage.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -28,6 +29,18 @@ namespace {
 const uint32_t kScanMessages[] = {WM_OPERATION_STARTED,     WM_OPERATION_FINISHED,   WM_SCAN_FOLDER,
                                   WM_SCAN_COMPARE_STARTED,  WM_SCAN_ENUM_DONE,       WM_SCAN_COMPARE_PROGRESS,
                                   WM_DUP_GROUP_FOUND,       WM_SCAN_PATH_STARTED};
+
+/** The temporary runs the process holds open: files in the temporary folder that have no name any more. */
+size_t OpenTemporaryRuns() {
+  const std::string folder = CDupFileTempStorage::GetTempFolder();
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(folder, 0) == 0 && target.find(" (deleted)") != std::string::npos) ++count;
+  }
+  return count;
+}
 
 class ScanThreadTest : public ::testing::Test {
  protected:
@@ -206,6 +219,7 @@ TEST_F(ScanThreadTest, CountsFilteredSkippedAndExcludedEntries) {
 TEST_F(ScanThreadTest, CancelDuringTheWalkEndsWithoutComparisonAndLeavesNoTemporaryFiles) {
   for (int i = 0; i < 300; ++i) m_dir.WriteFile("t/f" + std::to_string(i) + ".txt", "same");
   m_project.ScanPaths.Add(m_dir / "t", 1);
+  const size_t runsBefore = OpenTemporaryRuns();
   m_thread.PauseGate().Pause();
   m_recorder.messages.clear();
   ASSERT_TRUE(m_thread.StartScan());
@@ -218,7 +232,7 @@ TEST_F(ScanThreadTest, CancelDuringTheWalkEndsWithoutComparisonAndLeavesNoTempor
   EXPECT_EQ(Count(WM_SCAN_ENUM_DONE), 0u);
   EXPECT_EQ(Count(WM_SCAN_COMPARE_STARTED), 0u);
   EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
-  EXPECT_TRUE(m_list.GetTempFilePaths().empty());
+  EXPECT_EQ(OpenTemporaryRuns(), runsBefore);
 }
 
 TEST_F(ScanThreadTest, PausedScanResumesAndFinishes) {

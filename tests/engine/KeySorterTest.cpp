@@ -1,0 +1,162 @@
+// The sort stage: run boundaries, merge order, one key per file, temporary file failures and cancel.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DupComparer.h"
+#include "engine/DupList.h"
+#include "engine/KeySorter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+/** Adds `count` distinct files of two sizes whose names sort against the order they are added in. */
+void AddSyntheticFiles(CKeySorter& sorter, int count) {
+  for (int i = 0; i < count; ++i)
+    ASSERT_TRUE(sorter.Add(Numbered("f", count - i), "/d", i % 2 ? 10 : 9, 0, 1, i + 1));
+}
+
+/** A context that sorts by names and sizes into `tempFolder`. */
+void Prepare(TestScanContext& context, const std::string& tempFolder) {
+  context.scan.settings.tempFolder = tempFolder;
+  context.scan.settings.match = NamesAndSizes();
+}
+
+struct RunCase {
+  int files;
+  size_t runsAfterWalk;
+  size_t pendingAfterWalk;
+};
+
+TEST(KeySorter, RunsHold4096KeysAndMergeIntoOneSortedStream) {
+  for (const RunCase& c : {RunCase{4095, 0, 4095}, RunCase{4096, 1, 0}, RunCase{8193, 2, 1}}) {
+    TempDir tmp;
+    TestScanContext context;
+    Prepare(context, tmp.Path());
+    CKeySorter sorter(context.scan);
+    AddSyntheticFiles(sorter, c.files);
+    EXPECT_EQ(sorter.GetRunCount(), c.runsAfterWalk) << c.files;
+    EXPECT_EQ(sorter.GetPendingKeyCount(), c.pendingAfterWalk) << c.files;
+    const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(sorter.GetRunCount(), 0u);
+    EXPECT_TRUE(TempRunFiles(tmp.Path()).empty()) << "runs and stream have no names";
+    const std::vector<std::string> lines = ReadLines(stream->GetPath());
+    EXPECT_EQ(lines.size(), static_cast<size_t>(c.files));
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    CDupList list;
+    ASSERT_TRUE(CDupComparer(context.scan, list).Compare(*stream, c.files));
+    EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+  }
+}
+
+TEST(KeySorter, MoreRunsThanOneMergeTakesStillMergeCompletely) {
+  TempDir tmp;
+  TestScanContext context;
+  Prepare(context, tmp.Path());
+  CKeySorter sorter(context.scan);
+  const int files = 70 * static_cast<int>(CKeySorter::kRunKeys) + 3;
+  AddSyntheticFiles(sorter, files);
+  const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
+  ASSERT_NE(stream, nullptr);
+  const std::vector<std::string> lines = ReadLines(stream->GetPath());
+  EXPECT_EQ(lines.size(), static_cast<size_t>(files));
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+}
+
+TEST(KeySorter, TheSameFileAddedTwiceIsOneLine) {
+  TempDir tmp;
+  TestScanContext context;
+  Prepare(context, tmp.Path());
+  CKeySorter sorter(context.scan);
+  ASSERT_TRUE(sorter.Add("a", "/d", 3, 0, 1, 7));
+  ASSERT_TRUE(sorter.Add("a", "/d", 3, 0, 1, 7));
+  const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(ReadLines(stream->GetPath()).size(), 1u);
+}
+
+TEST(KeySorter, NoFileGivesNoStreamAndNoFailure) {
+  TestScanContext context;
+  CKeySorter sorter(context.scan);
+  EXPECT_EQ(sorter.Finish(), nullptr);
+  EXPECT_FALSE(sorter.HasFailed());
+  EXPECT_EQ(context.log.Count(), 0u);
+}
+
+TEST(KeySorter, RunWriteFailureEndsTheWorkWithOneErrorAndNoFilesLeft) {
+  TempDir tmp;
+  TestScanContext context;
+  Prepare(context, tmp.Path());
+  {
+    CKeySorter sorter(context.scan);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool accepted = true;
+    for (int i = 0; i < 5000 && accepted; ++i) accepted = sorter.Add(Numbered("file", i), "/d", 1, 0, 1, i + 1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(sorter.HasFailed());
+    EXPECT_FALSE(sorter.Add("later", "/d", 1, 0, 1, 99999));
+    EXPECT_EQ(sorter.Finish(), nullptr);
+    const std::vector<ScanEvent> events = context.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].severity, kScanEventError);
+    EXPECT_NE(events[0].text.find("could not be written"), std::string::npos);
+  }
+  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+  // The failure belongs to that sort: the next one on the same scan starts sound.
+  CKeySorter next(context.scan);
+  EXPECT_TRUE(next.Add("a", "/d", 1, 0, 1, 1));
+  EXPECT_FALSE(next.HasFailed());
+}
+
+TEST(KeySorter, UnusableTempFolderFailsTheScanInsteadOfAnEmptyResult) {
+  TempDir tmp;
+  TestScanContext context;
+  Prepare(context, tmp / "missing");
+  CKeySorter sorter(context.scan);
+  sorter.Add("a", "/d", 1, 0, 1, 1);
+  EXPECT_EQ(sorter.Finish(), nullptr);
+  EXPECT_TRUE(sorter.HasFailed());
+  const std::vector<ScanEvent> events = context.Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].text.find("GetTempFileName"), std::string::npos);
+}
+
+TEST(KeySorter, CancelStopsTheMerge) {
+  TempDir tmp;
+  TestScanContext context;
+  Prepare(context, tmp.Path());
+  {
+    CKeySorter sorter(context.scan);
+    AddSyntheticFiles(sorter, 3 * static_cast<int>(CKeySorter::kRunKeys));
+    context.scan.CancelToken().Cancel();
+    EXPECT_EQ(sorter.Finish(), nullptr);
+    EXPECT_FALSE(sorter.HasFailed());
+  }
+  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+}
+
+}  // namespace
