@@ -205,7 +205,7 @@ void BM_ImportXmlReport758k(benchmark::State& state) {
     }
   }
   const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-  const std::atomic<bool> cancel{false};
+  const CCancelToken cancel;
   size_t files = 0;
   for (auto _ : state) {
     CDupList list;

@@ -35,7 +35,7 @@ CDupGroup& CDupList::AppendGroup(std::unique_ptr<CDupGroup> group) {
 
 size_t CDupList::PurgeMissingFiles() { return PurgeFiles(FindMissingFiles()); }
 
-std::vector<uint8_t> CDupList::FindMissingFiles(unsigned threads, const std::atomic<bool>* stop,
+std::vector<uint8_t> CDupList::FindMissingFiles(unsigned threads, const CCancelToken* stop,
                                                 std::atomic<size_t>* done) const {
   std::vector<size_t> firstFlag(m_groups.size() + 1, 0);
   for (size_t g = 0; g < m_groups.size(); ++g) firstFlag[g + 1] = firstFlag[g] + m_groups[g]->GetFileCount();
@@ -45,7 +45,7 @@ std::vector<uint8_t> CDupList::FindMissingFiles(unsigned threads, const std::ato
   const auto work = [&](size_t part, size_t parts) {
     std::string path;
     for (size_t start = part * kBlock; start < m_groups.size(); start += parts * kBlock) {
-      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+      if (stop != nullptr && stop->IsCancelled()) return;
       const size_t end = std::min(start + kBlock, m_groups.size());
       for (size_t g = start; g < end; ++g) {
         size_t flag = firstFlag[g];

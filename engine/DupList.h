@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CancelToken.h"
 #include "engine/DupGroup.h"
 #include "engine/SharedText.h"
 
@@ -36,7 +37,7 @@ class CDupList {
    * work is shared among `threads` threads. `stop`, when given, ends it early (the flags are then
    * incomplete); `done`, when given, counts the files looked at.
    */
-  std::vector<uint8_t> FindMissingFiles(unsigned threads = 1, const std::atomic<bool>* stop = nullptr,
+  std::vector<uint8_t> FindMissingFiles(unsigned threads = 1, const CCancelToken* stop = nullptr,
                                         std::atomic<size_t>* done = nullptr) const;
   /**
    * Removes the files flagged 1 (one flag per file of every group, in list order, as FindMissingFiles

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/CancelToken.h"
 #include "engine/NotifyHub.h"
 #include "platform/WinEvent.h"
 
@@ -37,7 +38,7 @@ class CWinThreadEx {
   /** True while a job runs. */
   bool IsBusy() const { return m_busy.load(); }
   /** True when Cancel has been asked while the cancellable flag was set. */
-  bool IsCancelled() const { return m_cancel.load(); }
+  bool IsCancelled() const { return m_cancel.IsCancelled(); }
   /** True when Cancel takes effect now. */
   bool IsCancellable() const { return m_cancellable.load(); }
   /** Set while the thread waits for work and no job is pending. */
@@ -53,8 +54,8 @@ class CWinThreadEx {
   /** Runs on the worker thread after the stop signal, before the thread ends. */
   virtual void OnThreadStop() {}
 
-  /** The running job's cancel flag, for jobs that poll it or hand it on. */
-  const std::atomic<bool>& CancelFlag() const { return m_cancel; }
+  /** The running job's cancel token, for jobs that poll it or hand it on. */
+  const CCancelToken& CancelToken() const { return m_cancel; }
   /** A job clears this for a phase that must not be interrupted; each job starts cancellable. */
   void SetCancellable(bool cancellable);
 
@@ -69,7 +70,7 @@ class CWinThreadEx {
   CWinEvent m_startWork{true, false};
   CWinEvent m_idle{true, false};
   std::atomic<bool> m_busy{false};
-  std::atomic<bool> m_cancel{false};
+  CCancelToken m_cancel;
   std::atomic<bool> m_cancellable{true};
 
   std::mutex m_mutex;        // guards the job numbers below and the idle decision

@@ -87,7 +87,7 @@ int64_t CXmlImportThread::RunJob() {
   m_readList.Reset();
   m_readStats.Clear();
   m_readLog.Clear();
-  const XmlImportOutcome outcome = m_reader.Read(path, CancelFlag());
+  const XmlImportOutcome outcome = m_reader.Read(path, CancelToken());
   {
     std::lock_guard lock(m_mutex);
     m_outcome = outcome;

@@ -32,7 +32,7 @@ int64_t CZipThread::RunJob() {
     m_hub.Broadcast(HubMessage::ZipAddingFile(index, path), true);
   });
   job.SetCommitHandler([this] { SetCancellable(false); });
-  CZipJobOutcome outcome = job.Run(CancelFlag());
+  CZipJobOutcome outcome = job.Run(CancelToken());
   const int code = outcome.ResultCode();
   lock.lock();
   m_outcome = std::move(outcome);

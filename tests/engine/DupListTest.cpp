@@ -87,7 +87,8 @@ TEST(DupList, MissingFilesFoundOnSeveralThreadsAreTheOnesGoneInListOrder) {
   EXPECT_EQ(done.load(), expected.size());
   EXPECT_EQ(list.FindMissingFiles(1), expected);
 
-  const std::atomic<bool> stop{true};
+  CCancelToken stop;
+  stop.Cancel();
   EXPECT_EQ(list.FindMissingFiles(4, &stop), std::vector<uint8_t>(expected.size(), 0)) << "a stop before the start looks at nothing";
 }
 

@@ -33,7 +33,7 @@ class GatedWorker : public CWinThreadEx {
     jobStarted.Set();
     if (holdJobs) {
       while (!release.Wait(5))
-        if (CancelFlag().load()) break;
+        if (CancelToken().IsCancelled()) break;
     }
     return number * 10;
   }

@@ -203,9 +203,9 @@ TEST_F(XmlImportThreadTest, ACancelDuringTheReadKeepsTheGroupsReadSoFar) {
   const std::string report = MakeReport(50);
   CXmlReportReader reader(m_list, m_stats, m_log);
   reader.SetErrorFilePath(m_dir / "errs.txt");
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   reader.SetGroupAppended([&](size_t index) {
-    if (index == 2) cancel.store(true);
+    if (index == 2) cancel.Cancel();
   });
   const XmlImportOutcome outcome = reader.Read(report, cancel);
   EXPECT_EQ(outcome.status, EImportStatus::Cancelled);

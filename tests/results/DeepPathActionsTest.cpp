@@ -88,7 +88,7 @@ TEST_F(DeepPathActionsTest, RenameKeepsTheFileInItsFolder) {
 TEST_F(DeepPathActionsTest, ZipReadsTheFileAndDeletesItAfterTheCheck) {
   const std::string zip = m_dir / "out.zip";
   CZipArchiveJob job(zip, {DeepFile()}, true, false);
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   const CZipJobOutcome outcome = job.Run(cancel);
   ASSERT_TRUE(outcome.archiveWritten) << outcome.error;
   EXPECT_TRUE(outcome.failures.empty());
