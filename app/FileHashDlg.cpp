@@ -24,7 +24,7 @@ constexpr const char* kPathValue = "FileHashDlgPath";
 
 struct TypeChoice {
   int controlId;
-  int hashType;
+  HashType hashType;
   const char* text;
 };
 
@@ -114,11 +114,12 @@ void CFileHashDlg::OnCalculate() {
   if (IsHashing()) return;
   const QString path = m_path->text().trimmed();
   if (path.isEmpty()) return;
-  const int hashType = m_types->checkedId();
-  if (hashType < 0) {
+  const int checked = m_types->checkedId();
+  if (checked < 0) {
     m_result->setPlainText(QString());
     return;
   }
+  const auto hashType = static_cast<HashType>(checked);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   m_calculate->setEnabled(false);
   m_cancel.Reset();

@@ -125,7 +125,7 @@ BENCHMARK(BM_GroupManyEqualSizeFiles)->Unit(benchmark::kMillisecond);
 void BM_ContentHash(benchmark::State& state) {
   const std::string bytes(1 << 20, 'h');
   for (auto _ : state) {
-    std::unique_ptr<CContentHash> hash = CContentHash::Make(static_cast<int>(state.range(0)));
+    std::unique_ptr<CContentHash> hash = CContentHash::Make(static_cast<HashType>(state.range(0)));
     for (int i = 0; i < 16; ++i) hash->Update(bytes.data(), bytes.size());
     benchmark::DoNotOptimize(hash->FinalText());
   }

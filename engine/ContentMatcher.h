@@ -82,7 +82,7 @@ class CContentMatcher {
   void FailChanged(Candidate& candidate);
 
   CScanContext& m_scan;
-  int m_hashType;
+  HashType m_hashType;
   ContentCheckOptions m_options;
   CWorkerPool& m_pool;
   size_t m_maxOpenFiles;

@@ -8,14 +8,7 @@
 #include <string>
 
 #include "engine/CancelToken.h"
-
-/** The hash types, numbered as a project stores them. */
-enum HashType : int {
-  HASH_CRC32 = 0,
-  HASH_MD5 = 1,
-  HASH_ADLER32 = 2,
-  HASH_SHA1 = 3,
-};
+#include "engine/ContentHash.h"
 
 /** How one hash ended. */
 enum class HashStatus {
@@ -48,25 +41,22 @@ class CFileHasher {
   /** Called after each block with the bytes read so far. */
   using BlockCallback = std::function<void(uint64_t bytesSoFar)>;
 
-  /** True for the four known hash types. */
-  static bool IsValidHashType(int hashType);
-
   /**
    * Hashes `path` with `hashType`. `cancel` (may be null) is read before the file is opened and
    * after every block and never written: a set token ends the hash with Cancelled. `readSize`
    * (at least 1) only changes how the file is read, never the digest.
    */
-  static HashOutcome Hash(const std::string& path, int hashType, const CCancelToken* cancel,
+  static HashOutcome Hash(const std::string& path, HashType hashType, const CCancelToken* cancel,
                           const BlockCallback& onBlock = {}, size_t readSize = kReadSize);
 
   /** The hash text, or nullopt when the hash was cancelled, failed or the type is unknown. */
-  static std::optional<std::string> HashFile(const std::string& path, int hashType, const CCancelToken* cancel);
+  static std::optional<std::string> HashFile(const std::string& path, HashType hashType, const CCancelToken* cancel);
 
   /**
    * Sets `out` to the hash text and answers true; on cancel, failure or an unknown type `out` is
    * emptied and the answer is false, so no caller can mistake "no hash" for a hash.
    */
-  static bool CalcFileHash(int hashType, const std::string& path, std::string& out, const CCancelToken* cancel);
+  static bool CalcFileHash(HashType hashType, const std::string& path, std::string& out, const CCancelToken* cancel);
 
   /** True only when both are hash texts and they are equal: a missing hash matches nothing. */
   static bool SameHash(const std::optional<std::string>& a, const std::optional<std::string>& b);

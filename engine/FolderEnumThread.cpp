@@ -38,7 +38,7 @@ MatchOptions MatchOptionsOf(const CFileMatchOptions& options) {
   match.sizes = options.MatchFileSizes != 0;
   match.lastMod = options.MatchLastMod != 0;
   match.contents = options.MatchContents != 0;
-  match.hashType = options.MatchHashType;
+  match.hashType = static_cast<HashType>(options.MatchHashType);
   return match;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/ContentHash.h"
 #include "engine/IniSectionLines.h"
 #include "engine/ProjectFileError.h"
 #include "platform/AtomicFile.h"
@@ -237,7 +238,7 @@ void CProjectSettings::Read(const std::string& path) {
   match.Int32("MatchContents", m.MatchContents);
   match.Int32("MatchHashType", m.MatchHashType);
   // An unknown hash type would leave every content hash empty and make all same-size files equal.
-  if (m.MatchHashType < 0 || m.MatchHashType > CFileMatchOptions::kLastHashType) m.MatchHashType = 0;
+  if (!IsKnownHashType(m.MatchHashType)) m.MatchHashType = HASH_CRC32;
 
   Copy(read);
   m_path = path;

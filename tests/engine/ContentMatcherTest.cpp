@@ -61,7 +61,7 @@ struct Outcome {
   std::vector<ScanEvent> events;
 };
 
-Outcome Classify(std::vector<CDupFileInfo>& block, const ContentCheckOptions& options, int hashType = 0) {
+Outcome Classify(std::vector<CDupFileInfo>& block, const ContentCheckOptions& options, HashType hashType = HASH_CRC32) {
   CWorkerPool pool(4);
   TestScanContext context;
   context.scan.settings.match.hashType = hashType;
@@ -125,7 +125,7 @@ TEST(ContentMatcher, TheHashShownIsTheWholeFilesForEveryTypeAndWayOfReading) {
     size_t retainedTails;  // 1: no room to keep a last block, so it is read again for the hash
   };
   for (const Case c : {Case{7, 0}, Case{H + 100, 0}, Case{3 * MiB + 123, 0}, Case{3 * MiB + 123, 1}}) {
-    for (int type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
+    for (HashType type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
       SCOPED_TRACE(std::to_string(c.size) + " bytes, type " + std::to_string(type));
       TempDir dir;
       const std::string body = Body(c.size);

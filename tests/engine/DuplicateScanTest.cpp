@@ -250,7 +250,7 @@ TEST(DuplicateScan, AReplacedFileIsNotTheFileTheScanSaw) {
 }
 
 TEST(DuplicateScan, AChecksumCollisionNeverGroupsDifferentFiles) {
-  for (int hashType : {0, 2}) {
+  for (HashType hashType : {HASH_CRC32, HASH_ADLER32}) {
     for (size_t size : {size_t{5}, size_t{300 * 1024}}) {
       TempDir dir, tmp;
       const std::string body(size - 1, 'b');

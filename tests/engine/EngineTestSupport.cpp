@@ -60,7 +60,7 @@ class CCollidingHash final : public CContentHash {
 }  // namespace
 
 ContentHashFactory CollidingHash() {
-  return [](int) -> std::unique_ptr<CContentHash> { return std::make_unique<CCollidingHash>(); };
+  return [](HashType) -> std::unique_ptr<CContentHash> { return std::make_unique<CCollidingHash>(); };
 }
 
 std::vector<ScanEvent> TestScanContext::Events() const {

@@ -64,7 +64,7 @@ TEST(FileHasher, DigestDoesNotDependOnTheReadSize) {
     c = static_cast<char>(x >> 24);
   }
   const std::string path = dir.WriteFile("random.bin", content);
-  for (int type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
+  for (HashType type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
     const HashOutcome whole = CFileHasher::Hash(path, type, nullptr);
     ASSERT_EQ(whole.status, HashStatus::Done);
     for (size_t readSize : {size_t{1}, size_t{7}, size_t{1024}, size_t{65536}, size_t{1} << 20}) {
@@ -138,7 +138,9 @@ TEST(FileHasher, OwnTokenIsUntouchedByTheScansCancel) {
 TEST(FileHasher, UnknownTypeGivesNoHashAndEmptiesTheOutput) {
   TempDir dir;
   const std::string path = dir.WriteFile("abc", "abc");
-  for (int type : {-1, 4, 7}) {
+  for (int stored : {-1, 4, 7}) {
+    const auto type = static_cast<HashType>(stored);
+    EXPECT_FALSE(IsKnownHashType(stored));
     std::string out = "C2412435";
     EXPECT_FALSE(CFileHasher::CalcFileHash(type, path, out, nullptr));
     EXPECT_TRUE(out.empty());
