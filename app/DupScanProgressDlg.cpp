@@ -299,7 +299,7 @@ void CDupScanProgressDlg::SetBlink(bool on) {
   m_pause->setStyleSheet(on ? QString::fromUtf8(kBlinkStyle) : QString());
 }
 
-void CDupScanProgressDlg::PlayAnimation(int kind) {
+void CDupScanProgressDlg::PlayAnimation(CBusyProgressCtrl::Kind kind) {
   m_animation->Stop();
   m_animation->SetKind(kind);
   if (!m_paused) m_animation->Start();

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
+#include "app/BusyProgressCtrl.h"
 #include "engine/IHubReceiver.h"
 
-class CBusyProgressCtrl;
 class CFolderEnumThread;
 class QLabel;
 class QLineEdit;
@@ -108,7 +108,7 @@ class CDupScanProgressDlg : public QDialog, public IHubReceiver {
   void BuildControls();
   void SetPhase(EScanPhase phase);
   void ShowCounters();
-  void PlayAnimation(int kind);
+  void PlayAnimation(CBusyProgressCtrl::Kind kind);
   void SetBlink(bool on);
   void OnBlinkTimer();
   void ShowNoted();

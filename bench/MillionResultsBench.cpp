@@ -94,7 +94,7 @@ void BM_ResultManagerOpenAllMarked(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<CMarkedFile> files;
     view.CollectMarkedFiles(files);
-    CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, std::move(files));
+    CDupResultMgrDlg dialog(EResultMgrMode::Delete, std::move(files));
     dialog.show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(dialog.TotalText());

@@ -87,23 +87,26 @@ CFileUtil::CFileUtil() { LoadFileSizeDisplayType(); }
 
 std::string CFileUtil::FormatSize(int64_t bytes) const { return FormatSizeAs(bytes, m_displayType.load()); }
 
-std::string CFileUtil::FormatSizeAs(int64_t bytes, int displayType) {
-  switch (displayType) {
-    case 1: return OneDecimal(bytes, 1073741824, " GB");
-    case 2: return OneDecimal(bytes, 1048576, " MB");
-    case 3: return OneDecimal(bytes, 1024, " KB");
-    case 4: return CNumberFormatter::GetInstance().Format(bytes) + " 字节";
-    default: return AutomaticSize(bytes);
+std::string CFileUtil::FormatSizeAs(int64_t bytes, ESizeDisplay unit) {
+  switch (unit) {
+    case ESizeDisplay::Gigabytes: return OneDecimal(bytes, 1073741824, " GB");
+    case ESizeDisplay::Megabytes: return OneDecimal(bytes, 1048576, " MB");
+    case ESizeDisplay::Kilobytes: return OneDecimal(bytes, 1024, " KB");
+    case ESizeDisplay::Bytes: return CNumberFormatter::GetInstance().Format(bytes) + " 字节";
+    case ESizeDisplay::Automatic: break;
   }
+  return AutomaticSize(bytes);
 }
 
-void CFileUtil::SetFileSizeDisplayType(int16_t type) {
-  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDisplayTypeValue, type);
-  m_displayType.store(type);
+void CFileUtil::SetFileSizeDisplayType(ESizeDisplay unit) {
+  m_registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDisplayTypeValue, static_cast<int>(unit));
+  m_displayType.store(unit);
 }
 
 void CFileUtil::LoadFileSizeDisplayType() {
-  m_displayType.store(static_cast<int16_t>(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDisplayTypeValue, 0)));
+  const int stored = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDisplayTypeValue, 0);
+  const bool known = stored >= static_cast<int>(ESizeDisplay::Automatic) && stored <= static_cast<int>(ESizeDisplay::Bytes);
+  m_displayType.store(known ? static_cast<ESizeDisplay>(stored) : ESizeDisplay::Automatic);
 }
 
 bool CFileUtil::FileExists(const std::string& path) {

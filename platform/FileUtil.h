@@ -20,20 +20,29 @@ enum Csidl : int {
   CSIDL_PROFILE = 0x28,
 };
 
+/** The unit of size texts; the numbers are those stored as FileSizeDisplayType. */
+enum class ESizeDisplay : int16_t {
+  Automatic = 0,  ///< the desktop's short size text
+  Gigabytes = 1,
+  Megabytes = 2,
+  Kilobytes = 3,
+  Bytes = 4,  ///< the grouped whole number of bytes
+};
+
 /** The process-wide file helper. Every operation is safe on any thread. */
 class CFileUtil {
  public:
   static CFileUtil& GetInstance();
 
-  /** The size text in the unit of FileSizeDisplayType (0 automatic, 1 GB, 2 MB, 3 KB, 4 bytes). */
+  /** The size text in the unit of FileSizeDisplayType. */
   std::string FormatSize(int64_t bytes) const;
-  /** The size text for an explicit display type; a type outside 0 to 4 is taken as 0. */
-  static std::string FormatSizeAs(int64_t bytes, int displayType);
+  /** The size text in an explicit unit. */
+  static std::string FormatSizeAs(int64_t bytes, ESizeDisplay unit);
   /** Stores FileSizeDisplayType in the settings, then uses it. */
-  void SetFileSizeDisplayType(int16_t type);
-  /** Reads FileSizeDisplayType (default 0) from the settings. */
+  void SetFileSizeDisplayType(ESizeDisplay unit);
+  /** Reads FileSizeDisplayType (default automatic; a stored number that names no unit counts as automatic). */
   void LoadFileSizeDisplayType();
-  int16_t GetFileSizeDisplayType() const { return m_displayType.load(); }
+  ESizeDisplay GetFileSizeDisplayType() const { return m_displayType.load(); }
 
   /** False only when the path or a folder on it does not exist; any other failure counts as existing. */
   static bool FileExists(const std::string& path);
@@ -65,7 +74,7 @@ class CFileUtil {
  private:
   CFileUtil();
   CWinRegistry m_registry;
-  std::atomic<int16_t> m_displayType{0};
+  std::atomic<ESizeDisplay> m_displayType{ESizeDisplay::Automatic};
 };
 
 /** A file system root whose allocation unit is asked for. */

@@ -34,18 +34,6 @@ constexpr int kHeadingButtonWidth = 20;
 
 std::string StateSubkey() { return std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection; }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-/** The index of the column whose caption equals the text without regard to case; -1 when none. */
-int ColumnOfCaptionAnyCase(const std::string& caption) {
-  if (caption.empty()) return -1;
-  for (int c = 0; c < kResultColumnCount; ++c)
-    if (EqualsIgnoringCase(GetResultColumnInfo(c).caption, caption)) return c;
-  return -1;
-}
-
 /** Makes every row as tall as the paint manager says the report's fonts need. */
 class CRowHeightDelegate : public QStyledItemDelegate {
  public:
@@ -77,7 +65,8 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   m_groupBySortedCol = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "GroupBySortedCol", 1) != 0;
   m_autoColumnSizing = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "AutoColumnSizing", 1) != 0;
   m_paint.SetShadeGroupHeadings(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ShadeGroupHeadings", 0) != 0);
-  m_paint.SetGridStyle(m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 4));
+  m_paint.SetGridStyle(CDupReportPaintManager::GridStyleFromStored(
+      m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", static_cast<int>(EGridStyle::Solid))));
   m_paint.RefreshMetrics(font(), palette());
 
   m_model->SetBoldFont(m_paint.BoldTextFont());
@@ -110,7 +99,7 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { ++m_rowsGeneration; });
   connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ++m_rowsGeneration; });
 
-  GroupByColumn("名称");
+  GroupByShownColumn(kColName);
   LoadReportState();
   UpdateSortIndicator();
 
@@ -154,7 +143,7 @@ void CPairhoundView::ReloadRecords() { m_model->LoadRecords(*m_list, m_imported)
 void CPairhoundView::RefreshReport() {
   const CWaitCursor wait;
   ApplyTextFilter();
-  m_model->SetLongCaptionColumn(ColumnOfCaptionAnyCase(GetAutoGroupColumnName()));
+  m_model->SetLongCaptionColumn(GetAutoGroupColumn());
   m_model->Populate();
   if (!m_columnsFitted && m_model->rowCount() > 0) FitColumnsToContents();
   UpdateSortIndicator();
@@ -166,25 +155,17 @@ void CPairhoundView::Populate() {
   RefreshReport();
 }
 
-std::string CPairhoundView::GetAutoGroupColumnName() {
+int CPairhoundView::GetAutoGroupColumn() {
   const CFileMatchOptions& options = CProjectSettings::GetInstance().MatchOptions;
-  if (options.MatchFileNames != 0) return "名称";
-  if (options.MatchContents != 0) return "Hash";
-  if (options.MatchFileSizes != 0) return "大小";
-  if (options.MatchLastMod != 0) return "已修改";
-  return "";
-}
-
-int CPairhoundView::FindColumnByCaption(const std::string& caption) const {
-  if (caption.empty()) return -1;
-  for (int c = 0; c < kResultColumnCount; ++c)
-    if (!isColumnHidden(c) && caption == GetResultColumnInfo(c).caption) return c;
+  if (options.MatchFileNames != 0) return kColName;
+  if (options.MatchContents != 0) return kColHash;
+  if (options.MatchFileSizes != 0) return kColSize;
+  if (options.MatchLastMod != 0) return kColModified;
   return -1;
 }
 
-void CPairhoundView::GroupByColumn(const std::string& caption) {
-  const int column = FindColumnByCaption(caption);
-  if (column < 0) return;
+void CPairhoundView::GroupByShownColumn(int column) {
+  if (column < 0 || column >= kResultColumnCount || isColumnHidden(column)) return;
   m_model->SetGroupColumn(column);
   m_model->SetGroupOrder(Qt::AscendingOrder);
   UpdateSortIndicator();
@@ -234,18 +215,18 @@ void CPairhoundView::SetShadeGroupHeadings(bool on) {
   viewport()->update();
 }
 
-void CPairhoundView::SetReportGridStyle(int style) {
+void CPairhoundView::SetReportGridStyle(EGridStyle style) {
   m_paint.SetGridStyle(style);
-  WriteOption("ReportGridStyle", m_paint.GridStyle());
+  WriteOption("ReportGridStyle", static_cast<int>(style));
   viewport()->update();
 }
 
-void CPairhoundView::SetFileSizeDisplayType(int type) {
-  CFileUtil::GetInstance().SetFileSizeDisplayType(static_cast<int16_t>(type));
+void CPairhoundView::SetFileSizeDisplayType(ESizeDisplay unit) {
+  CFileUtil::GetInstance().SetFileSizeDisplayType(unit);
   m_model->RefreshTexts();
 }
 
-int CPairhoundView::FileSizeDisplayType() const { return CFileUtil::GetInstance().GetFileSizeDisplayType(); }
+ESizeDisplay CPairhoundView::FileSizeDisplayType() const { return CFileUtil::GetInstance().GetFileSizeDisplayType(); }
 
 void CPairhoundView::SetColumnVisible(int column, bool visible) {
   if (column < 0 || column >= kResultColumnCount || IsColumnVisible(column) == visible) return;
@@ -316,8 +297,7 @@ void CPairhoundView::OnScanReset(EOperation operation) {
 
 void CPairhoundView::OnScanComplete() {
   m_awaitingResults = false;
-  const std::string autoGroup = GetAutoGroupColumnName();
-  if (CGeneralSettings::GetInstance().AutoGroupResults() != 0 && !autoGroup.empty()) GroupByColumn(autoGroup);
+  if (CGeneralSettings::GetInstance().AutoGroupResults() != 0) GroupByShownColumn(GetAutoGroupColumn());
   Populate();
 }
 

@@ -283,7 +283,7 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
     void ShowProperties(const std::string&) override {}
     void OpenCommandPrompt(const std::string&) override {}
     bool RenameFile(CDupFileInfo&) override { return false; }
-    bool RunResultManager(int, std::vector<CMarkedFile> files) override {
+    bool RunResultManager(EResultMgrMode, std::vector<CMarkedFile> files) override {
       for (const CMarkedFile& file : files) std::remove(file.path.c_str());
       return true;
     }

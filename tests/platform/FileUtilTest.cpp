@@ -14,7 +14,7 @@
 namespace {
 
 struct SizeCase {
-  int type;
+  ESizeDisplay type;
   int64_t bytes;
   const char* text;
 };
@@ -28,37 +28,51 @@ TEST_P(SizeText, MatchesTheDisplayType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SizeText,
-    ::testing::Values(SizeCase{3, 1536, "1.5 KB"}, SizeCase{3, 0, "0.0 KB"}, SizeCase{2, 1048576, "1.0 MB"},
-                      SizeCase{1, 1099511627776LL, "1,024.0 GB"}, SizeCase{4, 1234567890, "1,234,567,890 字节"},
-                      SizeCase{4, 0, "0 字节"},
+    ::testing::Values(SizeCase{ESizeDisplay::Kilobytes, 1536, "1.5 KB"}, SizeCase{ESizeDisplay::Kilobytes, 0, "0.0 KB"}, SizeCase{ESizeDisplay::Megabytes, 1048576, "1.0 MB"},
+                      SizeCase{ESizeDisplay::Gigabytes, 1099511627776LL, "1,024.0 GB"}, SizeCase{ESizeDisplay::Bytes, 1234567890, "1,234,567,890 字节"},
+                      SizeCase{ESizeDisplay::Bytes, 0, "0 字节"},
                       // Halves round away from zero, as the program always showed them.
-                      SizeCase{3, 256, "0.3 KB"}, SizeCase{3, 1280, "1.3 KB"}, SizeCase{3, 1279, "1.2 KB"},
-                      SizeCase{2, 1048576 + 52428, "1.0 MB"}, SizeCase{3, 1024LL * 1234567, "1,234,567.0 KB"},
-                      SizeCase{3, int64_t{1} << 62, "4,503,599,627,370,496.0 KB"},
+                      SizeCase{ESizeDisplay::Kilobytes, 256, "0.3 KB"}, SizeCase{ESizeDisplay::Kilobytes, 1280, "1.3 KB"}, SizeCase{ESizeDisplay::Kilobytes, 1279, "1.2 KB"},
+                      SizeCase{ESizeDisplay::Megabytes, 1048576 + 52428, "1.0 MB"}, SizeCase{ESizeDisplay::Kilobytes, 1024LL * 1234567, "1,234,567.0 KB"},
+                      SizeCase{ESizeDisplay::Kilobytes, int64_t{1} << 62, "4,503,599,627,370,496.0 KB"},
                       // Automatic: about three significant digits, the unit by magnitude, cut not rounded.
-                      SizeCase{0, 0, "0 字节"}, SizeCase{0, 1023, "1023 字节"}, SizeCase{0, 1024, "1.00 KB"},
-                      SizeCase{0, 1535, "1.49 KB"}, SizeCase{0, 10240, "10.0 KB"}, SizeCase{0, 102400, "100 KB"},
-                      SizeCase{0, 1048575, "0.99 MB"}, SizeCase{0, 1073741824, "1.00 GB"},
-                      SizeCase{0, std::numeric_limits<int64_t>::max(), "7.99 EB"},
-                      // A display type outside 0 to 4 shows the automatic text.
-                      SizeCase{7, 1535, "1.49 KB"}, SizeCase{-1, 1024, "1.00 KB"}));
+                      SizeCase{ESizeDisplay::Automatic, 0, "0 字节"}, SizeCase{ESizeDisplay::Automatic, 1023, "1023 字节"}, SizeCase{ESizeDisplay::Automatic, 1024, "1.00 KB"},
+                      SizeCase{ESizeDisplay::Automatic, 1535, "1.49 KB"}, SizeCase{ESizeDisplay::Automatic, 10240, "10.0 KB"}, SizeCase{ESizeDisplay::Automatic, 102400, "100 KB"},
+                      SizeCase{ESizeDisplay::Automatic, 1048575, "0.99 MB"}, SizeCase{ESizeDisplay::Automatic, 1073741824, "1.00 GB"},
+                      SizeCase{ESizeDisplay::Automatic, std::numeric_limits<int64_t>::max(), "7.99 EB"},
+                      // A number that names no unit (as a stored one may) shows the automatic text.
+                      SizeCase{static_cast<ESizeDisplay>(7), 1535, "1.49 KB"},
+                      SizeCase{static_cast<ESizeDisplay>(-1), 1024, "1.00 KB"}));
 
 TEST(SizeTextLocale, IsTheSameUnderAUserLocale) {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
     GTEST_SKIP() << "no locale with a decimal comma installed";
-  EXPECT_EQ(CFileUtil::FormatSizeAs(1536, 3), "1.5 KB");
+  EXPECT_EQ(CFileUtil::FormatSizeAs(1536, ESizeDisplay::Kilobytes), "1.5 KB");
   EXPECT_EQ(CNumberFormatter::GetInstance().Format(1234567), "1,234,567");
   std::setlocale(LC_ALL, "C");
 }
 
 TEST(SizeTextSetting, DisplayTypeIsStoredAndUsedAndEachCallSetsItsOwnDigits) {
   CFileUtil& util = CFileUtil::GetInstance();
-  util.SetFileSizeDisplayType(4);
+  util.SetFileSizeDisplayType(ESizeDisplay::Bytes);
   EXPECT_EQ(util.FormatSize(2048), "2,048 字节");
-  util.SetFileSizeDisplayType(3);
+  util.SetFileSizeDisplayType(ESizeDisplay::Kilobytes);
   EXPECT_EQ(util.FormatSize(2048), "2.0 KB");
   CWinRegistry registry;
   EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
+}
+
+TEST(SizeTextSetting, AStoredNumberThatNamesNoUnitShowsAutomaticTextsAndStaysStored) {
+  CFileUtil& util = CFileUtil::GetInstance();
+  CWinRegistry registry;
+  for (int stored : {7, -1}) {
+    ASSERT_TRUE(registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", stored));
+    util.LoadFileSizeDisplayType();
+    EXPECT_EQ(util.GetFileSizeDisplayType(), ESizeDisplay::Automatic) << stored;
+    EXPECT_EQ(util.FormatSize(1535), "1.49 KB") << stored;
+    EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), stored);
+  }
+  util.SetFileSizeDisplayType(ESizeDisplay::Automatic);
 }
 
 struct NumberCase {

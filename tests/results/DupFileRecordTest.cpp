@@ -15,7 +15,7 @@ class DupFileRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CFileUtil::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
   }
   CDupList m_list;
 };

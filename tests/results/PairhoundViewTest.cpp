@@ -40,7 +40,7 @@ class PairhoundViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+    CFileUtil::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
     CGeneralSettings::GetInstance().SetAutoGroupResults(1);
     const CWinRegistry registry;
@@ -102,7 +102,7 @@ TEST_F(PairhoundViewTest, AutomaticGroupingFollowsTheMatchOptions) {
   FillList();
   for (const Case& c : cases) {
     CProjectSettings::GetInstance().MatchOptions = c.options;
-    EXPECT_EQ(CPairhoundView::GetAutoGroupColumnName(), c.caption);
+    EXPECT_EQ(CPairhoundView::GetAutoGroupColumn(), c.caption.empty() ? -1 : c.column) << c.caption;
     view.GroupByColumnIndex(kColFolder);
     Finished();
     EXPECT_EQ(view.Model()->GroupColumn(), c.column) << c.caption;
@@ -119,22 +119,24 @@ TEST_F(PairhoundViewTest, UserGroupingSurvivesAScanWhenAutomaticGroupingIsOff) {
   EXPECT_EQ(view.Model()->HeadingCaption(0).toStdString(), "大小：300 字节");
 }
 
-TEST_F(PairhoundViewTest, HiddenColumnsAreNotFoundByCaptionUntilShown) {
+TEST_F(PairhoundViewTest, HiddenColumnsAreNotGroupedByUntilShown) {
   CPairhoundView view(nullptr, &m_list);
   CFieldChooser* chooser = view.CreateFieldChooser(&view);
   ASSERT_EQ(chooser->count(), 1);
   EXPECT_EQ(chooser->item(0)->text(), QStringLiteral("类型"));
 
-  EXPECT_EQ(view.FindColumnByCaption("类型"), -1);
-  EXPECT_EQ(view.FindColumnByCaption(""), -1);
-  EXPECT_EQ(view.FindColumnByCaption("文件夹"), kColFolder);
-  view.GroupByColumn("类型");
+  view.GroupByShownColumn(kColType);
   EXPECT_EQ(view.Model()->GroupColumn(), kColName);
+  view.GroupByShownColumn(-1);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColName);
+  view.GroupByShownColumn(kColFolder);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColFolder);
 
   emit chooser->itemActivated(chooser->item(0));
   EXPECT_TRUE(view.IsColumnVisible(kColType));
   EXPECT_EQ(chooser->count(), 0);
-  EXPECT_EQ(view.FindColumnByCaption("类型"), kColType);
+  view.GroupByShownColumn(kColType);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColType);
 }
 
 TEST_F(PairhoundViewTest, SavedLayoutIsRestoredAndABrokenOneIsIgnored) {
@@ -178,18 +180,29 @@ TEST_F(PairhoundViewTest, OptionsAreStoredAndReadByTheNextView) {
     EXPECT_TRUE(view.GroupBySortedCol());
     EXPECT_TRUE(view.AutoColumnSizing());
     EXPECT_FALSE(view.ShadeGroupHeadings());
-    EXPECT_EQ(view.ReportGridStyle(), 4);
+    EXPECT_EQ(view.ReportGridStyle(), EGridStyle::Solid);
     view.SetShadeGroupHeadings(true);
-    view.SetReportGridStyle(2);
+    view.SetReportGridStyle(EGridStyle::LargeDots);
     view.SetAutoColumnSizing(false);
-    view.SetFileSizeDisplayType(3);
+    view.SetFileSizeDisplayType(ESizeDisplay::Kilobytes);
   }
   CPairhoundView view(nullptr, &m_list);
   EXPECT_TRUE(view.ShadeGroupHeadings());
   EXPECT_TRUE(view.PaintManager().ShadeGroupHeadings());
-  EXPECT_EQ(view.ReportGridStyle(), 2);
+  EXPECT_EQ(view.ReportGridStyle(), EGridStyle::LargeDots);
   EXPECT_FALSE(view.AutoColumnSizing());
   EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
+  EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 0), 2);
+}
+
+TEST_F(PairhoundViewTest, AStoredGridStyleThatNamesNoneIsSolidAndStaysStored) {
+  for (int stored : {9, -1}) {
+    ASSERT_TRUE(CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", stored));
+    CPairhoundView view(nullptr, &m_list);
+    EXPECT_EQ(view.ReportGridStyle(), EGridStyle::Solid) << stored;
+    EXPECT_EQ(view.PaintManager().HorizontalGridPen().style(), Qt::SolidLine) << stored;
+    EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 0), stored);
+  }
 }
 
 TEST_F(PairhoundViewTest, HeaderClicksGroupInGroupedModeAndSortOtherwise) {
@@ -268,10 +281,11 @@ TEST(DupReportPaintManagerTest, HeadingColoursBySelectionAndShading) {
     EXPECT_EQ(colors.fill, c.fill);
     EXPECT_EQ(colors.text, c.text);
   }
-  paint.SetGridStyle(0);
+  paint.SetGridStyle(EGridStyle::None);
   EXPECT_EQ(paint.HorizontalGridPen().style(), Qt::NoPen);
-  paint.SetGridStyle(9);
-  EXPECT_EQ(paint.GridStyle(), 4);
+  EXPECT_EQ(CDupReportPaintManager::GridStyleFromStored(0), EGridStyle::None);
+  EXPECT_EQ(CDupReportPaintManager::GridStyleFromStored(3), EGridStyle::Dashes);
+  EXPECT_EQ(CDupReportPaintManager::GridStyleFromStored(9), EGridStyle::Solid);
 }
 
 namespace {

@@ -26,7 +26,7 @@ inline void FixEnvironment(const TempDir&) {
   setenv("TZ", "UTC", 1);
   tzset();
   SetClusterSize(4096);
-  CFileUtil::GetInstance().SetFileSizeDisplayType(4);
+  CFileUtil::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
 }
 
 /** Sets the access and modification times of a file. */
