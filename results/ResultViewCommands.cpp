@@ -10,26 +10,23 @@
 #include "results/ShellHelpers.h"
 
 namespace {
-struct SizeChoice {
-  ESizeDisplay unit;
+/** One entry of a menu of choices: the value it picks, its command id and its text. */
+template <typename Value>
+struct Choice {
+  Value value;
   int id;
   const char* text;
 };
-constexpr SizeChoice kSizeChoices[] = {{ESizeDisplay::Automatic, ID_VIEW_SIZE_AUTO, "自动(&A)"},
-                                       {ESizeDisplay::Gigabytes, ID_VIEW_SIZE_GB, "显示 &GB"},
-                                       {ESizeDisplay::Megabytes, ID_VIEW_SIZE_MB, "显示 &MB"},
-                                       {ESizeDisplay::Kilobytes, ID_VIEW_SIZE_KB, "显示 &KB"},
-                                       {ESizeDisplay::Bytes, ID_VIEW_SIZE_BYTES, "显示字节(&B)"}};
-struct GridChoice {
-  EGridStyle style;
-  int id;
-  const char* text;
-};
-constexpr GridChoice kGridChoices[] = {{EGridStyle::None, ID_VIEW_GRID_NONE, "无线(&N)"},
-                                       {EGridStyle::SmallDots, ID_VIEW_GRID_SMALL_DOTS, "小圆点(&M)"},
-                                       {EGridStyle::LargeDots, ID_VIEW_GRID_LARGE_DOTS, "大圆点(&L)"},
-                                       {EGridStyle::Dashes, ID_VIEW_GRID_DASHES, "虚线(&D)"},
-                                       {EGridStyle::Solid, ID_VIEW_GRID_SOLID, "实线(&S)"}};
+constexpr Choice<ESizeDisplay> kSizeChoices[] = {{ESizeDisplay::Automatic, ID_VIEW_SIZE_AUTO, "自动(&A)"},
+                                                 {ESizeDisplay::Gigabytes, ID_VIEW_SIZE_GB, "显示 &GB"},
+                                                 {ESizeDisplay::Megabytes, ID_VIEW_SIZE_MB, "显示 &MB"},
+                                                 {ESizeDisplay::Kilobytes, ID_VIEW_SIZE_KB, "显示 &KB"},
+                                                 {ESizeDisplay::Bytes, ID_VIEW_SIZE_BYTES, "显示字节(&B)"}};
+constexpr Choice<EGridStyle> kGridChoices[] = {{EGridStyle::None, ID_VIEW_GRID_NONE, "无线(&N)"},
+                                               {EGridStyle::SmallDots, ID_VIEW_GRID_SMALL_DOTS, "小圆点(&M)"},
+                                               {EGridStyle::LargeDots, ID_VIEW_GRID_LARGE_DOTS, "大圆点(&L)"},
+                                               {EGridStyle::Dashes, ID_VIEW_GRID_DASHES, "虚线(&D)"},
+                                               {EGridStyle::Solid, ID_VIEW_GRID_SOLID, "实线(&S)"}};
 constexpr int kResultsRuleIds[] = {ID_RESULTS_MARK_ALL,    ID_RESULTS_CLEAR_MARKS,        ID_RESULTS_MARK_OLDER,
                                    ID_RESULTS_MARK_NEWER,  ID_RESULTS_MARK_FIRST,         ID_RESULTS_MARK_ALL_BUT_FIRST,
                                    ID_RESULTS_MOVE_MARKED, ID_RESULTS_DELETE_MARKED,      ID_RESULTS_ZIP_MARKED,
@@ -44,11 +41,14 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
       [this] { m_view.MarkAllButFirstInGroups(); });
   Add(ID_RESULTS_MARK_ALL, QStringLiteral("标记所有文件(&A)"), [this] { m_view.MarkAllRows(true); });
   Add(ID_RESULTS_CLEAR_MARKS, QStringLiteral("清除所有标记(&C)"), [this] { m_view.MarkAllRows(false); });
-  Add(ID_RESULTS_MOVE_MARKED, QStringLiteral("移动标记项目(&M)..."), [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Move); })
+  Add(ID_RESULTS_MOVE_MARKED, QStringLiteral("移动标记项目(&M)..."),
+      [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Move); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+M")));
-  Add(ID_RESULTS_ZIP_MARKED, QStringLiteral("&Zip 标记项目..."), [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Zip); })
+  Add(ID_RESULTS_ZIP_MARKED, QStringLiteral("&Zip 标记项目..."),
+      [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Zip); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Z")));
-  Add(ID_RESULTS_DELETE_MARKED, QStringLiteral("删除标记项目(&D)"), [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Delete); })
+  Add(ID_RESULTS_DELETE_MARKED, QStringLiteral("删除标记项目(&D)"),
+      [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Delete); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
   Add(ID_RESULTS_EMPTY_RECYCLE_BIN, QStringLiteral("清空回收站(&Y)..."), [this] { EmptyRecycleBin(&m_view); });
   Add(ID_RESULTS_FILTER, QStringLiteral("过滤结果(&F)..."), [this] { m_view.ShowFindDialog(); })
@@ -60,10 +60,10 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
   m_actions[ID_RESULTS_FILTER_EDIT] = m_filterEdit;
 
   auto* sizes = new QActionGroup(this);
-  for (const SizeChoice& choice : kSizeChoices) {
+  for (const auto& choice : kSizeChoices) {
     QAction* action = AddCheck(choice.id, QString::fromUtf8(choice.text));
     sizes->addAction(action);
-    connect(action, &QAction::triggered, this, [this, unit = choice.unit] { m_view.SetFileSizeDisplayType(unit); });
+    connect(action, &QAction::triggered, this, [this, unit = choice.value] { m_view.SetFileSizeDisplayType(unit); });
   }
 
   connect(AddCheck(ID_VIEW_AUTO_COLUMN_SIZING, QStringLiteral("自动列大小(&C)")), &QAction::triggered, this,
@@ -76,10 +76,10 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
           [this] { m_view.SetShadeGroupHeadings(!m_view.ShadeGroupHeadings()); });
 
   auto* grids = new QActionGroup(this);
-  for (const GridChoice& choice : kGridChoices) {
+  for (const auto& choice : kGridChoices) {
     QAction* action = AddCheck(choice.id, QString::fromUtf8(choice.text));
     grids->addAction(action);
-    connect(action, &QAction::triggered, this, [this, style = choice.style] { m_view.SetReportGridStyle(style); });
+    connect(action, &QAction::triggered, this, [this, style = choice.value] { m_view.SetReportGridStyle(style); });
   }
 
   Add(ID_FILE_PRINT, QStringLiteral("打印(&P)..."), [this] { m_view.OnFilePrint(); })
@@ -120,9 +120,9 @@ void CResultViewCommands::UpdateStates() {
   m_filterEdit->setEnabled(canFilter);
   if (canFilter) m_filterEdit->SyncText(m_view.TextFilter());
 
-  for (const SizeChoice& choice : kSizeChoices)
-    m_actions.at(choice.id)->setChecked(choice.unit == m_view.FileSizeDisplayType());
-  for (const GridChoice& choice : kGridChoices) m_actions.at(choice.id)->setChecked(choice.style == m_view.ReportGridStyle());
+  for (const auto& choice : kSizeChoices)
+    m_actions.at(choice.id)->setChecked(choice.value == m_view.FileSizeDisplayType());
+  for (const auto& choice : kGridChoices) m_actions.at(choice.id)->setChecked(choice.value == m_view.ReportGridStyle());
   m_actions.at(ID_VIEW_AUTO_COLUMN_SIZING)->setChecked(m_view.AutoColumnSizing());
   m_actions.at(ID_VIEW_GROUP_BOX)->setChecked(m_view.IsGroupBoxVisible());
   m_actions.at(ID_VIEW_GROUP_BY_SORTED_COLUMN)->setChecked(m_view.GroupBySortedCol());

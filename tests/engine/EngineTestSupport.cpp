@@ -1,7 +1,10 @@
 // Helpers for the duplicate engine tests.
 #include "tests/engine/EngineTestSupport.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "engine/ContentHash.h"
@@ -118,6 +121,23 @@ TestScanResult TestScan::Run(CDupList& list, TestScanContext& context) const {
   result.duplicateCount = list.GetDuplicateCount();
   result.totalSize = list.GetTotalSize();
   return result;
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+  m_old = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  if (!m_set) return;
+  rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = m_old;
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 MatchOptions NamesAndSizes() {

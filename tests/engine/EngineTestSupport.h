@@ -92,6 +92,21 @@ struct TestScan {
   TestScanResult Run(CDupList& list, TestScanContext& context) const;
 };
 
+/** Lowers the process's file-size limit while it lives, so that writes fail as on a full disk. */
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  /** True when the limit could be set. */
+  bool IsSet() const { return m_set; }
+
+ private:
+  uint64_t m_old = 0;
+  bool m_set = false;
+};
+
 /** Match options of names and sizes, without contents. */
 MatchOptions NamesAndSizes();
 

@@ -1,10 +1,7 @@
 // The sort stage: run boundaries, merge order, one key per file, temporary file failures and cancel.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,6 +29,17 @@ void AddSyntheticFiles(CKeySorter& sorter, int count) {
     ASSERT_TRUE(sorter.Add(Numbered("f", count - i), "/d", i % 2 ? 10 : 9, 0, 1, i + 1));
 }
 
+/** Finishes the sort and checks that the stream holds `files` lines in order. */
+std::unique_ptr<CDupFileTempStorage> FinishSorted(CKeySorter& sorter, int files) {
+  std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
+  EXPECT_NE(stream, nullptr);
+  if (!stream) return nullptr;
+  const std::vector<std::string> lines = ReadLines(stream->GetPath());
+  EXPECT_EQ(lines.size(), static_cast<size_t>(files));
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+  return stream;
+}
+
 /** A context that sorts by names and sizes into `tempFolder`. */
 void Prepare(TestScanContext& context, const std::string& tempFolder) {
   context.scan.settings.tempFolder = tempFolder;
@@ -53,13 +61,10 @@ TEST(KeySorter, RunsHold4096KeysAndMergeIntoOneSortedStream) {
     AddSyntheticFiles(sorter, c.files);
     EXPECT_EQ(sorter.GetRunCount(), c.runsAfterWalk) << c.files;
     EXPECT_EQ(sorter.GetPendingKeyCount(), c.pendingAfterWalk) << c.files;
-    const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
+    const std::unique_ptr<CDupFileTempStorage> stream = FinishSorted(sorter, c.files);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(sorter.GetRunCount(), 0u);
     EXPECT_TRUE(TempRunFiles(tmp.Path()).empty()) << "runs and stream have no names";
-    const std::vector<std::string> lines = ReadLines(stream->GetPath());
-    EXPECT_EQ(lines.size(), static_cast<size_t>(c.files));
-    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     CDupList list;
     ASSERT_TRUE(CDupComparer(context.scan, list).Compare(*stream, c.files));
     EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
@@ -73,11 +78,7 @@ TEST(KeySorter, MoreRunsThanOneMergeTakesStillMergeCompletely) {
   CKeySorter sorter(context.scan);
   const int files = 70 * static_cast<int>(CKeySorter::kRunKeys) + 3;
   AddSyntheticFiles(sorter, files);
-  const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
-  ASSERT_NE(stream, nullptr);
-  const std::vector<std::string> lines = ReadLines(stream->GetPath());
-  EXPECT_EQ(lines.size(), static_cast<size_t>(files));
-  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+  EXPECT_NE(FinishSorted(sorter, files), nullptr);
   EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
 }
 
@@ -88,9 +89,7 @@ TEST(KeySorter, TheSameFileAddedTwiceIsOneLine) {
   CKeySorter sorter(context.scan);
   ASSERT_TRUE(sorter.Add("a", "/d", 3, 0, 1, 7));
   ASSERT_TRUE(sorter.Add("a", "/d", 3, 0, 1, 7));
-  const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
-  ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(ReadLines(stream->GetPath()).size(), 1u);
+  EXPECT_NE(FinishSorted(sorter, 1), nullptr);
 }
 
 TEST(KeySorter, NoFileGivesNoStreamAndNoFailure) {
@@ -107,15 +106,12 @@ TEST(KeySorter, RunWriteFailureEndsTheWorkWithOneErrorAndNoFilesLeft) {
   Prepare(context, tmp.Path());
   {
     CKeySorter sorter(context.scan);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool accepted = true;
-    for (int i = 0; i < 5000 && accepted; ++i) accepted = sorter.Add(Numbered("file", i), "/d", 1, 0, 1, i + 1);
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+      const FileSizeLimit limit(4096);
+      ASSERT_TRUE(limit.IsSet());
+      for (int i = 0; i < 5000 && accepted; ++i) accepted = sorter.Add(Numbered("file", i), "/d", 1, 0, 1, i + 1);
+    }
     EXPECT_FALSE(accepted);
     EXPECT_TRUE(sorter.HasFailed());
     EXPECT_FALSE(sorter.Add("later", "/d", 1, 0, 1, 99999));
