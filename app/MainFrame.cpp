@@ -606,7 +606,8 @@ void CMainFrame::OnOperationFinished(EOperation operation, EScanOutcome outcome)
     m_scanEndWatchdog->Disarm();
   }
   UpdateScanCounters();
-  statusBar()->showMessage(operation == EOperation::Import ? QStringLiteral("重复报告 XML 导入处理完成") : QStringLiteral("重复文件扫描处理完成"));
+  statusBar()->showMessage(operation == EOperation::Import ? QStringLiteral("重复报告 XML 导入处理完成")
+                                                           : QStringLiteral("重复文件扫描处理完成"));
   m_lastScanOutcome = operation == EOperation::Import ? EScanOutcome::Completed : outcome;
   if (!CScanErrorLog::GetInstance().IsEmpty()) {
     if (CUserPrompts::IsUnattended())

@@ -58,7 +58,8 @@ CScanContext& BenchScan() {
 void SortAndCompare(CScanContext& scan, CDupList& list, const std::function<int32_t(CKeySorter&)>& add) {
   CKeySorter sorter(scan);
   const int32_t files = add(sorter);
-  if (const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish()) CDupComparer(scan, list).Compare(*stream, files);
+  if (const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish())
+    CDupComparer(scan, list).Compare(*stream, files);
 }
 
 // A walk of 20,000 files in 200 folders, by the threads that read folders (1: the walk alone).

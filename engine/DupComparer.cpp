@@ -13,7 +13,9 @@
 
 namespace {
 struct IdentityHash {
-  size_t operator()(const std::pair<uint64_t, uint64_t>& id) const { return std::hash<uint64_t>()(id.first * 31 + id.second); }
+  size_t operator()(const std::pair<uint64_t, uint64_t>& id) const {
+    return std::hash<uint64_t>()(id.first * 31 + id.second);
+  }
 };
 
 /** Keeps the first record of each file in the block: one file reached twice (hard links included) counts once. */

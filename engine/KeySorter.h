@@ -33,7 +33,7 @@ class CKeySorter {
   CKeySorter(const CKeySorter&) = delete;
   CKeySorter& operator=(const CKeySorter&) = delete;
 
-  /** Adds an accepted file; writes a run at kRunKeys keys. False once a run could not be written (the scan must end). */
+  /** Adds an accepted file; writes a run at kRunKeys keys. False once a run could not be written (the scan ends). */
   bool Add(std::string_view name, const std::string& folder, const struct stat& st);
   /** The same with the file's properties given one by one. */
   bool Add(std::string_view name, const std::string& folder, int64_t size, int64_t lastWriteTime, uint64_t device,

@@ -105,7 +105,8 @@ void CFileUtil::SetFileSizeDisplayType(ESizeDisplay unit) {
 
 void CFileUtil::LoadFileSizeDisplayType() {
   const int stored = m_registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, kDisplayTypeValue, 0);
-  const bool known = stored >= static_cast<int>(ESizeDisplay::Automatic) && stored <= static_cast<int>(ESizeDisplay::Bytes);
+  const bool known =
+      stored >= static_cast<int>(ESizeDisplay::Automatic) && stored <= static_cast<int>(ESizeDisplay::Bytes);
   m_displayType.store(known ? static_cast<ESizeDisplay>(stored) : ESizeDisplay::Automatic);
 }
 

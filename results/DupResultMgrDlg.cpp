@@ -270,7 +270,8 @@ bool CDupResultMgrDlg::ValidateTarget() {
 }
 
 bool CDupResultMgrDlg::RemovesFiles() const {
-  return m_mode == EResultMgrMode::Move || m_mode == EResultMgrMode::Delete || (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
+  return m_mode == EResultMgrMode::Move || m_mode == EResultMgrMode::Delete ||
+         (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
 }
 
 std::string CDupResultMgrDlg::BuildWarningText() const {
@@ -282,7 +283,8 @@ std::string CDupResultMgrDlg::BuildWarningText() const {
 
 std::string CDupResultMgrDlg::WarningTextFor(const CProtectionFindings& findings) const {
   const CProtectionSettings& protection = CProtectionSettings::GetInstance();
-  const bool deletes = m_mode == EResultMgrMode::Delete || (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
+  const bool deletes =
+      m_mode == EResultMgrMode::Delete || (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
   std::string lines;
   if (protection.WarnFileDeletion() != 0 && deletes) lines += "- 你将删除一个或多个文件。\n";
   if (RemovesFiles()) {
@@ -348,7 +350,8 @@ void CDupResultMgrDlg::OnGo() {
   std::unique_ptr<CMarkedFilesAction> action;
   if (m_mode == EResultMgrMode::Move) action = std::make_unique<CMoveMarkedAction>();
   if (m_mode == EResultMgrMode::Delete) action = std::make_unique<CDeleteMarkedAction>(m_recycle->isChecked());
-  if (m_mode == EResultMgrMode::Zip) action = std::make_unique<CZipMarkedAction>(m_zipDeleteOriginals->isChecked(), m_replaceExistingZip);
+  if (m_mode == EResultMgrMode::Zip)
+    action = std::make_unique<CZipMarkedAction>(m_zipDeleteOriginals->isChecked(), m_replaceExistingZip);
   if (!action) return;
 
   if (!RunAction(*action, files)) {

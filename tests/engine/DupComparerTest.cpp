@@ -99,10 +99,10 @@ std::vector<int32_t> ProgressCalls(int files, int32_t step) {
   context.scan.settings.progressStep = step;
   PlainRecorder progress;
   context.hub.Subscribe(&progress, WM_SCAN_COMPARE_PROGRESS);
-  std::vector<Synthetic> same;
   std::vector<std::string> folders;
   for (int i = 0; i < files; ++i) folders.push_back("/d" + std::to_string(i));
-  for (int i = 0; i < files; ++i) same.push_back({"same", folders[static_cast<size_t>(i)].c_str(), 4, 0, static_cast<uint64_t>(i) + 1});
+  std::vector<Synthetic> same;
+  for (size_t i = 0; i < folders.size(); ++i) same.push_back({"same", folders[i].c_str(), 4, 0, i + 1});
   CDupList list;
   SortAndCompare(context, same, list);
   std::vector<int32_t> calls;

@@ -61,7 +61,8 @@ TEST_P(NotifyHubBySender, PrioritySubscribersComeFirstLatestFirst) {
   hub.Subscribe(&c, WM_OPERATION_FINISHED, true);
   hub.Subscribe(&d, WM_OPERATION_FINISHED);
 
-  SendFrom(GetParam(), [&] { hub.Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed)); });
+  const HubMessage finished = HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed);
+  SendFrom(GetParam(), [&] { hub.Broadcast(finished); });
   ASSERT_TRUE(PumpUntil([&] { return order.size() == 4; }));
   EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B", "D"}));
 }

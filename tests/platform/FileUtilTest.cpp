@@ -26,20 +26,23 @@ TEST_P(SizeText, MatchesTheDisplayType) {
   EXPECT_EQ(CFileUtil::FormatSizeAs(c.bytes, c.type), c.text);
 }
 
+constexpr ESizeDisplay kAuto = ESizeDisplay::Automatic, kGB = ESizeDisplay::Gigabytes, kMB = ESizeDisplay::Megabytes,
+                       kKB = ESizeDisplay::Kilobytes, kBytes = ESizeDisplay::Bytes;
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SizeText,
-    ::testing::Values(SizeCase{ESizeDisplay::Kilobytes, 1536, "1.5 KB"}, SizeCase{ESizeDisplay::Kilobytes, 0, "0.0 KB"}, SizeCase{ESizeDisplay::Megabytes, 1048576, "1.0 MB"},
-                      SizeCase{ESizeDisplay::Gigabytes, 1099511627776LL, "1,024.0 GB"}, SizeCase{ESizeDisplay::Bytes, 1234567890, "1,234,567,890 字节"},
-                      SizeCase{ESizeDisplay::Bytes, 0, "0 字节"},
+    ::testing::Values(SizeCase{kKB, 1536, "1.5 KB"}, SizeCase{kKB, 0, "0.0 KB"}, SizeCase{kMB, 1048576, "1.0 MB"},
+                      SizeCase{kGB, 1099511627776LL, "1,024.0 GB"}, SizeCase{kBytes, 1234567890, "1,234,567,890 字节"},
+                      SizeCase{kBytes, 0, "0 字节"},
                       // Halves round away from zero, as the program always showed them.
-                      SizeCase{ESizeDisplay::Kilobytes, 256, "0.3 KB"}, SizeCase{ESizeDisplay::Kilobytes, 1280, "1.3 KB"}, SizeCase{ESizeDisplay::Kilobytes, 1279, "1.2 KB"},
-                      SizeCase{ESizeDisplay::Megabytes, 1048576 + 52428, "1.0 MB"}, SizeCase{ESizeDisplay::Kilobytes, 1024LL * 1234567, "1,234,567.0 KB"},
-                      SizeCase{ESizeDisplay::Kilobytes, int64_t{1} << 62, "4,503,599,627,370,496.0 KB"},
+                      SizeCase{kKB, 256, "0.3 KB"}, SizeCase{kKB, 1280, "1.3 KB"}, SizeCase{kKB, 1279, "1.2 KB"},
+                      SizeCase{kMB, 1048576 + 52428, "1.0 MB"}, SizeCase{kKB, 1024LL * 1234567, "1,234,567.0 KB"},
+                      SizeCase{kKB, int64_t{1} << 62, "4,503,599,627,370,496.0 KB"},
                       // Automatic: about three significant digits, the unit by magnitude, cut not rounded.
-                      SizeCase{ESizeDisplay::Automatic, 0, "0 字节"}, SizeCase{ESizeDisplay::Automatic, 1023, "1023 字节"}, SizeCase{ESizeDisplay::Automatic, 1024, "1.00 KB"},
-                      SizeCase{ESizeDisplay::Automatic, 1535, "1.49 KB"}, SizeCase{ESizeDisplay::Automatic, 10240, "10.0 KB"}, SizeCase{ESizeDisplay::Automatic, 102400, "100 KB"},
-                      SizeCase{ESizeDisplay::Automatic, 1048575, "0.99 MB"}, SizeCase{ESizeDisplay::Automatic, 1073741824, "1.00 GB"},
-                      SizeCase{ESizeDisplay::Automatic, std::numeric_limits<int64_t>::max(), "7.99 EB"},
+                      SizeCase{kAuto, 0, "0 字节"}, SizeCase{kAuto, 1023, "1023 字节"}, SizeCase{kAuto, 1024, "1.00 KB"},
+                      SizeCase{kAuto, 1535, "1.49 KB"}, SizeCase{kAuto, 10240, "10.0 KB"}, SizeCase{kAuto, 102400, "100 KB"},
+                      SizeCase{kAuto, 1048575, "0.99 MB"}, SizeCase{kAuto, 1073741824, "1.00 GB"},
+                      SizeCase{kAuto, std::numeric_limits<int64_t>::max(), "7.99 EB"},
                       // A number that names no unit (as a stored one may) shows the automatic text.
                       SizeCase{static_cast<ESizeDisplay>(7), 1535, "1.49 KB"},
                       SizeCase{static_cast<ESizeDisplay>(-1), 1024, "1.00 KB"}));
