@@ -40,11 +40,17 @@ std::unique_ptr<CDupFileTempStorage> FinishSorted(CKeySorter& sorter, int files)
   return stream;
 }
 
-/** A context that sorts by names and sizes into `tempFolder`. */
-void Prepare(TestScanContext& context, const std::string& tempFolder) {
-  context.scan.settings.tempFolder = tempFolder;
-  context.scan.settings.match = NamesAndSizes();
-}
+/** A scan that sorts by names and sizes into a temporary folder of its own. */
+class KeySorter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_context.scan.settings.tempFolder = m_tmp.Path();
+    m_context.scan.settings.match = NamesAndSizes();
+  }
+
+  TempDir m_tmp;
+  TestScanContext m_context;
+};
 
 struct RunCase {
   int files;
@@ -52,60 +58,47 @@ struct RunCase {
   size_t pendingAfterWalk;
 };
 
-TEST(KeySorter, RunsHold4096KeysAndMergeIntoOneSortedStream) {
+TEST_F(KeySorter, RunsHold4096KeysAndMergeIntoOneSortedStream) {
   for (const RunCase& c : {RunCase{4095, 0, 4095}, RunCase{4096, 1, 0}, RunCase{8193, 2, 1}}) {
-    TempDir tmp;
-    TestScanContext context;
-    Prepare(context, tmp.Path());
-    CKeySorter sorter(context.scan);
+    CKeySorter sorter(m_context.scan);
     AddSyntheticFiles(sorter, c.files);
     EXPECT_EQ(sorter.GetRunCount(), c.runsAfterWalk) << c.files;
     EXPECT_EQ(sorter.GetPendingKeyCount(), c.pendingAfterWalk) << c.files;
     const std::unique_ptr<CDupFileTempStorage> stream = FinishSorted(sorter, c.files);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(sorter.GetRunCount(), 0u);
-    EXPECT_TRUE(TempRunFiles(tmp.Path()).empty()) << "runs and stream have no names";
+    EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty()) << "runs and stream have no names";
     CDupList list;
-    ASSERT_TRUE(CDupComparer(context.scan, list).Compare(*stream, c.files));
-    EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+    ASSERT_TRUE(CDupComparer(m_context.scan, list).Compare(*stream, c.files));
+    EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
   }
 }
 
-TEST(KeySorter, MoreRunsThanOneMergeTakesStillMergeCompletely) {
-  TempDir tmp;
-  TestScanContext context;
-  Prepare(context, tmp.Path());
-  CKeySorter sorter(context.scan);
+TEST_F(KeySorter, MoreRunsThanOneMergeTakesStillMergeCompletely) {
+  CKeySorter sorter(m_context.scan);
   const int files = 70 * static_cast<int>(CKeySorter::kRunKeys) + 3;
   AddSyntheticFiles(sorter, files);
   EXPECT_NE(FinishSorted(sorter, files), nullptr);
-  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+  EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
 }
 
-TEST(KeySorter, TheSameFileAddedTwiceIsOneLine) {
-  TempDir tmp;
-  TestScanContext context;
-  Prepare(context, tmp.Path());
-  CKeySorter sorter(context.scan);
+TEST_F(KeySorter, TheSameFileAddedTwiceIsOneLine) {
+  CKeySorter sorter(m_context.scan);
   ASSERT_TRUE(sorter.Add("a", "/d", 3, 0, 1, 7));
   ASSERT_TRUE(sorter.Add("a", "/d", 3, 0, 1, 7));
   EXPECT_NE(FinishSorted(sorter, 1), nullptr);
 }
 
-TEST(KeySorter, NoFileGivesNoStreamAndNoFailure) {
-  TestScanContext context;
-  CKeySorter sorter(context.scan);
+TEST_F(KeySorter, NoFileGivesNoStreamAndNoFailure) {
+  CKeySorter sorter(m_context.scan);
   EXPECT_EQ(sorter.Finish(), nullptr);
   EXPECT_FALSE(sorter.HasFailed());
-  EXPECT_EQ(context.log.Count(), 0u);
+  EXPECT_EQ(m_context.log.Count(), 0u);
 }
 
-TEST(KeySorter, RunWriteFailureEndsTheWorkWithOneErrorAndNoFilesLeft) {
-  TempDir tmp;
-  TestScanContext context;
-  Prepare(context, tmp.Path());
+TEST_F(KeySorter, RunWriteFailureEndsTheWorkWithOneErrorAndNoFilesLeft) {
   {
-    CKeySorter sorter(context.scan);
+    CKeySorter sorter(m_context.scan);
     bool accepted = true;
     {
       const FileSizeLimit limit(4096);
@@ -116,43 +109,38 @@ TEST(KeySorter, RunWriteFailureEndsTheWorkWithOneErrorAndNoFilesLeft) {
     EXPECT_TRUE(sorter.HasFailed());
     EXPECT_FALSE(sorter.Add("later", "/d", 1, 0, 1, 99999));
     EXPECT_EQ(sorter.Finish(), nullptr);
-    const std::vector<ScanEvent> events = context.Events();
+    const std::vector<ScanEvent> events = m_context.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].severity, kScanEventError);
     EXPECT_NE(events[0].text.find("could not be written"), std::string::npos);
   }
-  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+  EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
   // The failure belongs to that sort: the next one on the same scan starts sound.
-  CKeySorter next(context.scan);
+  CKeySorter next(m_context.scan);
   EXPECT_TRUE(next.Add("a", "/d", 1, 0, 1, 1));
   EXPECT_FALSE(next.HasFailed());
 }
 
-TEST(KeySorter, UnusableTempFolderFailsTheScanInsteadOfAnEmptyResult) {
-  TempDir tmp;
-  TestScanContext context;
-  Prepare(context, tmp / "missing");
-  CKeySorter sorter(context.scan);
+TEST_F(KeySorter, UnusableTempFolderFailsTheScanInsteadOfAnEmptyResult) {
+  m_context.scan.settings.tempFolder = m_tmp / "missing";
+  CKeySorter sorter(m_context.scan);
   sorter.Add("a", "/d", 1, 0, 1, 1);
   EXPECT_EQ(sorter.Finish(), nullptr);
   EXPECT_TRUE(sorter.HasFailed());
-  const std::vector<ScanEvent> events = context.Events();
+  const std::vector<ScanEvent> events = m_context.Events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_NE(events[0].text.find("GetTempFileName"), std::string::npos);
 }
 
-TEST(KeySorter, CancelStopsTheMerge) {
-  TempDir tmp;
-  TestScanContext context;
-  Prepare(context, tmp.Path());
+TEST_F(KeySorter, CancelStopsTheMerge) {
   {
-    CKeySorter sorter(context.scan);
+    CKeySorter sorter(m_context.scan);
     AddSyntheticFiles(sorter, 3 * static_cast<int>(CKeySorter::kRunKeys));
-    context.scan.CancelToken().Cancel();
+    m_context.scan.CancelToken().Cancel();
     EXPECT_EQ(sorter.Finish(), nullptr);
     EXPECT_FALSE(sorter.HasFailed());
   }
-  EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
+  EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
 }
 
 }  // namespace
