@@ -29,7 +29,7 @@ CBusyProgressCtrl::CBusyProgressCtrl(int blockCount, int position, QWidget* pare
 CBusyProgressCtrl::~CBusyProgressCtrl() { Stop(); }
 
 void CBusyProgressCtrl::Start() {
-  if ((m_nMode & kModeMoving) == 0) return;
+  if (m_nMode != kModeMoving) return;
   m_timer.start(m_nInterval);
 }
 
@@ -90,22 +90,21 @@ void CBusyProgressCtrl::SetRange(int low, int high) {
   update();
 }
 
-void CBusyProgressCtrl::SetMode(int mode) {
+void CBusyProgressCtrl::SetMode(Mode mode) {
   Stop();
-  if (mode != kModeMoving && mode != kModeRange) return;
   m_nMode = mode;
   if (mode == kModeRange) m_nDirection = 1;
   update();
 }
 
-void CBusyProgressCtrl::SetStyle(int style) {
+void CBusyProgressCtrl::SetStyle(Style style) {
   m_nStyle = style;
   if (m_nMode != kModeMoving) return;
   if (style == kStyleForward) m_nDirection = 1;
   if (style == kStyleBackward) m_nDirection = -1;
 }
 
-void CBusyProgressCtrl::SetKind(int kind) {
+void CBusyProgressCtrl::SetKind(Kind kind) {
   if (m_nMode != kModeMoving) return;
   m_nKind = kind;
   if (kind == kKindBar) m_nBarLength = m_nSubSteps * m_nBlockCount;

@@ -58,11 +58,11 @@ class CBusyProgressCtrl : public QWidget {
   /** Sets the range of mode 2 and repaints. */
   void SetRange(int low, int high);
   /** Stops the animation and switches to mode 1 or 2; mode 2 steps forward. */
-  void SetMode(int mode);
+  void SetMode(Mode mode);
   /** Sets the style; in mode 1 forward steps up and backward steps down. */
-  void SetStyle(int style);
+  void SetStyle(Style style);
   /** In mode 1, sets the kind and puts the position back at its start; kind 2 sizes the bar to the row. */
-  void SetKind(int kind);
+  void SetKind(Kind kind);
   /** Puts the position and direction back to where the current style and kind begin. */
   void ResetPosition();
 
@@ -71,9 +71,9 @@ class CBusyProgressCtrl : public QWidget {
   int GetDirection() const { return m_nDirection; }
   int GetGap() const { return m_nGap; }
   int GetInterval() const { return m_nInterval; }
-  int GetMode() const { return m_nMode; }
-  int GetStyle() const { return m_nStyle; }
-  int GetKind() const { return m_nKind; }
+  Mode GetMode() const { return m_nMode; }
+  Style GetStyle() const { return m_nStyle; }
+  Kind GetKind() const { return m_nKind; }
   int GetBarLength() const { return m_nBarLength; }
   /** The width of one block in pixels, fractional; 0 when the blocks do not fit. */
   double BlockWidth() const;
@@ -91,11 +91,11 @@ class CBusyProgressCtrl : public QWidget {
   int m_nPosition;
   int m_nGap = 1;
   int m_nInterval = 100;
-  int m_nMode = kModeMoving;
+  Mode m_nMode = kModeMoving;
   int m_nRangeLow = 0;
   int m_nRangeHigh = 100;
-  int m_nStyle = kStyleBounce;
-  int m_nKind = kKindBlock;
+  Style m_nStyle = kStyleBounce;
+  Kind m_nKind = kKindBlock;
   int m_nSubSteps = 5;
   int m_nBarLength;
   QTimer m_timer;

@@ -165,7 +165,7 @@ void CDupScanProgressDlg::ResetForScan() {
 }
 
 void CDupScanProgressDlg::OnHubMessage(const HubMessage& message) {
-  switch (message.id) {
+  switch (message.Id()) {
     case WM_OPERATION_STARTED:
       ResetForScan();
       break;
@@ -176,10 +176,10 @@ void CDupScanProgressDlg::OnHubMessage(const HubMessage& message) {
       OnEnumDone();
       break;
     case WM_SCAN_COMPARE_STARTED:
-      OnCompareStarted(message.wParam);
+      OnCompareStarted(message.AcceptedFiles());
       break;
     case WM_SCAN_COMPARE_PROGRESS:
-      OnCompareProgress(message.wParam);
+      OnCompareProgress(message.DuplicateFiles());
       break;
     case WM_OPERATION_FINISHED:
       OnOperationFinished();
@@ -190,8 +190,8 @@ void CDupScanProgressDlg::OnHubMessage(const HubMessage& message) {
 }
 
 void CDupScanProgressDlg::OnScanFolder(const HubMessage& message) {
-  if (!message.text.empty()) {
-    m_notedFolder = message.text;
+  if (!message.Path().empty()) {
+    m_notedFolder = message.Path();
     m_folderNoted = true;
   }
   m_countersNoted = true;
@@ -222,8 +222,8 @@ void CDupScanProgressDlg::OnEnumDone() {
   SetPhase(EScanPhase::Sorting);
 }
 
-void CDupScanProgressDlg::OnCompareStarted(int64_t files) {
-  const int maximum = static_cast<int>(std::clamp<int64_t>(files, 0, INT32_MAX));
+void CDupScanProgressDlg::OnCompareStarted(int32_t files) {
+  const int maximum = std::max(files, 0);
   m_progress->setRange(0, maximum);
   m_progress->setValue(0);
   m_progressStep = std::max(1, CGeneralSettings::GetInstance().ScanProgressStep());
@@ -233,7 +233,7 @@ void CDupScanProgressDlg::OnCompareStarted(int64_t files) {
   SetPhase(EScanPhase::Comparing);
 }
 
-void CDupScanProgressDlg::OnCompareProgress(int64_t duplicates) {
+void CDupScanProgressDlg::OnCompareProgress(int32_t duplicates) {
   // A bar value only moves the bar's own paint; the text waits for the next refresh.
   const int64_t next = static_cast<int64_t>(m_progress->value()) + m_progressStep;
   m_progress->setValue(static_cast<int>(std::min<int64_t>(next, m_progress->maximum())));
@@ -299,7 +299,7 @@ void CDupScanProgressDlg::SetBlink(bool on) {
   m_pause->setStyleSheet(on ? QString::fromUtf8(kBlinkStyle) : QString());
 }
 
-void CDupScanProgressDlg::PlayAnimation(int kind) {
+void CDupScanProgressDlg::PlayAnimation(CBusyProgressCtrl::Kind kind) {
   m_animation->Stop();
   m_animation->SetKind(kind);
   if (!m_paused) m_animation->Start();

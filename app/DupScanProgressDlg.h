@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
+#include "app/BusyProgressCtrl.h"
 #include "engine/IHubReceiver.h"
 
-class CBusyProgressCtrl;
 class CFolderEnumThread;
 class QLabel;
 class QLineEdit;
@@ -108,14 +108,14 @@ class CDupScanProgressDlg : public QDialog, public IHubReceiver {
   void BuildControls();
   void SetPhase(EScanPhase phase);
   void ShowCounters();
-  void PlayAnimation(int kind);
+  void PlayAnimation(CBusyProgressCtrl::Kind kind);
   void SetBlink(bool on);
   void OnBlinkTimer();
   void ShowNoted();
   void OnScanFolder(const HubMessage& message);
   void OnEnumDone();
-  void OnCompareStarted(int64_t files);
-  void OnCompareProgress(int64_t duplicates);
+  void OnCompareStarted(int32_t files);
+  void OnCompareProgress(int32_t duplicates);
   void OnOperationFinished();
 
   CFolderEnumThread& m_scanThread;

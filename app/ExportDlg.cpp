@@ -295,7 +295,7 @@ bool CExportDlg::StartExport() {
 }
 
 void CExportDlg::OnHubMessage(const HubMessage& message) {
-  if (message.id == WM_EXPORT_DONE && m_exporter) OnExportFinished(message.wParam != 0, message.lParam != 0);
+  if (message.Id() == WM_EXPORT_DONE && m_exporter) OnExportFinished(message.JobCancelled(), message.JobResult() != 0);
 }
 
 void CExportDlg::OnExportFinished(bool cancelled, bool written) {

@@ -21,7 +21,7 @@ namespace {
 
 struct TypeChoice {
   int controlId;
-  int hashType;
+  HashType hashType;
   const char* text;
 };
 
@@ -108,14 +108,15 @@ void CFileHashDlg::OnCalculate() {
   if (IsHashing()) return;
   const QString path = m_path->text().trimmed();
   if (path.isEmpty()) return;
-  const int hashType = m_types->checkedId();
-  if (hashType < 0) {
+  const int checked = m_types->checkedId();
+  if (checked < 0) {
     m_result->setPlainText(QString());
     return;
   }
+  const auto hashType = static_cast<HashType>(checked);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   m_calculate->setEnabled(false);
-  m_cancel = false;
+  m_cancel.Reset();
   const uint64_t number = ++m_hashNumber;
   const std::string rawPath = QFile::encodeName(path).toStdString();
   m_worker = std::thread([this, rawPath, hashType, number] {
@@ -148,7 +149,7 @@ void CFileHashDlg::OnHashDone(uint64_t number, const HashOutcome& outcome) {
 
 void CFileHashDlg::StopHashing() {
   if (!m_worker.joinable()) return;
-  m_cancel = true;
+  m_cancel.Cancel();
   m_worker.join();
   QGuiApplication::restoreOverrideCursor();
   m_calculate->setEnabled(true);

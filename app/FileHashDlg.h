@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <thread>
@@ -67,7 +66,8 @@ class CFileHashDlg : public QDialog {
   QPlainTextEdit* m_result = nullptr;
   QPushButton* m_calculate = nullptr;
   std::map<int, QWidget*> m_controls;
-  std::atomic<bool> m_cancel{false};
+  /** The calculator's own token: a scan and a calculation never stop each other. */
+  CCancelToken m_cancel;
   uint64_t m_hashNumber = 0;
   std::thread m_worker;
   CPreference<std::string> m_storedPath{"FileHashDlgPath", std::string()};  ///< the file hashed last

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "app/FilterPageUtil.h"
+#include "engine/DateClass.h"
 #include "engine/ProjectSettings.h"
 
 namespace {
@@ -73,15 +74,15 @@ void CFilterModifiedDlg::LoadFromSettings() {
   m_loading = true;
   int radio = -1;
   switch (filter.DateMatchType) {
-    case 0: radio = IDC_DATE_ALL; break;
-    case 1: radio = IDC_DATE_WEEK; break;
-    case 2: radio = IDC_DATE_MONTH; break;
-    case 3: radio = IDC_DATE_YEAR; break;
-    case 4:
-    case 5:
-    case 6:
+    case DATE_CLASS_ANY: radio = IDC_DATE_ALL; break;
+    case DATE_CLASS_LAST_WEEK: radio = IDC_DATE_WEEK; break;
+    case DATE_CLASS_LAST_MONTH: radio = IDC_DATE_MONTH; break;
+    case DATE_CLASS_LAST_YEAR: radio = IDC_DATE_YEAR; break;
+    case DATE_CLASS_WRITTEN:
+    case DATE_CLASS_CREATED:
+    case DATE_CLASS_ACCESSED:
       radio = IDC_DATE_CUSTOM;
-      m_kind->setCurrentIndex(filter.DateMatchType - 4);
+      m_kind->setCurrentIndex(filter.DateMatchType - DATE_CLASS_WRITTEN);
       SetDateRange(filter.FromTime, filter.ToTime);
       break;
     default: break;
@@ -93,14 +94,16 @@ void CFilterModifiedDlg::LoadFromSettings() {
 
 void CFilterModifiedDlg::SaveToSettings() {
   CFilterCriteria& filter = CProjectSettings::GetInstance().Filter;
-  uint16_t dateClass = 0;
+  uint16_t dateClass = DATE_CLASS_ANY;
   switch (m_types->checkedId()) {
-    case IDC_DATE_WEEK: dateClass = 1; break;
-    case IDC_DATE_MONTH: dateClass = 2; break;
-    case IDC_DATE_YEAR: dateClass = 3; break;
+    case IDC_DATE_WEEK: dateClass = DATE_CLASS_LAST_WEEK; break;
+    case IDC_DATE_MONTH: dateClass = DATE_CLASS_LAST_MONTH; break;
+    case IDC_DATE_YEAR: dateClass = DATE_CLASS_LAST_YEAR; break;
     case IDC_DATE_CUSTOM: {
+      // The kinds are listed as the classes of a stored range: written, created, accessed.
       const int kind = m_kind->currentIndex();
-      dateClass = kind >= 0 && kind <= 2 ? static_cast<uint16_t>(4 + kind) : 0;
+      const bool listed = kind >= 0 && kind <= DATE_CLASS_ACCESSED - DATE_CLASS_WRITTEN;
+      if (listed) dateClass = static_cast<uint16_t>(DATE_CLASS_WRITTEN + kind);
       filter.FromTime = m_from->date().isValid() ? m_fromTime : 0;
       filter.ToTime = m_to->date().isValid() ? m_toTime : 0;
       break;

@@ -9,6 +9,7 @@
 
 #include "app/FilterPageUtil.h"
 #include "engine/ProjectSettings.h"
+#include "engine/SizeClass.h"
 
 CFilterSizeDlg::CFilterSizeDlg(QWidget* parent)
     : CColorResizeDialog(parent), m_types(new QButtonGroup(this)), m_compare(new QComboBox(this)),
@@ -44,14 +45,14 @@ void CFilterSizeDlg::LoadFromSettings() {
   m_loading = true;
   int radio = -1;
   switch (filter.SizeMatchType) {
-    case 0: radio = IDC_SIZE_ALL; break;
-    case 1: radio = IDC_SIZE_SMALL; break;
-    case 2: radio = IDC_SIZE_MEDIUM; break;
-    case 3: radio = IDC_SIZE_LARGE; break;
-    case 4:
-    case 5:
+    case SIZE_CLASS_ANY: radio = IDC_SIZE_ALL; break;
+    case SIZE_CLASS_SMALL: radio = IDC_SIZE_SMALL; break;
+    case SIZE_CLASS_MEDIUM: radio = IDC_SIZE_MEDIUM; break;
+    case SIZE_CLASS_LARGE: radio = IDC_SIZE_LARGE; break;
+    case SIZE_CLASS_AT_LEAST:
+    case SIZE_CLASS_AT_MOST:
       radio = IDC_SIZE_CUSTOM;
-      m_compare->setCurrentIndex(filter.SizeMatchType - 4);
+      m_compare->setCurrentIndex(filter.SizeMatchType == SIZE_CLASS_AT_LEAST ? 0 : 1);
       break;
     default: break;
   }
@@ -63,13 +64,15 @@ void CFilterSizeDlg::LoadFromSettings() {
 
 void CFilterSizeDlg::SaveToSettings() {
   CFilterCriteria& filter = CProjectSettings::GetInstance().Filter;
-  uint16_t sizeClass = 0;
+  ESizeClass sizeClass = SIZE_CLASS_ANY;
   switch (m_types->checkedId()) {
-    case IDC_SIZE_SMALL: sizeClass = 1; break;
-    case IDC_SIZE_MEDIUM: sizeClass = 2; break;
-    case IDC_SIZE_LARGE: sizeClass = 3; break;
+    case IDC_SIZE_SMALL: sizeClass = SIZE_CLASS_SMALL; break;
+    case IDC_SIZE_MEDIUM: sizeClass = SIZE_CLASS_MEDIUM; break;
+    case IDC_SIZE_LARGE: sizeClass = SIZE_CLASS_LARGE; break;
     case IDC_SIZE_CUSTOM:
-      sizeClass = m_compare->currentIndex() == 0 ? 4 : m_compare->currentIndex() == 1 ? 5 : 0;
+      sizeClass = m_compare->currentIndex() == 0   ? SIZE_CLASS_AT_LEAST
+                  : m_compare->currentIndex() == 1 ? SIZE_CLASS_AT_MOST
+                                                   : SIZE_CLASS_ANY;
       m_size->interpretText();
       filter.FileSizeKb = m_size->value();
       break;

@@ -26,7 +26,7 @@ bool CFrameResultActions::RenameFile(CDupFileInfo& file) {
   return command.Run(file, false, m_parent);
 }
 
-bool CFrameResultActions::RunResultManager(int mode, std::vector<CMarkedFile> files) {
+bool CFrameResultActions::RunResultManager(EResultMgrMode mode, std::vector<CMarkedFile> files) {
   if (files.empty()) return false;
   CDupResultMgrDlg dialog(mode, std::move(files), m_parent);
   return dialog.exec() == QDialog::Accepted;

@@ -30,7 +30,7 @@ class CFrameResultActions : public IResultActions, public IResultsViewActions {
   void ShowProperties(const std::string& path) override;
   void OpenCommandPrompt(const std::string& folder) override;
   bool RenameFile(CDupFileInfo& file) override;
-  bool RunResultManager(int mode, std::vector<CMarkedFile> files) override;
+  bool RunResultManager(EResultMgrMode mode, std::vector<CMarkedFile> files) override;
   void ShowFilterNotice() override;
   void ToggleFieldChooser() override;
 

@@ -583,25 +583,25 @@ void CMainFrame::OnProjectRun() {
 }
 
 void CMainFrame::OnHubMessage(const HubMessage& message) {
-  if (message.id == WM_OPERATION_STARTED)
-    OnOperationStarted(message.wParam);
-  else if (message.id == WM_OPERATION_FINISHED)
-    OnOperationFinished(message.wParam, message.lParam);
+  if (message.Id() == WM_OPERATION_STARTED)
+    OnOperationStarted(message.Operation());
+  else if (message.Id() == WM_OPERATION_FINISHED)
+    OnOperationFinished(message.Operation(), message.Outcome());
 }
 
-void CMainFrame::OnOperationStarted(int64_t operation) {
-  if (operation == 0) {
+void CMainFrame::OnOperationStarted(EOperation operation) {
+  if (operation == EOperation::Scan) {
     m_awaitingScanEnd = true;
     m_endDeliveredByWatchdog = false;
     m_scanEndWatchdog->Arm();
   }
   ResetCounterPanes();
-  statusBar()->showMessage(operation == 1 ? QStringLiteral("正在导入导出折重复文件...") : ScanRunningPrompt());
+  statusBar()->showMessage(operation == EOperation::Import ? QStringLiteral("正在导入导出折重复文件...") : ScanRunningPrompt());
   UpdateCommandUI();
 }
 
-void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
-  if (operation == 0) {
+void CMainFrame::OnOperationFinished(EOperation operation, EScanOutcome outcome) {
+  if (operation == EOperation::Scan) {
     if (!m_awaitingScanEnd && m_endDeliveredByWatchdog) {
       m_endDeliveredByWatchdog = false;  // the end the watchdog delivered, arriving after all
       return;
@@ -610,8 +610,9 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
     m_scanEndWatchdog->Disarm();
   }
   UpdateScanCounters();
-  statusBar()->showMessage(operation == 1 ? QStringLiteral("重复报告 XML 导入处理完成") : QStringLiteral("重复文件扫描处理完成"));
-  m_lastScanOutcome = operation == 1 ? static_cast<int64_t>(EScanOutcome::Completed) : outcome;
+  statusBar()->showMessage(operation == EOperation::Import ? QStringLiteral("重复报告 XML 导入处理完成")
+                                                           : QStringLiteral("重复文件扫描处理完成"));
+  m_lastScanOutcome = operation == EOperation::Import ? EScanOutcome::Completed : outcome;
   if (!CScanErrorLog::GetInstance().IsEmpty()) {
     if (CUserPrompts::IsUnattended())
       WriteScanEventsToStandardError();
@@ -626,8 +627,8 @@ void CMainFrame::OnOperationFinished(int64_t operation, int64_t outcome) {
 
 // The end of the scan never reached this window although the scan thread is idle: every window gets it now.
 void CMainFrame::DeliverLostScanEnd() {
-  const auto outcome = static_cast<int64_t>(CFolderEnumThread::GetInstance().GetLastOutcome());
-  CNotifyHub::GetInstance().Broadcast(HubMessage{WM_OPERATION_FINISHED, 0, outcome, {}, {}});
+  const EScanOutcome outcome = CFolderEnumThread::GetInstance().GetLastOutcome();
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Scan, outcome));
   m_endDeliveredByWatchdog = true;
 }
 
@@ -684,10 +685,10 @@ void CMainFrame::RunCommandLineActions() {
     return;
   }
   m_runningCommandLine = true;
-  if (m_lastScanOutcome != static_cast<int64_t>(EScanOutcome::Completed)) {
+  if (m_lastScanOutcome != EScanOutcome::Completed) {
     CUserPrompts::WriteToStandardError(
-        m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::Cancelled) ? QStringLiteral("扫描被取消。")
-        : m_lastScanOutcome == static_cast<int64_t>(EScanOutcome::NothingScanned)
+        m_lastScanOutcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
+        : m_lastScanOutcome == EScanOutcome::NothingScanned
             ? QStringLiteral("没有扫描任何文件夹：没有启用的扫描路径可以打开。")
             : QStringLiteral("扫描失败。"));
     run->SetExitStatus(EExitStatus::ScanFailed);

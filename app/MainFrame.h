@@ -168,8 +168,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void CreateViews();
   void RegisterViewCommands();
   void RegisterCommands();
-  void OnOperationStarted(int64_t operation);
-  void OnOperationFinished(int64_t operation, int64_t outcome);
+  void OnOperationStarted(EOperation operation);
+  void OnOperationFinished(EOperation operation, EScanOutcome outcome);
   void DeliverLostScanEnd();
   /** Waits, for a few seconds at most, until a cancelled scan has ended. */
   void WaitForCancelledScan();
@@ -204,7 +204,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CScanEndWatchdog* m_scanEndWatchdog = nullptr;
   bool m_awaitingScanEnd = false;        ///< a scan started and its end has not been handled
   bool m_endDeliveredByWatchdog = false;  ///< the watchdog delivered the last scan's end: a late copy is ignored
-  int64_t m_lastScanOutcome = 0;
+  EScanOutcome m_lastScanOutcome = EScanOutcome::Completed;
   bool m_firstActivation = true;
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;

@@ -4,11 +4,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/ContentHash.h"
+#include "engine/DupComparer.h"
 #include "engine/DupList.h"
+#include "engine/FileTypeStats.h"
 #include "engine/FolderWalker.h"
+#include "engine/KeySorter.h"
+#include "engine/NotifyHub.h"
+#include "engine/ScanContext.h"
+#include "engine/ScanErrorLog.h"
 
 namespace {
 
@@ -40,6 +48,20 @@ class BenchTree {
   std::string m_root;
 };
 
+/** A scan's context on the process's hub, event log and statistics (a benchmark is a process of its own). */
+CScanContext& BenchScan() {
+  static CScanContext scan(CNotifyHub::GetInstance(), CScanErrorLog::GetInstance(), CFileTypeStats::GetInstance());
+  return scan;
+}
+
+/** Sorts and compares what `add` feeds the sorter into `list`, as a scan does after its walk. */
+void SortAndCompare(CScanContext& scan, CDupList& list, const std::function<int32_t(CKeySorter&)>& add) {
+  CKeySorter sorter(scan);
+  const int32_t files = add(sorter);
+  if (const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish())
+    CDupComparer(scan, list).Compare(*stream, files);
+}
+
 // A walk of 20,000 files in 200 folders, by the threads that read folders (1: the walk alone).
 void BM_WalkManySmallFiles(benchmark::State& state) {
   static const BenchTree tree("walk", 200, 100, 1000, 16);
@@ -49,7 +71,7 @@ void BM_WalkManySmallFiles(benchmark::State& state) {
     hooks.onFile = [&files](const std::string&, std::string_view, const struct stat&, uint32_t) { ++files; };
     WalkOptions options;
     options.threads = static_cast<unsigned>(state.range(0));
-    CFolderWalker walker(options, hooks);
+    CFolderWalker walker(BenchScan(), options, hooks);
     walker.Walk(tree.Root());
   }
   state.SetItemsProcessed(files);
@@ -60,14 +82,15 @@ void BM_SortAndMergeKeys(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
   for (auto _ : state) {
     CDupList list;
-    MatchOptions options;
-    options.contents = false;
-    list.SetMatchOptions(options);
-    for (int i = 0; i < files; ++i)
-      list.AddFoundFile("name" + std::to_string(i % 977), "/some/folder/" + std::to_string(i % 131), i % 4093, 0, 1,
-                        static_cast<uint64_t>(i) + 1);
-    list.FinishRuns();
-    list.CompareSortedStream(files);
+    CScanContext& scan = BenchScan();
+    scan.settings.match = MatchOptions();
+    scan.settings.match.contents = false;
+    SortAndCompare(scan, list, [files](CKeySorter& sorter) {
+      for (int i = 0; i < files; ++i)
+        sorter.Add("name" + std::to_string(i % 977), "/some/folder/" + std::to_string(i % 131), i % 4093, 0, 1,
+                   static_cast<uint64_t>(i) + 1);
+      return files;
+    });
     benchmark::DoNotOptimize(list.GetDuplicateCount());
   }
   state.SetItemsProcessed(state.iterations() * files);
@@ -79,17 +102,20 @@ void BM_GroupManyEqualSizeFiles(benchmark::State& state) {
   int64_t files = 0;
   for (auto _ : state) {
     CDupList list;
-    int32_t found = 0;
-    CFolderWalker::Hooks hooks;
-    hooks.onFile = [&](const std::string& folder, std::string_view name, const struct stat& st, uint32_t) {
-      ++found;
-      list.AddFoundFile(name, folder, st);
-    };
-    CFolderWalker walker(WalkOptions{}, hooks);
-    walker.Walk(tree.Root());
-    list.FinishRuns();
-    list.CompareSortedStream(found);
-    files += found;
+    CScanContext& scan = BenchScan();
+    scan.settings.match = MatchOptions();
+    SortAndCompare(scan, list, [&scan, &files](CKeySorter& sorter) {
+      int32_t found = 0;
+      CFolderWalker::Hooks hooks;
+      hooks.onFile = [&](const std::string& folder, std::string_view name, const struct stat& st, uint32_t) {
+        ++found;
+        sorter.Add(name, folder, st);
+      };
+      CFolderWalker walker(scan, WalkOptions{}, hooks);
+      walker.Walk(tree.Root());
+      files += found;
+      return found;
+    });
     benchmark::DoNotOptimize(list.GetGroupCount());
   }
   state.SetItemsProcessed(files);
@@ -100,7 +126,7 @@ BENCHMARK(BM_GroupManyEqualSizeFiles)->Unit(benchmark::kMillisecond);
 void BM_ContentHash(benchmark::State& state) {
   const std::string bytes(1 << 20, 'h');
   for (auto _ : state) {
-    std::unique_ptr<CContentHash> hash = CContentHash::Make(static_cast<int>(state.range(0)));
+    std::unique_ptr<CContentHash> hash = CContentHash::Make(static_cast<HashType>(state.range(0)));
     for (int i = 0; i < 16; ++i) hash->Update(bytes.data(), bytes.size());
     benchmark::DoNotOptimize(hash->FinalText());
   }

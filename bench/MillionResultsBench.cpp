@@ -94,7 +94,7 @@ void BM_ResultManagerOpenAllMarked(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<CMarkedFile> files;
     view.CollectMarkedFiles(files);
-    CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, std::move(files));
+    CDupResultMgrDlg dialog(EResultMgrMode::Delete, std::move(files));
     dialog.show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(dialog.TotalText());
@@ -205,7 +205,7 @@ void BM_ImportXmlReport758k(benchmark::State& state) {
     }
   }
   const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-  const std::atomic<bool> cancel{false};
+  const CCancelToken cancel;
   size_t files = 0;
   for (auto _ : state) {
     CDupList list;

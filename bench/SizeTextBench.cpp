@@ -6,13 +6,13 @@
 
 static void BM_FormatSizeKilobytes(benchmark::State& state) {
   int64_t bytes = 123456789;
-  for (auto _ : state) benchmark::DoNotOptimize(CFileUtil::FormatSizeAs(bytes++, 3));
+  for (auto _ : state) benchmark::DoNotOptimize(CFileUtil::FormatSizeAs(bytes++, ESizeDisplay::Kilobytes));
 }
 BENCHMARK(BM_FormatSizeKilobytes);
 
 static void BM_FormatSizeAutomatic(benchmark::State& state) {
   int64_t bytes = 123456789;
-  for (auto _ : state) benchmark::DoNotOptimize(CFileUtil::FormatSizeAs(bytes++, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(CFileUtil::FormatSizeAs(bytes++, ESizeDisplay::Automatic));
 }
 BENCHMARK(BM_FormatSizeAutomatic);
 

@@ -57,7 +57,7 @@ const std::string& ReportPath() {
 
 void BM_ImportXmlReport(benchmark::State& state) {
   const std::string& path = ReportPath();
-  const std::atomic<bool> cancel{false};
+  const CCancelToken cancel;
   for (auto _ : state) {
     CDupList list;
     CFileTypeStats stats;

@@ -53,7 +53,7 @@ class SmallFiles {
 
 static void BM_ZipSmallFiles(benchmark::State& state) {
   const SmallFiles files(static_cast<int>(state.range(0)), 1024);
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   for (auto _ : state) {
     const CZipJobOutcome outcome = CZipArchiveJob(files.ZipPath(), files.Files(), false, false).Run(cancel);
     if (!outcome.archiveWritten) state.SkipWithError(outcome.error.c_str());

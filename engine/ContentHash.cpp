@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include "engine/FileHasher.h"
-
 namespace {
 
 std::string HexText(const unsigned char* bytes, size_t count) {
@@ -74,7 +72,7 @@ class CCryptoHash final : public CContentHash {
 
 }  // namespace
 
-std::unique_ptr<CContentHash> CContentHash::Make(int hashType) {
+std::unique_ptr<CContentHash> CContentHash::Make(HashType hashType) {
   switch (hashType) {
     case HASH_CRC32: return std::make_unique<CCrc32Hash>();
     case HASH_MD5: return std::make_unique<CCryptoHash<CryptoPP::Weak::MD5>>();

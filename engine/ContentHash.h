@@ -2,8 +2,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+/** The hash types, numbered as a project stores them (MatchHashType). */
+enum HashType : int32_t {
+  HASH_CRC32 = 0,
+  HASH_MD5 = 1,
+  HASH_ADLER32 = 2,
+  HASH_SHA1 = 3,
+};
+
+/** True when a stored number names one of the four hash types. */
+constexpr bool IsKnownHashType(int32_t stored) { return stored >= HASH_CRC32 && stored <= HASH_SHA1; }
 
 /**
  * One running hash of a file's content. Bytes are fed in file order; the text is the digest as
@@ -14,8 +26,8 @@ class CContentHash {
  public:
   virtual ~CContentHash() = default;
 
-  /** A hash of type 0 CRC32, 1 MD5, 2 Adler-32 or 3 SHA-1 in its initial state; null for any other type. */
-  static std::unique_ptr<CContentHash> Make(int hashType);
+  /** A hash of the type in its initial state; null for a number that names none of the four. */
+  static std::unique_ptr<CContentHash> Make(HashType hashType);
 
   /** Feeds the next `size` bytes of the content. */
   virtual void Update(const void* data, size_t size) = 0;

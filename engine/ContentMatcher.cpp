@@ -91,15 +91,14 @@ struct CContentMatcher::Class {
   std::vector<Candidate*> members;
 };
 
-CContentMatcher::CContentMatcher(int hashType, const ContentCheckOptions& options, CWorkerPool& pool,
-                                 const std::atomic<bool>* cancel, std::function<void()> pauseGate)
-    : m_hashType(hashType),
-      m_options(options),
+CContentMatcher::CContentMatcher(CScanContext& scan, CWorkerPool& pool)
+    : m_scan(scan),
+      m_hashType(scan.settings.match.hashType),
+      m_options(scan.settings.content),
       m_pool(pool),
-      m_cancel(cancel),
-      m_pauseGate(std::move(pauseGate)),
-      m_maxOpenFiles(options.maxOpenFiles != 0 ? options.maxOpenFiles : DefaultMaxOpenFiles()),
-      m_maxRetainedTails(options.maxRetainedTailBytes != 0 ? options.maxRetainedTailBytes : kDefaultRetainedTails) {
+      m_maxOpenFiles(m_options.maxOpenFiles != 0 ? m_options.maxOpenFiles : DefaultMaxOpenFiles()),
+      m_maxRetainedTails(m_options.maxRetainedTailBytes != 0 ? m_options.maxRetainedTailBytes
+                                                             : kDefaultRetainedTails) {
   if (!m_options.hashFactory) m_options.hashFactory = &CContentHash::Make;
 }
 
@@ -203,9 +202,7 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
   }
   if (sink == Sink::Keep) candidate.tail.reserve(static_cast<size_t>(end - begin));
   for (int64_t pos = begin; pos < end;) {
-    if (IsCancelled()) return false;
-    if (m_pauseGate) m_pauseGate();
-    if (IsCancelled()) return false;
+    if (!m_scan.PassPauseGate()) return false;
     const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kReadSize), end - pos));
     if (m_options.readHook) m_options.readHook(candidate.path, step, pos, static_cast<int64_t>(want));
     const ssize_t got = ::pread(candidate.fd, buffer.get(), want, pos);

@@ -4,28 +4,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/DupFileInfo.h"
 #include "engine/EngineSeams.h"
+#include "engine/ScanContext.h"
 
 class CWorkerPool;
-
-/** How the content comparison reads and hashes; the defaults suit a scan, tests replace parts. */
-struct ContentCheckOptions {
-  /** The user's hash; empty for CContentHash::Make. */
-  ContentHashFactory hashFactory;
-  /** Watches every open and read; empty for none. */
-  ContentReadHook readHook;
-  /** Threads that read, the scan's own included; 0 for the machine's CWorkerPool::DefaultSize(). */
-  unsigned threads = 0;
-  /** Candidate files held open at once between stages; 0 for a share of the process's descriptor limit. */
-  size_t maxOpenFiles = 0;
-  /** Bytes of last blocks kept aside for the hash, all files together; 0 for 64 MiB. Beyond it a last block
-   *  is read a second time, for the hash alone. */
-  size_t maxRetainedTailBytes = 0;
-};
 
 /**
  * Sorts files of equal size into classes of equal content in stages: the first block of every file,
@@ -61,11 +46,10 @@ class CContentMatcher {
   };
 
   /**
-   * `cancel` (may be null) ends the comparison at the next read; `pauseGate` (may be empty) is called
-   * before every read and may block while the scan is paused.
+   * A comparison by the hash type and content options of `scan`'s settings, on `pool`. The scan's cancel
+   * token ends it at the next read; its pause gate is passed before every read.
    */
-  CContentMatcher(int hashType, const ContentCheckOptions& options, CWorkerPool& pool,
-                  const std::atomic<bool>* cancel, std::function<void()> pauseGate);
+  CContentMatcher(CScanContext& scan, CWorkerPool& pool);
 
   /**
    * Classifies each block (records of one size and of distinct files) and stores the user's hash in every
@@ -83,7 +67,7 @@ class CContentMatcher {
   /** Where the bytes of a read go besides the stage's digest. */
   enum class Sink { Hash, Keep, None };
 
-  bool IsCancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+  bool IsCancelled() const { return m_scan.IsCancelled(); }
   void RunStep(Candidate& candidate, int step);
   bool Open(Candidate& candidate);
   bool StillTheSame(Candidate& candidate);
@@ -97,11 +81,10 @@ class CContentMatcher {
   void Fail(Candidate& candidate, int err);
   void FailChanged(Candidate& candidate);
 
-  int m_hashType;
+  CScanContext& m_scan;
+  HashType m_hashType;
   ContentCheckOptions m_options;
   CWorkerPool& m_pool;
-  const std::atomic<bool>* m_cancel;
-  std::function<void()> m_pauseGate;
   size_t m_maxOpenFiles;
   size_t m_maxRetainedTails;
   std::atomic<size_t> m_openFiles{0};

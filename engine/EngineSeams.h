@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-class CContentHash;
+#include "engine/ContentHash.h"
 
-/** Makes the running hash of a hash type (0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1); null for an unknown type. */
-using ContentHashFactory = std::function<std::unique_ptr<CContentHash>(int hashType)>;
+/** Makes the running hash of a hash type; null for an unknown type. */
+using ContentHashFactory = std::function<std::unique_ptr<CContentHash>(HashType hashType)>;
 
 /** The reads of the content comparison, named for the hook that watches them. */
 enum class EContentStep {

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool IsSet(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+bool IsSet(const CCancelToken* cancel) { return cancel && cancel->IsCancelled(); }
 
 HashOutcome Failure(const std::string& path, int err) {
   HashOutcome outcome;
@@ -25,9 +25,7 @@ HashOutcome Failure(const std::string& path, int err) {
 
 }  // namespace
 
-bool CFileHasher::IsValidHashType(int hashType) { return hashType >= HASH_CRC32 && hashType <= HASH_SHA1; }
-
-HashOutcome CFileHasher::Hash(const std::string& path, int hashType, const std::atomic<bool>* cancel,
+HashOutcome CFileHasher::Hash(const std::string& path, HashType hashType, const CCancelToken* cancel,
                               const BlockCallback& onBlock, size_t readSize) {
   HashOutcome outcome;
   std::unique_ptr<CContentHash> transformation = CContentHash::Make(hashType);
@@ -68,15 +66,15 @@ HashOutcome CFileHasher::Hash(const std::string& path, int hashType, const std::
   return outcome;
 }
 
-std::optional<std::string> CFileHasher::HashFile(const std::string& path, int hashType,
-                                                 const std::atomic<bool>* cancel) {
+std::optional<std::string> CFileHasher::HashFile(const std::string& path, HashType hashType,
+                                                 const CCancelToken* cancel) {
   HashOutcome outcome = Hash(path, hashType, cancel);
   if (outcome.status != HashStatus::Done) return std::nullopt;
   return std::move(outcome.hash);
 }
 
-bool CFileHasher::CalcFileHash(int hashType, const std::string& path, std::string& out,
-                               const std::atomic<bool>* cancel) {
+bool CFileHasher::CalcFileHash(HashType hashType, const std::string& path, std::string& out,
+                               const CCancelToken* cancel) {
   std::optional<std::string> hash = HashFile(path, hashType, cancel);
   out = hash ? std::move(*hash) : std::string();
   return hash.has_value();
@@ -84,9 +82,4 @@ bool CFileHasher::CalcFileHash(int hashType, const std::string& path, std::strin
 
 bool CFileHasher::SameHash(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   return a && b && !a->empty() && *a == *b;
-}
-
-std::atomic<bool>& CFileHasher::GetCancelFlag() {
-  static std::atomic<bool> flag{false};
-  return flag;
 }

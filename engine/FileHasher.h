@@ -1,20 +1,14 @@
 // Content hashes of single files (CRC32, MD5, Adler-32, SHA-1) as upper-case hexadecimal text.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-/** The hash types, numbered as a project stores them. */
-enum HashType : int {
-  HASH_CRC32 = 0,
-  HASH_MD5 = 1,
-  HASH_ADLER32 = 2,
-  HASH_SHA1 = 3,
-};
+#include "engine/CancelToken.h"
+#include "engine/ContentHash.h"
 
 /** How one hash ended. */
 enum class HashStatus {
@@ -47,34 +41,23 @@ class CFileHasher {
   /** Called after each block with the bytes read so far. */
   using BlockCallback = std::function<void(uint64_t bytesSoFar)>;
 
-  /** True for the four known hash types. */
-  static bool IsValidHashType(int hashType);
-
   /**
    * Hashes `path` with `hashType`. `cancel` (may be null) is read before the file is opened and
    * after every block and never written: a set token ends the hash with Cancelled. `readSize`
    * (at least 1) only changes how the file is read, never the digest.
    */
-  static HashOutcome Hash(const std::string& path, int hashType, const std::atomic<bool>* cancel,
+  static HashOutcome Hash(const std::string& path, HashType hashType, const CCancelToken* cancel,
                           const BlockCallback& onBlock = {}, size_t readSize = kReadSize);
 
   /** The hash text, or nullopt when the hash was cancelled, failed or the type is unknown. */
-  static std::optional<std::string> HashFile(const std::string& path, int hashType,
-                                             const std::atomic<bool>* cancel);
+  static std::optional<std::string> HashFile(const std::string& path, HashType hashType, const CCancelToken* cancel);
 
   /**
    * Sets `out` to the hash text and answers true; on cancel, failure or an unknown type `out` is
    * emptied and the answer is false, so no caller can mistake "no hash" for a hash.
    */
-  static bool CalcFileHash(int hashType, const std::string& path, std::string& out,
-                           const std::atomic<bool>* cancel);
+  static bool CalcFileHash(HashType hashType, const std::string& path, std::string& out, const CCancelToken* cancel);
 
   /** True only when both are hash texts and they are equal: a missing hash matches nothing. */
   static bool SameHash(const std::optional<std::string>& a, const std::optional<std::string>& b);
-
-  /**
-   * The scan's cancel token. Whoever stops a scan or ends the program sets it; the scan clears
-   * it when it starts. The hasher itself never clears it, and the calculator never uses it.
-   */
-  static std::atomic<bool>& GetCancelFlag();
 };

@@ -6,30 +6,21 @@
 #include <ctime>
 
 #include "engine/DateClass.h"
+#include "engine/DupComparer.h"
 #include "engine/DupList.h"
-#include "engine/FileHasher.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderWalker.h"
 #include "engine/GeneralSettings.h"
 #include "engine/HubMessage.h"
+#include "engine/KeySorter.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "platform/FileOwner.h"
 #include "platform/RegularFile.h"
 
 namespace {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
-
-void Send(uint32_t id, int64_t wParam = 0, int64_t lParam = 0, std::string text = {}) {
-  HubMessage message;
-  message.id = id;
-  message.wParam = wParam;
-  message.lParam = lParam;
-  message.text = std::move(text);
-  CNotifyHub::GetInstance().Broadcast(message);
-}
 
 // The birth time where the file system keeps one, else the change time. A path of any length is asked
 // through its folder.
@@ -47,12 +38,8 @@ MatchOptions MatchOptionsOf(const CFileMatchOptions& options) {
   match.sizes = options.MatchFileSizes != 0;
   match.lastMod = options.MatchLastMod != 0;
   match.contents = options.MatchContents != 0;
-  match.hashType = options.MatchHashType;
+  match.hashType = static_cast<HashType>(options.MatchHashType);
   return match;
-}
-
-void LogEvent(const ScanEvent& event) {
-  CScanErrorLog::GetInstance().Add(event.text, event.severity, static_cast<uint32_t>(event.errorCode), event.hasCode);
 }
 
 }  // namespace
@@ -62,7 +49,10 @@ CFolderEnumThread& CFolderEnumThread::GetInstance() {
   return instance;
 }
 
-CFolderEnumThread::CFolderEnumThread(CProjectSettings& project, CDupList& list) : m_project(project), m_list(list) {}
+CFolderEnumThread::CFolderEnumThread(CProjectSettings& project, CDupList& list)
+    : m_project(project),
+      m_list(list),
+      m_scan(CNotifyHub::GetInstance(), CScanErrorLog::GetInstance(), CFileTypeStats::GetInstance()) {}
 
 CFolderEnumThread::~CFolderEnumThread() { Shutdown(); }
 
@@ -90,23 +80,21 @@ bool CFolderEnumThread::StartScan() {
   m_refusal = CheckProject(m_project);
   if (!m_refusal.empty()) return false;
   ResetCounters();
-  m_cancel.store(false);
+  m_scan.CancelToken().Reset();
   m_scanning.store(true);
   // Windows on this thread drop their references to the old results before they are freed below.
-  Send(WM_OPERATION_STARTED, 0, 0);
+  m_scan.Send(HubMessage::OperationStarted(EOperation::Scan));
   m_list.Reset();
-  CScanErrorLog::GetInstance().Clear();
-  CFileTypeStats::GetInstance().Clear();
-  CFileHasher::GetCancelFlag().store(false);
+  m_scan.Events().Clear();
+  m_scan.Stats().Clear();
   m_start.Set();
   return true;
 }
 
 void CFolderEnumThread::CancelScan() {
-  m_list.Cancel();
-  CFileHasher::GetCancelFlag().store(true);
-  if (m_scanning.load()) m_cancel.store(true);
-  m_pause.Resume();
+  // The cancel comes before the gate opens, so a paused walk never runs on.
+  m_scan.CancelToken().Cancel();
+  m_scan.PauseGate().Resume();
 }
 
 void CFolderEnumThread::Shutdown() {
@@ -122,13 +110,11 @@ void CFolderEnumThread::SetHoldAfterFiles(int32_t files, std::function<void()> o
   m_onHold = std::move(onHold);
 }
 
-void CFolderEnumThread::PassPauseGate() {
-  if (m_holdPending.load(std::memory_order_relaxed) && m_files.load(std::memory_order_relaxed) >= m_holdAfterFiles &&
-      m_holdPending.exchange(false)) {
-    m_pause.Pause();
-    if (m_onHold) m_onHold();
-  }
-  m_pause.WaitWhilePaused(m_cancel);
+void CFolderEnumThread::HoldWhenDue(int32_t files) {
+  if (!m_holdPending || files < m_holdAfterFiles) return;
+  m_holdPending = false;
+  m_scan.PauseGate().Pause();
+  if (m_onHold) m_onHold();
 }
 
 void CFolderEnumThread::ResetCounters() {
@@ -167,55 +153,56 @@ void CFolderEnumThread::RunScan() {
   m_scanning.store(true);
   m_holdPending = m_holdAfterFiles > 0;
   const EScanOutcome outcome = WalkAndCompare();
-  m_list.DeleteTempStorages();
-  m_list.DeleteStreamFile();
   m_outcome.store(outcome);
   m_endTime.store(Now());
   m_scanning.store(false);
-  Send(WM_OPERATION_FINISHED, 0, static_cast<int64_t>(outcome));
+  m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
 }
 
+// The stages of a scan, one after another on the one context: walk, sorted runs and their merge, blocks of
+// equal keys, content stages, groups.
 EScanOutcome CFolderEnumThread::WalkAndCompare() {
-  m_list.SetMatchOptions(MatchOptionsOf(m_project.MatchOptions));
-  m_list.SetEventSink(LogEvent);
-  m_list.SetGroupFoundHandler([this](CDupGroup&) {
-    Send(WM_DUP_GROUP_FOUND, static_cast<int64_t>(m_list.GetGroupCount() - 1), 0);
-  });
-  m_list.SetProgressHandler([](int32_t duplicates) { Send(WM_SCAN_COMPARE_PROGRESS, duplicates); },
-                            CGeneralSettings::GetInstance().ScanProgressStep());
-  m_list.SetPauseGate([this] { PassPauseGate(); });
+  m_scan.settings.match = MatchOptionsOf(m_project.MatchOptions);
+  m_scan.settings.progressStep = CGeneralSettings::GetInstance().ScanProgressStep();
 
-  CFolderWalker walker = MakeWalker();
-  for (size_t i = 0; i < m_project.ScanPaths.GetSize() && !Cancelled(); ++i) {
-    std::string path;
-    uint32_t flag = 0;
-    if (!m_project.ScanPaths.GetAt(i, path, flag) || flag == 0 || path.empty()) continue;
-    Send(WM_SCAN_PATH_STARTED, static_cast<int64_t>(i));
-    walker.Walk(path);
-  }
-  if (m_list.HasFailed()) return EScanOutcome::Failed;
-  if (Cancelled() || m_list.IsCancelled()) return EScanOutcome::Cancelled;
-  if (walker.GetScanPathsWalked() == 0) {
-    Send(WM_SCAN_ENUM_DONE);
-    return EScanOutcome::NothingScanned;
-  }
+  CKeySorter sorter(m_scan);
+  const size_t walked = Walk(sorter);
+  if (sorter.HasFailed()) return EScanOutcome::Failed;
+  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
+  m_scan.Send(HubMessage::ScanEnumDone());
+  if (walked == 0) return EScanOutcome::NothingScanned;
 
-  Send(WM_SCAN_ENUM_DONE);
-  if (m_list.GetRunCount() == 0 && m_list.GetPendingKeyCount() == 0) return EScanOutcome::Completed;
-  if (!m_list.FinishRuns()) return m_list.HasFailed() ? EScanOutcome::Failed : EScanOutcome::Cancelled;
+  const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
+  if (!stream) {
+    if (sorter.HasFailed()) return EScanOutcome::Failed;
+    return m_scan.IsCancelled() ? EScanOutcome::Cancelled : EScanOutcome::Completed;
+  }
 
   const int32_t files = m_files.load();
-  Send(WM_SCAN_COMPARE_STARTED, files);
-  if (!m_list.CompareSortedStream(files)) return m_list.HasFailed() ? EScanOutcome::Failed : EScanOutcome::Cancelled;
-  if (m_list.IsCancelled() || Cancelled()) return EScanOutcome::Cancelled;
+  m_scan.Send(HubMessage::ScanCompareStarted(files));
+  CDupComparer comparer(m_scan, m_list);
+  if (!comparer.Compare(*stream, files)) return EScanOutcome::Failed;
+  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
 
-  CFileTypeStats& stats = CFileTypeStats::GetInstance();
   for (const auto& group : m_list.GetGroups())
-    for (const CDupFileInfo& file : group->GetFiles()) stats.AddDuplicate(CFileTypeStats::LowerAscii(file.GetExtension()), file.GetSize(), 1);
+    for (const CDupFileInfo& file : group->GetFiles())
+      m_scan.Stats().AddDuplicate(CFileTypeStats::ExtensionKey(file.GetName()), file.GetSize(), 1);
   return EScanOutcome::Completed;
 }
 
-CFolderWalker CFolderEnumThread::MakeWalker() {
+size_t CFolderEnumThread::Walk(CKeySorter& sorter) {
+  CFolderWalker walker = MakeWalker(sorter);
+  for (size_t i = 0; i < m_project.ScanPaths.GetSize() && !m_scan.IsCancelled(); ++i) {
+    std::string path;
+    uint32_t flag = 0;
+    if (!m_project.ScanPaths.GetAt(i, path, flag) || flag == 0 || path.empty()) continue;
+    m_scan.Send(HubMessage::ScanPathStarted(i));
+    walker.Walk(path);
+  }
+  return walker.GetScanPathsWalked();
+}
+
+CFolderWalker CFolderEnumThread::MakeWalker(CKeySorter& sorter) {
   const CFilterCriteria& filter = m_project.Filter;
   const bool needsCreationTime = DateClassTime(filter.DateMatchType) == EFileTimeKind::Creation;
   WalkOptions options;
@@ -226,30 +213,29 @@ CFolderWalker CFolderEnumThread::MakeWalker() {
   CFolderWalker::Hooks hooks;
   hooks.onFolder = [this](const std::string& folder) {
     m_folders.fetch_add(1, std::memory_order_relaxed);
-    Send(WM_SCAN_FOLDER, 0, 0, folder);
+    m_scan.Send(HubMessage::ScanFolder(folder));
   };
-  hooks.onFile = [this, &filter, needsCreationTime](const std::string& folder, std::string_view name, const struct stat& st, uint32_t attributes) {
+  hooks.onFile = [this, &filter, &sorter, needsCreationTime](const std::string& folder, std::string_view name,
+                                                             const struct stat& st, uint32_t attributes) {
     const int64_t created = needsCreationTime ? CreationTime(folder, name, st) : static_cast<int64_t>(st.st_ctim.tv_sec);
     if (!filter.TestFile(name, st, created, attributes)) {
       m_filtered.fetch_add(1, std::memory_order_relaxed);
       return;
     }
-    m_files.fetch_add(1, std::memory_order_relaxed);
-    if (!m_list.AddFoundFile(name, folder, st)) {
-      m_cancel.store(true);
+    HoldWhenDue(m_files.fetch_add(1, std::memory_order_relaxed) + 1);
+    // A run that cannot be written ends the walk: the sorter has reported it.
+    if (!sorter.Add(name, folder, st)) {
+      m_scan.CancelToken().Cancel();
       return;
     }
-    CFileTypeStats::GetInstance().AddFile(name, static_cast<int64_t>(st.st_size));
+    m_scan.Stats().AddFile(name, static_cast<int64_t>(st.st_size));
   };
   hooks.isExcluded = [this](const std::string& folder) { return m_project.IsExcludedFolder(folder); };
   hooks.onSkipped = [this](SkipReason, const std::string&, std::string_view) {
     m_skipped.fetch_add(1, std::memory_order_relaxed);
   };
-  hooks.onEvent = LogEvent;
-  hooks.pauseGate = [this] { PassPauseGate(); };
-  hooks.cancel = &m_cancel;
 
-  CFolderWalker walker(options, std::move(hooks));
+  CFolderWalker walker(m_scan, options, std::move(hooks));
   // An excluded folder that exists is left out by its identity, however the walk reaches it.
   for (size_t i = 0; i < m_project.ExcludedPaths.GetSize(); ++i) {
     struct stat st {};

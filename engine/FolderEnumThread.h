@@ -1,4 +1,4 @@
-// The scan thread: walks the project's folders, filters the files and has the duplicate list group them.
+// The scan thread: walks the project's folders, filters the files and drives the scan's stages into the duplicate list.
 #pragma once
 
 #include <atomic>
@@ -7,36 +7,35 @@
 #include <string>
 #include <thread>
 
-#include "engine/PauseGate.h"
+#include "engine/OperationOutcome.h"
+#include "engine/ScanContext.h"
 #include "platform/WinEvent.h"
 
 class CDupList;
 class CFolderWalker;
+class CKeySorter;
 class CProjectSettings;
-
-/** How the last scan ended; carried as lParam of WM_OPERATION_FINISHED. */
-enum class EScanOutcome : int64_t {
-  Completed = 0,
-  Cancelled = 1,
-  Failed = 2,
-  NothingScanned = 3,  ///< no enabled scan folder could be opened: nothing was looked at
-};
 
 /**
  * The long-lived worker that performs scans. It waits for a start or quit signal; a scan walks the enabled
- * scan paths, counts files, filtered files, folders and skipped entries, feeds the accepted files to the
- * duplicate list and has it sort, merge and compare them. It reaches windows only through the hub.
+ * scan paths, counts files, filtered files, folders and skipped entries, sorts the keys of the accepted files
+ * (CKeySorter) and compares the sorted stream into the duplicate list (CDupComparer). The stages share one
+ * CScanContext: the scan's cancel token, its pause gate, and the hub, event log and file-type statistics
+ * through which the scan reports (it reaches windows only through the hub).
  *
  * Before a scan is signalled, StartScan announces WM_OPERATION_STARTED on the calling (GUI) thread, so that
  * every window there has let go of the previous results before the list, the event log and the file-type
- * statistics are emptied. Duplicate groups are announced by their index in the list (wParam), never by address.
+ * statistics are emptied. Duplicate groups are announced by their index in the list, never by address.
  */
 class CFolderEnumThread {
  public:
   /** The process-wide scan thread (not yet running). */
   static CFolderEnumThread& GetInstance();
 
-  /** A scan thread working on the given project and list (tests; the program uses the process-wide ones). */
+  /**
+   * A scan thread working on the given project and list (tests; the program uses the process-wide ones),
+   * reporting through the process-wide hub, event log and file-type statistics.
+   */
   CFolderEnumThread(CProjectSettings& project, CDupList& list);
   ~CFolderEnumThread();
   CFolderEnumThread(const CFolderEnumThread&) = delete;
@@ -56,6 +55,8 @@ class CFolderEnumThread {
   static std::string CheckProject(CProjectSettings& project);
   /** Stops the running scan at its next safe point (any thread); a paused scan is released too. */
   void CancelScan();
+  /** True once the running (or last) scan was asked to stop; the next scan starts clear. */
+  bool IsCancelRequested() const { return m_scan.IsCancelled(); }
   /** Cancels, signals the quit event and waits for the thread to end. */
   void Shutdown();
 
@@ -65,7 +66,7 @@ class CFolderEnumThread {
   /** Set while the thread waits for work. */
   CWinEvent& IdleEvent() { return m_idle; }
   /** The gate the scan passes between entries and between reads (the progress dialog's Pause). */
-  CPauseGate& PauseGate() { return m_pause; }
+  CPauseGate& PauseGate() { return m_scan.PauseGate(); }
 
   int32_t GetFileCount() const { return m_files.load(); }
   int32_t GetFilteredCount() const { return m_filtered.load(); }
@@ -75,9 +76,9 @@ class CFolderEnumThread {
   int64_t GetEndTime() const { return m_endTime.load(); }
   EScanOutcome GetLastOutcome() const { return m_outcome.load(); }
   /**
-   * A debugging aid: the next scans close their own pause gate at the first safe point after `files` files
-   * were accepted, and call `onHold` there (on the scan thread); 0 turns it off. Pause, Stop and a cancel then
-   * act as on a scan the user paused.
+   * A debugging aid: the next scans close their own pause gate once `files` files were accepted and call
+   * `onHold` (on the scan thread); the walk then holds at its next entry. 0 turns it off. Pause, Stop and a
+   * cancel then act as on a scan the user paused.
    */
   void SetHoldAfterFiles(int32_t files, std::function<void()> onHold);
 
@@ -92,19 +93,20 @@ class CFolderEnumThread {
   void Run();
   void RunScan();
   EScanOutcome WalkAndCompare();
-  CFolderWalker MakeWalker();
-  bool Cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
-  void PassPauseGate();
+  /** Walks the enabled scan paths into the sorter; answers how many could be walked. */
+  size_t Walk(CKeySorter& sorter);
+  CFolderWalker MakeWalker(CKeySorter& sorter);
+  /** Closes the pause gate once the files asked for by SetHoldAfterFiles were accepted. */
+  void HoldWhenDue(int32_t files);
 
   CProjectSettings& m_project;
   CDupList& m_list;
+  CScanContext m_scan;
   std::thread m_thread;
   CWinEvent m_quit{true, false};
   CWinEvent m_start{true, false};
   CWinEvent m_idle{true, false};
-  CPauseGate m_pause;
   std::atomic<bool> m_scanning{false};
-  std::atomic<bool> m_cancel{false};
   std::atomic<int32_t> m_files{0};
   std::atomic<int32_t> m_filtered{0};
   std::atomic<int32_t> m_folders{0};
@@ -114,7 +116,7 @@ class CFolderEnumThread {
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
   std::string m_refusal;
   int32_t m_holdAfterFiles = 0;
-  /** The gate is passed by the folder-reading and content-reading helpers too: only one of them holds. */
-  std::atomic<bool> m_holdPending{false};
+  /** Set at the start of a scan that is to hold; cleared when it holds (files are counted on the walk only). */
+  bool m_holdPending = false;
   std::function<void()> m_onHold;
 };

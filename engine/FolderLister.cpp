@@ -6,9 +6,11 @@
 
 #include <cerrno>
 
+#include "engine/ScanContext.h"
+
 namespace {
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-/** Entries read between two looks at the cancel flag. */
+/** Entries read between two looks at the cancel token. */
 constexpr size_t kCancelCheckEntries = 256;
 }  // namespace
 
@@ -17,7 +19,7 @@ CFolderListing::~CFolderListing() {
 }
 
 void CFolderListing::Read(int fd, const std::function<bool(std::string_view, unsigned char)>& needsStatus,
-                          const std::atomic<bool>* cancel) {
+                          const CCancelToken& cancel) {
   m_dir = ::fdopendir(fd);
   if (!m_dir) {
     m_openError = errno;
@@ -25,7 +27,7 @@ void CFolderListing::Read(int fd, const std::function<bool(std::string_view, uns
     return;
   }
   for (;;) {
-    if (cancel && m_entries.size() % kCancelCheckEntries == 0 && cancel->load(std::memory_order_relaxed)) return;
+    if (m_entries.size() % kCancelCheckEntries == 0 && cancel.IsCancelled()) return;
     errno = 0;
     const dirent* found = ::readdir(m_dir);
     if (!found) {
@@ -66,9 +68,8 @@ class CFolderLister::Request {
   Result result;
 };
 
-CFolderLister::CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, const std::atomic<bool>* cancel,
-                             std::function<void()> pauseGate)
-    : m_needsStatusIn(std::move(needsStatusIn)), m_cancel(cancel), m_pauseGate(std::move(pauseGate)) {
+CFolderLister::CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, CScanContext& scan)
+    : m_needsStatusIn(std::move(needsStatusIn)), m_scan(scan) {
   for (unsigned i = 0; i < helpers; ++i) m_helpers.emplace_back([this] { Help(); });
 }
 
@@ -82,7 +83,7 @@ CFolderLister::~CFolderLister() {
 }
 
 CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string& name, const std::string& path,
-                                                 const NeedsStatusIn& needsStatusIn, const std::atomic<bool>* cancel) {
+                                                 const NeedsStatusIn& needsStatusIn, const CCancelToken& cancel) {
   Result result;
   result.name = name;
   const int fd = ::openat(parentFd, name.c_str(), kFolderOpenFlags);
@@ -98,7 +99,7 @@ CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string
 }
 
 void CFolderLister::ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
-                                 const std::atomic<bool>* cancel, size_t& entries, size_t& folders) {
+                                 const CCancelToken& cancel, size_t& entries, size_t& folders) {
   if (!result.listing || result.listing->Fd() < 0) return;
   const CFolderListing& listing = *result.listing;
   entries += listing.Entries().size();
@@ -145,11 +146,11 @@ void CFolderLister::Help() {
     if (request->state != Request::State::Queued) continue;
     request->state = Request::State::Running;
     lock.unlock();
-    if (m_pauseGate) m_pauseGate();
-    Result result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_cancel);
+    m_scan.PassPauseGate();
+    Result result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_scan.CancelToken());
     size_t entries = 0;
     size_t folders = 0;
-    ListChildren(result, request->path, m_needsStatusIn, m_cancel, entries, folders);
+    ListChildren(result, request->path, m_needsStatusIn, m_scan.CancelToken(), entries, folders);
     lock.lock();
     request->result = std::move(result);
     request->state = Request::State::Done;
@@ -165,7 +166,7 @@ CFolderLister::Result CFolderLister::Take(const std::shared_ptr<Request>& reques
     request->state = Request::State::Taken;
     std::erase(m_queue, request);
     lock.unlock();
-    return OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_cancel);
+    return OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_scan.CancelToken());
   }
   m_done.wait(lock, [&] { return request->state != Request::State::Running; });
   request->state = Request::State::Taken;

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -14,6 +13,10 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "engine/CancelToken.h"
+
+class CScanContext;
 
 /** One folder's entries as read, "." and ".." left out, in the order the system gave them. */
 class CFolderListing {
@@ -34,7 +37,7 @@ class CFolderListing {
 
   /** Reads the open folder `fd` (taken over); `needsStatus` tells which entries get a status call. */
   void Read(int fd, const std::function<bool(std::string_view name, unsigned char type)>& needsStatus,
-            const std::atomic<bool>* cancel);
+            const CCancelToken& cancel);
 
   /** The folder's descriptor while the listing lives (for opening its entries); -1 when it could not be read. */
   int Fd() const { return m_dir ? ::dirfd(m_dir) : -1; }
@@ -60,7 +63,7 @@ class CFolderListing {
  * and their status taken. The walk asks for a subfolder's listing when it enters it (Take): ready, being
  * made (it waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size;
  * a request the walk no longer needs is abandoned. Helpers read the deepest requests first, and of one
- * depth the earliest, as a depth-first walk needs them, and stop at the walk's pause gate and cancel flag.
+ * depth the earliest, as a depth-first walk needs them, and stop at the scan's pause gate and cancel token.
  */
 class CFolderLister {
  public:
@@ -90,9 +93,8 @@ class CFolderLister {
   };
   class Request;
 
-  /** `helpers` threads (none: every listing is made on the walk's thread). */
-  CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, const std::atomic<bool>* cancel,
-                std::function<void()> pauseGate);
+  /** `helpers` threads (none: every listing is made on the walk's thread) working for the scan `scan`. */
+  CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, CScanContext& scan);
   /** Ends the helpers; requests still queued are dropped. */
   ~CFolderLister();
   CFolderLister(const CFolderLister&) = delete;
@@ -100,7 +102,7 @@ class CFolderLister {
 
   /** Opens `name` (at `path`) in the folder `parentFd` (no link followed) and lists it. */
   static Result OpenAndList(int parentFd, const std::string& name, const std::string& path,
-                            const NeedsStatusIn& needsStatusIn, const std::atomic<bool>* cancel);
+                            const NeedsStatusIn& needsStatusIn, const CCancelToken& cancel);
 
   /** Asks for `name` (at `path`) in `parentFd`, a folder `depth` levels below the scan path, to be listed
    *  ahead with its subfolders as far as a bundle goes; the parent must stay open until the request is taken
@@ -119,11 +121,10 @@ class CFolderLister {
   void Help();
   /** Lists the subfolders of `result` into its children while `entries` and `folders` last. */
   static void ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
-                           const std::atomic<bool>* cancel, size_t& entries, size_t& folders);
+                           const CCancelToken& cancel, size_t& entries, size_t& folders);
 
   NeedsStatusIn m_needsStatusIn;
-  const std::atomic<bool>* m_cancel;
-  std::function<void()> m_pauseGate;
+  CScanContext& m_scan;
   std::mutex m_mutex;
   /** Helpers wait on it for work and for room ahead; the walk waits on it for a listing being made. */
   std::condition_variable m_work;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/ScanContext.h"
 #include "engine/WorkerPool.h"
 #include "platform/FileAttributes.h"
 #include "platform/SystemError.h"
@@ -27,28 +28,29 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }
 }  // namespace
 
-CFolderWalker::CFolderWalker(const WalkOptions& options, Hooks hooks) : m_options(options), m_hooks(std::move(hooks)) {
+CFolderWalker::CFolderWalker(CScanContext& scan, const WalkOptions& options, Hooks hooks)
+    : m_scan(&scan), m_options(options), m_hooks(std::move(hooks)) {
   const unsigned threads = options.threads != 0 ? options.threads : CWorkerPool::DefaultSize();
   if (threads > 1 && options.recurse)
     m_lister = std::make_unique<CFolderLister>(
-        threads - 1, [options](const std::string& folder) { return NeedsStatusFor(options, folder); }, m_hooks.cancel,
-        m_hooks.pauseGate);
+        threads - 1, [options](const std::string& folder) { return NeedsStatusFor(options, folder); }, scan);
 }
 
 CFolderWalker::~CFolderWalker() = default;
+
+bool CFolderWalker::IsCancelled() const { return m_scan->IsCancelled(); }
 
 void CFolderWalker::Skip(SkipReason reason, const std::string& folder, std::string_view name) const {
   if (m_hooks.onSkipped) m_hooks.onSkipped(reason, folder, name);
 }
 
 void CFolderWalker::ReportError(int16_t severity, int err, const std::string& folder, std::string_view name) const {
-  if (!m_hooks.onEvent) return;
   std::string text = "当扫描路径 " + folder + " 时发生错误。";
   if (!name.empty()) {
     text += '/';
     text += name;
   }
-  m_hooks.onEvent({std::move(text), severity, WinErrorFromErrno(err), true});
+  m_scan->AddEvent({std::move(text), severity, WinErrorFromErrno(err), true});
 }
 
 bool CFolderWalker::Walk(const std::string& scanPath) {
@@ -76,7 +78,7 @@ bool CFolderWalker::Walk(const std::string& scanPath) {
     return true;
   }
   auto listing = std::make_unique<CFolderListing>();
-  listing->Read(fd, NeedsStatusFor(m_options, scanPath), m_hooks.cancel);
+  listing->Read(fd, NeedsStatusFor(m_options, scanPath), m_scan->CancelToken());
   WalkFolder(std::move(listing), scanPath, st.st_dev, 0, {});
   return !IsCancelled();
 }
@@ -129,7 +131,7 @@ void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const st
   const bool systemTree = IsSystemPath(folder);
   const bool isRoot = folder == "/";
   for (size_t i = 0; i < entries.size() && !IsCancelled(); ++i) {
-    if (m_hooks.pauseGate) m_hooks.pauseGate();
+    if (!m_scan->PassPauseGate()) break;
     const CFolderListing::Entry& entry = entries[i];
     const char* name = listing->Name(entry);
     const std::string_view nameView(name);
@@ -216,7 +218,7 @@ void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, con
   if (fd >= 0) {
     if (::fstat(fd, &opened.st) != 0) opened.st = {};
     opened.listing = std::make_unique<CFolderListing>();
-    opened.listing->Read(fd, NeedsStatusFor(m_options, path), m_hooks.cancel);
+    opened.listing->Read(fd, NeedsStatusFor(m_options, path), m_scan->CancelToken());
   } else if (withIt) {
     opened = std::move(*withIt);
   } else if (ahead) {
@@ -225,7 +227,7 @@ void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, con
   } else {
     opened = CFolderLister::OpenAndList(parentFd, name, path,
                                         [this](const std::string& f) { return NeedsStatusFor(m_options, f); },
-                                        m_hooks.cancel);
+                                        m_scan->CancelToken());
   }
   if (opened.openError != 0) {
     ReportError(kScanEventWarning, opened.openError, folder, name);

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,7 +10,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/EngineSeams.h"
 #include "engine/FolderLister.h"
 #include "engine/VirtualFileSystems.h"
 
@@ -36,8 +34,12 @@ enum class SkipReason {
   VirtualFileSystem,
 };
 
+class CScanContext;
+
 /**
- * Walks folders with openat/fdopendir/readdir/fstatat. Symbolic links are never followed, FIFOs, sockets and
+ * Walks folders with openat/fdopendir/readdir/fstatat for one scan, whose context gives the cancel token
+ * (the walk stops at the next entry), the pause gate (passed before every entry) and the event log (a folder
+ * that cannot be opened or read). Symbolic links are never followed, FIFOs, sockets and
  * devices never opened, virtual file systems never entered, and each folder is walked once per walker by its
  * device and inode (overlapping scan paths, bind mounts and loops included). Helper threads read the
  * subfolders of each folder ahead of the walk (entries and their status); the walk itself takes the
@@ -55,15 +57,9 @@ class CFolderWalker {
     std::function<bool(const std::string& path)> isExcluded;
     /** An entry passed over, with the folder that holds it and its name. */
     std::function<void(SkipReason reason, const std::string& folder, std::string_view name)> onSkipped;
-    /** A folder that could not be opened or read. */
-    ScanEventSink onEvent;
-    /** Called between entries; it may block while the scan is paused. */
-    std::function<void()> pauseGate;
-    /** When set, the walk stops at the next entry. */
-    const std::atomic<bool>* cancel = nullptr;
   };
 
-  CFolderWalker(const WalkOptions& options, Hooks hooks);
+  CFolderWalker(CScanContext& scan, const WalkOptions& options, Hooks hooks);
   ~CFolderWalker();
   CFolderWalker(CFolderWalker&&) = default;
 
@@ -86,7 +82,7 @@ class CFolderWalker {
     }
   };
 
-  bool IsCancelled() const { return m_hooks.cancel && m_hooks.cancel->load(std::memory_order_relaxed); }
+  bool IsCancelled() const;
   static CFolderLister::NeedsStatus NeedsStatusFor(const WalkOptions& options, const std::string& folder);
   void WalkFolder(std::unique_ptr<CFolderListing> listing, const std::string& folder, dev_t device, size_t depth,
                   std::vector<CFolderLister::Result> bundled);
@@ -96,6 +92,7 @@ class CFolderWalker {
   void Skip(SkipReason reason, const std::string& folder, std::string_view name) const;
   void ReportError(int16_t severity, int err, const std::string& folder, std::string_view name) const;
 
+  CScanContext* m_scan;
   WalkOptions m_options;
   Hooks m_hooks;
   CVirtualFileSystems m_virtual;

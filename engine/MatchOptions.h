@@ -1,14 +1,15 @@
 // Which properties two files must share to count as duplicates, and the content hash to show.
 #pragma once
 
+#include "engine/ContentHash.h"
+
 /** The match options of one scan, as the project settings give them. */
 struct MatchOptions {
   bool names = true;
   bool sizes = true;
   bool lastMod = false;
   bool contents = true;
-  /** 0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1. */
-  int hashType = 0;
+  HashType hashType = HASH_CRC32;
 
   /** The size leads the match key whenever sizes or contents are matched (equal content needs equal size). */
   bool SizeLeads() const { return sizes || contents; }

@@ -73,10 +73,10 @@ class CNotifyHub::ReceiverSlot {
   void Deliver(const HubMessage& message) {
     {
       std::lock_guard lock(m_mutex);
-      if (IsGone() || m_ids.count(message.id) == 0) return;
+      if (IsGone() || m_ids.count(message.Id()) == 0) return;
     }
     m_receiver->OnHubMessage(message);
-    if (message.id == WM_OPERATION_FINISHED && IsScanEndLogOn()) LogScanEnd("handled by " + Name());
+    if (message.Id() == WM_OPERATION_FINISHED && IsScanEndLogOn()) LogScanEnd("handled by " + Name());
   }
 
  private:
@@ -166,7 +166,7 @@ bool CNotifyHub::Broadcast(const HubMessage& message, bool waitForHandling) {
   {
     std::lock_guard lock(m_mutex);
     PurgeGoneLocked();
-    const auto found = m_subscriptions.find(message.id);
+    const auto found = m_subscriptions.find(message.Id());
     if (found != m_subscriptions.end()) {
       SlotList priority;
       for (const Subscription& s : found->second) (s.priority ? priority : recipients).push_back(s.slot);
@@ -183,7 +183,7 @@ bool CNotifyHub::SendToFirst(const HubMessage& message, bool waitForHandling) {
   {
     std::lock_guard lock(m_mutex);
     PurgeGoneLocked();
-    const auto found = m_subscriptions.find(message.id);
+    const auto found = m_subscriptions.find(message.Id());
     if (found != m_subscriptions.end()) recipient.push_back(found->second.front().slot);
   }
   if (recipient.empty()) return false;
@@ -230,7 +230,7 @@ void CNotifyHub::Deliver(const SlotList& recipients, const HubMessage& message, 
       local = &group;
       continue;
     }
-    if (message.id == WM_OPERATION_FINISHED && IsScanEndLogOn()) {
+    if (message.Id() == WM_OPERATION_FINISHED && IsScanEndLogOn()) {
       std::string names;
       for (const std::shared_ptr<ReceiverSlot>& slot : group) names += (names.empty() ? "" : ", ") + slot->Name();
       LogScanEnd("posted to " + names);

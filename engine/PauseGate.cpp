@@ -4,7 +4,7 @@
 #include <chrono>
 
 namespace {
-// A cancel flag is set without notifying the gate, so a held worker looks at it this often.
+// A cancel token is set without notifying the gate, so a held worker looks at it this often.
 constexpr std::chrono::milliseconds kCancelPollInterval{20};
 }  // namespace
 
@@ -28,17 +28,17 @@ bool CPauseGate::IsPaused() const {
   return m_paused;
 }
 
-bool CPauseGate::IsHolding() const {
+int CPauseGate::HoldingCount() const {
   std::lock_guard lock(m_mutex);
-  return m_waiting > 0;
+  return m_waiting;
 }
 
-bool CPauseGate::WaitWhilePaused(const std::atomic<bool>& cancel) {
+bool CPauseGate::WaitWhilePaused(const CCancelToken& cancel) {
   // The open gate costs no lock: every file of a scan passes it, on several threads at once.
-  if (!m_closed.load(std::memory_order_relaxed)) return !cancel.load(std::memory_order_relaxed);
+  if (!m_closed.load(std::memory_order_relaxed)) return !cancel.IsCancelled();
   std::unique_lock lock(m_mutex);
   ++m_waiting;
-  while (m_paused && !cancel.load()) m_changed.wait_for(lock, kCancelPollInterval);
+  while (m_paused && !cancel.IsCancelled()) m_changed.wait_for(lock, kCancelPollInterval);
   --m_waiting;
-  return !cancel.load();
+  return !cancel.IsCancelled();
 }

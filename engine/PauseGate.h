@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/CancelToken.h"
+
 /**
  * Pause and Resume come from the GUI thread; the worker calls WaitWhilePaused only where it holds
  * no lock that another thread may need, so a paused worker never blocks anyone else.
@@ -18,12 +20,14 @@ class CPauseGate {
   /** True while the gate is closed. */
   bool IsPaused() const;
   /** True while a worker waits at the closed gate. */
-  bool IsHolding() const;
+  bool IsHolding() const { return HoldingCount() > 0; }
+  /** How many workers wait at the closed gate now. */
+  int HoldingCount() const;
   /**
    * Returns at once when the gate is open; otherwise waits until it is opened or `cancel` is set.
    * Answers false when the operation was cancelled, true when it may go on.
    */
-  bool WaitWhilePaused(const std::atomic<bool>& cancel);
+  bool WaitWhilePaused(const CCancelToken& cancel);
 
  private:
   mutable std::mutex m_mutex;

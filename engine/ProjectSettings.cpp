@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/ContentHash.h"
 #include "engine/IniSectionLines.h"
 #include "engine/ProjectFileError.h"
 #include "platform/AtomicFile.h"
@@ -271,7 +272,7 @@ void CProjectSettings::Read(const std::string& path) {
     if (const auto text = doc.Value(value.section, value.key)) ReadValue(*text, value, read);
   // An unknown hash type would leave every content hash empty and make all same-size files equal.
   CFileMatchOptions& m = read.MatchOptions;
-  if (m.MatchHashType < 0 || m.MatchHashType > CFileMatchOptions::kLastHashType) m.MatchHashType = 0;
+  if (!IsKnownHashType(m.MatchHashType)) m.MatchHashType = HASH_CRC32;
 
   Copy(read);
   m_path = path;

@@ -9,7 +9,7 @@ constexpr size_t kCancelCheckLines = 4096;
 }
 
 bool CRunMerger::Merge(const std::vector<CDupFileTempStorage*>& inputs, CDupFileTempStorage& output,
-                       const std::atomic<bool>* cancel) {
+                       const CCancelToken& cancel) {
   std::vector<std::string> pending(inputs.size());
   // The heap's top is the smallest pending line; among equal lines, the one of the latest run.
   const auto later = [&pending](size_t a, size_t b) {
@@ -26,7 +26,7 @@ bool CRunMerger::Merge(const std::vector<CDupFileTempStorage*>& inputs, CDupFile
   output.OpenForWrite();
   size_t written = 0;
   while (!heap.empty()) {
-    if (++written % kCancelCheckLines == 0 && cancel && cancel->load(std::memory_order_relaxed)) return false;
+    if (++written % kCancelCheckLines == 0 && cancel.IsCancelled()) return false;
     const size_t top = heap.top();
     heap.pop();
     output.WriteLine(pending[top]);
@@ -34,5 +34,5 @@ bool CRunMerger::Merge(const std::vector<CDupFileTempStorage*>& inputs, CDupFile
   }
   output.Close();
   for (CDupFileTempStorage* input : inputs) input->Close();
-  return !(cancel && cancel->load(std::memory_order_relaxed));
+  return !cancel.IsCancelled();
 }

@@ -1,10 +1,10 @@
 // Merges sorted run files into one sorted run file.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <vector>
 
+#include "engine/CancelToken.h"
 #include "engine/DupFileTempStorage.h"
 
 /** One k-way merge of sorted runs; on equal lines the later run's line goes first. */
@@ -18,5 +18,5 @@ class CRunMerger {
    * the merge ended (the output is then incomplete). Throws CTempRunError when a file cannot be read or written.
    */
   static bool Merge(const std::vector<CDupFileTempStorage*>& inputs, CDupFileTempStorage& output,
-                    const std::atomic<bool>* cancel);
+                    const CCancelToken& cancel);
 };

@@ -41,7 +41,7 @@ bool CWinThreadEx::Cancel() {
   std::lock_guard lock(m_mutex);
   if (!m_cancellable.load()) return false;
   m_cancelledUpTo = m_requested;
-  m_cancel = true;
+  m_cancel.Cancel();
   return true;
 }
 
@@ -58,9 +58,9 @@ void CWinThreadEx::Run() {
     m_startWork.Reset();
     while (!m_stop.IsSet() && TakeJob()) {
       const int64_t result = RunJob();
-      const bool cancelled = m_cancel.load();
+      const bool cancelled = m_cancel.IsCancelled();
       m_busy = false;
-      m_hub.Broadcast({DoneMessageId(), cancelled ? 1 : 0, result, {}, {}});
+      m_hub.Broadcast(HubMessage::JobDone(DoneMessageId(), cancelled, result));
     }
   }
   m_busy = false;
@@ -74,7 +74,10 @@ bool CWinThreadEx::TakeJob() {
   m_idle.Reset();
   m_busy = true;
   m_cancellable = true;
-  m_cancel = m_cancelledUpTo >= m_taken;
+  if (m_cancelledUpTo >= m_taken)
+    m_cancel.Cancel();
+  else
+    m_cancel.Reset();
   return true;
 }
 

@@ -6,13 +6,14 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/CancelToken.h"
 #include "engine/NotifyHub.h"
 #include "platform/WinEvent.h"
 
 /**
  * A worker thread that waits for start-work or stop and runs one job per StartWork call. When a
- * job ends the thread broadcasts its done message through the hub with wParam = the job's cancel
- * flag and lParam = the job's result. A StartWork during a job is kept and runs after it; a
+ * job ends the thread broadcasts its done message through the hub (HubMessage::JobDone: whether
+ * the job was cancelled, and the job's result). A StartWork during a job is kept and runs after it; a
  * Cancel reaches the running job and every job already asked for.
  *
  * A subclass implements RunJob and DoneMessageId, and calls Stop in its own destructor so that
@@ -37,14 +38,14 @@ class CWinThreadEx {
   /** True while a job runs. */
   bool IsBusy() const { return m_busy.load(); }
   /** True when Cancel has been asked while the cancellable flag was set. */
-  bool IsCancelled() const { return m_cancel.load(); }
+  bool IsCancelled() const { return m_cancel.IsCancelled(); }
   /** True when Cancel takes effect now. */
   bool IsCancellable() const { return m_cancellable.load(); }
   /** Set while the thread waits for work and no job is pending. */
   CWinEvent& IdleEvent() { return m_idle; }
 
  protected:
-  /** Runs one job on the worker thread; its answer goes out as the done message's lParam. */
+  /** Runs one job on the worker thread; its answer goes out as the done message's result. */
   virtual int64_t RunJob() = 0;
   /** The id of the message broadcast when a job ends. */
   virtual uint32_t DoneMessageId() const = 0;
@@ -53,8 +54,8 @@ class CWinThreadEx {
   /** Runs on the worker thread after the stop signal, before the thread ends. */
   virtual void OnThreadStop() {}
 
-  /** The running job's cancel flag, for jobs that poll it or hand it on. */
-  const std::atomic<bool>& CancelFlag() const { return m_cancel; }
+  /** The running job's cancel token, for jobs that poll it or hand it on. */
+  const CCancelToken& CancelToken() const { return m_cancel; }
   /** A job clears this for a phase that must not be interrupted; each job starts cancellable. */
   void SetCancellable(bool cancellable);
 
@@ -69,7 +70,7 @@ class CWinThreadEx {
   CWinEvent m_startWork{true, false};
   CWinEvent m_idle{true, false};
   std::atomic<bool> m_busy{false};
-  std::atomic<bool> m_cancel{false};
+  CCancelToken m_cancel;
   std::atomic<bool> m_cancellable{true};
 
   std::mutex m_mutex;        // guards the job numbers below and the idle decision

@@ -80,11 +80,11 @@ bool CopyRemains(const CDupGroup& group, const std::vector<CMarkedFile>& files, 
  * Calls `work` on blocks of [0, count) on `threads` threads, each thread taking every n-th block, until
  * done or `stop` is set.
  */
-void ForBlocks(size_t count, unsigned threads, const std::atomic<bool>* stop,
+void ForBlocks(size_t count, unsigned threads, const CCancelToken* stop,
                const std::function<void(size_t begin, size_t end)>& work) {
   const auto part = [&](size_t index, size_t parts) {
     for (size_t start = index * kBlock; start < count; start += parts * kBlock) {
-      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+      if (stop != nullptr && stop->IsCancelled()) return;
       work(start, std::min(start + kBlock, count));
     }
   };
@@ -98,7 +98,7 @@ void ForBlocks(size_t count, unsigned threads, const std::atomic<bool>* stop,
 }  // namespace
 
 CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsigned threads,
-                                     const std::atomic<bool>* stop, std::atomic<size_t>* done) {
+                                     const CCancelToken* stop, std::atomic<size_t>* done) {
   std::vector<ListedEntry> entries(files.size());
   for (uint32_t i = 0; i < files.size(); ++i) entries[i] = {files[i].group, i};
   // The listed identities; a file without a recorded one is looked at, on every thread.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CancelToken.h"
 #include "fileops/MarkedFile.h"
 
 class CDupGroup;
@@ -31,7 +32,7 @@ struct CEndangeredFiles {
  * then incomplete) and `done`, when given, counts the listed files looked at.
  */
 CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsigned threads = 1,
-                                     const std::atomic<bool>* stop = nullptr, std::atomic<size_t>* done = nullptr);
+                                     const CCancelToken* stop = nullptr, std::atomic<size_t>* done = nullptr);
 
 /** The listed files whose group keeps a copy, in list order. */
 std::vector<CMarkedFile> WithoutEndangered(const std::vector<CMarkedFile>& files, const CEndangeredFiles& endangered);

@@ -23,12 +23,12 @@ bool IsProtectedFile(const std::string& path) {
 bool IsReadOnlyFile(const std::string& path) { return (GetFileAttributesOf(path) & FILE_ATTRIBUTE_READONLY) != 0; }
 
 CProtectionFindings FindProtectedFiles(const std::vector<CMarkedFile>& files, bool wantProtected, bool wantReadOnly,
-                                       unsigned threads, const std::atomic<bool>* stop, std::atomic<size_t>* done) {
+                                       unsigned threads, const CCancelToken* stop, std::atomic<size_t>* done) {
   constexpr size_t kBlock = 1024;
   std::atomic<bool> anyProtected{false}, anyReadOnly{false};
   const CProtectionSettings& protection = CProtectionSettings::GetInstance();
   const auto finished = [&] {
-    return (stop != nullptr && stop->load(std::memory_order_relaxed)) ||
+    return (stop != nullptr && stop->IsCancelled()) ||
            ((!wantProtected || anyProtected.load(std::memory_order_relaxed)) &&
             (!wantReadOnly || anyReadOnly.load(std::memory_order_relaxed)));
   };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CancelToken.h"
 #include "fileops/MarkedFile.h"
 
 /**
@@ -28,5 +29,5 @@ struct CProtectionFindings {
  * findings are then incomplete); `done`, when given, counts the files looked at.
  */
 CProtectionFindings FindProtectedFiles(const std::vector<CMarkedFile>& files, bool wantProtected, bool wantReadOnly,
-                                       unsigned threads = 1, const std::atomic<bool>* stop = nullptr,
+                                       unsigned threads = 1, const CCancelToken* stop = nullptr,
                                        std::atomic<size_t>* done = nullptr);

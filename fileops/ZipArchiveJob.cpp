@@ -71,7 +71,7 @@ bool CZipArchiveJob::RefuseTarget(CZipJobOutcome& outcome) const {
   return false;
 }
 
-CZipJobOutcome CZipArchiveJob::Run(const std::atomic<bool>& cancel) {
+CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
   CZipJobOutcome outcome;
   bool anyPath = false;
   for (const CMarkedFile& file : m_files) anyPath = anyPath || !file.path.empty();
@@ -85,7 +85,7 @@ CZipJobOutcome CZipArchiveJob::Run(const std::atomic<bool>& cancel) {
   std::vector<size_t> zipped;
   bool archiveOk = writer.Open(tempPath);
   if (!archiveOk) outcome.error = writer.LastError();
-  for (size_t i = 0; archiveOk && i < m_files.size() && !cancel.load(); ++i) {
+  for (size_t i = 0; archiveOk && i < m_files.size() && !cancel.IsCancelled(); ++i) {
     const CMarkedFile& file = m_files[i];
     if (file.path.empty()) continue;
     if (m_adding) m_adding(i, file.path);
@@ -115,15 +115,15 @@ CZipJobOutcome CZipArchiveJob::Run(const std::atomic<bool>& cancel) {
     outcome.error = writer.LastError();
     archiveOk = false;
   }
-  if (archiveOk && !cancel.load() && entries.empty()) {
+  if (archiveOk && !cancel.IsCancelled() && entries.empty()) {
     outcome.error = "没有文件能被压缩";
     archiveOk = false;
   }
-  if (archiveOk && !cancel.load()) archiveOk = VerifyZipArchive(tempPath, entries, &cancel, &outcome.error);
+  if (archiveOk && !cancel.IsCancelled()) archiveOk = VerifyZipArchive(tempPath, entries, &cancel, &outcome.error);
   if (archiveOk && m_commit) m_commit();
-  if (!archiveOk || cancel.load()) {
+  if (!archiveOk || cancel.IsCancelled()) {
     ::unlink(tempPath.c_str());
-    outcome.cancelled = cancel.load();
+    outcome.cancelled = cancel.IsCancelled();
     if (outcome.cancelled) outcome.error.clear();
     return outcome;
   }

@@ -1,11 +1,11 @@
 // One ZIP job: the marked files into a new archive under a temporary name, checked, named, then sources deleted.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/CancelToken.h"
 #include "fileops/MarkedFile.h"
 #include "fileops/ShellFileOp.h"
 
@@ -41,8 +41,8 @@ class CZipArchiveJob {
   void SetAddingHandler(AddingFn adding) { m_adding = std::move(adding); }
   void SetCommitHandler(CommitFn commit) { m_commit = std::move(commit); }
 
-  /** Runs the job; the cancel flag is looked at between files and between blocks of a file. */
-  CZipJobOutcome Run(const std::atomic<bool>& cancel);
+  /** Runs the job; the cancel token is looked at between files and between blocks of a file. */
+  CZipJobOutcome Run(const CCancelToken& cancel);
 
  private:
   bool RefuseTarget(CZipJobOutcome& outcome) const;

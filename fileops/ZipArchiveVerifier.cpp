@@ -14,13 +14,13 @@ bool Fail(std::string* error, const std::string& text) {
 }
 
 /** Inflates the current entry and checks its bytes; false with the reason. */
-bool CheckCurrentEntry(unzFile zip, const CZipExpectedEntry& entry, const std::atomic<bool>* cancel,
+bool CheckCurrentEntry(unzFile zip, const CZipExpectedEntry& entry, const CCancelToken* cancel,
                        std::vector<char>& buffer, std::string* error) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) return Fail(error, entry.name + " 无法打开");
   uLong crc = crc32(0L, Z_NULL, 0);
   int64_t total = 0;
   for (;;) {
-    if (cancel != nullptr && cancel->load()) {
+    if (cancel != nullptr && cancel->IsCancelled()) {
       unzCloseCurrentFile(zip);
       return Fail(error, "已取消");
     }
@@ -41,7 +41,7 @@ bool CheckCurrentEntry(unzFile zip, const CZipExpectedEntry& entry, const std::a
 }  // namespace
 
 bool VerifyZipArchive(const std::string& path, const std::vector<CZipExpectedEntry>& expected,
-                      const std::atomic<bool>* cancel, std::string* error) {
+                      const CCancelToken* cancel, std::string* error) {
   unzFile zip = unzOpen64(path.c_str());
   if (zip == nullptr) return Fail(error, "无法打开");
   unz_global_info64 global{};

@@ -1,10 +1,11 @@
 // Reading a written ZIP archive back to check it before anything depends on it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/CancelToken.h"
 
 /** One entry the archive must hold, in order. */
 struct CZipExpectedEntry {
@@ -19,4 +20,4 @@ struct CZipExpectedEntry {
  * the reason in `error` on the first difference, a read error or a cancel.
  */
 bool VerifyZipArchive(const std::string& path, const std::vector<CZipExpectedEntry>& expected,
-                      const std::atomic<bool>* cancel, std::string* error);
+                      const CCancelToken* cancel, std::string* error);

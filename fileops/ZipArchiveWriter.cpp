@@ -94,7 +94,7 @@ bool CZipArchiveWriter::Open(const std::string& path) {
 }
 
 CZipAddOutcome CZipArchiveWriter::AddFile(const CMarkedFile& file, const std::string& entryName,
-                                          const std::atomic<bool>& cancel) {
+                                          const CCancelToken& cancel) {
   CZipAddOutcome outcome;
   const int fd = OpenPath(file.path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
@@ -123,7 +123,7 @@ CZipAddOutcome CZipArchiveWriter::AddFile(const CMarkedFile& file, const std::st
   int64_t total = 0;
   outcome.result = EZipAddResult::Added;
   for (;;) {
-    if (cancel.load()) {
+    if (cancel.IsCancelled()) {
       outcome.result = EZipAddResult::Cancelled;
       break;
     }

@@ -1,17 +1,17 @@
 // Our thin layer on minizip: a new archive, files added by deflate with per-block cancel, a checked close.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/CancelToken.h"
 #include "fileops/MarkedFile.h"
 
 /** What one add did. */
 enum class EZipAddResult {
   Added,          // the entry is complete
-  Cancelled,      // the cancel flag stopped it; the archive must be dropped
+  Cancelled,      // the cancel token stopped it; the archive must be dropped
   SourceFailed,   // the source could not be opened or is not the scanned file; nothing was written for it
   ArchiveFailed,  // reading or writing failed in the middle; the archive must be dropped
 };
@@ -43,10 +43,10 @@ class CZipArchiveWriter {
   bool Open(const std::string& path);
   /**
    * Adds the file under `entryName`. The opened source must match what the scan saw; it is read in blocks
-   * and the cancel flag is looked at before each block. A source that changes while it is read is added
+   * and the cancel token is looked at before each block. A source that changes while it is read is added
    * but answered as SourceFailed, so that it is never deleted.
    */
-  CZipAddOutcome AddFile(const CMarkedFile& file, const std::string& entryName, const std::atomic<bool>& cancel);
+  CZipAddOutcome AddFile(const CMarkedFile& file, const std::string& entryName, const CCancelToken& cancel);
   /** Writes the central directory, closes and syncs; false with LastError() when anything failed. */
   bool Close();
   const std::string& LastError() const { return m_error; }

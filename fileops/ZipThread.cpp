@@ -29,10 +29,10 @@ int64_t CZipThread::RunJob() {
   CZipArchiveJob job(m_zipPath, m_files, m_deleteSources, m_replaceExisting);
   lock.unlock();
   job.SetAddingHandler([this](size_t index, const std::string& path) {
-    m_hub.Broadcast({WM_ZIP_ADDING_FILE, static_cast<int64_t>(index), 0, path, {}}, true);
+    m_hub.Broadcast(HubMessage::ZipAddingFile(index, path), true);
   });
   job.SetCommitHandler([this] { SetCancellable(false); });
-  CZipJobOutcome outcome = job.Run(CancelFlag());
+  CZipJobOutcome outcome = job.Run(CancelToken());
   const int code = outcome.ResultCode();
   lock.lock();
   m_outcome = std::move(outcome);

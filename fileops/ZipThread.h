@@ -10,9 +10,9 @@
 #include "fileops/ZipArchiveJob.h"
 
 /**
- * Runs CZipArchiveJob on its own thread. Before each file it broadcasts WM_ZIP_ADDING_FILE (wParam the
- * file's index, the path in `text`) and waits for it to be handled; at the end the base broadcasts WM_ZIP_DONE (wParam the cancel flag,
- * lParam the outcome's result code). Once the archive is checked and about to take its name the job can
+ * Runs CZipArchiveJob on its own thread. Before each file it broadcasts WM_ZIP_ADDING_FILE (the file's
+ * index and path) and waits for it to be handled; at the end the base broadcasts WM_ZIP_DONE (whether the
+ * job was cancelled, and the outcome's result code). Once the archive is checked and about to take its name the job can
  * no longer be cancelled, so a cancel never interrupts the deletions.
  */
 class CZipThread : public CWinThreadEx {

@@ -88,9 +88,9 @@ void CFileTypesGraphView::Subscribe() {
 }
 
 void CFileTypesGraphView::OnHubMessage(const HubMessage& message) {
-  if (message.id == WM_OPERATION_STARTED) {
+  if (message.Id() == WM_OPERATION_STARTED) {
     InitChart();
-  } else if (message.id == WM_OPERATION_FINISHED) {
+  } else if (message.Id() == WM_OPERATION_FINISHED) {
     FillChart();
   }
 }

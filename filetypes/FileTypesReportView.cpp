@@ -113,9 +113,9 @@ void CFileTypesReportView::OnHeaderClicked(int column) {
 }
 
 void CFileTypesReportView::OnHubMessage(const HubMessage& message) {
-  if (message.id == WM_OPERATION_STARTED) {
+  if (message.Id() == WM_OPERATION_STARTED) {
     Clear();
-  } else if (message.id == WM_OPERATION_FINISHED) {
+  } else if (message.Id() == WM_OPERATION_FINISHED) {
     Populate();
   }
 }

@@ -76,14 +76,15 @@ std::atomic<bool> g_clusterSizeRead{false};
 
 }  // namespace
 
-std::string CFileUtil::FormatSizeAs(int64_t bytes, int displayType) {
-  switch (displayType) {
-    case 1: return OneDecimal(bytes, 1073741824, " GB");
-    case 2: return OneDecimal(bytes, 1048576, " MB");
-    case 3: return OneDecimal(bytes, 1024, " KB");
-    case 4: return CNumberFormatter::GetInstance().Format(bytes) + " 字节";
-    default: return AutomaticSize(bytes);
+std::string CFileUtil::FormatSizeAs(int64_t bytes, ESizeDisplay unit) {
+  switch (unit) {
+    case ESizeDisplay::Gigabytes: return OneDecimal(bytes, 1073741824, " GB");
+    case ESizeDisplay::Megabytes: return OneDecimal(bytes, 1048576, " MB");
+    case ESizeDisplay::Kilobytes: return OneDecimal(bytes, 1024, " KB");
+    case ESizeDisplay::Bytes: return CNumberFormatter::GetInstance().Format(bytes) + " 字节";
+    case ESizeDisplay::Automatic: break;
   }
+  return AutomaticSize(bytes);
 }
 
 bool CFileUtil::FileExists(const std::string& path) {

@@ -17,11 +17,20 @@ enum Csidl : int {
   CSIDL_PROFILE = 0x28,
 };
 
+/** The unit of size texts; the numbers are those stored as FileSizeDisplayType. */
+enum class ESizeDisplay : int16_t {
+  Automatic = 0,  ///< the desktop's short size text
+  Gigabytes = 1,
+  Megabytes = 2,
+  Kilobytes = 3,
+  Bytes = 4,  ///< the grouped whole number of bytes
+};
+
 /** The file helpers. Every operation is safe on any thread. */
 class CFileUtil {
  public:
-  /** The size text for a display type (0 automatic, 1 GB, 2 MB, 3 KB, 4 bytes); a type outside 0 to 4 is taken as 0. */
-  static std::string FormatSizeAs(int64_t bytes, int displayType);
+  /** The size text in a unit; a number that names no unit (as a stored one may) gives the automatic text. */
+  static std::string FormatSizeAs(int64_t bytes, ESizeDisplay unit);
 
   /** False only when the path or a folder on it does not exist; any other failure counts as existing. */
   static bool FileExists(const std::string& path);

@@ -26,6 +26,6 @@ bool CExportThread::Cancel() {
 int64_t CExportThread::RunJob() {
   const std::shared_ptr<CReportExporter> exporter = GetExporter();
   if (!exporter) return 0;
-  if (CancelFlag().load()) exporter->Cancel();
+  if (CancelToken().IsCancelled()) exporter->Cancel();
   return exporter->Run() ? 1 : 0;
 }

@@ -8,8 +8,8 @@
 #include "reports/ReportExporter.h"
 
 /**
- * Runs the stored exporter each time work is started and broadcasts WM_EXPORT_DONE through the hub
- * with wParam = 1 when the job was cancelled, lParam = 1 when the report was written (Run's result).
+ * Runs the stored exporter each time work is started and broadcasts WM_EXPORT_DONE through the hub:
+ * whether the job was cancelled, and 1 as its result when the report was written (Run's result).
  * The thread shares the exporter with its owner, so the exporter outlives the job whoever lets go
  * of it first. A cancel that comes after the report is complete is refused and changes nothing.
  */

@@ -16,14 +16,14 @@ std::string CReportExporter::GetTargetFolder() const {
 bool CReportExporter::Cancel() {
   std::lock_guard lock(m_cancelMutex);
   if (m_sealed) return false;
-  m_cancel = true;
+  m_cancel.Cancel();
   return true;
 }
 
 bool CReportExporter::Seal() {
   std::lock_guard lock(m_cancelMutex);
   m_sealed = true;
-  return !m_cancel.load();
+  return !m_cancel.IsCancelled();
 }
 
 bool CReportExporter::Run() {
@@ -35,14 +35,14 @@ bool CReportExporter::Run() {
     }
     m_started = true;
   }
-  if (m_cancel.load()) return Finish(ExportOutcome::Cancelled);
+  if (m_cancel.IsCancelled()) return Finish(ExportOutcome::Cancelled);
   if (!m_file.Open(m_targetPath)) {
     m_errorText = m_file.ErrorText();
     return Finish(ExportOutcome::Failed);
   }
   if (!RunSteps()) {
     m_file.Abort();
-    if (m_cancel.load()) return Finish(ExportOutcome::Cancelled);
+    if (m_cancel.IsCancelled()) return Finish(ExportOutcome::Cancelled);
     m_errorText = m_file.ErrorText().empty() ? m_targetPath + ": 报告未能写完" : m_file.ErrorText();
     return Finish(ExportOutcome::Failed);
   }
@@ -54,13 +54,13 @@ bool CReportExporter::Run() {
 }
 
 bool CReportExporter::RunSteps() {
-  if (!BeginReport() || m_cancel.load()) return false;
-  if (!WriteHeader() || m_cancel.load()) return false;
+  if (!BeginReport() || m_cancel.IsCancelled()) return false;
+  if (!WriteHeader() || m_cancel.IsCancelled()) return false;
   const auto& groups = m_list.GetGroups();
   const size_t count = groups.size();
   for (size_t index = 0; index < count; ++index) {
     if (!groups[index]) continue;
-    if (!WriteGroup(*groups[index]) || m_cancel.load()) return false;
+    if (!WriteGroup(*groups[index]) || m_cancel.IsCancelled()) return false;
   }
   if (!WriteFooter()) return false;
   if (!Seal()) return false;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/CancelToken.h"
 #include "engine/DupGroup.h"
 #include "engine/DupList.h"
 #include "engine/ProjectSettings.h"
@@ -59,7 +60,7 @@ class CReportExporter {
    */
   bool Cancel();
   /** True when a cancel was accepted. */
-  bool IsCancelled() const { return m_cancel.load(); }
+  bool IsCancelled() const { return m_cancel.IsCancelled(); }
   /** How the run ended. */
   ExportOutcome GetOutcome() const { return m_outcome.load(); }
   /** Why the run failed; empty after success or a cancel. */
@@ -103,6 +104,6 @@ class CReportExporter {
   std::mutex m_cancelMutex;  // orders Cancel against Seal
   bool m_sealed = false;
   bool m_started = false;
-  std::atomic<bool> m_cancel{false};
+  CCancelToken m_cancel;
   std::atomic<ExportOutcome> m_outcome{ExportOutcome::NotRun};
 };

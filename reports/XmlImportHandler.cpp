@@ -66,7 +66,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 }  // namespace
 
 CXmlImportHandler::CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log,
-                                     const CImportErrorFile& errorFile, const std::atomic<bool>& cancel)
+                                     const CImportErrorFile& errorFile, const CCancelToken& cancel)
     : m_list(list), m_stats(stats), m_log(log), m_errorFile(errorFile), m_cancel(cancel) {}
 
 CXmlImportHandler::~CXmlImportHandler() = default;
@@ -130,7 +130,7 @@ void CXmlImportHandler::TakeText(std::string& out) {
 
 void CXmlImportHandler::startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                                      const xercesc::Attributes&) {
-  if (m_cancel.load()) throw Stop{true};
+  if (m_cancel.IsCancelled()) throw Stop{true};
   const EElement element = Classify(qname);
   if (m_depth == 0) {
     if (element != EElement::Report)
@@ -220,7 +220,7 @@ void CXmlImportHandler::EndGroup() {
 }
 
 void CXmlImportHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
-  if (m_cancel.load()) throw Stop{true};
+  if (m_cancel.IsCancelled()) throw Stop{true};
   if (!m_collecting) return;
   if (length > kMaxTextUnits - m_text.size()) Fail("元素的文本超过 " + std::to_string(kMaxTextUnits) + " 个字符。");
   m_text.append(chars, length);

@@ -4,12 +4,12 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/CancelToken.h"
 #include "engine/DupGroup.h"
 
 class CDupList;
@@ -26,7 +26,7 @@ class CScanErrorLog;
  * space is trimmed only outside the CDATA sections. Only the texts of the values a record keeps are
  * collected, into buffers reused from record to record.
  *
- * The parse ends at once, by throwing CXmlImportHandler::Stop, when the cancel flag is seen, when the
+ * The parse ends at once, by throwing CXmlImportHandler::Stop, when the cancel token is seen, when the
  * root element is not a report's or elements nest deeper than a report's (kMaxDepth) - such a
  * document is no report, and IsReport answers false -, when the report has a document type
  * declaration (nothing of a DTD is ever read), when one element's text is longer than
@@ -50,7 +50,7 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   static constexpr int kMaxDepth = 4;
 
   CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log, const CImportErrorFile& errorFile,
-                    const std::atomic<bool>& cancel);
+                    const CCancelToken& cancel);
   ~CXmlImportHandler() override;
 
   /** Called on the parsing thread after each group is appended, with its index in the list. */
@@ -114,7 +114,7 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   CFileTypeStats& m_stats;
   CScanErrorLog& m_log;
   const CImportErrorFile& m_errorFile;
-  const std::atomic<bool>& m_cancel;
+  const CCancelToken& m_cancel;
   GroupAppendedFn m_groupAppended;
   const xercesc::Locator* m_locator = nullptr;
 

@@ -65,7 +65,7 @@ bool CXmlImportThread::CommitImport() {
     m_outcome.isReport = false;
   }
   // Windows on this thread let go of the old groups before they are freed below.
-  m_hub.Broadcast({WM_OPERATION_STARTED, 1, 0, {}, {}});
+  m_hub.Broadcast(HubMessage::OperationStarted(EOperation::Import));
   m_list.ReplaceWith(m_readList);
   m_stats.Clear();
   m_stats.Swap(m_readStats);
@@ -87,7 +87,7 @@ int64_t CXmlImportThread::RunJob() {
   m_readList.Reset();
   m_readStats.Clear();
   m_readLog.Clear();
-  const XmlImportOutcome outcome = m_reader.Read(path, CancelFlag());
+  const XmlImportOutcome outcome = m_reader.Read(path, CancelToken());
   {
     std::lock_guard lock(m_mutex);
     m_outcome = outcome;

@@ -15,13 +15,13 @@
 class CFolderEnumThread;
 
 /**
- * Reads one report per StartImport and broadcasts WM_IMPORT_DONE (wParam 1 when cancelled,
- * lParam 1 when the report was read to its end or the read was cancelled, 0 when it failed).
+ * Reads one report per StartImport and broadcasts WM_IMPORT_DONE (whether it was cancelled, and as
+ * its result 1 when the report was read to its end or the read was cancelled, 0 when it failed).
  *
  * The worker reads into a list, statistics and event log of its own, so the results stay whole
  * and shown while it reads and nothing is shared between threads. Once the read has ended,
  * CommitImport on the GUI thread does what a scan's start does when the document was a report:
- * it announces WM_OPERATION_STARTED (wParam 1), so that every window on that thread lets go of the
+ * it announces WM_OPERATION_STARTED for an import, so that every window on that thread lets go of the
  * old groups, and only then puts what was read in place of the duplicate list, the scan event log
  * and the file-type statistics, and zeroes the scan thread's counters. A document that is not a
  * report (or a read cancelled before its root element) changes nothing.

@@ -42,7 +42,7 @@ std::unique_ptr<xercesc::SAX2XMLReader> MakeHardenedReader(xercesc::SecurityMana
 CXmlReportReader::CXmlReportReader(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log)
     : m_list(list), m_stats(stats), m_log(log), m_errorFilePath(CImportErrorFile::DefaultPath()) {}
 
-XmlImportOutcome CXmlReportReader::Read(const std::string& path, const std::atomic<bool>& cancel) {
+XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelToken& cancel) {
   const CImportErrorFile errorFile(m_errorFilePath);
   CXmlImportHandler handler(m_list, m_stats, m_log, errorFile, cancel);
   handler.SetGroupAppended(m_groupAppended);

@@ -1,10 +1,11 @@
 // Reads one XML duplicate report into the duplicate list with a hardened SAX2 parser.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
+
+#include "engine/CancelToken.h"
 
 class CDupList;
 class CFileTypeStats;
@@ -13,7 +14,7 @@ class CScanErrorLog;
 /** How one import ended. */
 enum class EImportStatus {
   Completed,  ///< the whole report was read
-  Cancelled,  ///< the cancel flag ended the read; the groups read before stay
+  Cancelled,  ///< the cancel token ended the read; the groups read before stay
   Failed,     ///< the report could not be read to its end; the groups completed before stay
 };
 
@@ -48,7 +49,7 @@ class CXmlReportReader {
   void SetGroupAppended(GroupAppendedFn handler) { m_groupAppended = std::move(handler); }
 
   /** Reads the report at `path` (raw bytes); `cancel` is polled at every start tag and piece of text. */
-  XmlImportOutcome Read(const std::string& path, const std::atomic<bool>& cancel);
+  XmlImportOutcome Read(const std::string& path, const CCancelToken& cancel);
 
  private:
   CDupList& m_list;

@@ -159,7 +159,7 @@ void CImportXMLDlg::OnCancelImport() {
 }
 
 void CImportXMLDlg::OnHubMessage(const HubMessage& message) {
-  if (message.id == WM_IMPORT_DONE && m_importing) FinishImport(message.wParam != 0, true);
+  if (message.Id() == WM_IMPORT_DONE && m_importing) FinishImport(message.JobCancelled(), true);
 }
 
 void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
@@ -182,7 +182,7 @@ void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
     result = EScanOutcome::Cancelled;
   // The groups kept, whole or in part, are the results: the statistics count them as duplicates.
   AddDuplicatesToFileTypeStats(m_list, m_stats);
-  CNotifyHub::GetInstance().Broadcast({WM_OPERATION_FINISHED, 1, static_cast<int64_t>(result), {}, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Import, result));
   if (result == EScanOutcome::Failed && interactive) {
     QString text = "错误：导入处理失败。";
     if (!outcome.errorText.empty()) text += "\n\n" + Text(outcome.errorText);

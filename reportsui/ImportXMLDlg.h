@@ -21,8 +21,8 @@ class QToolButton;
  * when the document was a report, what was read takes the results' place (see
  * CXmlImportThread::CommitImport), its files are added to the duplicate totals of the file-type
  * statistics (also after a cancel or a failure: the groups kept are the results), and
- * WM_OPERATION_FINISHED goes out with wParam 1 and lParam the outcome (0 completed, 1 cancelled,
- * 2 failed, as a scan's), so that the views show the groups that were read; a failure is shown with
+ * WM_OPERATION_FINISHED goes out for an import with its outcome (completed, cancelled or failed, as
+ * a scan's), so that the views show the groups that were read; a failure is shown with
  * its first error. A document that is not a report is refused with a message and changes nothing.
  * Escape during a read cancels it and closes once the worker has stopped; the window's close button
  * is ignored during a read.

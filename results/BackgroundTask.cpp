@@ -23,8 +23,8 @@ std::function<bool(size_t)>& StopCheck() {
 
 bool CTaskProgress::Advance(size_t itemsDone) {
   done.store(itemsDone, std::memory_order_relaxed);
-  if (StopCheck() && StopCheck()(itemsDone)) stop.store(true);
-  return !stop.load();
+  if (StopCheck() && StopCheck()(itemsDone)) stop.Cancel();
+  return !stop.IsCancelled();
 }
 
 void CTaskProgress::SetStopCheck(std::function<bool(size_t)> check) { StopCheck() = std::move(check); }
@@ -46,7 +46,7 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
   dialog.setMinimumDuration(kShowAfterMs);
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
-  QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.stop.store(true); });
+  QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.stop.Cancel(); });
 
   QEventLoop loop;
   QTimer poll;
@@ -55,7 +55,7 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
       loop.quit();
       return;
     }
-    if (dialog.wasCanceled()) progress.stop.store(true);
+    if (dialog.wasCanceled()) progress.stop.Cancel();
     const size_t done = std::min(progress.done.load(std::memory_order_relaxed), total);
     const int value = total == 0 ? 0 : static_cast<int>(done * kScale / total);
     // QProgressDialog shows itself on a setValue once the minimum duration has passed.
@@ -66,5 +66,5 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
   poll.stop();
   worker.join();
   dialog.reset();
-  return !progress.stop.load();
+  return !progress.stop.IsCancelled();
 }

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <functional>
 
+#include "engine/CancelToken.h"
+
 class QWidget;
 
 /** What the work and the GUI thread share: how far the work got, and whether the user asked it to stop. */
 struct CTaskProgress {
   std::atomic<size_t> done{0};
-  std::atomic<bool> stop{false};
+  CCancelToken stop;
 
   /** Records how many items are done; answers false once a stop was asked. */
   bool Advance(size_t itemsDone);

@@ -63,7 +63,11 @@ void CDupReportPaintManager::RefreshMetrics(const QFont& font, const QPalette& p
   m_gridColor = palette.color(QPalette::Midlight);
 }
 
-void CDupReportPaintManager::SetGridStyle(int style) { m_gridStyle = style >= 0 && style <= 4 ? style : 4; }
+EGridStyle CDupReportPaintManager::GridStyleFromStored(int stored) {
+  return stored >= static_cast<int>(EGridStyle::None) && stored <= static_cast<int>(EGridStyle::Solid)
+             ? static_cast<EGridStyle>(stored)
+             : EGridStyle::Solid;
+}
 
 CDupReportPaintManager::RowColors CDupReportPaintManager::GroupRowColors(bool selected, bool focused,
                                                                          bool printing) const {
@@ -75,11 +79,11 @@ CDupReportPaintManager::RowColors CDupReportPaintManager::GroupRowColors(bool se
 QPen CDupReportPaintManager::HorizontalGridPen() const {
   QPen pen(m_gridColor);
   switch (m_gridStyle) {
-    case 0: pen.setStyle(Qt::NoPen); break;
-    case 1: pen.setStyle(Qt::DotLine); break;
-    case 2: pen.setDashPattern({2.0, 2.0}); break;
-    case 3: pen.setStyle(Qt::DashLine); break;
-    default: pen.setStyle(Qt::SolidLine); break;
+    case EGridStyle::None: pen.setStyle(Qt::NoPen); break;
+    case EGridStyle::SmallDots: pen.setStyle(Qt::DotLine); break;
+    case EGridStyle::LargeDots: pen.setDashPattern({2.0, 2.0}); break;
+    case EGridStyle::Dashes: pen.setStyle(Qt::DashLine); break;
+    case EGridStyle::Solid: pen.setStyle(Qt::SolidLine); break;
   }
   return pen;
 }
@@ -111,7 +115,7 @@ void CDupReportPaintManager::DrawGroupRow(QPainter& painter, const QRect& row, c
 }
 
 void CDupReportPaintManager::DrawHorizontalGridLine(QPainter& painter, const QRect& row) const {
-  if (m_gridStyle == 0) return;
+  if (m_gridStyle == EGridStyle::None) return;
   painter.save();
   painter.setPen(HorizontalGridPen());
   painter.drawLine(row.left(), row.bottom(), row.right(), row.bottom());

@@ -10,6 +10,15 @@ class QPainter;
 class QRect;
 class QString;
 
+/** The horizontal grid lines between file rows; the numbers are those stored as ReportGridStyle. */
+enum class EGridStyle {
+  None = 0,
+  SmallDots = 1,
+  LargeDots = 2,
+  Dashes = 3,
+  Solid = 4,
+};
+
 /**
  * Holds the report's text fonts, the colours taken from the palette, the shading flag of heading rows and
  * the horizontal grid style, and draws heading rows with a bold caption. The caption colour of unshaded
@@ -37,13 +46,14 @@ class CDupReportPaintManager {
 
   void SetShadeGroupHeadings(bool shade) { m_shadeGroupHeadings = shade; }
   bool ShadeGroupHeadings() const { return m_shadeGroupHeadings; }
-  /** 0 none, 1 small dots, 2 large dots, 3 dashes, 4 solid; other values count as 4. */
-  void SetGridStyle(int style);
-  int GridStyle() const { return m_gridStyle; }
+  void SetGridStyle(EGridStyle style) { m_gridStyle = style; }
+  EGridStyle GridStyle() const { return m_gridStyle; }
+  /** The grid style of a stored number; a number that names none counts as solid. */
+  static EGridStyle GridStyleFromStored(int stored);
 
   /** The colours of a heading row: selection colours when selected in a focused report, else by shading. */
   RowColors GroupRowColors(bool selected, bool focused, bool printing) const;
-  /** The pen of the horizontal grid lines; Qt::NoPen for style 0. */
+  /** The pen of the horizontal grid lines; Qt::NoPen for EGridStyle::None. */
   QPen HorizontalGridPen() const;
 
   /**
@@ -66,5 +76,5 @@ class CDupReportPaintManager {
   QColor m_gridColor;
   int m_rowHeight = 0;
   bool m_shadeGroupHeadings = false;
-  int m_gridStyle = 4;
+  EGridStyle m_gridStyle = EGridStyle::Solid;
 };

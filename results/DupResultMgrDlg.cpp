@@ -61,7 +61,7 @@ void SelectWhole(QLineEdit* edit) {
 
 }  // namespace
 
-CDupResultMgrDlg::CDupResultMgrDlg(int mode, std::vector<CMarkedFile> files, QWidget* parent)
+CDupResultMgrDlg::CDupResultMgrDlg(EResultMgrMode mode, std::vector<CMarkedFile> files, QWidget* parent)
     : QDialog(parent), m_mode(mode), m_files(std::move(files)) {
   setWindowTitle(QStringLiteral("重复结果管理器"));
   CreateControls();
@@ -104,9 +104,9 @@ void CDupResultMgrDlg::CreateControls() {
   auto* zipRadio = new QRadioButton(QStringLiteral("&Zip 文件"), this);
   auto* deleteRadio = new QRadioButton(QStringLiteral("删除文件(&D)"), this);
   m_modes = new QButtonGroup(this);
-  m_modes->addButton(moveRadio, kMove);
-  m_modes->addButton(deleteRadio, kDelete);
-  m_modes->addButton(zipRadio, kZip);
+  m_modes->addButton(moveRadio, static_cast<int>(EResultMgrMode::Move));
+  m_modes->addButton(deleteRadio, static_cast<int>(EResultMgrMode::Delete));
+  m_modes->addButton(zipRadio, static_cast<int>(EResultMgrMode::Zip));
   m_moveTarget = new QLineEdit(this);
   m_zipTarget = new QLineEdit(this);
   m_moveBrowse = new QPushButton(QStringLiteral("..."), this);
@@ -149,7 +149,7 @@ void CDupResultMgrDlg::CreateControls() {
   connect(help, &QPushButton::clicked, this, [] {
     if (HelpHandler()) HelpHandler()(kHelpContextId);
   });
-  connect(m_modes, &QButtonGroup::idClicked, this, &CDupResultMgrDlg::SetMode);
+  connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { SetMode(static_cast<EResultMgrMode>(id)); });
   connect(m_moveBrowse, &QPushButton::clicked, this, &CDupResultMgrDlg::BrowseMoveTarget);
   connect(m_zipBrowse, &QPushButton::clicked, this, &CDupResultMgrDlg::BrowseZipTarget);
 }
@@ -168,21 +168,21 @@ void CDupResultMgrDlg::BrowseZipTarget() {
   if (!file.isEmpty()) m_zipTarget->setText(file);
 }
 
-void CDupResultMgrDlg::SetMode(int mode) {
+void CDupResultMgrDlg::SetMode(EResultMgrMode mode) {
   m_mode = mode;
-  if (QAbstractButton* button = m_modes->button(mode)) button->setChecked(true);
+  if (QAbstractButton* button = m_modes->button(static_cast<int>(mode))) button->setChecked(true);
   UpdateControls();
 }
 
 void CDupResultMgrDlg::UpdateControls() {
-  const bool move = m_mode == kMove;
-  const bool zip = m_mode == kZip;
+  const bool move = m_mode == EResultMgrMode::Move;
+  const bool zip = m_mode == EResultMgrMode::Zip;
   m_moveTarget->setEnabled(move);
   m_moveBrowse->setEnabled(move);
   m_zipTarget->setEnabled(zip);
   m_zipBrowse->setEnabled(zip);
   m_zipDeleteOriginals->setEnabled(zip);
-  m_recycle->setEnabled(m_mode == kDelete);
+  m_recycle->setEnabled(m_mode == EResultMgrMode::Delete);
   if (move) SelectWhole(m_moveTarget);
   if (zip) SelectWhole(m_zipTarget);
 }
@@ -211,15 +211,15 @@ void CDupResultMgrDlg::OnRemoveSelected() {
 }
 
 std::string CDupResultMgrDlg::TargetText() const {
-  if (m_mode == kMove) return Trimmed(m_moveTarget);
-  if (m_mode == kZip) return Trimmed(m_zipTarget);
+  if (m_mode == EResultMgrMode::Move) return Trimmed(m_moveTarget);
+  if (m_mode == EResultMgrMode::Zip) return Trimmed(m_zipTarget);
   return {};
 }
 
 bool CDupResultMgrDlg::ValidateTarget() {
   m_replaceExistingZip = false;
   const std::string target = TargetText();
-  if (m_mode == kMove) {
+  if (m_mode == EResultMgrMode::Move) {
     if (target.empty()) {
       Message(this, QMessageBox::Critical, "请提供有效的文件夹路径。");
       m_moveTarget->setFocus();
@@ -238,7 +238,7 @@ bool CDupResultMgrDlg::ValidateTarget() {
     }
     return true;
   }
-  if (m_mode == kZip) {
+  if (m_mode == EResultMgrMode::Zip) {
     struct stat st {};
     if (target.empty() || target.front() != '/' || (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
       Message(this, QMessageBox::Critical, "请提供有效的 ZIP 文件目标路径。");
@@ -270,7 +270,8 @@ bool CDupResultMgrDlg::ValidateTarget() {
 }
 
 bool CDupResultMgrDlg::RemovesFiles() const {
-  return m_mode == kMove || m_mode == kDelete || (m_mode == kZip && m_zipDeleteOriginals->isChecked());
+  return m_mode == EResultMgrMode::Move || m_mode == EResultMgrMode::Delete ||
+         (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
 }
 
 std::string CDupResultMgrDlg::BuildWarningText() const {
@@ -282,7 +283,8 @@ std::string CDupResultMgrDlg::BuildWarningText() const {
 
 std::string CDupResultMgrDlg::WarningTextFor(const CProtectionFindings& findings) const {
   const CProtectionSettings& protection = CProtectionSettings::GetInstance();
-  const bool deletes = m_mode == kDelete || (m_mode == kZip && m_zipDeleteOriginals->isChecked());
+  const bool deletes =
+      m_mode == EResultMgrMode::Delete || (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
   std::string lines;
   if (protection.WarnFileDeletion() != 0 && deletes) lines += "- 你将删除一个或多个文件。\n";
   if (RemovesFiles()) {
@@ -346,9 +348,10 @@ void CDupResultMgrDlg::OnGo() {
   const std::vector<CMarkedFile>& files = reduced.empty() ? m_files : reduced;
 
   std::unique_ptr<CMarkedFilesAction> action;
-  if (m_mode == kMove) action = std::make_unique<CMoveMarkedAction>();
-  if (m_mode == kDelete) action = std::make_unique<CDeleteMarkedAction>(m_recycle->isChecked());
-  if (m_mode == kZip) action = std::make_unique<CZipMarkedAction>(m_zipDeleteOriginals->isChecked(), m_replaceExistingZip);
+  if (m_mode == EResultMgrMode::Move) action = std::make_unique<CMoveMarkedAction>();
+  if (m_mode == EResultMgrMode::Delete) action = std::make_unique<CDeleteMarkedAction>(m_recycle->isChecked());
+  if (m_mode == EResultMgrMode::Zip)
+    action = std::make_unique<CZipMarkedAction>(m_zipDeleteOriginals->isChecked(), m_replaceExistingZip);
   if (!action) return;
 
   if (!RunAction(*action, files)) {
@@ -361,7 +364,7 @@ void CDupResultMgrDlg::OnGo() {
 
 bool CDupResultMgrDlg::RunAction(CMarkedFilesAction& action, const std::vector<CMarkedFile>& files) {
   const std::string target = TargetText();
-  if (m_mode == kZip) return action.Execute(files, target);
+  if (m_mode == EResultMgrMode::Zip) return action.Execute(files, target);
   bool ran = false;
   RunInBackground(this, QStringLiteral("正在处理文件…"), files.size(), [&](CTaskProgress& progress) {
     action.SetProgressHandler([&progress](size_t index, size_t, const std::string&) { return progress.Advance(index); });
@@ -381,7 +384,7 @@ void CDupResultMgrDlg::ReportOutcome(const CMarkedFilesAction& action, size_t li
     text += " 一些操作已终止。";
     icon = QMessageBox::Warning;
   }
-  if (action.GetAborted() != 0 && action.GetStarted() != 0 && m_mode != kZip) {
+  if (action.GetAborted() != 0 && action.GetStarted() != 0 && m_mode != EResultMgrMode::Zip) {
     const size_t attempted = action.GetAttempted();
     text += "\n\n停止之前处理了 " + std::to_string(attempted - std::min(attempted, failures.size())) + " 个文件，其余 " +
             std::to_string(listed - std::min(listed, attempted)) + " 个文件未处理。";

@@ -12,6 +12,7 @@
 #include "fileops/ProtectionChecks.h"
 #include "fileops/ShellFileOp.h"
 #include "platform/Preference.h"
+#include "results/ResultMgrMode.h"
 
 class CResultFileListModel;
 class QButtonGroup;
@@ -32,8 +33,6 @@ class CDupResultMgrDlg : public QDialog {
   Q_OBJECT
 
  public:
-  enum EMode { kMove = 0, kDelete = 1, kZip = 2 };
-
   static constexpr const char* kMoveDestValue = "ResultMoveDestPath";
   static constexpr const char* kZipDestValue = "ResultZipDestPath";
   static constexpr const char* kDelUseRecycleValue = "ResultDelUseRecycle";
@@ -42,14 +41,14 @@ class CDupResultMgrDlg : public QDialog {
   static constexpr int kHelpContextId = 1230;
 
   /** Takes the files; reads the stored targets and options. */
-  CDupResultMgrDlg(int mode, std::vector<CMarkedFile> files, QWidget* parent = nullptr);
+  CDupResultMgrDlg(EResultMgrMode mode, std::vector<CMarkedFile> files, QWidget* parent = nullptr);
 
   /** Where the help button goes (the frame installs the help window); without one it does nothing. */
   static void SetHelpHandler(std::function<void(int contextId)> handler);
 
-  int Mode() const { return m_mode; }
+  EResultMgrMode Mode() const { return m_mode; }
   /** Selects a mode as its radio button does. */
-  void SetMode(int mode);
+  void SetMode(EResultMgrMode mode);
   const std::vector<CMarkedFile>& Files() const { return m_files; }
   QTableView* FileList() const { return m_list; }
   QLineEdit* MoveTargetEdit() const { return m_moveTarget; }
@@ -97,7 +96,7 @@ class CDupResultMgrDlg : public QDialog {
   void ReportOutcome(const CMarkedFilesAction& action, size_t listed);
   std::string TargetText() const;
 
-  int m_mode;
+  EResultMgrMode m_mode;
   std::vector<CMarkedFile> m_files;
   bool m_replaceExistingZip = false;
   // The targets and options kept in the settings, read when the dialog is made and written when it closes.

@@ -71,8 +71,8 @@ CFilePropertyViewWnd::CFilePropertyViewWnd(QWidget* parent, bool followSelection
 CFilePropertyViewWnd::~CFilePropertyViewWnd() { CNotifyHub::GetInstance().Unsubscribe(this); }
 
 void CFilePropertyViewWnd::OnHubMessage(const HubMessage& message) {
-  if (message.id != WM_RESULT_FILE_SELECTED || message.text.empty()) return;
-  ShowFileProperties(message.text);
+  if (message.Id() != WM_RESULT_FILE_SELECTED || message.Path().empty()) return;
+  ShowFileProperties(message.Path());
 }
 
 bool CFilePropertyViewWnd::ShowFileProperties(const std::string& path) {

@@ -58,7 +58,7 @@ class CFilePropertyViewWnd : public QWidget, public IHubReceiver {
   /** The notice shown in place of the grid. */
   QString NoticeText() const;
 
-  /** Shows the file of a WM_RESULT_FILE_SELECTED (its path in `text`). */
+  /** Shows the file of a WM_RESULT_FILE_SELECTED. */
   void OnHubMessage(const HubMessage& message) override;
 
  protected:

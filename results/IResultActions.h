@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileops/MarkedFile.h"
+#include "results/ResultMgrMode.h"
 
 class CDupFileInfo;
 
@@ -30,10 +31,10 @@ class IResultActions {
    */
   virtual bool RenameFile(CDupFileInfo& file) = 0;
   /**
-   * Runs the result manager on the marked files (mode 0 move, 1 delete, 2 ZIP), each with what the scan saw of
-   * it. True when it ended with OK: the view then drops the files that no longer exist and rebuilds itself.
+   * Runs the result manager in a mode on the marked files, each with what the scan saw of it. True when it
+   * ended with OK: the view then drops the files that no longer exist and rebuilds itself.
    */
-  virtual bool RunResultManager(int mode, std::vector<CMarkedFile> files) = 0;
+  virtual bool RunResultManager(EResultMgrMode mode, std::vector<CMarkedFile> files) = 0;
   /** Shows the notice that a text filter now hides results (the caller checks NoFilterWarnings first). */
   virtual void ShowFilterNotice() = 0;
   /** Shows the field-chooser pane when it is hidden, hides it when it is shown. */

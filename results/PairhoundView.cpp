@@ -32,17 +32,6 @@ constexpr quint32 kStateMagic = 0x474D5253;  // "GMRS"
 constexpr qint32 kStateVersion = 1;
 constexpr int kHeadingButtonWidth = 20;
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-/** The index of the column whose caption equals the text without regard to case; -1 when none. */
-int ColumnOfCaptionAnyCase(const std::string& caption) {
-  if (caption.empty()) return -1;
-  for (int c = 0; c < kResultColumnCount; ++c)
-    if (EqualsIgnoringCase(GetResultColumnInfo(c).caption, caption)) return c;
-  return -1;
-}
 
 /** Makes every row as tall as the paint manager says the report's fonts need. */
 class CRowHeightDelegate : public QStyledItemDelegate {
@@ -73,7 +62,7 @@ QIcon CheckBoxPicture(const QWidget* widget) {
 CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
     : QTreeView(parent), m_list(list != nullptr ? list : &CDupList::GetInstance()), m_model(new CResultsModel(this)) {
   m_paint.SetShadeGroupHeadings(m_shadeGroupHeadings.Get());
-  m_paint.SetGridStyle(m_gridStyle.Get());
+  m_paint.SetGridStyle(CDupReportPaintManager::GridStyleFromStored(m_gridStyle.Get()));
   m_paint.RefreshMetrics(font(), palette());
 
   m_model->SetBoldFont(m_paint.BoldTextFont());
@@ -106,7 +95,7 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { ++m_rowsGeneration; });
   connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ++m_rowsGeneration; });
 
-  GroupByColumn("名称");
+  GroupByShownColumn(kColName);
   LoadReportState();
   UpdateSortIndicator();
 
@@ -150,7 +139,7 @@ void CPairhoundView::ReloadRecords() { m_model->LoadRecords(*m_list, m_imported)
 void CPairhoundView::RefreshReport() {
   const CWaitCursor wait;
   ApplyTextFilter();
-  m_model->SetLongCaptionColumn(ColumnOfCaptionAnyCase(GetAutoGroupColumnName()));
+  m_model->SetLongCaptionColumn(GetAutoGroupColumn());
   m_model->Populate();
   if (!m_columnsFitted && m_model->rowCount() > 0) FitColumnsToContents();
   UpdateSortIndicator();
@@ -162,25 +151,17 @@ void CPairhoundView::Populate() {
   RefreshReport();
 }
 
-std::string CPairhoundView::GetAutoGroupColumnName() {
+int CPairhoundView::GetAutoGroupColumn() {
   const CFileMatchOptions& options = CProjectSettings::GetInstance().MatchOptions;
-  if (options.MatchFileNames != 0) return "名称";
-  if (options.MatchContents != 0) return "Hash";
-  if (options.MatchFileSizes != 0) return "大小";
-  if (options.MatchLastMod != 0) return "已修改";
-  return "";
-}
-
-int CPairhoundView::FindColumnByCaption(const std::string& caption) const {
-  if (caption.empty()) return -1;
-  for (int c = 0; c < kResultColumnCount; ++c)
-    if (!isColumnHidden(c) && caption == GetResultColumnInfo(c).caption) return c;
+  if (options.MatchFileNames != 0) return kColName;
+  if (options.MatchContents != 0) return kColHash;
+  if (options.MatchFileSizes != 0) return kColSize;
+  if (options.MatchLastMod != 0) return kColModified;
   return -1;
 }
 
-void CPairhoundView::GroupByColumn(const std::string& caption) {
-  const int column = FindColumnByCaption(caption);
-  if (column < 0) return;
+void CPairhoundView::GroupByShownColumn(int column) {
+  if (column < 0 || column >= kResultColumnCount || isColumnHidden(column)) return;
   m_model->SetGroupColumn(column);
   m_model->SetGroupOrder(Qt::AscendingOrder);
   UpdateSortIndicator();
@@ -228,18 +209,20 @@ void CPairhoundView::SetShadeGroupHeadings(bool on) {
   viewport()->update();
 }
 
-void CPairhoundView::SetReportGridStyle(int style) {
+void CPairhoundView::SetReportGridStyle(EGridStyle style) {
   m_paint.SetGridStyle(style);
-  m_gridStyle.Set(m_paint.GridStyle());
+  m_gridStyle.Set(static_cast<int32_t>(m_paint.GridStyle()));
   viewport()->update();
 }
 
-void CPairhoundView::SetFileSizeDisplayType(int type) {
-  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(type);
+void CPairhoundView::SetFileSizeDisplayType(ESizeDisplay unit) {
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(unit);
   m_model->RefreshTexts();
 }
 
-int CPairhoundView::FileSizeDisplayType() const { return CSizeDisplaySettings::GetInstance().FileSizeDisplayType(); }
+ESizeDisplay CPairhoundView::FileSizeDisplayType() const {
+  return CSizeDisplaySettings::GetInstance().FileSizeDisplayType();
+}
 
 void CPairhoundView::SetColumnVisible(int column, bool visible) {
   if (column < 0 || column >= kResultColumnCount || IsColumnVisible(column) == visible) return;
@@ -293,27 +276,24 @@ void CPairhoundView::SetIconProvider(CResultsModel::IconProvider provider) {
 }
 
 void CPairhoundView::OnHubMessage(const HubMessage& message) {
-  switch (message.id) {
-    case WM_OPERATION_STARTED: OnScanReset(message.wParam); break;
-    case WM_DUP_GROUP_FOUND:
-      if (message.payload) m_imported = message.lParam != 0;
-      break;
+  switch (message.Id()) {
+    case WM_OPERATION_STARTED: OnScanReset(message.Operation()); break;
+    case WM_DUP_GROUP_FOUND: m_imported = message.Operation() == EOperation::Import; break;
     case WM_OPERATION_FINISHED: OnScanComplete(); break;
     default: break;
   }
 }
 
-void CPairhoundView::OnScanReset(int64_t kind) {
+void CPairhoundView::OnScanReset(EOperation operation) {
   m_textFilter.clear();
   m_awaitingResults = true;
-  m_imported = kind == 1;
+  m_imported = operation == EOperation::Import;
   ReleaseRecords();
 }
 
 void CPairhoundView::OnScanComplete() {
   m_awaitingResults = false;
-  const std::string autoGroup = GetAutoGroupColumnName();
-  if (CGeneralSettings::GetInstance().AutoGroupResults() != 0 && !autoGroup.empty()) GroupByColumn(autoGroup);
+  if (CGeneralSettings::GetInstance().AutoGroupResults() != 0) GroupByShownColumn(GetAutoGroupColumn());
   Populate();
 }
 
@@ -356,7 +336,7 @@ void CPairhoundView::OnReportSelChanged() {
   if (record == nullptr) return;
   const std::string path = record->GetFile()->GetFullPath();
   if (path.empty()) return;
-  CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, path, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(path));
 }
 
 void CPairhoundView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -9,9 +9,11 @@
 
 #include "engine/IHubReceiver.h"
 #include "fileops/MarkedFile.h"
+#include "platform/FileUtil.h"
 #include "platform/Preference.h"
 #include "results/DupReportPaintManager.h"
 #include "results/FileIconCache.h"
+#include "results/ResultMgrMode.h"
 #include "results/ResultsModel.h"
 
 class CDupList;
@@ -65,12 +67,11 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   /** ReloadRecords and RefreshReport: shows the list as it is now (after a purge, an import, a scan). */
   void Populate();
 
-  /** The caption to group by after a scan, by the project's match options: "名称", "Hash", "大小", "已修改" or "". */
-  static std::string GetAutoGroupColumnName();
-  /** The first visible column with this non-empty caption; -1 when none. */
-  int FindColumnByCaption(const std::string& caption) const;
-  /** Makes the visible column with this caption the only grouping column; nothing when there is none. */
-  void GroupByColumn(const std::string& caption);
+  /** The column to group by after a scan, by the project's match options: name, hash, size or modified; -1 when
+   *  none is matched. */
+  static int GetAutoGroupColumn();
+  /** Makes the column the only grouping column when it is shown; nothing for a hidden column or -1. */
+  void GroupByShownColumn(int column);
   /** Groups by a column index (-1: not grouped); populates. */
   void GroupByColumnIndex(int column);
   /** Sorts the rows of each heading by a column (-1: list order); populates. */
@@ -87,12 +88,12 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void SetAutoColumnSizing(bool on);
   bool ShadeGroupHeadings() const { return m_paint.ShadeGroupHeadings(); }
   void SetShadeGroupHeadings(bool on);
-  int ReportGridStyle() const { return m_paint.GridStyle(); }
-  /** 0 none, 1 small dots, 2 large dots, 3 dashes, 4 solid. */
-  void SetReportGridStyle(int style);
-  /** The size unit: 0 automatic, 1 GB, 2 MB, 3 KB, 4 bytes; stored, then shown. */
-  void SetFileSizeDisplayType(int type);
-  int FileSizeDisplayType() const;
+  EGridStyle ReportGridStyle() const { return m_paint.GridStyle(); }
+  /** The grid between file rows; stored, then shown. */
+  void SetReportGridStyle(EGridStyle style);
+  /** The size unit; stored, then shown. */
+  void SetFileSizeDisplayType(ESizeDisplay unit);
+  ESizeDisplay FileSizeDisplayType() const;
 
   bool IsColumnVisible(int column) const { return !isColumnHidden(column); }
   /** Shows or hides a column; the field chooser follows. */
@@ -144,11 +145,11 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   /** Makes the first shown file row with this extension the current row; nothing when there is none. */
   void FocusFirstRowOfType(const std::string& extension);
   /**
-   * Runs the result manager on the marked displayed files (mode 0 move, 1 delete, 2 ZIP); without any, says so
+   * Runs the result manager in a mode on the marked displayed files; without any, says so
    * and answers 0. After OK the files that no longer exist leave the list (looked for off the GUI thread,
    * behind a progress dialog) and the view is rebuilt. Answers 1.
    */
-  int RunMarkedFilesAction(int mode);
+  int RunMarkedFilesAction(EResultMgrMode mode);
   /** Drops the files that no longer exist from the list and shows it again (after a file action). */
   void PurgeMissingFiles();
 
@@ -224,7 +225,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void updateGeometries() override;
 
  private:
-  void OnScanReset(int64_t kind);
+  void OnScanReset(EOperation operation);
   void OnScanComplete();
   void OnHeaderClicked(int column);
   void OnReportSelChanged();

@@ -90,7 +90,7 @@ void CPairhoundView::RunFileRowCommand(int id, int row) {
         m_model->ForgetSortKeys();
         m_model->RefreshTexts();
         if (selectionModel()->isRowSelected(row, QModelIndex()))
-          CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, file.GetFullPath(), {}});
+          CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(file.GetFullPath()));
       }
       break;
     case ID_RESULTS_EXPLORE_FOLDER:
@@ -103,9 +103,9 @@ void CPairhoundView::RunFileRowCommand(int id, int row) {
       if (heading >= 0) MarkGroupRows(heading, id == ID_RESULTS_MARK_GROUP);
       break;
     }
-    case ID_RESULTS_MOVE_MARKED: RunMarkedFilesAction(0); break;
-    case ID_RESULTS_DELETE_MARKED: RunMarkedFilesAction(1); break;
-    case ID_RESULTS_ZIP_MARKED: RunMarkedFilesAction(2); break;
+    case ID_RESULTS_MOVE_MARKED: RunMarkedFilesAction(EResultMgrMode::Move); break;
+    case ID_RESULTS_DELETE_MARKED: RunMarkedFilesAction(EResultMgrMode::Delete); break;
+    case ID_RESULTS_ZIP_MARKED: RunMarkedFilesAction(EResultMgrMode::Zip); break;
     case ID_RESULTS_COMMAND_PROMPT:
       if (m_actions != nullptr) m_actions->OpenCommandPrompt(file.GetFolder());
       break;

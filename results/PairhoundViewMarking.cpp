@@ -130,7 +130,7 @@ void CPairhoundView::CollectMarkedFiles(std::vector<CMarkedFile>& files) const {
   walk(marked, [&](const CDupFileRecord& record) { files.push_back(CMarkedFile::FromRecord(*record.GetFile())); });
 }
 
-int CPairhoundView::RunMarkedFilesAction(int mode) {
+int CPairhoundView::RunMarkedFilesAction(EResultMgrMode mode) {
   std::vector<CMarkedFile> files;
   CollectMarkedFiles(files);
   if (files.empty()) {

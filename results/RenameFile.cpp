@@ -30,6 +30,6 @@ bool CRenameFileCommand::Run(CDupFileInfo& record, bool rowSelected, QWidget* pa
     }
     return false;
   }
-  if (rowSelected) CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, result.newPath, {}}, true);
+  if (rowSelected) CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(result.newPath), true);
   return true;
 }

@@ -7,7 +7,7 @@
 
 CResultManager::CResultManager(CDupList& list) : m_list(list) {}
 
-int CResultManager::RunMarkedFilesAction(int mode, const std::vector<CMarkedFile>& files, QWidget* parent) {
+int CResultManager::RunMarkedFilesAction(EResultMgrMode mode, const std::vector<CMarkedFile>& files, QWidget* parent) {
   if (files.empty()) {
     CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
     return 0;
@@ -16,7 +16,7 @@ int CResultManager::RunMarkedFilesAction(int mode, const std::vector<CMarkedFile
   return 1;
 }
 
-int CResultManager::RunDialog(int mode, const std::vector<CMarkedFile>& files, QWidget* parent) {
+int CResultManager::RunDialog(EResultMgrMode mode, const std::vector<CMarkedFile>& files, QWidget* parent) {
   CDupResultMgrDlg dialog(mode, files, parent);
   return dialog.exec();
 }

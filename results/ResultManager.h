@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileops/MarkedFile.h"
+#include "results/ResultMgrMode.h"
 
 class CDupList;
 class QWidget;
@@ -26,17 +27,17 @@ class CResultManager {
   void SetAfterPurge(std::function<void()> hook) { m_afterPurge = std::move(hook); }
 
   /**
-   * The commands' entry (mode 0 move, 1 delete, 2 ZIP) with the marked files in display order:
+   * The commands' entry, in a mode, with the marked files in display order:
    * nothing marked gives the error message and 0; otherwise the dialog runs, the purge follows when
    * it ended Accepted, and the answer is 1.
    */
-  int RunMarkedFilesAction(int mode, const std::vector<CMarkedFile>& files, QWidget* parent = nullptr);
+  int RunMarkedFilesAction(EResultMgrMode mode, const std::vector<CMarkedFile>& files, QWidget* parent = nullptr);
   /** The before hook, CDupList::PurgeMissingFiles, the after hook; answers the files dropped. */
   size_t PurgeVanishedFiles();
 
  protected:
   /** Runs the dialog modally and answers its result (tests replace it). */
-  virtual int RunDialog(int mode, const std::vector<CMarkedFile>& files, QWidget* parent);
+  virtual int RunDialog(EResultMgrMode mode, const std::vector<CMarkedFile>& files, QWidget* parent);
 
  private:
   CDupList& m_list;

@@ -10,9 +10,23 @@
 #include "results/ShellHelpers.h"
 
 namespace {
-constexpr int kSizeIds[] = {ID_VIEW_SIZE_AUTO, ID_VIEW_SIZE_GB, ID_VIEW_SIZE_MB, ID_VIEW_SIZE_KB, ID_VIEW_SIZE_BYTES};
-constexpr int kGridIds[] = {ID_VIEW_GRID_NONE, ID_VIEW_GRID_SMALL_DOTS, ID_VIEW_GRID_LARGE_DOTS, ID_VIEW_GRID_DASHES,
-                            ID_VIEW_GRID_SOLID};
+/** One entry of a menu of choices: the value it picks, its command id and its text. */
+template <typename Value>
+struct Choice {
+  Value value;
+  int id;
+  const char* text;
+};
+constexpr Choice<ESizeDisplay> kSizeChoices[] = {{ESizeDisplay::Automatic, ID_VIEW_SIZE_AUTO, "自动(&A)"},
+                                                 {ESizeDisplay::Gigabytes, ID_VIEW_SIZE_GB, "显示 &GB"},
+                                                 {ESizeDisplay::Megabytes, ID_VIEW_SIZE_MB, "显示 &MB"},
+                                                 {ESizeDisplay::Kilobytes, ID_VIEW_SIZE_KB, "显示 &KB"},
+                                                 {ESizeDisplay::Bytes, ID_VIEW_SIZE_BYTES, "显示字节(&B)"}};
+constexpr Choice<EGridStyle> kGridChoices[] = {{EGridStyle::None, ID_VIEW_GRID_NONE, "无线(&N)"},
+                                               {EGridStyle::SmallDots, ID_VIEW_GRID_SMALL_DOTS, "小圆点(&M)"},
+                                               {EGridStyle::LargeDots, ID_VIEW_GRID_LARGE_DOTS, "大圆点(&L)"},
+                                               {EGridStyle::Dashes, ID_VIEW_GRID_DASHES, "虚线(&D)"},
+                                               {EGridStyle::Solid, ID_VIEW_GRID_SOLID, "实线(&S)"}};
 constexpr int kResultsRuleIds[] = {ID_RESULTS_MARK_ALL,    ID_RESULTS_CLEAR_MARKS,        ID_RESULTS_MARK_OLDER,
                                    ID_RESULTS_MARK_NEWER,  ID_RESULTS_MARK_FIRST,         ID_RESULTS_MARK_ALL_BUT_FIRST,
                                    ID_RESULTS_MOVE_MARKED, ID_RESULTS_DELETE_MARKED,      ID_RESULTS_ZIP_MARKED,
@@ -27,11 +41,14 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
       [this] { m_view.MarkAllButFirstInGroups(); });
   Add(ID_RESULTS_MARK_ALL, QStringLiteral("标记所有文件(&A)"), [this] { m_view.MarkAllRows(true); });
   Add(ID_RESULTS_CLEAR_MARKS, QStringLiteral("清除所有标记(&C)"), [this] { m_view.MarkAllRows(false); });
-  Add(ID_RESULTS_MOVE_MARKED, QStringLiteral("移动标记项目(&M)..."), [this] { m_view.RunMarkedFilesAction(0); })
+  Add(ID_RESULTS_MOVE_MARKED, QStringLiteral("移动标记项目(&M)..."),
+      [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Move); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+M")));
-  Add(ID_RESULTS_ZIP_MARKED, QStringLiteral("&Zip 标记项目..."), [this] { m_view.RunMarkedFilesAction(2); })
+  Add(ID_RESULTS_ZIP_MARKED, QStringLiteral("&Zip 标记项目..."),
+      [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Zip); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Z")));
-  Add(ID_RESULTS_DELETE_MARKED, QStringLiteral("删除标记项目(&D)"), [this] { m_view.RunMarkedFilesAction(1); })
+  Add(ID_RESULTS_DELETE_MARKED, QStringLiteral("删除标记项目(&D)"),
+      [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Delete); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
   Add(ID_RESULTS_EMPTY_RECYCLE_BIN, QStringLiteral("清空回收站(&Y)..."), [this] { EmptyRecycleBin(&m_view); });
   Add(ID_RESULTS_FILTER, QStringLiteral("过滤结果(&F)..."), [this] { m_view.ShowFindDialog(); })
@@ -42,13 +59,11 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
   connect(m_filterEdit, &CFilterEditAction::executed, this, [this](const QString& text) { m_view.OnFilterEditExecute(text); });
   m_actions[ID_RESULTS_FILTER_EDIT] = m_filterEdit;
 
-  const QString sizeTexts[] = {QStringLiteral("自动(&A)"), QStringLiteral("显示 &GB"), QStringLiteral("显示 &MB"),
-                               QStringLiteral("显示 &KB"), QStringLiteral("显示字节(&B)")};
   auto* sizes = new QActionGroup(this);
-  for (int type = 0; type < 5; ++type) {
-    QAction* action = AddCheck(kSizeIds[type], sizeTexts[type]);
+  for (const auto& choice : kSizeChoices) {
+    QAction* action = AddCheck(choice.id, QString::fromUtf8(choice.text));
     sizes->addAction(action);
-    connect(action, &QAction::triggered, this, [this, type] { m_view.SetFileSizeDisplayType(type); });
+    connect(action, &QAction::triggered, this, [this, unit = choice.value] { m_view.SetFileSizeDisplayType(unit); });
   }
 
   connect(AddCheck(ID_VIEW_AUTO_COLUMN_SIZING, QStringLiteral("自动列大小(&C)")), &QAction::triggered, this,
@@ -60,13 +75,11 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
   connect(AddCheck(ID_VIEW_SHADE_GROUP_HEADINGS, QStringLiteral("显示组标题(&S)")), &QAction::triggered, this,
           [this] { m_view.SetShadeGroupHeadings(!m_view.ShadeGroupHeadings()); });
 
-  const QString gridTexts[] = {QStringLiteral("无线(&N)"), QStringLiteral("小圆点(&M)"), QStringLiteral("大圆点(&L)"),
-                               QStringLiteral("虚线(&D)"), QStringLiteral("实线(&S)")};
   auto* grids = new QActionGroup(this);
-  for (int style = 0; style < 5; ++style) {
-    QAction* action = AddCheck(kGridIds[style], gridTexts[style]);
+  for (const auto& choice : kGridChoices) {
+    QAction* action = AddCheck(choice.id, QString::fromUtf8(choice.text));
     grids->addAction(action);
-    connect(action, &QAction::triggered, this, [this, style] { m_view.SetReportGridStyle(style); });
+    connect(action, &QAction::triggered, this, [this, style = choice.value] { m_view.SetReportGridStyle(style); });
   }
 
   Add(ID_FILE_PRINT, QStringLiteral("打印(&P)..."), [this] { m_view.OnFilePrint(); })
@@ -107,10 +120,9 @@ void CResultViewCommands::UpdateStates() {
   m_filterEdit->setEnabled(canFilter);
   if (canFilter) m_filterEdit->SyncText(m_view.TextFilter());
 
-  const int sizeType = m_view.FileSizeDisplayType();
-  for (int type = 0; type < 5; ++type) m_actions.at(kSizeIds[type])->setChecked(type == sizeType);
-  const int gridStyle = m_view.ReportGridStyle();
-  for (int style = 0; style < 5; ++style) m_actions.at(kGridIds[style])->setChecked(style == gridStyle);
+  for (const auto& choice : kSizeChoices)
+    m_actions.at(choice.id)->setChecked(choice.value == m_view.FileSizeDisplayType());
+  for (const auto& choice : kGridChoices) m_actions.at(choice.id)->setChecked(choice.value == m_view.ReportGridStyle());
   m_actions.at(ID_VIEW_AUTO_COLUMN_SIZING)->setChecked(m_view.AutoColumnSizing());
   m_actions.at(ID_VIEW_GROUP_BOX)->setChecked(m_view.IsGroupBoxVisible());
   m_actions.at(ID_VIEW_GROUP_BY_SORTED_COLUMN)->setChecked(m_view.GroupBySortedCol());

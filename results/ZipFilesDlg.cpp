@@ -91,12 +91,12 @@ int CZipFilesDlg::ProgressValue() const { return m_progress->value(); }
 
 void CZipFilesDlg::OnHubMessage(const HubMessage& message) {
   if (m_finished) return;
-  if (message.id == WM_ZIP_ADDING_FILE) OnZipAddingFile(message);
-  if (message.id == WM_ZIP_DONE) OnZipDone(message);
+  if (message.Id() == WM_ZIP_ADDING_FILE) OnZipAddingFile(message);
+  if (message.Id() == WM_ZIP_DONE) OnZipDone(message);
 }
 
 void CZipFilesDlg::OnZipAddingFile(const HubMessage& message) {
-  m_currentFile->setText(QFile::decodeName(QByteArray::fromStdString(message.text)));
+  m_currentFile->setText(QFile::decodeName(QByteArray::fromStdString(message.Path())));
   m_progress->setValue(m_progress->value() + 1);
 }
 
@@ -104,5 +104,5 @@ void CZipFilesDlg::OnZipDone(const HubMessage& message) {
   m_finished = true;
   m_outcome = m_thread.GetOutcome();
   CNotifyHub::GetInstance().Unsubscribe(this);
-  done(message.wParam != 0 ? QDialog::Rejected : QDialog::Accepted);
+  done(message.JobCancelled() ? QDialog::Rejected : QDialog::Accepted);
 }

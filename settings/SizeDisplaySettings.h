@@ -16,10 +16,16 @@ class CSizeDisplaySettings {
   /** The process-wide instance, built and loaded on first use. */
   static CSizeDisplaySettings& GetInstance();
 
-  /** The stored unit (0 to 4; another number shows the automatic text). */
-  int32_t FileSizeDisplayType() const { return m_type.Get(); }
+  /** The stored unit; a stored number that names no unit counts as automatic (and stays stored). */
+  ESizeDisplay FileSizeDisplayType() const { return UnitOfStored(m_type.Get()); }
   /** Stores the unit and writes it through at once. */
-  void SetFileSizeDisplayType(int32_t type) { m_type.Set(type); }
+  void SetFileSizeDisplayType(ESizeDisplay unit) { m_type.Set(static_cast<int32_t>(unit)); }
+  /** The unit a stored FileSizeDisplayType names: automatic for a number outside 0 to 4. */
+  static ESizeDisplay UnitOfStored(int32_t stored) {
+    const bool known =
+        stored >= static_cast<int32_t>(ESizeDisplay::Automatic) && stored <= static_cast<int32_t>(ESizeDisplay::Bytes);
+    return known ? static_cast<ESizeDisplay>(stored) : ESizeDisplay::Automatic;
+  }
   /** Reads the unit again with its default. */
   void Load() { m_type.Reload(); }
 

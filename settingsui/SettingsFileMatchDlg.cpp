@@ -8,11 +8,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "engine/ContentHash.h"
 #include "ui/UserPrompts.h"
 
 namespace {
-
-constexpr int kHashCrc32 = 0;
 
 QFrame* MakeSeparator() {
   auto* line = new QFrame;
@@ -49,11 +48,11 @@ CSettingsFileMatchDlg::CSettingsFileMatchDlg(QWidget* parent)
   auto* hashBox = new QVBoxLayout(hash);
   const struct {
     const char* text;
-    int type;
-  } radios[] = {{"CRC32 - 快速校验和 (32 位)", 0},
-                {"ADLER32 - 快速校验和 (32 位)", 2},
-                {"MD5 - 强大，校验和缓慢 (128 位)", 1},
-                {"SHA1 - 更强大，校验和缓慢 (160 位)", 3}};
+    HashType type;
+  } radios[] = {{"CRC32 - 快速校验和 (32 位)", HASH_CRC32},
+                {"ADLER32 - 快速校验和 (32 位)", HASH_ADLER32},
+                {"MD5 - 强大，校验和缓慢 (128 位)", HASH_MD5},
+                {"SHA1 - 更强大，校验和缓慢 (160 位)", HASH_SHA1}};
   for (const auto& radio : radios) {
     auto* button = new QRadioButton(radio.text);
     m_hashes->addButton(button, radio.type);
@@ -70,7 +69,7 @@ CSettingsFileMatchDlg::CSettingsFileMatchDlg(QWidget* parent)
   UpdateContentsCheck();
 }
 
-QRadioButton* CSettingsFileMatchDlg::HashRadio(int hashType) const {
+QRadioButton* CSettingsFileMatchDlg::HashRadio(HashType hashType) const {
   return static_cast<QRadioButton*>(m_hashes->button(hashType));
 }
 
@@ -79,8 +78,7 @@ void CSettingsFileMatchDlg::LoadFromSettings(const CFileMatchOptions& options) {
   m_sizes->setChecked(options.MatchFileSizes != 0);
   m_lastMod->setChecked(options.MatchLastMod != 0);
   m_contents->setChecked(options.MatchContents != 0);
-  const bool known = options.MatchHashType >= 0 && options.MatchHashType <= CFileMatchOptions::kLastHashType;
-  m_hashes->button(known ? options.MatchHashType : kHashCrc32)->setChecked(true);
+  m_hashes->button(IsKnownHashType(options.MatchHashType) ? options.MatchHashType : HASH_CRC32)->setChecked(true);
   UpdateContentsCheck();
 }
 

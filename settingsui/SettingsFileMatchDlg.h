@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "engine/ContentHash.h"
 #include "engine/FileMatchOptions.h"
 
 class QButtonGroup;
@@ -33,7 +34,7 @@ class CSettingsFileMatchDlg : public QWidget {
   QCheckBox* LastModCheck() const { return m_lastMod; }
   QCheckBox* ContentsCheck() const { return m_contents; }
   /** The radio of hash type 0 CRC32, 1 MD5, 2 ADLER32 or 3 SHA1. */
-  QRadioButton* HashRadio(int hashType) const;
+  QRadioButton* HashRadio(HashType hashType) const;
 
  private:
   QCheckBox* m_names;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <utility>
 
+#include "engine/ContentHash.h"
 #include "engine/ProjectSettings.h"
 #include "settings/ProjectDefaultsSettings.h"
 #include "settingsui/WizardPropPageFileTypes.h"
@@ -14,13 +15,6 @@
 
 // The wizard's pictures are built into this library.
 static void InitWizardPictures() { Q_INIT_RESOURCE(pictures); }
-
-namespace {
-
-constexpr int32_t kHashCrc32 = 0;
-constexpr int32_t kHashMd5 = 1;
-
-}  // namespace
 
 CWizardPropSheet::CWizardPropSheet(const QString& caption, QWidget* parent, NewProjectAction newProject)
     : QWizard(parent),
@@ -70,13 +64,13 @@ void CWizardPropSheet::ApplyTemplate(CProjectSettings& project) const {
       match.MatchFileNames = 1;
       match.MatchFileSizes = 1;
       match.MatchContents = 1;
-      match.MatchHashType = kHashCrc32;
+      match.MatchHashType = HASH_CRC32;
       break;
     case CWizardPropPageTemplates::kStrongScan:
       match.MatchFileNames = 0;
       match.MatchFileSizes = 1;
       match.MatchContents = 1;
-      match.MatchHashType = kHashMd5;
+      match.MatchHashType = HASH_MD5;
       break;
     default:
       break;

@@ -63,8 +63,8 @@ TEST(BusyProgressLayout, RangeModeLightsItsShareAndSurvivesAnEmptyRange) {
 
 struct StepCase {
   const char* label;
-  int style;
-  int kind;
+  CBusyProgressCtrl::Style style;
+  CBusyProgressCtrl::Kind kind;
   int start;
   std::vector<int> positions;
 };
@@ -85,16 +85,19 @@ TEST_P(BusyProgressStep, FollowsTheStyle) {
   EXPECT_EQ(seen, c.positions);
 }
 
+using Busy = CBusyProgressCtrl;
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BusyProgressStep,
     ::testing::Values(
-        StepCase{"bounce", 1, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}},
-        StepCase{"forward wraps", 2, 1, 7, {8, 9, 0, 1}},
-        StepCase{"backward wraps", 4, 1, 2, {1, 0, 9, 8}},
-        StepCase{"start above the row comes back", 1, 1, 15, {9, 8, 7}},
-        StepCase{"start below the row comes back", 1, 1, -5, {1, 2}},
-        StepCase{"bar bounces at its length", 1, 2, 48, {49, 48, 47}},
-        StepCase{"bar forward wraps", 2, 2, 48, {49, 0, 1}}),
+        StepCase{"bounce", Busy::kStyleBounce, Busy::kKindBlock, 0,
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}},
+        StepCase{"forward wraps", Busy::kStyleForward, Busy::kKindBlock, 7, {8, 9, 0, 1}},
+        StepCase{"backward wraps", Busy::kStyleBackward, Busy::kKindBlock, 2, {1, 0, 9, 8}},
+        StepCase{"start above the row comes back", Busy::kStyleBounce, Busy::kKindBlock, 15, {9, 8, 7}},
+        StepCase{"start below the row comes back", Busy::kStyleBounce, Busy::kKindBlock, -5, {1, 2}},
+        StepCase{"bar bounces at its length", Busy::kStyleBounce, Busy::kKindBar, 48, {49, 48, 47}},
+        StepCase{"bar forward wraps", Busy::kStyleForward, Busy::kKindBar, 48, {49, 0, 1}})),
     [](const ::testing::TestParamInfo<StepCase>& info) { return TestName(info.param.label); });
 
 TEST(BusyProgressStep, BackwardBarStartsAtItsEnd) {

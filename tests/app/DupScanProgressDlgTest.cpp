@@ -119,27 +119,16 @@ TEST_F(ScanProgressDlgTest, ShowsThePhasesInOrderWithTheCountersAndHidesAtTheEnd
 TEST_F(ScanProgressDlgTest, AFloodOfFolderMessagesIsShownAtTheNextRefreshNotOneByOne) {
   m_dlg.ResetForScan();
   m_dlg.show();
-  HubMessage folder;
-  folder.id = WM_SCAN_FOLDER;
-  for (int i = 0; i < 5000; ++i) {
-    folder.text = "/walked/folder" + std::to_string(i);
-    m_dlg.OnHubMessage(folder);
-  }
+  for (int i = 0; i < 5000; ++i) m_dlg.OnHubMessage(HubMessage::ScanFolder("/walked/folder" + std::to_string(i)));
   // Nothing was drawn per message; the refresh shows the last folder.
   EXPECT_EQ(Text(Dlg::IDC_EDIT_CURRENT), QString());
   ASSERT_TRUE(PumpUntil([&] { return Text(Dlg::IDC_EDIT_CURRENT) == QStringLiteral("/walked/folder4999"); }));
 
-  HubMessage progress;
-  progress.id = WM_SCAN_COMPARE_PROGRESS;
-  progress.wParam = 42;
-  m_dlg.OnHubMessage(progress);
+  m_dlg.OnHubMessage(HubMessage::ScanCompareProgress(42));
   ASSERT_TRUE(PumpUntil([&] { return Text(Dlg::IDC_EDIT_DUPLICATES) == QStringLiteral("42"); }));
   // The end shows what was noted last, without waiting for a refresh.
-  progress.wParam = 43;
-  m_dlg.OnHubMessage(progress);
-  HubMessage finished;
-  finished.id = WM_OPERATION_FINISHED;
-  m_dlg.OnHubMessage(finished);
+  m_dlg.OnHubMessage(HubMessage::ScanCompareProgress(43));
+  m_dlg.OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   EXPECT_EQ(Text(Dlg::IDC_EDIT_DUPLICATES), QStringLiteral("43"));
 }
 
@@ -228,9 +217,7 @@ TEST_F(ScanProgressDlgTest, AnEndWhilePausedLeavesTheGateOpenForTheNextScan) {
   m_dlg.show();
   m_dlg.OnPause();
   ASSERT_TRUE(m_thread.PauseGate().IsPaused());
-  HubMessage finished;
-  finished.id = WM_OPERATION_FINISHED;
-  CNotifyHub::GetInstance().Broadcast(finished);
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   EXPECT_TRUE(m_dlg.IsFinished());
   EXPECT_FALSE(m_dlg.IsPaused());
   EXPECT_FALSE(m_thread.PauseGate().IsPaused());

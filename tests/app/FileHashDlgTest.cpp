@@ -16,6 +16,7 @@
 
 #include "app/FileHashDlg.h"
 #include "engine/FileHasher.h"
+#include "engine/FolderEnumThread.h"
 #include "platform/WinRegistry.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/FakePrompts.h"
@@ -123,14 +124,14 @@ TEST(FileHashDlg, FileErrorIsReportedAndShownAsSuch) {
 
 TEST(FileHashDlg, ScanCancelNeitherStopsTheCalculatorNorIsCleared) {
   TempDir dir;
-  CFileHasher::GetCancelFlag() = true;
+  CFolderEnumThread& scan = CFolderEnumThread::GetInstance();
+  scan.CancelScan();
   CFileHashDlg dlg;
   SetPath(dlg, QString::fromStdString(dir.WriteFile("abc", "abc")));
   dlg.OnCalculate();
   WaitForHash(dlg);
   EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_RESULT), "C2412435");
-  EXPECT_TRUE(CFileHasher::GetCancelFlag().load());
-  CFileHasher::GetCancelFlag() = false;
+  EXPECT_TRUE(scan.IsCancelRequested());
 }
 
 TEST(FileHashDlg, ClosingWhileHashingStopsTheHash) {

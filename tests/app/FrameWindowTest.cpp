@@ -578,7 +578,7 @@ TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
   ASSERT_EQ(Frame().ResultsView(), nullptr);
 
   // The report could not be written; the program stays open and makes its views.
-  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   Frame().RunCommandLineActions();
   ASSERT_NE(Frame().ResultsView(), nullptr);
   QCoreApplication::processEvents();

@@ -128,7 +128,7 @@ class LargeResultsFrameTest : public ::testing::Test {
 
 TEST_F(LargeResultsFrameTest, MarkingAllAndCheckingTwoHundredThousandFilesKeepsTheWindowLive) {
   ASSERT_NO_FATAL_FAILURE(FillLargeList());
-  CNotifyHub::GetInstance().Broadcast({WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   CPairhoundView* view = Frame().ResultsView();
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(PumpUntil([view] { return view->Model()->DisplayedRecordCount() == 2 * kGroups; }, 60000));

@@ -282,7 +282,7 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
     void ShowProperties(const std::string&) override {}
     void OpenCommandPrompt(const std::string&) override {}
     bool RenameFile(CDupFileInfo&) override { return false; }
-    bool RunResultManager(int, std::vector<CMarkedFile> files) override {
+    bool RunResultManager(EResultMgrMode, std::vector<CMarkedFile> files) override {
       for (const CMarkedFile& file : files) std::remove(file.path.c_str());
       return true;
     }
@@ -463,7 +463,7 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheWindowButTheScanIsCancelledAllTheSam
 
   m_prompts.answers = {QMessageBox::Cancel};
   EXPECT_FALSE(Frame().close());
-  EXPECT_TRUE(CDupList::GetInstance().IsCancelled());
+  EXPECT_TRUE(CFolderEnumThread::GetInstance().IsCancelRequested());
   EXPECT_FALSE(CFolderEnumThread::GetInstance().PauseGate().IsPaused());
   EXPECT_EQ(LastDocName(), "-");
 
@@ -523,13 +523,13 @@ TEST_F(MainFrameTest, CommandLineRunEndsWithTheScansStatusOnce) {
   m_template.reset();
   MakeFrame();
 
-  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, static_cast<int64_t>(EScanOutcome::Failed), {}, {}});
+  Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Failed));
   ASSERT_TRUE(Frame().IsCommandLineTimerActive());
   Frame().RunCommandLineActions();
   EXPECT_EQ(quits, (std::vector<int>{static_cast<int>(EExitStatus::ScanFailed)}));
   EXPECT_FALSE(run.HasProjectFlag());
 
-  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   Frame().RunCommandLineActions();
   EXPECT_EQ(quits.size(), 1u);
 }
@@ -547,12 +547,12 @@ TEST_F(MainFrameTest, OnlyARunThatEndsByItselfSkipsTheWaitAfterTheScan) {
     m_context.quit = [](int) {};
     m_template.reset();
     MakeFrame();
-    Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+    Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
     EXPECT_TRUE(Frame().IsCommandLineTimerActive());
     EXPECT_EQ(Frame().CommandLineTimerInterval(), c.interval) << c.args.size();
     // A later scan of the same run waits as the interactive program does.
     run.ClearProjectFlag();
-    Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+    Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
     EXPECT_EQ(Frame().CommandLineTimerInterval(), 500);
   }
 }
@@ -595,7 +595,7 @@ TEST_F(MainFrameTest, UnattendedRunMakesTheResultsViewOnlyWhenTheProgramStaysOpe
   EXPECT_EQ(Frame().FileTypesReport(), nullptr);
   EXPECT_EQ(Frame().centralWidget()->objectName(), QStringLiteral("ResultsPlaceholder"));
 
-  Frame().OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, static_cast<int64_t>(EScanOutcome::Failed), {}, {}});
+  Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Failed));
   Frame().RunCommandLineActions();
   EXPECT_FALSE(CUserPrompts::IsUnattended());
   ASSERT_NE(Frame().ResultsView(), nullptr);

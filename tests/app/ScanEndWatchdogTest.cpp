@@ -66,7 +66,7 @@ TEST(ScanEndWatchdog, TheFrameLeavesAScanWhoseEndWasLost) {
   CResetDocTemplate docTemplate(CProjectSettings::GetInstance(), FrameContext{});
   ASSERT_NE(docTemplate.OpenDocumentFile(std::string()), nullptr);
   CMainFrame& frame = *docTemplate.GetFrame();
-  frame.OnHubMessage(HubMessage{WM_OPERATION_STARTED, 0, 0, {}, {}});
+  frame.OnHubMessage(HubMessage::OperationStarted(EOperation::Scan));
   frame.ProgressDialog()->show();
   ASSERT_EQ(frame.statusBar()->currentMessage(), CMainFrame::ScanRunningPrompt());
   ASSERT_TRUE(PumpUntil([&] { return frame.statusBar()->currentMessage() == QStringLiteral("重复文件扫描处理完成"); },
@@ -75,7 +75,7 @@ TEST(ScanEndWatchdog, TheFrameLeavesAScanWhoseEndWasLost) {
   EXPECT_FALSE(frame.ProgressDialog()->isVisible());
   // The real end, arriving late after all, changes nothing more.
   frame.statusBar()->showMessage(QStringLiteral("-"));
-  frame.OnHubMessage(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  frame.OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   EXPECT_EQ(frame.statusBar()->currentMessage(), QStringLiteral("-"));
 }
 

@@ -62,10 +62,12 @@ struct Outcome {
   std::vector<ScanEvent> events;
 };
 
-Outcome Classify(std::vector<CDupFileInfo>& block, const ContentCheckOptions& options, int hashType = 0,
-                 const std::atomic<bool>* cancel = nullptr, std::function<void()> gate = {}) {
+Outcome Classify(std::vector<CDupFileInfo>& block, const ContentCheckOptions& options, HashType hashType = HASH_CRC32) {
   CWorkerPool pool(4);
-  CContentMatcher matcher(hashType, options, pool, cancel, std::move(gate));
+  TestScanContext context;
+  context.scan.settings.match.hashType = hashType;
+  context.scan.settings.content = options;
+  CContentMatcher matcher(context.scan, pool);
   std::vector<CContentMatcher::BlockResult> results = matcher.Classify({&block});
   return {results.at(0).classes, results.at(0).events};
 }
@@ -124,7 +126,7 @@ TEST(ContentMatcher, TheHashShownIsTheWholeFilesForEveryTypeAndWayOfReading) {
     size_t retainedTails;  // 1: no room to keep a last block, so it is read again for the hash
   };
   for (const Case c : {Case{7, 0}, Case{H + 100, 0}, Case{3 * MiB + 123, 0}, Case{3 * MiB + 123, 1}}) {
-    for (int type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
+    for (HashType type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
       SCOPED_TRACE(std::to_string(c.size) + " bytes, type " + std::to_string(type));
       TempDir dir;
       const std::string body = Body(c.size);
@@ -270,13 +272,6 @@ class StepLatch {
     };
     return options;
   }
-  std::function<void()> Gate(CPauseGate& gate, const std::atomic<bool>& cancel) {
-    return [this, &gate, &cancel] {
-      ++m_held;
-      gate.WaitWhilePaused(cancel);
-      --m_held;
-    };
-  }
   bool WaitInside(int threads) {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_inside >= threads; });
@@ -287,7 +282,6 @@ class StepLatch {
     m_changed.notify_all();
   }
   int Reads() const { return m_reads.load(); }
-  int Held() const { return m_held.load(); }
   int Inside() {
     std::lock_guard lock(m_mutex);
     return m_inside;
@@ -300,7 +294,6 @@ class StepLatch {
   int m_inside = 0;
   bool m_released = false;
   std::atomic<int> m_reads{0};
-  std::atomic<int> m_held{0};
 };
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -316,6 +309,7 @@ class BusyPoolTest : public ::testing::TestWithParam<EContentStep> {
  protected:
   /** Eight equal files of 3 MiB: every one takes part in every stage. */
   void SetUp() override {
+    m_context.scan.settings.match.hashType = HASH_CRC32;
     const std::string body = Body(3 * MiB);
     for (int i = 0; i < 8; ++i) {
       std::string name = "f";
@@ -326,18 +320,18 @@ class BusyPoolTest : public ::testing::TestWithParam<EContentStep> {
 
   TempDir m_dir;
   std::vector<CDupFileInfo> m_block;
-  std::atomic<bool> m_cancel{false};
-  CPauseGate m_gate;
+  TestScanContext m_context;
   CWorkerPool m_pool{4};
 };
 
 TEST_P(BusyPoolTest, CancelEndsTheComparisonWithoutAnotherRead) {
   StepLatch latch(GetParam());
-  CContentMatcher matcher(HASH_CRC32, latch.Options(), m_pool, &m_cancel, latch.Gate(m_gate, m_cancel));
+  m_context.scan.settings.content = latch.Options();
+  CContentMatcher matcher(m_context.scan, m_pool);
   std::future<std::vector<CContentMatcher::BlockResult>> done =
       std::async(std::launch::async, [&] { return matcher.Classify({&m_block}); });
   ASSERT_TRUE(latch.WaitInside(4)) << "the four threads of the pool should all be reading";
-  m_cancel = true;
+  m_context.scan.CancelToken().Cancel();
   const int readsAtCancel = latch.Reads();
   latch.Release();
   ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -347,18 +341,20 @@ TEST_P(BusyPoolTest, CancelEndsTheComparisonWithoutAnotherRead) {
 
 TEST_P(BusyPoolTest, PauseHoldsEveryReaderAndResumeFinishes) {
   StepLatch latch(GetParam());
-  CContentMatcher matcher(HASH_CRC32, latch.Options(), m_pool, &m_cancel, latch.Gate(m_gate, m_cancel));
+  m_context.scan.settings.content = latch.Options();
+  CContentMatcher matcher(m_context.scan, m_pool);
   std::future<std::vector<CContentMatcher::BlockResult>> done =
       std::async(std::launch::async, [&] { return matcher.Classify({&m_block}); });
   ASSERT_TRUE(latch.WaitInside(4));
-  m_gate.Pause();
+  CPauseGate& gate = m_context.scan.PauseGate();
+  gate.Pause();
   latch.Release();
   // Each of the four readers ends the read it was in and stops at the gate before its next one.
-  ASSERT_TRUE(WaitFor([&] { return latch.Held() == 4; }));
+  ASSERT_TRUE(WaitFor([&] { return gate.HoldingCount() == 4; }));
   const int readsWhileHeld = latch.Reads();
   EXPECT_EQ(done.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
   EXPECT_EQ(latch.Reads(), readsWhileHeld);
-  m_gate.Resume();
+  gate.Resume();
   ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   std::vector<CContentMatcher::BlockResult> results = done.get();
   EXPECT_EQ(results.at(0).classes, (Classes{{0, 1, 2, 3, 4, 5, 6, 7}}));

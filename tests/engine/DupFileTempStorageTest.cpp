@@ -1,14 +1,12 @@
 // Temporary run files: lines round trip, the file never has a name, failures are thrown, not ignored.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/DupFileTempStorage.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -43,16 +41,12 @@ TEST(DupFileTempStorage, MissingFolderThrows) {
 TEST(DupFileTempStorage, WriteFailureIsThrownNotIgnored) {
   TempDir dir;
   CDupFileTempStorage run(dir.Path());
-  // A file-size limit makes the write fail as a full disk would.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::vector<std::string> keys(1000, "a fairly long key line of text");
-  EXPECT_THROW(run.WriteLines(keys), CTempRunError);
-  setrlimit(RLIMIT_FSIZE, &old);
+  {
+    const FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.IsSet());
+    EXPECT_THROW(run.WriteLines(keys), CTempRunError);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/HubRecorder.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 
@@ -249,7 +250,7 @@ TEST(DuplicateScan, AReplacedFileIsNotTheFileTheScanSaw) {
 }
 
 TEST(DuplicateScan, AChecksumCollisionNeverGroupsDifferentFiles) {
-  for (int hashType : {0, 2}) {
+  for (HashType hashType : {HASH_CRC32, HASH_ADLER32}) {
     for (size_t size : {size_t{5}, size_t{300 * 1024}}) {
       TempDir dir, tmp;
       const std::string body(size - 1, 'b');
@@ -307,8 +308,10 @@ TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
   const auto run = [&](unsigned threads) {
     TempDir tmp;
     CDupList list;
-    std::vector<int32_t> progress;
-    list.SetProgressHandler([&progress](int32_t count) { progress.push_back(count); }, 3);
+    TestScanContext context;
+    context.scan.settings.progressStep = 3;
+    PlainRecorder progressRecorder;
+    context.hub.Subscribe(&progressRecorder, WM_SCAN_COMPARE_PROGRESS);
     ContentCheckOptions content;
     content.threads = threads;
     TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, content, tmp.Path(),
@@ -318,7 +321,9 @@ TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
                       std::filesystem::rename(dir / (name(i) + ".new"), dir / name(i));
                     }
                   }};
-    const TestScanResult result = scan.Run(list);
+    const TestScanResult result = scan.Run(list, context);
+    std::vector<int32_t> progress;
+    for (const HubMessage& message : progressRecorder.messages) progress.push_back(message.DuplicateFiles());
     std::vector<std::string> order;
     for (const auto& group : list.GetGroups())
       for (const CDupFileInfo& file : group->GetFiles()) order.push_back(file.GetFullPath() + " " + file.GetContentHash());
@@ -352,8 +357,9 @@ TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {
   EXPECT_EQ(finished.duplicateCount, 5000);
   EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
 
-  scan.beforeCompare = [&] { list.Cancel(); };
-  const TestScanResult cancelled = scan.Run(list);
+  TestScanContext context;
+  scan.beforeCompare = [&] { context.scan.CancelToken().Cancel(); };
+  const TestScanResult cancelled = scan.Run(list, context);
   EXPECT_TRUE(cancelled.groups.empty());
   EXPECT_TRUE(TempRunFiles(tmp.Path()).empty());
 

@@ -1,10 +1,15 @@
 // Helpers for the duplicate engine tests.
 #include "tests/engine/EngineTestSupport.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "engine/ContentHash.h"
+#include "engine/DupComparer.h"
+#include "engine/KeySorter.h"
 
 ContentCheckOptions ReadRecorder::Options(ContentReadHook then) {
   ContentCheckOptions options;
@@ -58,31 +63,47 @@ class CCollidingHash final : public CContentHash {
 }  // namespace
 
 ContentHashFactory CollidingHash() {
-  return [](int) -> std::unique_ptr<CContentHash> { return std::make_unique<CCollidingHash>(); };
+  return [](HashType) -> std::unique_ptr<CContentHash> { return std::make_unique<CCollidingHash>(); };
+}
+
+std::vector<ScanEvent> TestScanContext::Events() const {
+  std::vector<ScanEvent> events;
+  for (const CScanErrorEntry& entry : log.Entries())
+    events.push_back({entry.text, entry.severity, static_cast<int>(entry.errorCode), entry.hasCode});
+  return events;
 }
 
 TestScanResult TestScan::Run(CDupList& list) const {
+  TestScanContext context;
+  return Run(list, context);
+}
+
+TestScanResult TestScan::Run(CDupList& list, TestScanContext& context) const {
   TestScanResult result;
   list.Reset();
-  list.SetMatchOptions(options);
-  list.SetContentCheckOptions(content);
-  list.SetTempFolder(tempFolder);
-  list.SetEventSink([&result](const ScanEvent& event) { result.events.push_back(event); });
-  list.SetGroupFoundHandler(nullptr);
+  CScanContext& scan = context.scan;
+  scan.settings.match = options;
+  scan.settings.content = content;
+  scan.settings.tempFolder = tempFolder;
 
+  CKeySorter sorter(scan);
   bool addFailed = false;
   CFolderWalker::Hooks hooks;
   hooks.onFile = [&](const std::string& folder, std::string_view name, const struct stat& st, uint32_t) {
     ++result.files;
-    if (!list.AddFoundFile(name, folder, st)) addFailed = true;
+    if (!sorter.Add(name, folder, st)) addFailed = true;
   };
-  hooks.onEvent = [&result](const ScanEvent& event) { result.events.push_back(event); };
-  CFolderWalker walker(walk, hooks);
+  CFolderWalker walker(scan, walk, hooks);
   for (const std::string& path : scanPaths) walker.Walk(path);
 
-  if (addFailed || !list.FinishRuns()) return result;
-  if (beforeCompare) beforeCompare();
-  result.completed = list.CompareSortedStream(result.files);
+  const std::unique_ptr<CDupFileTempStorage> stream = addFailed ? nullptr : sorter.Finish();
+  if (stream) {
+    if (beforeCompare) beforeCompare();
+    result.completed = CDupComparer(scan, list).Compare(*stream, result.files);
+  } else {
+    result.completed = !sorter.HasFailed() && !scan.IsCancelled();
+  }
+  result.events = context.Events();
 
   const std::string prefix = root + "/";
   for (const auto& group : list.GetGroups()) {
@@ -100,6 +121,35 @@ TestScanResult TestScan::Run(CDupList& list) const {
   result.duplicateCount = list.GetDuplicateCount();
   result.totalSize = list.GetTotalSize();
   return result;
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+  m_old = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  if (!m_set) return;
+  rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = m_old;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+MatchOptions NamesAndSizes() {
+  MatchOptions options;
+  options.contents = false;
+  return options;
+}
+
+std::string Numbered(const char* prefix, int number) {
+  std::string text(prefix);
+  text += std::to_string(number);
+  return text;
 }
 
 std::vector<std::string> TempRunFiles(const std::string& folder) {

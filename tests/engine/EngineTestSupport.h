@@ -14,8 +14,12 @@
 #include "engine/ContentMatcher.h"
 #include "engine/DupList.h"
 #include "engine/EngineSeams.h"
+#include "engine/FileTypeStats.h"
 #include "engine/FolderWalker.h"
 #include "engine/MatchOptions.h"
+#include "engine/NotifyHub.h"
+#include "engine/ScanContext.h"
+#include "engine/ScanErrorLog.h"
 
 /** The opens and reads of one file during a content comparison. */
 struct FileReads {
@@ -48,6 +52,17 @@ class ReadRecorder {
 /** A hash that gives every file the same checksum, as a 32-bit collision would. */
 ContentHashFactory CollidingHash();
 
+/** A scan context on a hub, an event log and file-type statistics of its own. */
+struct TestScanContext {
+  CNotifyHub hub;
+  CScanErrorLog log;
+  CFileTypeStats stats;
+  CScanContext scan{hub, log, stats};
+
+  /** The events the scan reported, in order. */
+  std::vector<ScanEvent> Events() const;
+};
+
 /** What a scan of a test tree found. */
 struct TestScanResult {
   /** Each group as paths relative to the tree, sorted; the groups sorted. */
@@ -60,7 +75,7 @@ struct TestScanResult {
   bool completed = false;
 };
 
-/** Scans folders of a tree the way the scan thread does (walk, runs, merge, comparison). */
+/** Scans folders of a tree the way the scan thread does (walk, sorted runs and merge, comparison). */
 struct TestScan {
   std::string root;
   std::vector<std::string> scanPaths;
@@ -71,8 +86,32 @@ struct TestScan {
   /** Called after the walk, before the comparison (to change the tree in between). */
   std::function<void()> beforeCompare;
 
+  /** Runs the scan on a fresh context into `list` (emptied first). */
   TestScanResult Run(CDupList& list) const;
+  /** The same on `context` (its match, content and temporary folder settings are replaced by the scan's). */
+  TestScanResult Run(CDupList& list, TestScanContext& context) const;
 };
+
+/** Lowers the process's file-size limit while it lives, so that writes fail as on a full disk. */
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  /** True when the limit could be set. */
+  bool IsSet() const { return m_set; }
+
+ private:
+  uint64_t m_old = 0;
+  bool m_set = false;
+};
+
+/** Match options of names and sizes, without contents. */
+MatchOptions NamesAndSizes();
+
+/** A prefix followed by a number. */
+std::string Numbered(const char* prefix, int number);
 
 /** The names of the files in a folder whose name starts with "gmr" and ends with ".tmp". */
 std::vector<std::string> TempRunFiles(const std::string& folder);

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -65,7 +64,7 @@ TEST(FileHasher, DigestDoesNotDependOnTheReadSize) {
     c = static_cast<char>(x >> 24);
   }
   const std::string path = dir.WriteFile("random.bin", content);
-  for (int type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
+  for (HashType type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
     const HashOutcome whole = CFileHasher::Hash(path, type, nullptr);
     ASSERT_EQ(whole.status, HashStatus::Done);
     for (size_t readSize : {size_t{1}, size_t{7}, size_t{1024}, size_t{65536}, size_t{1} << 20}) {
@@ -100,24 +99,24 @@ TEST(FileHasher, CancelSetBetweenFilesIsKeptForTheNextFiles) {
   TempDir dir;
   const std::string a = dir.WriteFile("a", "first");
   const std::string b = dir.WriteFile("b", "second");
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   ASSERT_TRUE(CFileHasher::HashFile(a, HASH_SHA1, &cancel).has_value());
-  cancel = true;
+  cancel.Cancel();
   EXPECT_EQ(CFileHasher::Hash(b, HASH_SHA1, &cancel).status, HashStatus::Cancelled);
   EXPECT_EQ(CFileHasher::Hash(a, HASH_SHA1, &cancel).status, HashStatus::Cancelled);
-  EXPECT_TRUE(cancel.load());
+  EXPECT_TRUE(cancel.IsCancelled());
 }
 
 TEST(FileHasher, CancelDuringTheReadEndsAfterTheBlockWithNoHash) {
   TempDir dir;
   const std::string path = dir.WriteFile("big", std::string(10 * 4096, 'x'));
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   int blocks = 0;
   const HashOutcome outcome = CFileHasher::Hash(
       path, HASH_MD5, &cancel,
       [&](uint64_t) {
         ++blocks;
-        cancel = true;
+        cancel.Cancel();
       },
       4096);
   EXPECT_EQ(outcome.status, HashStatus::Cancelled);
@@ -128,18 +127,20 @@ TEST(FileHasher, CancelDuringTheReadEndsAfterTheBlockWithNoHash) {
 TEST(FileHasher, OwnTokenIsUntouchedByTheScansCancel) {
   TempDir dir;
   const std::string path = dir.WriteFile("abc", "abc");
-  CFileHasher::GetCancelFlag() = true;
-  std::atomic<bool> calculator{false};
+  CCancelToken scan;
+  scan.Cancel();
+  CCancelToken calculator;
   EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, &calculator), "024D0127");
-  EXPECT_TRUE(CFileHasher::GetCancelFlag().load());
-  EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, &CFileHasher::GetCancelFlag()), std::nullopt);
-  CFileHasher::GetCancelFlag() = false;
+  EXPECT_TRUE(scan.IsCancelled());
+  EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, &scan), std::nullopt);
 }
 
 TEST(FileHasher, UnknownTypeGivesNoHashAndEmptiesTheOutput) {
   TempDir dir;
   const std::string path = dir.WriteFile("abc", "abc");
-  for (int type : {-1, 4, 7}) {
+  for (int stored : {-1, 4, 7}) {
+    const auto type = static_cast<HashType>(stored);
+    EXPECT_FALSE(IsKnownHashType(stored));
     std::string out = "C2412435";
     EXPECT_FALSE(CFileHasher::CalcFileHash(type, path, out, nullptr));
     EXPECT_TRUE(out.empty());

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "engine/DupFileTempStorage.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -28,6 +29,18 @@ namespace {
 const uint32_t kScanMessages[] = {WM_OPERATION_STARTED,     WM_OPERATION_FINISHED,   WM_SCAN_FOLDER,
                                   WM_SCAN_COMPARE_STARTED,  WM_SCAN_ENUM_DONE,       WM_SCAN_COMPARE_PROGRESS,
                                   WM_DUP_GROUP_FOUND,       WM_SCAN_PATH_STARTED};
+
+/** The temporary runs the process holds open: files in the temporary folder that have no name any more. */
+size_t OpenTemporaryRuns() {
+  const std::string folder = CDupFileTempStorage::GetTempFolder();
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(folder, 0) == 0 && target.find(" (deleted)") != std::string::npos) ++count;
+  }
+  return count;
+}
 
 class ScanThreadTest : public ::testing::Test {
  protected:
@@ -52,20 +65,20 @@ class ScanThreadTest : public ::testing::Test {
   }
   size_t Count(uint32_t id) const {
     return std::count_if(m_recorder.messages.begin(), m_recorder.messages.end(),
-                         [id](const HubMessage& m) { return m.id == id; });
+                         [id](const HubMessage& m) { return m.Id() == id; });
   }
   // The phases in the order they were announced (folder and progress messages left out).
   std::vector<uint32_t> Order() const {
     std::vector<uint32_t> ids;
     for (const HubMessage& m : m_recorder.messages) {
-      if (m.id == WM_SCAN_FOLDER || m.id == WM_SCAN_COMPARE_PROGRESS) continue;
-      if (ids.empty() || ids.back() != m.id) ids.push_back(m.id);
+      if (m.Id() == WM_SCAN_FOLDER || m.Id() == WM_SCAN_COMPARE_PROGRESS) continue;
+      if (ids.empty() || ids.back() != m.Id()) ids.push_back(m.Id());
     }
     return ids;
   }
   const HubMessage& Last(uint32_t id) const {
     return *std::find_if(m_recorder.messages.rbegin(), m_recorder.messages.rend(),
-                         [id](const HubMessage& m) { return m.id == id; });
+                         [id](const HubMessage& m) { return m.Id() == id; });
   }
 
   TempDir m_dir;
@@ -86,11 +99,12 @@ TEST_F(ScanThreadTest, FindsDuplicatesAndAnnouncesEveryPhaseInOrder) {
   ASSERT_TRUE(Scan());
   EXPECT_EQ(Order(), (std::vector<uint32_t>{WM_OPERATION_STARTED, WM_SCAN_PATH_STARTED, WM_SCAN_ENUM_DONE,
                                             WM_SCAN_COMPARE_STARTED, WM_DUP_GROUP_FOUND, WM_OPERATION_FINISHED}));
-  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Completed));
-  EXPECT_EQ(Last(WM_SCAN_COMPARE_STARTED).wParam, 4);
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Completed);
+  EXPECT_EQ(Last(WM_SCAN_COMPARE_STARTED).AcceptedFiles(), 4);
   EXPECT_EQ(Count(WM_SCAN_FOLDER), 2u);
   EXPECT_EQ(Count(WM_DUP_GROUP_FOUND), 1u);
-  EXPECT_EQ(Last(WM_DUP_GROUP_FOUND).wParam, 0);
+  EXPECT_EQ(Last(WM_DUP_GROUP_FOUND).GroupIndex(), 0u);
+  EXPECT_EQ(Last(WM_DUP_GROUP_FOUND).Operation(), EOperation::Scan);
 
   EXPECT_EQ(m_thread.GetFileCount(), 4);
   EXPECT_EQ(m_thread.GetFolderCount(), 2);
@@ -109,7 +123,7 @@ TEST_F(ScanThreadTest, OnAFirstStartTheComparisonReportsProgressEveryFifthLine) 
   for (int i = 0; i < 11; ++i) m_dir.WriteFile("a/f" + std::to_string(i) + ".txt", std::to_string(i));
   m_project.ScanPaths.Add(m_dir / "a", 1);
   ASSERT_TRUE(Scan());
-  EXPECT_EQ(Last(WM_SCAN_COMPARE_STARTED).wParam, 11);
+  EXPECT_EQ(Last(WM_SCAN_COMPARE_STARTED).AcceptedFiles(), 11);
   EXPECT_EQ(Count(WM_SCAN_COMPARE_PROGRESS), 2u);  // at the first and the sixth of the ten lines after the first
 }
 
@@ -139,7 +153,7 @@ TEST_F(ScanThreadTest, DisabledScanPathStillRunsAScanThatFindsNothing) {
   EXPECT_EQ(Order(), (std::vector<uint32_t>{WM_OPERATION_STARTED, WM_SCAN_ENUM_DONE, WM_OPERATION_FINISHED}));
   EXPECT_EQ(m_list.GetGroupCount(), 0u);
   // Nothing was looked at, which is not the same as finding no duplicates.
-  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::NothingScanned));
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::NothingScanned);
 }
 
 TEST_F(ScanThreadTest, AScanWithOneFolderToWalkIsCompleteEvenWhenAnotherIsMissing) {
@@ -147,7 +161,7 @@ TEST_F(ScanThreadTest, AScanWithOneFolderToWalkIsCompleteEvenWhenAnotherIsMissin
   m_project.ScanPaths.Add(m_dir / "missing", 1);
   m_project.ScanPaths.Add(m_dir.Path(), 1);
   ASSERT_TRUE(Scan());
-  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Completed));
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Completed);
   EXPECT_EQ(CScanErrorLog::GetInstance().Count(), 1u);
 }
 
@@ -187,7 +201,7 @@ TEST_F(ScanThreadTest, AHeldScanStopsAfterTheFilesAskedForUntilCancelled) {
   EXPECT_EQ(m_thread.GetFileCount(), 10);
   m_thread.CancelScan();
   ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
-  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Cancelled));
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
   m_thread.SetHoldAfterFiles(0, nullptr);
 }
 
@@ -207,12 +221,13 @@ TEST_F(ScanThreadTest, CountsFilteredSkippedAndExcludedEntries) {
   EXPECT_EQ(m_thread.GetSkippedCount(), 2);   // .hidden.txt and the excluded folder
   EXPECT_EQ(m_thread.GetFolderCount(), 1);
   EXPECT_EQ(Count(WM_SCAN_FOLDER), 1u);
-  EXPECT_EQ(Last(WM_SCAN_FOLDER).text, m_dir / "s/sub");
+  EXPECT_EQ(Last(WM_SCAN_FOLDER).Path(), m_dir / "s/sub");
 }
 
 TEST_F(ScanThreadTest, CancelDuringTheWalkEndsWithoutComparisonAndLeavesNoTemporaryFiles) {
   for (int i = 0; i < 300; ++i) m_dir.WriteFile("t/f" + std::to_string(i) + ".txt", "same");
   m_project.ScanPaths.Add(m_dir / "t", 1);
+  const size_t runsBefore = OpenTemporaryRuns();
   m_thread.PauseGate().Pause();
   m_recorder.messages.clear();
   ASSERT_TRUE(m_thread.StartScan());
@@ -224,8 +239,8 @@ TEST_F(ScanThreadTest, CancelDuringTheWalkEndsWithoutComparisonAndLeavesNoTempor
   ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
   EXPECT_EQ(Count(WM_SCAN_ENUM_DONE), 0u);
   EXPECT_EQ(Count(WM_SCAN_COMPARE_STARTED), 0u);
-  EXPECT_EQ(Last(WM_OPERATION_FINISHED).lParam, static_cast<int64_t>(EScanOutcome::Cancelled));
-  EXPECT_TRUE(m_list.GetTempFilePaths().empty());
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
+  EXPECT_EQ(OpenTemporaryRuns(), runsBefore);
 }
 
 TEST_F(ScanThreadTest, PausedScanResumesAndFinishes) {

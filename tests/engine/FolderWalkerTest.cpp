@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/FolderWalker.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
@@ -29,6 +29,9 @@ class WalkRecorder {
  public:
   explicit WalkRecorder(std::string root) : m_root(std::move(root)) {}
 
+  /** A walker of this recorder's scan that reports here. */
+  CFolderWalker Walker(const WalkOptions& options) { return CFolderWalker(m_context.scan, options, Hooks()); }
+
   CFolderWalker::Hooks Hooks() {
     CFolderWalker::Hooks hooks;
     hooks.onFile = [this](const std::string& folder, std::string_view name, const struct stat& st, uint32_t) {
@@ -39,13 +42,13 @@ class WalkRecorder {
     hooks.onSkipped = [this](SkipReason reason, const std::string& folder, std::string_view name) {
       m_record.skipped[reason].push_back(Relative(folder + "/" + std::string(name)));
     };
-    hooks.onEvent = [this](const ScanEvent& event) { m_record.events.push_back(event); };
     hooks.isExcluded = [](const std::string& path) { return path.size() >= 5 && path.substr(path.size() - 5) == "/excl"; };
     return hooks;
   }
 
   WalkRecord Sorted() {
     WalkRecord record = m_record;
+    record.events = m_context.Events();
     std::sort(record.files.begin(), record.files.end());
     std::sort(record.folders.begin(), record.folders.end());
     for (auto& [reason, names] : record.skipped) std::sort(names.begin(), names.end());
@@ -62,6 +65,7 @@ class WalkRecorder {
   }
 
   std::string m_root;
+  TestScanContext m_context;
   WalkRecord m_record;
 };
 
@@ -80,7 +84,7 @@ TEST(FolderWalker, ReportsFilesAnnouncesFoldersAndSkipsHiddenAndExcluded) {
   TempDir dir;
   MakeTree(dir);
   WalkRecorder recorder(dir.Path());
-  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  CFolderWalker walker = recorder.Walker(WalkOptions{});
   EXPECT_TRUE(walker.Walk(dir.Path()));
   const WalkRecord record = recorder.Sorted();
   EXPECT_EQ(record.files, (Names{"a.txt", "sub/b.txt", "sub/deep/c.txt"}));
@@ -97,7 +101,7 @@ TEST(FolderWalker, HiddenItemsWhenAllowedAndNoDescentWithoutRecursion) {
   WalkOptions options;
   options.includeHidden = true;
   options.recurse = false;
-  CFolderWalker walker(options, recorder.Hooks());
+  CFolderWalker walker = recorder.Walker(options);
   walker.Walk(dir.Path());
   const WalkRecord record = recorder.Sorted();
   EXPECT_EQ(record.files, (Names{".hidden", "a.txt"}));
@@ -113,7 +117,7 @@ TEST(FolderWalker, LinksAreNeverFollowedAndSpecialFilesNeverReported) {
   std::filesystem::create_symlink(dir / "f.txt", dir / "link.txt");
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   WalkRecorder recorder(dir.Path());
-  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  CFolderWalker walker = recorder.Walker(WalkOptions{});
   walker.Walk(dir.Path());
   const WalkRecord record = recorder.Sorted();
   EXPECT_EQ(record.files, (Names{"d/e.txt", "f.txt"}));
@@ -126,7 +130,7 @@ TEST(FolderWalker, EachFolderIsWalkedOnceAcrossOverlappingScanPaths) {
   dir.WriteFile("sub/b.txt", "b");
   dir.WriteFile("a.txt", "a");
   WalkRecorder recorder(dir.Path());
-  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  CFolderWalker walker = recorder.Walker(WalkOptions{});
   walker.Walk(dir / "sub/");
   walker.Walk(dir.Path());
   walker.Walk(dir.Path() + "/");
@@ -138,7 +142,7 @@ TEST(FolderWalker, EachFolderIsWalkedOnceAcrossOverlappingScanPaths) {
 TEST(FolderWalker, VirtualFileSystemsAreNotEntered) {
   TempDir dir;
   WalkRecorder recorder(dir.Path());
-  CFolderWalker walker(WalkOptions{true, true, true}, recorder.Hooks());
+  CFolderWalker walker = recorder.Walker(WalkOptions{true, true, true});
   walker.Walk("/proc");
   walker.Walk("/sys");
   const WalkRecord record = recorder.Sorted();
@@ -151,7 +155,7 @@ TEST(FolderWalker, SystemTreesAreSkippedUnlessAllowed) {
   WalkRecorder recorder(dir.Path());
   WalkOptions options;
   options.recurse = false;
-  CFolderWalker walker(options, recorder.Hooks());
+  CFolderWalker walker = recorder.Walker(options);
   walker.Walk("/etc");
   const WalkRecord record = recorder.Sorted();
   EXPECT_TRUE(record.files.empty());
@@ -162,38 +166,50 @@ TEST(FolderWalker, SystemTreesAreSkippedUnlessAllowed) {
 TEST(FolderWalker, CancelStopsAtTheNextEntry) {
   TempDir dir;
   for (char c = 'a'; c <= 't'; ++c) dir.WriteFile(std::string(1, c), "x");
-  std::atomic<bool> cancel{false};
+  TestScanContext context;
   int files = 0;
   CFolderWalker::Hooks hooks;
-  hooks.cancel = &cancel;
   hooks.onFile = [&](const std::string&, std::string_view, const struct stat&, uint32_t) {
     ++files;
-    cancel = true;
+    context.scan.CancelToken().Cancel();
   };
-  CFolderWalker walker(WalkOptions{}, hooks);
+  CFolderWalker walker(context.scan, WalkOptions{}, hooks);
   EXPECT_FALSE(walker.Walk(dir.Path()));
   EXPECT_EQ(files, 1);
 }
 
-/** Every hook call of a walk with `threads`, in the order they came. */
-std::vector<std::string> WalkInOrder(const std::string& root, unsigned threads, const std::atomic<bool>* cancel = nullptr) {
+/** Every hook call and event of a walk with `threads`, in the order they came (a cancelled walk when `cancelled`). */
+std::vector<std::string> WalkInOrder(const std::string& root, unsigned threads, bool cancelled = false) {
   std::vector<std::string> calls;
+  TestScanContext context;
+  if (cancelled) context.scan.CancelToken().Cancel();
+  // The events logged since the last call go before it: the walk logs them on its own thread, in order.
+  size_t eventsSeen = 0;
+  const auto takeEvents = [&] {
+    if (context.log.Count() == eventsSeen) return;
+    const std::vector<CScanErrorEntry> entries = context.log.Entries();
+    for (; eventsSeen < entries.size(); ++eventsSeen) calls.push_back("event " + entries[eventsSeen].text);
+  };
   CFolderWalker::Hooks hooks;
   hooks.onFile = [&](const std::string& folder, std::string_view name, const struct stat& st, uint32_t attributes) {
+    takeEvents();
     calls.push_back("file " + folder + "/" + std::string(name) + " " + std::to_string(st.st_ino) + " " +
                     std::to_string(attributes));
   };
-  hooks.onFolder = [&](const std::string& path) { calls.push_back("folder " + path); };
+  hooks.onFolder = [&](const std::string& path) {
+    takeEvents();
+    calls.push_back("folder " + path);
+  };
   hooks.onSkipped = [&](SkipReason reason, const std::string& folder, std::string_view name) {
+    takeEvents();
     calls.push_back("skip " + std::to_string(static_cast<int>(reason)) + " " + folder + "/" + std::string(name));
   };
-  hooks.onEvent = [&](const ScanEvent& event) { calls.push_back("event " + event.text); };
   hooks.isExcluded = [](const std::string& path) { return path.size() >= 5 && path.substr(path.size() - 5) == "/excl"; };
-  hooks.cancel = cancel;
   WalkOptions options;
   options.threads = threads;
-  CFolderWalker walker(options, hooks);
+  CFolderWalker walker(context.scan, options, hooks);
   walker.Walk(root);
+  takeEvents();
   return calls;
 }
 
@@ -213,14 +229,13 @@ TEST(FolderWalker, HelpersReadingAheadChangeNothingTheWalkReports) {
   for (const unsigned threads : {2u, 8u}) EXPECT_EQ(WalkInOrder(dir.Path(), threads), alone) << threads;
 
   // A cancel stops a walk with helpers as it stops one without.
-  std::atomic<bool> cancel{true};
-  EXPECT_TRUE(WalkInOrder(dir.Path(), 8, &cancel).empty());
+  EXPECT_TRUE(WalkInOrder(dir.Path(), 8, true).empty());
 }
 
 /** Walks a tree with a folder that cannot be opened; answers what went wrong, or "". */
 std::string WalkPastLockedFolder(const std::string& root) {
   WalkRecorder recorder(root);
-  CFolderWalker walker(WalkOptions{}, recorder.Hooks());
+  CFolderWalker walker = recorder.Walker(WalkOptions{});
   walker.Walk(root);
   const WalkRecord record = recorder.Sorted();
   if (record.files != Names{"open/a.txt", "z.txt"}) return "files";

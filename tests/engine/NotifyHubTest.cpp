@@ -41,15 +41,15 @@ TEST(NotifyHub, MessageFromWorkerReachesReceiverOnGuiThread) {
   hub.Subscribe(&receiver, WM_SCAN_FOLDER);
 
   bool answered = false;
-  std::thread worker([&] { answered = hub.Broadcast({WM_SCAN_FOLDER, 0, 0, "/data/photos", {}}); });
+  std::thread worker([&] { answered = hub.Broadcast(HubMessage::ScanFolder("/data/photos")); });
   worker.join();
   EXPECT_TRUE(answered);
   EXPECT_TRUE(receiver.messages.empty()) << "a worker must not call a GUI receiver on its own thread";
 
   ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
   EXPECT_EQ(receiver.threads[0], GuiThread());
-  EXPECT_EQ(receiver.messages[0].id, WM_SCAN_FOLDER);
-  EXPECT_EQ(receiver.messages[0].text, "/data/photos");
+  EXPECT_EQ(receiver.messages[0].Id(), WM_SCAN_FOLDER);
+  EXPECT_EQ(receiver.messages[0].Path(), "/data/photos");
 }
 
 TEST_P(NotifyHubBySender, PrioritySubscribersComeFirstLatestFirst) {
@@ -61,7 +61,8 @@ TEST_P(NotifyHubBySender, PrioritySubscribersComeFirstLatestFirst) {
   hub.Subscribe(&c, WM_OPERATION_FINISHED, true);
   hub.Subscribe(&d, WM_OPERATION_FINISHED);
 
-  SendFrom(GetParam(), [&] { hub.Broadcast({WM_OPERATION_FINISHED, 0, 0, {}, {}}); });
+  const HubMessage finished = HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed);
+  SendFrom(GetParam(), [&] { hub.Broadcast(finished); });
   ASSERT_TRUE(PumpUntil([&] { return order.size() == 4; }));
   EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B", "D"}));
 }
@@ -75,23 +76,23 @@ TEST_P(NotifyHubBySender, ReceiverMayUnsubscribeSubscribeAndSendInsideItsHandler
   first.onMessage = [&](const HubMessage&) {
     hub.Unsubscribe(&first);
     hub.Subscribe(&late, WM_OPERATION_FINISHED);
-    hub.Broadcast({WM_OPERATION_FINISHED, 1, 0, {}, {}}, true);
+    hub.Broadcast(HubMessage::OperationFinished(EOperation::Import, EScanOutcome::Completed), true);
   };
 
   std::atomic<bool> handledBeforeReturn{false};
   SendFrom(GetParam(), [&] {
-    hub.Broadcast({WM_IMPORT_DONE, 0, 1, {}, {}}, true);
+    hub.Broadcast(HubMessage::JobDone(WM_IMPORT_DONE, false, 1), true);
     handledBeforeReturn = !first.messages.empty() && !second.messages.empty();
   });
   EXPECT_TRUE(handledBeforeReturn) << "the sender gave up waiting: a handler was blocked";
 
   ASSERT_EQ(first.messages.size(), 1u);
   ASSERT_EQ(second.messages.size(), 2u);
-  EXPECT_EQ(second.messages[0].id, WM_OPERATION_FINISHED);  // sent from inside the first handler
-  EXPECT_EQ(second.messages[1].id, WM_IMPORT_DONE);
+  EXPECT_EQ(second.messages[0].Id(), WM_OPERATION_FINISHED);  // sent from inside the first handler
+  EXPECT_EQ(second.messages[1].Id(), WM_IMPORT_DONE);
   ASSERT_EQ(late.messages.size(), 1u);
 
-  SendFrom(GetParam(), [&] { hub.Broadcast({WM_IMPORT_DONE, 0, 1, {}, {}}, true); });
+  SendFrom(GetParam(), [&] { hub.Broadcast(HubMessage::JobDone(WM_IMPORT_DONE, false, 1), true); });
   EXPECT_EQ(first.messages.size(), 1u);
   EXPECT_EQ(second.messages.size(), 3u);
 }
@@ -107,25 +108,25 @@ TEST(NotifyHub, SecondSubscriptionToAnIdKeepsTheFirstPriorityFlag) {
   hub.Subscribe(&a, WM_OPERATION_STARTED);
   hub.Subscribe(&a, WM_OPERATION_STARTED, true);
 
-  hub.Broadcast({WM_OPERATION_STARTED, 0, 0, {}, {}});
+  hub.Broadcast(HubMessage::OperationStarted(EOperation::Scan));
   EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
 }
 
 TEST(NotifyHub, BroadcastAnswersWhetherAnySubscriberExisted) {
   CNotifyHub hub;
   ObjectRecorder receiver;
-  EXPECT_FALSE(hub.Broadcast({WM_ZIP_DONE, 0, 0, {}, {}}));
+  EXPECT_FALSE(hub.Broadcast(HubMessage::JobDone(WM_ZIP_DONE, false, 0)));
 
   hub.Subscribe(&receiver, WM_ZIP_DONE);
   hub.Subscribe(&receiver, WM_ZIP_ADDING_FILE);
-  EXPECT_TRUE(hub.Broadcast({WM_ZIP_DONE, 0, 0, {}, {}}));
+  EXPECT_TRUE(hub.Broadcast(HubMessage::JobDone(WM_ZIP_DONE, false, 0)));
 
   hub.UnsubscribeOne(&receiver, WM_ZIP_DONE);
-  EXPECT_FALSE(hub.Broadcast({WM_ZIP_DONE, 0, 0, {}, {}}));
-  EXPECT_TRUE(hub.Broadcast({WM_ZIP_ADDING_FILE, 0, 0, {}, {}}));
+  EXPECT_FALSE(hub.Broadcast(HubMessage::JobDone(WM_ZIP_DONE, false, 0)));
+  EXPECT_TRUE(hub.Broadcast(HubMessage::ZipAddingFile(0, "/a")));
 
   hub.UnsubscribeAll();
-  EXPECT_FALSE(hub.Broadcast({WM_ZIP_ADDING_FILE, 0, 0, {}, {}}));
+  EXPECT_FALSE(hub.Broadcast(HubMessage::ZipAddingFile(0, "/a")));
   EXPECT_EQ(receiver.messages.size(), 2u);
 }
 
@@ -136,7 +137,7 @@ TEST(NotifyHub, SendToFirstReachesOnlyTheEarliestLiveSubscriber) {
   hub.Subscribe(&first, WM_DUP_GROUP_FOUND);
   hub.Subscribe(&later, WM_DUP_GROUP_FOUND, true);
 
-  EXPECT_TRUE(hub.SendToFirst({WM_DUP_GROUP_FOUND, 0, 0, {}, {}}));
+  EXPECT_TRUE(hub.SendToFirst(HubMessage::DupGroupFound(0, EOperation::Scan)));
   EXPECT_EQ(first.messages.size(), 1u);
   EXPECT_TRUE(later.messages.empty());
 
@@ -144,9 +145,10 @@ TEST(NotifyHub, SendToFirstReachesOnlyTheEarliestLiveSubscriber) {
   other.Subscribe(gone.get(), WM_DUP_GROUP_FOUND);
   other.Subscribe(&later, WM_DUP_GROUP_FOUND);
   gone.reset();  // destroyed without unsubscribing
-  EXPECT_TRUE(other.SendToFirst({WM_DUP_GROUP_FOUND, 0, 1, {}, {}}));
+  EXPECT_TRUE(other.SendToFirst(HubMessage::DupGroupFound(4, EOperation::Import)));
   ASSERT_EQ(later.messages.size(), 1u);
-  EXPECT_EQ(later.messages[0].lParam, 1);
+  EXPECT_EQ(later.messages[0].GroupIndex(), 4u);
+  EXPECT_EQ(later.messages[0].Operation(), EOperation::Import);
 }
 
 TEST(NotifyHub, QueuedMessageIsNotDeliveredAfterTheReceiverLeft) {
@@ -159,7 +161,7 @@ TEST(NotifyHub, QueuedMessageIsNotDeliveredAfterTheReceiverLeft) {
   for (IHubReceiver* r : std::initializer_list<IHubReceiver*>{&unsubscribed, destroyed.get(), &staying})
     hub.Subscribe(r, WM_RESULT_FILE_SELECTED);
 
-  std::thread worker([&] { hub.Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, "/a", {}}); });
+  std::thread worker([&] { hub.Broadcast(HubMessage::ResultFileSelected("/a")); });
   worker.join();
   hub.Unsubscribe(&unsubscribed);
   destroyed.reset();
@@ -169,29 +171,21 @@ TEST(NotifyHub, QueuedMessageIsNotDeliveredAfterTheReceiverLeft) {
   EXPECT_EQ(destroyedCalls, 0);
 }
 
-TEST(NotifyHub, TextAndPayloadOutliveTheSendersBuffers) {
+TEST(NotifyHub, ThePathOutlivesTheSendersBuffer) {
   CNotifyHub hub;
   ObjectRecorder receiver;
   hub.Subscribe(&receiver, WM_ZIP_ADDING_FILE);
-  std::weak_ptr<void> payloadAlive;
 
   std::thread worker([&] {
     std::string path = "/home/user/IMG 0001.jpg";
-    auto payload = std::make_shared<std::string>("group of two");
-    payloadAlive = payload;
-    hub.Broadcast({WM_ZIP_ADDING_FILE, 3, 0, path, payload});
+    hub.Broadcast(HubMessage::ZipAddingFile(3, path));
     path.assign(path.size(), 'X');
-    payload->assign("overwritten");
-    payload.reset();
   });
   worker.join();
-  EXPECT_FALSE(payloadAlive.expired()) << "the payload was freed before the receiver handled it";
 
   ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
-  EXPECT_EQ(receiver.messages[0].text, "/home/user/IMG 0001.jpg");
-  EXPECT_EQ(receiver.messages[0].wParam, 3);
-  receiver.messages.clear();
-  EXPECT_TRUE(payloadAlive.expired()) << "the payload outlived every receiver";
+  EXPECT_EQ(receiver.messages[0].Path(), "/home/user/IMG 0001.jpg");
+  EXPECT_EQ(receiver.messages[0].FileIndex(), 3u);
 }
 
 TEST(NotifyHub, WaitingSenderGoesOnWhileTheGuiThreadWaitsForIt) {
@@ -199,12 +193,13 @@ TEST(NotifyHub, WaitingSenderGoesOnWhileTheGuiThreadWaitsForIt) {
   ObjectRecorder receiver;
   hub.Subscribe(&receiver, WM_EXPORT_DONE);
 
-  std::thread worker([&] { hub.Broadcast({WM_EXPORT_DONE, 0, 7, {}, {}}, true); });
+  std::thread worker([&] { hub.Broadcast(HubMessage::JobDone(WM_EXPORT_DONE, false, 7), true); });
   worker.join();  // the GUI thread waits for the worker without pumping: the time-out frees it
   EXPECT_TRUE(receiver.messages.empty());
 
   ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
-  EXPECT_EQ(receiver.messages[0].lParam, 7);
+  EXPECT_EQ(receiver.messages[0].JobResult(), 7);
+  EXPECT_FALSE(receiver.messages[0].JobCancelled());
 }
 
 TEST(NotifyHub, ReceiverSubscribedOnAWorkerAsAQObjectOfTheGuiThreadRunsThere) {
@@ -212,7 +207,7 @@ TEST(NotifyHub, ReceiverSubscribedOnAWorkerAsAQObjectOfTheGuiThreadRunsThere) {
   ObjectRecorder receiver;
   std::thread([&] { hub.Subscribe(&receiver, WM_SCAN_PATH_STARTED); }).join();
 
-  hub.Broadcast({WM_SCAN_PATH_STARTED, 2, 0, {}, {}});
+  hub.Broadcast(HubMessage::ScanPathStarted(2));
   ASSERT_EQ(receiver.threads.size(), 1u);
   EXPECT_EQ(receiver.threads[0], GuiThread());
 }

@@ -10,14 +10,14 @@ namespace {
 
 TEST(PauseGate, OpenGateLetsTheWorkerThrough) {
   CPauseGate gate;
-  const std::atomic<bool> cancel{false};
+  const CCancelToken cancel;
   EXPECT_FALSE(gate.IsPaused());
   EXPECT_TRUE(gate.WaitWhilePaused(cancel));
 }
 
 TEST(PauseGate, ClosedGateHoldsTheWorkerUntilResumed) {
   CPauseGate gate;
-  const std::atomic<bool> cancel{false};
+  const CCancelToken cancel;
   gate.Pause();
   EXPECT_TRUE(gate.IsPaused());
   std::atomic<bool> passed{false};
@@ -39,12 +39,12 @@ TEST(PauseGate, ClosedGateHoldsTheWorkerUntilResumed) {
 
 TEST(PauseGate, CancelReleasesAHeldWorkerWithFalse) {
   CPauseGate gate;
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   gate.Pause();
   std::atomic<bool> answer{true};
   std::thread worker([&] { answer = gate.WaitWhilePaused(cancel); });
   ASSERT_TRUE(PumpUntil([&] { return gate.IsHolding(); }));
-  cancel = true;
+  cancel.Cancel();
   worker.join();
   EXPECT_FALSE(answer.load());
   EXPECT_TRUE(gate.IsPaused()) << "a cancel does not open the gate for the next operation";

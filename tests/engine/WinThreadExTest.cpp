@@ -33,7 +33,7 @@ class GatedWorker : public CWinThreadEx {
     jobStarted.Set();
     if (holdJobs) {
       while (!release.Wait(5))
-        if (CancelFlag().load()) break;
+        if (CancelToken().IsCancelled()) break;
     }
     return number * 10;
   }
@@ -66,8 +66,8 @@ TEST_F(WorkerFixture, OneJobPerStartSignalAndIdleBetweenJobs) {
   ASSERT_TRUE(worker.IdleEvent().Wait(10000));
   EXPECT_EQ(worker.jobs.load(), 3);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(done.messages[i].wParam, 0) << i;
-    EXPECT_EQ(done.messages[i].lParam, static_cast<int64_t>(i + 1) * 10) << i;
+    EXPECT_FALSE(done.messages[i].JobCancelled()) << i;
+    EXPECT_EQ(done.messages[i].JobResult(), static_cast<int64_t>(i + 1) * 10) << i;
   }
 }
 
@@ -90,14 +90,14 @@ TEST_F(WorkerFixture, CancelStopsTheRunningJobAndTheJobsAlreadyAskedFor) {
   worker.StartWork();  // asked for before the cancel: cancelled too
   EXPECT_TRUE(worker.Cancel());
   ASSERT_TRUE(PumpUntilDone(2));
-  EXPECT_EQ(done.messages[0].wParam, 1);
-  EXPECT_EQ(done.messages[1].wParam, 1);
+  EXPECT_TRUE(done.messages[0].JobCancelled());
+  EXPECT_TRUE(done.messages[1].JobCancelled());
 
   worker.holdJobs = false;
   worker.StartWork();
   ASSERT_TRUE(PumpUntilDone(3));
-  EXPECT_EQ(done.messages[2].wParam, 0) << "a job started after a cancelled one runs normally";
-  EXPECT_EQ(done.messages[2].lParam, 30);
+  EXPECT_FALSE(done.messages[2].JobCancelled()) << "a job started after a cancelled one runs normally";
+  EXPECT_EQ(done.messages[2].JobResult(), 30);
 }
 
 TEST_F(WorkerFixture, CancelOutsideAJobDoesNotReachTheNextJob) {
@@ -106,7 +106,7 @@ TEST_F(WorkerFixture, CancelOutsideAJobDoesNotReachTheNextJob) {
   EXPECT_TRUE(worker.Cancel());
   worker.StartWork();
   ASSERT_TRUE(PumpUntilDone(1));
-  EXPECT_EQ(done.messages[0].wParam, 0);
+  EXPECT_FALSE(done.messages[0].JobCancelled());
 }
 
 TEST_F(WorkerFixture, CancelIsRefusedWhileTheJobIsNotCancellable) {
@@ -118,7 +118,7 @@ TEST_F(WorkerFixture, CancelIsRefusedWhileTheJobIsNotCancellable) {
   EXPECT_FALSE(worker.IsCancelled());
   worker.release.Set();
   ASSERT_TRUE(PumpUntilDone(1));
-  EXPECT_EQ(done.messages[0].wParam, 0);
+  EXPECT_FALSE(done.messages[0].JobCancelled());
 }
 
 TEST_F(WorkerFixture, StopWhileWaitingEndsTheThreadWithoutADoneMessage) {

@@ -49,7 +49,7 @@ TEST(ZipJobTest, ArchiveIsCheckedThenNamedThenOriginalsDeleted) {
   std::filesystem::create_directories(dir / "out");
 
   CZipArchiveJob job(zip, {ScannedFile(a), ScannedFile(b), ScannedFile(c)}, true, false);
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   const CZipJobOutcome outcome = job.Run(cancel);
 
   EXPECT_TRUE(outcome.archiveWritten);
@@ -71,7 +71,7 @@ TEST(ZipJobTest, VerifierCatchesAnArchiveThatDiffers) {
   TempDir dir;
   const std::string a = dir.WriteFile("a.txt", "one");
   const std::string zip = dir / "x.zip";
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   ASSERT_TRUE(CZipArchiveJob(zip, {ScannedFile(a)}, false, false).Run(cancel).archiveWritten);
   std::string error;
   EXPECT_FALSE(VerifyZipArchive(zip, {EntryOf(a, "two")}, nullptr, &error));
@@ -91,12 +91,12 @@ TEST(ZipJobTest, CancelDuringTheSecondFileLeavesNothingAndDeletesNothing) {
   const std::string c = dir.WriteFile("src/c", "3");
   const std::string zip = dir.WriteFile("out/old.zip", "an older archive");
 
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   CZipArchiveJob job(zip, {ScannedFile(a), ScannedFile(b), ScannedFile(c)}, true, true);
   std::vector<size_t> announced;
   job.SetAddingHandler([&](size_t index, const std::string&) {
     announced.push_back(index);
-    if (index == 1) cancel = true;
+    if (index == 1) cancel.Cancel();
   });
   const CZipJobOutcome outcome = job.Run(cancel);
 
@@ -112,7 +112,7 @@ TEST(ZipJobTest, TargetsThatWouldLoseDataAreRefused) {
   TempDir dir;
   const std::string a = dir.WriteFile("a.txt", "A");
   const std::string existing = dir.WriteFile("exists.zip", "keep me");
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
 
   const CZipJobOutcome notReplaced = CZipArchiveJob(existing, {ScannedFile(a)}, true, false).Run(cancel);
   EXPECT_FALSE(notReplaced.archiveWritten);
@@ -131,7 +131,7 @@ TEST(ZipJobTest, ChangedAndEmptyEntriesAreSkippedAndNeverDeleted) {
   const std::string b = dir.WriteFile("b", "bbb");
   const CMarkedFile scannedA = ScannedFile(a);
   ReplaceFile(dir, "a", "AAA");
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   CZipArchiveJob job(dir / "z.zip", {scannedA, CMarkedFile{}, ScannedFile(b)}, true, false);
   std::vector<size_t> announced;
   job.SetAddingHandler([&](size_t index, const std::string&) { announced.push_back(index); });
@@ -150,7 +150,7 @@ TEST(ZipJobTest, ChangedAndEmptyEntriesAreSkippedAndNeverDeleted) {
 TEST(ZipJobTest, UnwritableTargetFolderDeletesNothing) {
   TempDir dir;
   const std::string a = dir.WriteFile("a", "aaa");
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   const CZipJobOutcome outcome = CZipArchiveJob(dir / "missing/z.zip", {ScannedFile(a)}, true, false).Run(cancel);
   EXPECT_FALSE(outcome.archiveWritten);
   EXPECT_EQ(outcome.ResultCode(), 2);

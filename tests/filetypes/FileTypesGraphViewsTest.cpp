@@ -126,10 +126,10 @@ TEST_F(FileTypesGraphViews, StackedAndMarkSettingsTakeEffectAtTheNextFill) {
 TEST_F(FileTypesGraphViews, HubStartEmptiesAndFinishRefills) {
   CFileTypesGraphViewCount view(nullptr, stats);
   CNotifyHub& hub = CNotifyHub::GetInstance();
-  hub.Broadcast(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  hub.Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   EXPECT_EQ(view.Labels().size(), 3);
 
-  hub.Broadcast(HubMessage{WM_OPERATION_STARTED, 0, 0, {}, {}});
+  hub.Broadcast(HubMessage::OperationStarted(EOperation::Scan));
   EXPECT_TRUE(view.Labels().isEmpty());
   ASSERT_NE(view.BarSet(1), nullptr);
   EXPECT_EQ(view.BarSet(1)->count(), 0);

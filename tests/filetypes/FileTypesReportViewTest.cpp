@@ -217,9 +217,9 @@ TEST_F(FileTypesReport, PrintsAnEscapedTable) {
 
 TEST_F(FileTypesReport, HubStartEmptiesAndFinishRepopulates) {
   CFileTypesReportView view(nullptr, stats);
-  CNotifyHub::GetInstance().Broadcast(HubMessage{WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   EXPECT_EQ(view.Model()->rowCount(), 5);
-  CNotifyHub::GetInstance().Broadcast(HubMessage{WM_OPERATION_STARTED, 0, 0, {}, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationStarted(EOperation::Scan));
   EXPECT_EQ(view.Model()->RecordCount(), 0);
   EXPECT_FALSE(view.SaveAction()->isEnabled());
 }

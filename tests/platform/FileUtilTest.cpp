@@ -15,7 +15,7 @@
 namespace {
 
 struct SizeCase {
-  int type;
+  ESizeDisplay type;
   int64_t bytes;
   const char* text;
 };
@@ -27,30 +27,34 @@ TEST_P(SizeText, MatchesTheDisplayType) {
   EXPECT_EQ(CFileUtil::FormatSizeAs(c.bytes, c.type), c.text);
 }
 
+constexpr ESizeDisplay kAuto = ESizeDisplay::Automatic, kGB = ESizeDisplay::Gigabytes, kMB = ESizeDisplay::Megabytes,
+                       kKB = ESizeDisplay::Kilobytes, kBytes = ESizeDisplay::Bytes;
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SizeText,
-    ::testing::Values(SizeCase{3, 1536, "1.5 KB"}, SizeCase{3, 0, "0.0 KB"}, SizeCase{2, 1048576, "1.0 MB"},
-                      SizeCase{1, 1099511627776LL, "1,024.0 GB"}, SizeCase{4, 1234567890, "1,234,567,890 字节"},
-                      SizeCase{4, 0, "0 字节"},
+    ::testing::Values(SizeCase{kKB, 1536, "1.5 KB"}, SizeCase{kKB, 0, "0.0 KB"}, SizeCase{kMB, 1048576, "1.0 MB"},
+                      SizeCase{kGB, 1099511627776LL, "1,024.0 GB"}, SizeCase{kBytes, 1234567890, "1,234,567,890 字节"},
+                      SizeCase{kBytes, 0, "0 字节"},
                       // Halves round away from zero, as the program always showed them.
-                      SizeCase{3, 256, "0.3 KB"}, SizeCase{3, 1280, "1.3 KB"}, SizeCase{3, 1279, "1.2 KB"},
-                      SizeCase{2, 1048576 + 52428, "1.0 MB"}, SizeCase{3, 1024LL * 1234567, "1,234,567.0 KB"},
-                      SizeCase{3, int64_t{1} << 62, "4,503,599,627,370,496.0 KB"},
+                      SizeCase{kKB, 256, "0.3 KB"}, SizeCase{kKB, 1280, "1.3 KB"}, SizeCase{kKB, 1279, "1.2 KB"},
+                      SizeCase{kMB, 1048576 + 52428, "1.0 MB"}, SizeCase{kKB, 1024LL * 1234567, "1,234,567.0 KB"},
+                      SizeCase{kKB, int64_t{1} << 62, "4,503,599,627,370,496.0 KB"},
                       // Automatic: about three significant digits, the unit by magnitude, cut not rounded.
-                      SizeCase{0, 0, "0 字节"}, SizeCase{0, 1023, "1023 字节"}, SizeCase{0, 1024, "1.00 KB"},
-                      SizeCase{0, 1535, "1.49 KB"}, SizeCase{0, 10240, "10.0 KB"}, SizeCase{0, 102400, "100 KB"},
-                      SizeCase{0, 1048575, "0.99 MB"}, SizeCase{0, 1073741824, "1.00 GB"},
-                      SizeCase{0, std::numeric_limits<int64_t>::max(), "7.99 EB"},
-                      // A display type outside 0 to 4 shows the automatic text.
-                      SizeCase{7, 1535, "1.49 KB"}, SizeCase{-1, 1024, "1.00 KB"}),
+                      SizeCase{kAuto, 0, "0 字节"}, SizeCase{kAuto, 1023, "1023 字节"}, SizeCase{kAuto, 1024, "1.00 KB"},
+                      SizeCase{kAuto, 1535, "1.49 KB"}, SizeCase{kAuto, 10240, "10.0 KB"}, SizeCase{kAuto, 102400, "100 KB"},
+                      SizeCase{kAuto, 1048575, "0.99 MB"}, SizeCase{kAuto, 1073741824, "1.00 GB"},
+                      SizeCase{kAuto, std::numeric_limits<int64_t>::max(), "7.99 EB"},
+                      // A number that names no unit (as a stored one may) shows the automatic text.
+                      SizeCase{static_cast<ESizeDisplay>(7), 1535, "1.49 KB"},
+                      SizeCase{static_cast<ESizeDisplay>(-1), 1024, "1.00 KB"})),
     [](const ::testing::TestParamInfo<SizeCase>& info) {
-      return "type" + NumberName(info.param.type) + "_" + NumberName(info.param.bytes);
+      return "type" + NumberName(static_cast<int>(info.param.type)) + "_" + NumberName(info.param.bytes);
     });
 
 TEST(SizeTextLocale, IsTheSameUnderAUserLocale) {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
     GTEST_SKIP() << "no locale with a decimal comma installed";
-  EXPECT_EQ(CFileUtil::FormatSizeAs(1536, 3), "1.5 KB");
+  EXPECT_EQ(CFileUtil::FormatSizeAs(1536, ESizeDisplay::Kilobytes), "1.5 KB");
   EXPECT_EQ(CNumberFormatter::GetInstance().Format(1234567), "1,234,567");
   std::setlocale(LC_ALL, "C");
 }

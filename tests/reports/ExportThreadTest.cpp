@@ -56,9 +56,9 @@ TEST_F(ExportThreadTest, ACompletedExportPostsDoneWithSuccess) {
   ASSERT_TRUE(thread.SetExporter(exporter));
   thread.StartWork();
   ASSERT_TRUE(WaitForDone(1));
-  EXPECT_EQ(done.messages[0].id, WM_EXPORT_DONE);
-  EXPECT_EQ(done.messages[0].wParam, 0);
-  EXPECT_EQ(done.messages[0].lParam, 1);
+  EXPECT_EQ(done.messages[0].Id(), WM_EXPORT_DONE);
+  EXPECT_FALSE(done.messages[0].JobCancelled());
+  EXPECT_EQ(done.messages[0].JobResult(), 1);
   EXPECT_EQ(exporter->GetOutcome(), ExportOutcome::Done);
   EXPECT_TRUE(ReadBytes(dir / "r.csv").has_value());
 }
@@ -69,8 +69,8 @@ TEST_F(ExportThreadTest, AFailedExportPostsDoneWithFailureAndItsReasonStaysOnThe
   thread.SetExporter(exporter);
   thread.StartWork();
   ASSERT_TRUE(WaitForDone(1));
-  EXPECT_EQ(done.messages[0].wParam, 0);
-  EXPECT_EQ(done.messages[0].lParam, 0);
+  EXPECT_FALSE(done.messages[0].JobCancelled());
+  EXPECT_EQ(done.messages[0].JobResult(), 0);
   EXPECT_FALSE(exporter->GetErrorText().empty());
 }
 
@@ -83,8 +83,8 @@ TEST_F(ExportThreadTest, CancelDuringTheExportPostsCancelledAndKeepsTheEarlierRe
   ASSERT_TRUE(exporter->inGroup.Wait(20000));
   EXPECT_TRUE(thread.Cancel());
   ASSERT_TRUE(WaitForDone(1));
-  EXPECT_EQ(done.messages[0].wParam, 1);
-  EXPECT_EQ(done.messages[0].lParam, 0);
+  EXPECT_TRUE(done.messages[0].JobCancelled());
+  EXPECT_EQ(done.messages[0].JobResult(), 0);
   EXPECT_EQ(exporter->GetOutcome(), ExportOutcome::Cancelled);
   EXPECT_EQ(ReadBytes(target), kOldReport);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"r.xml"});
@@ -117,8 +117,8 @@ TEST_F(ExportThreadTest, TheCancelOfOneExportDoesNotReachTheNext) {
   thread.SetExporter(second);
   thread.StartWork();
   ASSERT_TRUE(WaitForDone(2));
-  EXPECT_EQ(done.messages[1].wParam, 0);
-  EXPECT_EQ(done.messages[1].lParam, 1);
+  EXPECT_FALSE(done.messages[1].JobCancelled());
+  EXPECT_EQ(done.messages[1].JobResult(), 1);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"second.xml"});
 }
 

@@ -16,7 +16,7 @@ bool WriteXmlReport(const CDupList& list, const std::string& path, ReportColumnM
 XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile) {
   CXmlReportReader reader(list, CFileTypeStats::GetInstance(), CScanErrorLog::GetInstance());
   reader.SetErrorFilePath(errorFile);
-  const std::atomic<bool> cancel{false};
+  const CCancelToken cancel;
   return reader.Read(path, cancel);
 }
 

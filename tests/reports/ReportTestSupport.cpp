@@ -28,7 +28,7 @@ void ResetReportEnvironment() {
   setenv("TZ", "CST-8", 1);
   tzset();
   SetClusterSize(4096);
-  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(0);
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Automatic);
   Owners().clear();
   CDupFileInfo::SetOwnerLookup([](const std::string& path) -> std::optional<std::string> {
     const auto it = Owners().find(path);

@@ -84,8 +84,8 @@ TEST_F(XmlImportThreadTest, TheOldResultsStayWhileTheReportIsReadAndTheCommitPut
   ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
   ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
   ASSERT_EQ(recorder.messages.size(), 1u) << "no group is announced while the worker reads";
-  EXPECT_EQ(recorder.messages[0].wParam, 0);
-  EXPECT_EQ(recorder.messages[0].lParam, 1);
+  EXPECT_FALSE(recorder.messages[0].JobCancelled());
+  EXPECT_EQ(recorder.messages[0].JobResult(), 1);
   EXPECT_EQ(m_list.GetGroupCount(), 1u);
   EXPECT_EQ(m_log.Count(), 1u);
   EXPECT_NE(m_stats.Lookup(".bin"), nullptr);
@@ -95,8 +95,8 @@ TEST_F(XmlImportThreadTest, TheOldResultsStayWhileTheReportIsReadAndTheCommitPut
   ASSERT_TRUE(m_worker.CommitImport());
   QCoreApplication::processEvents();
   ASSERT_EQ(recorder.messages.size(), 2u);
-  EXPECT_EQ(recorder.messages[1].id, WM_OPERATION_STARTED);
-  EXPECT_EQ(recorder.messages[1].wParam, 1);
+  EXPECT_EQ(recorder.messages[1].Id(), WM_OPERATION_STARTED);
+  EXPECT_EQ(recorder.messages[1].Operation(), EOperation::Import);
   EXPECT_EQ(recorder.groupsSeen[1], 1u) << "the old group was freed before the windows let go of it";
   EXPECT_EQ(m_list.GetGroupCount(), 5u);
   EXPECT_EQ(m_list.GetGroups()[0]->GetFiles()[0].GetName(), "f0.txt");
@@ -163,8 +163,8 @@ TEST_F(XmlImportThreadTest, ACancelBeforeTheReadStartsEndsItAsCancelled) {
   m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
   const HubMessage& done = recorder.messages.back();
-  EXPECT_EQ(done.wParam, 1);
-  EXPECT_EQ(done.lParam, 1);
+  EXPECT_TRUE(done.JobCancelled());
+  EXPECT_EQ(done.JobResult(), 1);
   EXPECT_EQ(m_worker.GetLastOutcome().status, EImportStatus::Cancelled);
   EXPECT_EQ(m_worker.GetLastOutcome().groupCount, 0u);
   EXPECT_FALSE(m_worker.CommitImport()) << "nothing of the report was read";
@@ -177,9 +177,9 @@ TEST_F(XmlImportThreadTest, ACancelDuringTheReadKeepsTheGroupsReadSoFar) {
   const std::string report = MakeReport(50);
   CXmlReportReader reader(m_list, m_stats, m_log);
   reader.SetErrorFilePath(m_dir / "errs.txt");
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   reader.SetGroupAppended([&](size_t index) {
-    if (index == 2) cancel.store(true);
+    if (index == 2) cancel.Cancel();
   });
   const XmlImportOutcome outcome = reader.Read(report, cancel);
   EXPECT_EQ(outcome.status, EImportStatus::Cancelled);

@@ -78,8 +78,8 @@ TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
   RunImport(*dialog, report);
 
   ASSERT_EQ(finished.messages.size(), 1u);
-  EXPECT_EQ(finished.messages[0].wParam, 1);
-  EXPECT_EQ(finished.messages[0].lParam, 0);
+  EXPECT_EQ(finished.messages[0].Operation(), EOperation::Import);
+  EXPECT_EQ(finished.messages[0].Outcome(), EScanOutcome::Completed);
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
   ASSERT_NE(info, nullptr);
@@ -109,7 +109,7 @@ TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
   EXPECT_TRUE(m_prompts.messages[0].text.contains(" 1 个完整的重复文件组"));
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
   ASSERT_EQ(finished.messages.size(), 1u);
-  EXPECT_EQ(finished.messages[0].lParam, 2);
+  EXPECT_EQ(finished.messages[0].Outcome(), EScanOutcome::Failed);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetFileCount(), 2);
@@ -165,10 +165,10 @@ TEST_F(ImportXMLDlgTest, EscapeDuringAnImportReturnsOnlyAfterTheWorkerHasStopped
   EXPECT_FALSE(dialog->IsImporting());
   EXPECT_TRUE(m_prompts.messages.empty());
   ASSERT_EQ(finished.messages.size(), 1u) << "the groups read before the cancel are the results";
-  EXPECT_EQ(finished.messages[0].wParam, 1);
+  EXPECT_EQ(finished.messages[0].Operation(), EOperation::Import);
   const size_t groups = CDupList::GetInstance().GetGroupCount();
   EXPECT_GE(groups, 3u);
-  if (finished.messages[0].lParam == 1) {
+  if (finished.messages[0].Outcome() == EScanOutcome::Cancelled) {
     EXPECT_LT(groups, 20000u);
   }
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");
@@ -190,7 +190,7 @@ TEST_F(ImportXMLDlgTest, TheCancelButtonKeepsTheGroupsReadSoFarAndCountsThem) {
   m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
   ASSERT_EQ(finished.messages.size(), 1u);
-  EXPECT_EQ(finished.messages[0].lParam, 1);
+  EXPECT_EQ(finished.messages[0].Outcome(), EScanOutcome::Cancelled);
   EXPECT_TRUE(m_prompts.messages.empty());
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 3u);
   const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(".txt");

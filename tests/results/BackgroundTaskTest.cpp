@@ -54,7 +54,7 @@ TEST(BackgroundTask, StopInTheDialogEndsTheWorkAndTellsTheCaller) {
     QElapsedTimer waited;
     waited.start();
     for (size_t item = 0; progress.Advance(item % 100) && waited.elapsed() < kPatienceMs; ++item) QThread::msleep(1);
-    sawStop = progress.stop.load();
+    sawStop = progress.stop.IsCancelled();
   });
   EXPECT_FALSE(completed);
   EXPECT_TRUE(sawStop);

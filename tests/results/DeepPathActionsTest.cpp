@@ -56,10 +56,10 @@ class DeepPathActionsTest : public ::testing::Test {
 
 TEST_F(DeepPathActionsTest, DeleteAndMoveThroughTheResultManager) {
   struct Case {
-    int mode;
+    EResultMgrMode mode;
     const char* name;
   };
-  for (const Case& c : {Case{CDupResultMgrDlg::kMove, "move"}, Case{CDupResultMgrDlg::kDelete, "delete"}}) {
+  for (const Case& c : {Case{EResultMgrMode::Move, "move"}, Case{EResultMgrMode::Delete, "delete"}}) {
     SCOPED_TRACE(c.name);
     if (!ExistsAt(DeepFile().path)) WriteFileAt(m_deep, "deep.txt", "deep content");
     const CMarkedFile file = CMarkedFile::FromRecord(DeepRecord(DeepFile().path));
@@ -72,7 +72,7 @@ TEST_F(DeepPathActionsTest, DeleteAndMoveThroughTheResultManager) {
     dialog.OnGo();
     for (const auto& entry : prompts.messages) EXPECT_NE(entry.icon, QMessageBox::Critical) << entry.text.toStdString();
     EXPECT_FALSE(ExistsAt(file.path));
-    EXPECT_EQ(TempDir::ReadFile(m_dir / "target/deep.txt"), c.mode == CDupResultMgrDlg::kMove ? "deep content" : "");
+    EXPECT_EQ(TempDir::ReadFile(m_dir / "target/deep.txt"), c.mode == EResultMgrMode::Move ? "deep content" : "");
   }
   EXPECT_EQ(TempDir::ReadFile(m_shallow), "deep content");
 }
@@ -89,7 +89,7 @@ TEST_F(DeepPathActionsTest, RenameKeepsTheFileInItsFolder) {
 TEST_F(DeepPathActionsTest, ZipReadsTheFileAndDeletesItAfterTheCheck) {
   const std::string zip = m_dir / "out.zip";
   CZipArchiveJob job(zip, {DeepFile()}, true, false);
-  std::atomic<bool> cancel{false};
+  CCancelToken cancel;
   const CZipJobOutcome outcome = job.Run(cancel);
   ASSERT_TRUE(outcome.archiveWritten) << outcome.error;
   EXPECT_TRUE(outcome.failures.empty());

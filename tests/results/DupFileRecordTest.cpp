@@ -16,7 +16,7 @@ class DupFileRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
   }
   CDupList m_list;
 };

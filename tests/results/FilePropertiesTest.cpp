@@ -21,7 +21,7 @@ namespace {
 
 using namespace props_test;
 
-std::string Bytes(int64_t n) { return CFileUtil::FormatSizeAs(n, 4); }
+std::string Bytes(int64_t n) { return CFileUtil::FormatSizeAs(n, ESizeDisplay::Bytes); }
 
 /** The text up to the end of the Date & Time section for a file without version resource. */
 std::string ExpectedHead(const CFileProperties& record, const std::string& name, const std::string& ext,

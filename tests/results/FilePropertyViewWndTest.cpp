@@ -49,7 +49,7 @@ const QTreeWidgetItem* Category(const QTreeWidget* grid, const QString& caption)
 }
 
 void Select(const std::string& path) {
-  CNotifyHub::GetInstance().Broadcast({WM_RESULT_FILE_SELECTED, 0, 0, path, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(path));
 }
 
 class FilePropertyViewWndTest : public ::testing::Test {
@@ -101,7 +101,8 @@ TEST_F(FilePropertyViewWndTest, HubSelectionFillsTheGridByCategoryAndASecondRepl
   EXPECT_EQ(Captions(Category(grid, "常规")), QStringList({"图标", "文件名", "完整路径", "文件类型", "打开用"}));
   // The desktop declares a default program for text files: the pane names it.
   EXPECT_EQ(Category(grid, "常规")->child(4)->text(1), QString::fromUtf8(test_desktop::kTextEditorName));
-  EXPECT_EQ(Category(grid, "大小")->child(0)->text(1), QString::fromStdString(CFileUtil::FormatSizeAs(5, 4)));
+  EXPECT_EQ(Category(grid, "大小")->child(0)->text(1),
+            QString::fromStdString(CFileUtil::FormatSizeAs(5, ESizeDisplay::Bytes)));
   EXPECT_EQ(pane.GetPropertiesText(), BuildPropertiesText(pane.Record()));
 }
 
@@ -137,7 +138,8 @@ TEST_F(FilePropertyViewWndTest, SaveWritesExactlyThePropertiesTextAndReplacesAnE
   EXPECT_EQ(pane.proposed, "Properties.txt");
   const std::string saved = TempDir::ReadFile(target);
   EXPECT_EQ(saved, BuildPropertiesText(pane.Record()));
-  EXPECT_NE(saved.find("\r\nSize on Disk: " + CFileUtil::FormatSizeAs(8192, 4) + "\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\r\nSize on Disk: " + CFileUtil::FormatSizeAs(8192, ESizeDisplay::Bytes) + "\r\n"),
+            std::string::npos);
   EXPECT_NE(saved.find("\r\nModified: 2001-09-09 01:46:40\r\n"), std::string::npos);
   EXPECT_TRUE(m_prompts.messages.empty());
 

@@ -33,8 +33,8 @@ class FakeResultActions : public IResultActions {
     file = renamed;
     return true;
   }
-  bool RunResultManager(int mode, std::vector<CMarkedFile> files) override {
-    calls.push_back("manager " + std::to_string(mode));
+  bool RunResultManager(EResultMgrMode mode, std::vector<CMarkedFile> files) override {
+    calls.push_back("manager " + std::to_string(static_cast<int>(mode)));
     managerPaths = PathsOf(files);
     return managerAnswer ? managerAnswer() : false;
   }
@@ -55,7 +55,7 @@ class MarkingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
   }
 

@@ -33,7 +33,7 @@ class PairhoundViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
     CProjectSettings::GetInstance().MatchOptions = CFileMatchOptions();
   }
 
@@ -42,7 +42,12 @@ class PairhoundViewTest : public ::testing::Test {
     AddGroup(m_list, {MakeFile("readme.txt", "/c", 500), MakeFile("readme.txt", "/d", 500)});
   }
 
-  static void Send(uint32_t id, int64_t wParam = 0) { CNotifyHub::GetInstance().Broadcast({id, wParam, 0, {}, {}}); }
+  static void Started(EOperation operation = EOperation::Scan) {
+    CNotifyHub::GetInstance().Broadcast(HubMessage::OperationStarted(operation));
+  }
+  static void Finished(EOperation operation = EOperation::Scan) {
+    CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(operation, EScanOutcome::Completed));
+  }
 
   CDupList m_list;
 };
@@ -52,7 +57,7 @@ TEST_F(PairhoundViewTest, ScanEndShowsTheGroupsWithTheirHeadingsAndScanStartDrop
   CPairhoundView view(nullptr, &m_list);
   view.resize(800, 400);
   FillList();
-  Send(WM_OPERATION_FINISHED);
+  Finished();
 
   CResultsModel& model = *view.Model();
   ASSERT_EQ(model.rowCount(), 6);
@@ -63,7 +68,7 @@ TEST_F(PairhoundViewTest, ScanEndShowsTheGroupsWithTheirHeadingsAndScanStartDrop
   EXPECT_EQ(model.data(model.index(4, kColSize)).toString(), QStringLiteral("500 字节"));
   EXPECT_FALSE(view.grab().isNull());
 
-  Send(WM_OPERATION_STARTED);
+  Started();
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_TRUE(model.Records().empty());
   m_list.Reset();
@@ -85,9 +90,9 @@ TEST_F(PairhoundViewTest, AutomaticGroupingFollowsTheMatchOptions) {
   FillList();
   for (const Case& c : cases) {
     CProjectSettings::GetInstance().MatchOptions = c.options;
-    EXPECT_EQ(CPairhoundView::GetAutoGroupColumnName(), c.caption);
+    EXPECT_EQ(CPairhoundView::GetAutoGroupColumn(), c.caption.empty() ? -1 : c.column) << c.caption;
     view.GroupByColumnIndex(kColFolder);
-    Send(WM_OPERATION_FINISHED);
+    Finished();
     EXPECT_EQ(view.Model()->GroupColumn(), c.column) << c.caption;
   }
 }
@@ -97,27 +102,29 @@ TEST_F(PairhoundViewTest, UserGroupingSurvivesAScanWhenAutomaticGroupingIsOff) {
   CPairhoundView view(nullptr, &m_list);
   view.GroupByColumnIndex(kColSize);
   FillList();
-  Send(WM_OPERATION_FINISHED);
+  Finished();
   EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
   EXPECT_EQ(view.Model()->HeadingCaption(0).toStdString(), "大小：300 字节");
 }
 
-TEST_F(PairhoundViewTest, HiddenColumnsAreNotFoundByCaptionUntilShown) {
+TEST_F(PairhoundViewTest, HiddenColumnsAreNotGroupedByUntilShown) {
   CPairhoundView view(nullptr, &m_list);
   CFieldChooser* chooser = view.CreateFieldChooser(&view);
   ASSERT_EQ(chooser->count(), 1);
   EXPECT_EQ(chooser->item(0)->text(), QStringLiteral("类型"));
 
-  EXPECT_EQ(view.FindColumnByCaption("类型"), -1);
-  EXPECT_EQ(view.FindColumnByCaption(""), -1);
-  EXPECT_EQ(view.FindColumnByCaption("文件夹"), kColFolder);
-  view.GroupByColumn("类型");
+  view.GroupByShownColumn(kColType);
   EXPECT_EQ(view.Model()->GroupColumn(), kColName);
+  view.GroupByShownColumn(-1);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColName);
+  view.GroupByShownColumn(kColFolder);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColFolder);
 
   emit chooser->itemActivated(chooser->item(0));
   EXPECT_TRUE(view.IsColumnVisible(kColType));
   EXPECT_EQ(chooser->count(), 0);
-  EXPECT_EQ(view.FindColumnByCaption("类型"), kColType);
+  view.GroupByShownColumn(kColType);
+  EXPECT_EQ(view.Model()->GroupColumn(), kColType);
 }
 
 TEST_F(PairhoundViewTest, SavedLayoutIsRestoredAndABrokenOneIsIgnored) {
@@ -161,18 +168,29 @@ TEST_F(PairhoundViewTest, OptionsAreStoredAndReadByTheNextView) {
     EXPECT_TRUE(view.GroupBySortedCol());
     EXPECT_TRUE(view.AutoColumnSizing());
     EXPECT_FALSE(view.ShadeGroupHeadings());
-    EXPECT_EQ(view.ReportGridStyle(), 4);
+    EXPECT_EQ(view.ReportGridStyle(), EGridStyle::Solid);
     view.SetShadeGroupHeadings(true);
-    view.SetReportGridStyle(2);
+    view.SetReportGridStyle(EGridStyle::LargeDots);
     view.SetAutoColumnSizing(false);
-    view.SetFileSizeDisplayType(3);
+    view.SetFileSizeDisplayType(ESizeDisplay::Kilobytes);
   }
   CPairhoundView view(nullptr, &m_list);
   EXPECT_TRUE(view.ShadeGroupHeadings());
   EXPECT_TRUE(view.PaintManager().ShadeGroupHeadings());
-  EXPECT_EQ(view.ReportGridStyle(), 2);
+  EXPECT_EQ(view.ReportGridStyle(), EGridStyle::LargeDots);
   EXPECT_FALSE(view.AutoColumnSizing());
   EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "FileSizeDisplayType", 0), 3);
+  EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 0), 2);
+}
+
+TEST_F(PairhoundViewTest, AStoredGridStyleThatNamesNoneIsSolidAndStaysStored) {
+  for (int stored : {9, -1}) {
+    ASSERT_TRUE(CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", stored));
+    CPairhoundView view(nullptr, &m_list);
+    EXPECT_EQ(view.ReportGridStyle(), EGridStyle::Solid) << stored;
+    EXPECT_EQ(view.PaintManager().HorizontalGridPen().style(), Qt::SolidLine) << stored;
+    EXPECT_EQ(CWinRegistry().GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ReportGridStyle", 0), stored);
+  }
 }
 
 TEST_F(PairhoundViewTest, HeaderClicksGroupInGroupedModeAndSortOtherwise) {
@@ -211,15 +229,15 @@ TEST_F(PairhoundViewTest, SelectingAFileAnnouncesItsPathAndAHeadingNothing) {
 
 TEST_F(PairhoundViewTest, ImportedRowsKeepTheDefaultColour) {
   CPairhoundView view(nullptr, &m_list);
-  Send(WM_OPERATION_STARTED, 1);
+  Started(EOperation::Import);
   FillList();
-  Send(WM_OPERATION_FINISHED, 1);
+  Finished(EOperation::Import);
   ASSERT_GT(view.Model()->rowCount(), 1);
   EXPECT_TRUE(view.IsImported());
   EXPECT_FALSE(view.Model()->data(view.Model()->index(1, kColName), Qt::ForegroundRole).isValid());
 
-  Send(WM_OPERATION_STARTED, 0);
-  Send(WM_OPERATION_FINISHED, 0);
+  Started(EOperation::Scan);
+  Finished(EOperation::Scan);
   EXPECT_TRUE(view.Model()->data(view.Model()->index(1, kColName), Qt::ForegroundRole).isValid());
 }
 
@@ -251,10 +269,11 @@ TEST(DupReportPaintManagerTest, HeadingColoursBySelectionAndShading) {
     EXPECT_EQ(colors.fill, c.fill);
     EXPECT_EQ(colors.text, c.text);
   }
-  paint.SetGridStyle(0);
+  paint.SetGridStyle(EGridStyle::None);
   EXPECT_EQ(paint.HorizontalGridPen().style(), Qt::NoPen);
-  paint.SetGridStyle(9);
-  EXPECT_EQ(paint.GridStyle(), 4);
+  EXPECT_EQ(CDupReportPaintManager::GridStyleFromStored(0), EGridStyle::None);
+  EXPECT_EQ(CDupReportPaintManager::GridStyleFromStored(3), EGridStyle::Dashes);
+  EXPECT_EQ(CDupReportPaintManager::GridStyleFromStored(9), EGridStyle::Solid);
 }
 
 namespace {

@@ -27,7 +27,7 @@ inline void FixEnvironment(const TempDir&) {
   setenv("TZ", "UTC", 1);
   tzset();
   SetClusterSize(4096);
-  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
 }
 
 /** Sets the access and modification times of a file. */

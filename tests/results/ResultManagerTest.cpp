@@ -62,7 +62,7 @@ class AnsweringManager : public CResultManager {
   int dialogRuns = 0;
 
  protected:
-  int RunDialog(int, const std::vector<CMarkedFile>&, QWidget*) override {
+  int RunDialog(EResultMgrMode, const std::vector<CMarkedFile>&, QWidget*) override {
     ++dialogRuns;
     return m_answer;
   }
@@ -79,7 +79,7 @@ TEST_F(ResultManagerTest, GuardAnsweredNoLeavesEveryCopyOfTheEndangeredGroup) {
   const std::vector<CMarkedFile> safe = AddScannedGroup(m_list, {m_dir.WriteFile("g2/a", "2"), m_dir.WriteFile("g2/b", "2")});
   CFakePrompts prompts(QMessageBox::Yes);
   prompts.Answer(QMessageBox::No);
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {whole[0], whole[1], safe[0]});
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, {whole[0], whole[1], safe[0]});
   dialog.RecycleCheck()->setChecked(false);
   dialog.OnGo();
 
@@ -100,7 +100,7 @@ TEST_F(ResultManagerTest, GuardAnsweredCancelTouchesNothingAndStaysOpen) {
   ::mkdir((m_dir / "t").c_str(), 0755);
   CFakePrompts prompts(QMessageBox::Yes);
   prompts.Answer(QMessageBox::Cancel);
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, whole);
+  CDupResultMgrDlg dialog(EResultMgrMode::Move, whole);
   dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir / "t"));
   dialog.OnGo();
   EXPECT_EQ(prompts.messages.size(), 1u);
@@ -114,30 +114,30 @@ TEST_F(ResultManagerTest, WarningTextFollowsTheSwitchesAndTheMode) {
   const std::string plain = m_dir.WriteFile("plain.txt", "p");
   const std::vector<CMarkedFile> files = {ScannedFile(plain), ScannedFile(readOnly)};
   const struct {
-    int mode;
+    EResultMgrMode mode;
     bool zipDelete;
     int deletion, system, readOnlySwitch;
     const char* expected;
   } cases[] = {
-      {CDupResultMgrDlg::kDelete, false, 0, 0, 0, ""},
-      {CDupResultMgrDlg::kDelete, false, 1, 1, 1,
+      {EResultMgrMode::Delete, false, 0, 0, 0, ""},
+      {EResultMgrMode::Delete, false, 1, 1, 1,
        "警告：\n\n- 你将删除一个或多个文件。\n- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？"},
-      {CDupResultMgrDlg::kMove, false, 1, 1, 1, "警告：\n\n- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？"},
-      {CDupResultMgrDlg::kZip, false, 1, 1, 1, ""},
-      {CDupResultMgrDlg::kZip, true, 1, 0, 0, "警告：\n\n- 你将删除一个或多个文件。\n\n你真的希望处理吗？"},
+      {EResultMgrMode::Move, false, 1, 1, 1, "警告：\n\n- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？"},
+      {EResultMgrMode::Zip, false, 1, 1, 1, ""},
+      {EResultMgrMode::Zip, true, 1, 0, 0, "警告：\n\n- 你将删除一个或多个文件。\n\n你真的希望处理吗？"},
   };
   for (const auto& c : cases) {
     ProtectionSwitches switches(c.deletion, c.system, c.readOnlySwitch);
     CDupResultMgrDlg dialog(c.mode, files);
     dialog.ZipDeleteOriginalsCheck()->setChecked(c.zipDelete);
-    EXPECT_EQ(dialog.BuildWarningText(), c.expected) << c.mode << " " << c.zipDelete;
+    EXPECT_EQ(dialog.BuildWarningText(), c.expected) << static_cast<int>(c.mode) << " " << c.zipDelete;
   }
 }
 
 TEST_F(ResultManagerTest, OnAFirstStartDeletingWarnsOfTheDeletionAndOfEachKindOfProtectedFile) {
   const std::string readOnly = m_dir.WriteFile("ro.txt", "r");
   ::chmod(readOnly.c_str(), 0444);
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {ScannedFile(readOnly), ScannedFile("/usr/bin/env")});
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, {ScannedFile(readOnly), ScannedFile("/usr/bin/env")});
   EXPECT_EQ(dialog.BuildWarningText(),
             "警告：\n\n- 你将删除一个或多个文件。\n- 你将移动或删除一个或多个 程序/系统 文件。\n"
             "- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？");
@@ -147,21 +147,21 @@ TEST_F(ResultManagerTest, TargetChecksGiveTheirMessagesAndKeepTheDialogOpen) {
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
   const std::string plainFile = m_dir.WriteFile("not-a-folder", "x");
   const struct {
-    int mode;
+    EResultMgrMode mode;
     std::string target;
     const char* message;
   } cases[] = {
-      {CDupResultMgrDlg::kMove, "   ", "请提供有效的文件夹路径。"},
-      {CDupResultMgrDlg::kMove, m_dir / "missing", "指定文件夹不存在，请提供有效文件夹路径。"},
-      {CDupResultMgrDlg::kMove, plainFile, "目标不是文件夹，请提供有效文件夹路径。"},
-      {CDupResultMgrDlg::kZip, "", "请提供有效的 ZIP 文件目标路径。"},
-      {CDupResultMgrDlg::kZip, files[0].path, "ZIP 目标文件是要压缩的文件之一，请提供其他 ZIP 文件目标路径。"},
+      {EResultMgrMode::Move, "   ", "请提供有效的文件夹路径。"},
+      {EResultMgrMode::Move, m_dir / "missing", "指定文件夹不存在，请提供有效文件夹路径。"},
+      {EResultMgrMode::Move, plainFile, "目标不是文件夹，请提供有效文件夹路径。"},
+      {EResultMgrMode::Zip, "", "请提供有效的 ZIP 文件目标路径。"},
+      {EResultMgrMode::Zip, files[0].path, "ZIP 目标文件是要压缩的文件之一，请提供其他 ZIP 文件目标路径。"},
   };
   ProtectionSwitches quiet(0, 0, 0);
   for (const auto& c : cases) {
     CFakePrompts prompts(QMessageBox::Yes);
     CDupResultMgrDlg dialog(c.mode, files);
-    (c.mode == CDupResultMgrDlg::kMove ? dialog.MoveTargetEdit() : dialog.ZipTargetEdit())
+    (c.mode == EResultMgrMode::Move ? dialog.MoveTargetEdit() : dialog.ZipTargetEdit())
         ->setText(QString::fromStdString(c.target));
     dialog.OnGo();
     ASSERT_EQ(prompts.messages.size(), 1u) << c.target;
@@ -177,7 +177,7 @@ TEST_F(ResultManagerTest, ExistingZipTargetIsReplacedOnlyWhenTheUserSaysSo) {
   const std::string zip = m_dir.WriteFile("old.zip", "older archive");
   CFakePrompts prompts(QMessageBox::Yes);
   prompts.Answer(QMessageBox::No);
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
+  CDupResultMgrDlg dialog(EResultMgrMode::Zip, files);
   dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
   dialog.OnGo();
   ASSERT_EQ(prompts.messages.size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a.bin", noise))};
   const std::string zip = m_dir / "out.zip";
   CFakePrompts prompts(QMessageBox::Yes);
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kZip, files);
+  CDupResultMgrDlg dialog(EResultMgrMode::Zip, files);
   dialog.ZipTargetEdit()->setText(QString::fromStdString(zip));
   dialog.ZipDeleteOriginalsCheck()->setChecked(false);
 
@@ -224,7 +224,7 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
 TEST_F(ResultManagerTest, MoveTargetBrowseOpensTheFolderChooserAndTakesTheChosenFolder) {
   const std::string target = m_dir / "chosen";
   std::filesystem::create_directories(target);
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, {ScannedFile(m_dir.WriteFile("a", "1"))});
+  CDupResultMgrDlg dialog(EResultMgrMode::Move, {ScannedFile(m_dir.WriteFile("a", "1"))});
   dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir.Path()));
   QPushButton* browse = nullptr;
   for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -255,7 +255,7 @@ TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
   const std::vector<CMarkedFile> g2 = AddScannedGroup(m_list, {m_dir.WriteFile("b1", "2"), m_dir.WriteFile("b2", "2")});
   ReplaceFile(m_dir, "b1", "3");
   CFakePrompts prompts(QMessageBox::Yes);
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, {g1[0], g2[0]});
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, {g1[0], g2[0]});
   dialog.RecycleCheck()->setChecked(false);
   dialog.OnGo();
 
@@ -273,7 +273,7 @@ TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
 TEST_F(ResultManagerTest, EmptyListAndRemovedEntries) {
   CFakePrompts prompts(QMessageBox::Yes);
   const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1")), ScannedFile(m_dir.WriteFile("b", "2"))};
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, files);
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, files);
   EXPECT_EQ(dialog.TotalText(), QStringLiteral("2"));
   dialog.FileList()->selectAll();
   dialog.OnRemoveSelected();
@@ -287,13 +287,13 @@ TEST_F(ResultManagerTest, EmptyListAndRemovedEntries) {
 
 TEST_F(ResultManagerTest, TargetsAndOptionsAreStoredAtEveryClose) {
   {
-    CDupResultMgrDlg dialog(CDupResultMgrDlg::kMove, {});
+    CDupResultMgrDlg dialog(EResultMgrMode::Move, {});
     dialog.MoveTargetEdit()->setText(QStringLiteral("/some/folder"));
     dialog.RecycleCheck()->setChecked(false);
     dialog.ZipDeleteOriginalsCheck()->setChecked(true);
     dialog.reject();
   }
-  CDupResultMgrDlg again(CDupResultMgrDlg::kZip, {});
+  CDupResultMgrDlg again(EResultMgrMode::Zip, {});
   EXPECT_EQ(again.MoveTargetEdit()->text(), QStringLiteral("/some/folder"));
   EXPECT_FALSE(again.RecycleCheck()->isChecked());
   EXPECT_TRUE(again.ZipDeleteOriginalsCheck()->isChecked());
@@ -308,17 +308,17 @@ TEST_F(ResultManagerTest, RunMarkedFilesActionPurgesOnlyAfterAnAcceptedRun) {
   CFakePrompts prompts(QMessageBox::Yes);
 
   AnsweringManager cancelled(m_list, QDialog::Rejected);
-  EXPECT_EQ(cancelled.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, {}), 0);
+  EXPECT_EQ(cancelled.RunMarkedFilesAction(EResultMgrMode::Delete, {}), 0);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, QStringLiteral("请在处理前标记一个或多个重复文件路径。"));
   EXPECT_EQ(cancelled.dialogRuns, 0);
-  EXPECT_EQ(cancelled.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, group), 1);
+  EXPECT_EQ(cancelled.RunMarkedFilesAction(EResultMgrMode::Delete, group), 1);
   EXPECT_EQ(m_list.GetGroupCount(), 1u);
 
   AnsweringManager accepted(m_list, QDialog::Accepted);
   accepted.SetBeforePurge([&] { calls.push_back("before"); });
   accepted.SetAfterPurge([&] { calls.push_back("after " + std::to_string(m_list.GetGroupCount())); });
-  EXPECT_EQ(accepted.RunMarkedFilesAction(CDupResultMgrDlg::kDelete, group), 1);
+  EXPECT_EQ(accepted.RunMarkedFilesAction(EResultMgrMode::Delete, group), 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"before", "after 0"}));
 }
 
@@ -332,7 +332,7 @@ TEST_F(ResultManagerTest, StopDuringADeleteReportsWhatWasDoneAndPurgesIt) {
   }
   CFakePrompts prompts(QMessageBox::Yes);
   CTaskProgress::SetStopCheck([](size_t done) { return done >= 10; });
-  CDupResultMgrDlg dialog(CDupResultMgrDlg::kDelete, listed);
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, listed);
   dialog.RecycleCheck()->setChecked(false);
   dialog.OnGo();
   CTaskProgress::SetStopCheck({});

@@ -16,7 +16,7 @@ class ResultsModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetClusterSize(4096);
-    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(3);
+    CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Kilobytes);
   }
 
   /** The captions of every display row: headings as "#caption", files by name. */
@@ -87,7 +87,7 @@ TEST_F(ResultsModelTest, GroupsWithEqualHeadingTextsKeepAHeadingEach) {
                                               "readme.txt@/d", "#名称：été.txt", "Été.txt@/e", "été.txt@/f"}));
   EXPECT_EQ(m_model.HeadingCount(), 4);
 
-  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(4);
+  CSizeDisplaySettings::GetInstance().SetFileSizeDisplayType(ESizeDisplay::Bytes);
   m_model.SetLongCaptionColumn(kColName);
   m_model.Populate();
   EXPECT_EQ(m_model.HeadingCaption(3).toStdString(), "名称：readme.txt - 2 项，合计 20 字节");

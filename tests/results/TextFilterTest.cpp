@@ -87,9 +87,9 @@ TEST_F(TextFilterTest, AScanStartClearsTheFilterSoTheNewResultsShowWhole) {
   FillList();
   CPairhoundView& view = MakeView();
   view.OnFilterEditExecute("photo");
-  CNotifyHub::GetInstance().Broadcast({WM_OPERATION_STARTED, 0, 0, {}, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationStarted(EOperation::Scan));
   EXPECT_TRUE(view.TextFilter().isEmpty());
-  CNotifyHub::GetInstance().Broadcast({WM_OPERATION_FINISHED, 0, 0, {}, {}});
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   EXPECT_EQ(ShownPaths(view).size(), 4u);
 }
 

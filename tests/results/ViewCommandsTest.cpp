@@ -112,7 +112,7 @@ TEST_F(ViewCommandsTest, OptionCommandsTickTheCurrentValueAndApplyIt) {
   EXPECT_FALSE(view.Action(ID_VIEW_SIZE_BYTES)->isChecked());
 
   view.Action(ID_VIEW_GRID_DASHES)->trigger();
-  EXPECT_EQ(view.ReportGridStyle(), 3);
+  EXPECT_EQ(view.ReportGridStyle(), EGridStyle::Dashes);
   view.Action(ID_VIEW_AUTO_COLUMN_SIZING)->trigger();
   EXPECT_FALSE(view.AutoColumnSizing());
   view.Action(ID_VIEW_SHADE_GROUP_HEADINGS)->trigger();
@@ -314,7 +314,7 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   view.GroupByColumnIndex(-1);
   view.MarkAllButFirstInGroups();
   m_actions.managerAnswer = [] { return false; };
-  EXPECT_EQ(view.RunMarkedFilesAction(1), 1);
+  EXPECT_EQ(view.RunMarkedFilesAction(EResultMgrMode::Delete), 1);
   EXPECT_EQ(m_actions.managerPaths, (std::vector<std::string>{two, four}));
   EXPECT_EQ(m_list.GetGroupCount(), 2u);
   EXPECT_EQ(changed, 0);

@@ -5,30 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <filesystem>
-#include <functional>
 
-#include "engine/IHubReceiver.h"
 #include "engine/NotifyHub.h"
 #include "results/ZipFilesDlg.h"
 #include "results/ZipMarkedAction.h"
 #include "tests/fileops/FileOpsFixture.h"
-
-namespace {
-
-/** Calls a function for each WM_ZIP_ADDING_FILE it receives. */
-class AddingWatcher : public QObject, public IHubReceiver {
- public:
-  explicit AddingWatcher(std::function<void(int64_t)> onAdding) : m_onAdding(std::move(onAdding)) {
-    CNotifyHub::GetInstance().Subscribe(this, WM_ZIP_ADDING_FILE, true);
-  }
-  ~AddingWatcher() override { CNotifyHub::GetInstance().Unsubscribe(this); }
-  void OnHubMessage(const HubMessage& message) override { m_onAdding(message.wParam); }
-
- private:
-  std::function<void(int64_t)> m_onAdding;
-};
-
-}  // namespace
+#include "tests/support/HubRecorder.h"
 
 TEST(ZipFilesDlgTest, RunsTheJobOnItsThreadAndEndsAccepted) {
   TempDir dir;
@@ -49,9 +31,10 @@ TEST(ZipFilesDlgTest, CancelDuringTheSecondFileEndsRejectedAndLeavesNothing) {
                                           ScannedFile(dir.WriteFile("src/c", "3"))};
   std::filesystem::create_directories(dir / "out");
   CZipFilesDlg dialog(dir / "out/z.zip", files, true);
-  AddingWatcher watcher([&](int64_t index) {
-    if (index == 1) dialog.OnCancel();
-  });
+  HubListener adding({WM_ZIP_ADDING_FILE}, true);
+  adding.onMessage = [&](const HubMessage& message) {
+    if (message.FileIndex() == 1) dialog.OnCancel();
+  };
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
   EXPECT_TRUE(dialog.Outcome().cancelled);
   EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
@@ -62,11 +45,12 @@ TEST(ZipMarkedActionTest, CancelledRunStartsNothingAndAborts) {
   TempDir dir;
   const std::vector<CMarkedFile> files = {ScannedFile(dir.WriteFile("a", "1")), ScannedFile(dir.WriteFile("b", "2"))};
   CZipMarkedAction action(true);
-  AddingWatcher watcher([](int64_t) {
+  HubListener adding({WM_ZIP_ADDING_FILE}, true);
+  adding.onMessage = [](const HubMessage&) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (auto* zipDialog = qobject_cast<CZipFilesDlg*>(widget)) zipDialog->OnCancel();
     }
-  });
+  };
   EXPECT_TRUE(action.Execute(files, dir / "z.zip"));
   EXPECT_EQ(action.GetStarted(), 0);
   EXPECT_EQ(action.GetAborted(), 1);

@@ -46,7 +46,8 @@ TEST_P(FileMatchLoadSave, OkSavesWhatThePageShowed) {
   EXPECT_EQ(page->LastModCheck()->isChecked(), c.saved.MatchLastMod != 0);
   EXPECT_EQ(page->ContentsCheck()->isChecked(), c.saved.MatchContents != 0);
   EXPECT_EQ(page->ContentsCheck()->isEnabled(), c.contentsEnabled);
-  for (int type = 0; type <= 3; ++type) EXPECT_EQ(page->HashRadio(type)->isChecked(), type == c.checkedRadio) << type;
+  for (HashType type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1})
+    EXPECT_EQ(page->HashRadio(type)->isChecked(), type == c.checkedRadio) << type;
   dlg.accept();
   ASSERT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(project.MatchOptions, c.saved);
@@ -85,7 +86,7 @@ TEST(SettingsProjectDlg, NoCriterionIsRefusedAndNothingIsSaved) {
   CSettingsFileMatchDlg* page = dlg.FileMatchPage();
   page->NamesCheck()->click();
   page->SizesCheck()->click();
-  page->HashRadio(3)->click();
+  page->HashRadio(HASH_SHA1)->click();
   dlg.accept();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "最少启用一个文件压缩方法。");
@@ -112,7 +113,7 @@ TEST(SettingsProjectDlg, CancelLeavesTheProjectAsItWas) {
   CSettingsProjectDlg dlg(project);
   dlg.FileMatchPage()->NamesCheck()->click();
   dlg.FileMatchPage()->LastModCheck()->click();
-  dlg.FileMatchPage()->HashRadio(1)->click();
+  dlg.FileMatchPage()->HashRadio(HASH_MD5)->click();
   dlg.reject();
   EXPECT_EQ(project.MatchOptions, Options(1, 1, 0, 1, 0));
 }
@@ -123,7 +124,7 @@ TEST(SettingsProjectDlg, ChosenValuesAreSavedOnOk) {
   CSettingsProjectDlg dlg(project);
   dlg.FileMatchPage()->NamesCheck()->click();
   dlg.FileMatchPage()->LastModCheck()->click();
-  dlg.FileMatchPage()->HashRadio(3)->click();
+  dlg.FileMatchPage()->HashRadio(HASH_SHA1)->click();
   dlg.accept();
   EXPECT_EQ(project.MatchOptions, Options(0, 1, 1, 1, 3));
 }
@@ -131,8 +132,8 @@ TEST(SettingsProjectDlg, ChosenValuesAreSavedOnOk) {
 TEST(SettingsProjectDlg, EditsTheOpenProjectByDefault) {
   CProjectSettings::GetInstance().MatchOptions = Options(0, 1, 0, 1, 1);
   CSettingsProjectDlg dlg;
-  EXPECT_TRUE(dlg.FileMatchPage()->HashRadio(1)->isChecked());
-  dlg.FileMatchPage()->HashRadio(2)->click();
+  EXPECT_TRUE(dlg.FileMatchPage()->HashRadio(HASH_MD5)->isChecked());
+  dlg.FileMatchPage()->HashRadio(HASH_ADLER32)->click();
   dlg.accept();
   EXPECT_EQ(CProjectSettings::GetInstance().MatchOptions, Options(0, 1, 0, 1, 2));
 }

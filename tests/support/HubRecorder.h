@@ -31,13 +31,13 @@ class PlainRecorder : public IHubReceiver {
   /** The texts of the messages, in the order they arrived. */
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
-    for (const HubMessage& message : messages) texts.push_back(message.text);
+    for (const HubMessage& message : messages) texts.push_back(message.Path());
     return texts;
   }
   /** How many messages with `id` arrived. */
   size_t Count(uint32_t id) const {
     return static_cast<size_t>(
-        std::count_if(messages.begin(), messages.end(), [id](const HubMessage& m) { return m.id == id; }));
+        std::count_if(messages.begin(), messages.end(), [id](const HubMessage& m) { return m.Id() == id; }));
   }
 
   std::vector<HubMessage> messages;

@@ -1,0 +1,78 @@
+// The comparison stage of a scan: blocks of the sorted stream into duplicate groups.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/ContentMatcher.h"
+#include "engine/DupFileInfo.h"
+#include "engine/EngineSeams.h"
+#include "engine/MatchOptions.h"
+
+class CDupFileTempStorage;
+class CDupList;
+class CScanContext;
+class CWorkerPool;
+
+/**
+ * Reads the sorted stream in blocks of files that share every matched property but content (one file
+ * reached twice counts once); each block becomes one group or, when contents are matched, one group per class
+ * of equal content found by CContentMatcher. The contents of many blocks are compared at once on a worker
+ * pool while the stream is read on, but groups are appended to the result list and announced
+ * (WM_DUP_GROUP_FOUND), progress goes out (WM_SCAN_COMPARE_PROGRESS) and events reach the scan's log in the
+ * order of the stream, as if each block were compared when it ends. The scan's cancel token stops it at the
+ * next line or read; only whole classes are ever offered.
+ */
+class CDupComparer {
+ public:
+  /** Blocks whose contents are to be compared are gathered until they hold this many files or bytes. */
+  static constexpr size_t kContentBatchFiles = 4096;
+  static constexpr int64_t kContentBatchBytes = int64_t{512} << 20;
+
+  /** A comparison for `scan` (its match, content and progress settings) that fills `results`. */
+  CDupComparer(CScanContext& scan, CDupList& results);
+  ~CDupComparer();
+  CDupComparer(const CDupComparer&) = delete;
+  CDupComparer& operator=(const CDupComparer&) = delete;
+
+  /**
+   * Reads `stream` and forms the groups; `filesFound` starts the progress counter. False when the stream could
+   * not be read (an error event was sent).
+   */
+  bool Compare(CDupFileTempStorage& stream, int32_t filesFound);
+
+ private:
+  /** A block of the stream on its way to becoming groups. */
+  struct PendingBlock {
+    std::vector<CDupFileInfo> records;
+    /** Progress messages due for the block's lines. */
+    int32_t progressCalls = 0;
+    /** Events of its lines and files, in order. */
+    std::vector<ScanEvent> events;
+    bool needsContent = false;
+    std::vector<std::vector<size_t>> classes;
+  };
+
+  void CloseBlock(PendingBlock& block);
+  void StartComparing();
+  void FinishComparing(bool commit);
+  void CommitBlock(PendingBlock& block);
+  void AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members);
+
+  CScanContext& m_scan;
+  CDupList& m_results;
+  const MatchOptions m_options;
+  const int32_t m_progressStep;
+  /** Blocks waiting for their contents to be compared, and those behind them, in stream order. */
+  std::vector<PendingBlock> m_pending;
+  size_t m_pendingFiles = 0;
+  int64_t m_pendingBytes = 0;
+  std::unique_ptr<CWorkerPool> m_pool;
+  /** The batch being compared on m_comparing while the stream is read on, and what the comparison found. */
+  std::vector<PendingBlock> m_compared;
+  std::vector<CContentMatcher::BlockResult> m_comparedResults;
+  std::thread m_comparing;
+};

@@ -1,0 +1,14 @@
+// What every stage of one scan shares.
+#include "engine/ScanContext.h"
+
+#include "engine/NotifyHub.h"
+#include "engine/ScanErrorLog.h"
+
+CScanContext::CScanContext(CNotifyHub& hub, CScanErrorLog& events, CFileTypeStats& stats)
+    : m_hub(hub), m_events(events), m_stats(stats) {}
+
+void CScanContext::Send(const HubMessage& message) const { m_hub.Broadcast(message); }
+
+void CScanContext::AddEvent(const ScanEvent& event) const {
+  m_events.Add(event.text, event.severity, static_cast<uint32_t>(event.errorCode), event.hasCode);
+}

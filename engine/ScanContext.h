@@ -1,0 +1,86 @@
+// What every stage of one scan shares: its settings, its cancel token, its pause gate and where it reports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/CancelToken.h"
+#include "engine/EngineSeams.h"
+#include "engine/MatchOptions.h"
+#include "engine/PauseGate.h"
+
+class CFileTypeStats;
+class CNotifyHub;
+class CScanErrorLog;
+class HubMessage;
+
+/** How the content comparison reads and hashes; the defaults suit a scan, tests replace parts. */
+struct ContentCheckOptions {
+  /** The user's hash; empty for CContentHash::Make. */
+  ContentHashFactory hashFactory;
+  /** Watches every open and read; empty for none. */
+  ContentReadHook readHook;
+  /** Threads that read, the scan's own included; 0 for the machine's CWorkerPool::DefaultSize(). */
+  unsigned threads = 0;
+  /** Candidate files held open at once between stages; 0 for a share of the process's descriptor limit. */
+  size_t maxOpenFiles = 0;
+  /** Bytes of last blocks kept aside for the hash, all files together; 0 for 64 MiB. Beyond it a last block
+   *  is read a second time, for the hash alone. */
+  size_t maxRetainedTailBytes = 0;
+};
+
+/** What one scan matches and how it goes about it; set before the scan starts. */
+struct ScanSettings {
+  MatchOptions match;
+  ContentCheckOptions content;
+  /** The folder for temporary runs; empty for the system's temporary folder. */
+  std::string tempFolder;
+  /** Comparison progress goes out every this many compared lines; a step below 1 counts as 1. */
+  int32_t progressStep = 5;
+};
+
+/**
+ * The one context that a scan passes through its stages (walk, sorted runs and merge, comparison): the
+ * settings, the scan's single cancel token, the cooperative pause gate, the hub that reaches the windows,
+ * the event log and the file-type statistics. No stage reaches for a process-wide object: the scan thread
+ * builds the context on the process-wide ones, a test on its own.
+ */
+class CScanContext {
+ public:
+  CScanContext(CNotifyHub& hub, CScanErrorLog& events, CFileTypeStats& stats);
+  CScanContext(const CScanContext&) = delete;
+  CScanContext& operator=(const CScanContext&) = delete;
+
+  /** The settings of the scan. */
+  ScanSettings settings;
+
+  /** The scan's cancel token: set to stop every stage at its next look. */
+  CCancelToken& CancelToken() { return m_cancel; }
+  const CCancelToken& CancelToken() const { return m_cancel; }
+  /** True once the scan was asked to stop. */
+  bool IsCancelled() const { return m_cancel.IsCancelled(); }
+  /** The gate that Pause closes (the progress dialog's Pause). */
+  CPauseGate& PauseGate() { return m_pause; }
+  /**
+   * Passes the pause gate, waiting there while it is closed; a stage calls it where it holds no lock. Answers
+   * false when the scan was cancelled.
+   */
+  bool PassPauseGate() { return m_pause.WaitWhilePaused(m_cancel); }
+
+  /** Sends a message to the windows through the hub. */
+  void Send(const HubMessage& message) const;
+  /** Adds an event to the scan event log. */
+  void AddEvent(const ScanEvent& event) const;
+  /** The scan event log. */
+  CScanErrorLog& Events() const { return m_events; }
+  /** The file-type statistics that the scan fills. */
+  CFileTypeStats& Stats() const { return m_stats; }
+
+ private:
+  CNotifyHub& m_hub;
+  CScanErrorLog& m_events;
+  CFileTypeStats& m_stats;
+  CCancelToken m_cancel;
+  CPauseGate m_pause;
+};
