@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"start above the row comes back", Busy::kStyleBounce, Busy::kKindBlock, 15, {9, 8, 7}},
         StepCase{"start below the row comes back", Busy::kStyleBounce, Busy::kKindBlock, -5, {1, 2}},
         StepCase{"bar bounces at its length", Busy::kStyleBounce, Busy::kKindBar, 48, {49, 48, 47}},
-        StepCase{"bar forward wraps", Busy::kStyleForward, Busy::kKindBar, 48, {49, 0, 1}})),
+        StepCase{"bar forward wraps", Busy::kStyleForward, Busy::kKindBar, 48, {49, 0, 1}}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return TestName(info.param.label); });
 
 TEST(BusyProgressStep, BackwardBarStartsAtItsEnd) {

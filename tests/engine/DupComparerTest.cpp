@@ -10,7 +10,7 @@
 #include "engine/HubMessage.h"
 #include "engine/KeySorter.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/HubRecorder.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/TempDir.h"
 
 namespace {

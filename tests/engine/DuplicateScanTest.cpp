@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/HubRecorder.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 

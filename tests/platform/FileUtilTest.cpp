@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{kAuto, std::numeric_limits<int64_t>::max(), "7.99 EB"},
                       // A number that names no unit (as a stored one may) shows the automatic text.
                       SizeCase{static_cast<ESizeDisplay>(7), 1535, "1.49 KB"},
-                      SizeCase{static_cast<ESizeDisplay>(-1), 1024, "1.00 KB"})),
+                      SizeCase{static_cast<ESizeDisplay>(-1), 1024, "1.00 KB"}),
     [](const ::testing::TestParamInfo<SizeCase>& info) {
       return "type" + NumberName(static_cast<int>(info.param.type)) + "_" + NumberName(info.param.bytes);
     });
