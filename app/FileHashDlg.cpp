@@ -121,7 +121,7 @@ void CFileHashDlg::OnCalculate() {
   const std::string rawPath = QFile::encodeName(path).toStdString();
   m_worker = std::thread([this, rawPath, hashType, number] {
     HashOutcome outcome = CFileHasher::Hash(rawPath, hashType, &m_cancel);
-    QMetaObject::invokeMethod(this, [this, outcome, number] { OnHashDone(number, outcome); }, Qt::QueuedConnection);
+    m_calls->Post([this, outcome, number] { OnHashDone(number, outcome); });
   });
 }
 

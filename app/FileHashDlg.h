@@ -9,6 +9,7 @@
 
 #include "engine/FileHasher.h"
 #include "platform/Preference.h"
+#include "platform/QueuedCalls.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -70,5 +71,6 @@ class CFileHashDlg : public QDialog {
   CCancelToken m_cancel;
   uint64_t m_hashNumber = 0;
   std::thread m_worker;
+  CQueuedCalls* const m_calls = new CQueuedCalls(this);  ///< hands the worker's outcome to the window
   CPreference<std::string> m_storedPath{"FileHashDlgPath", std::string()};  ///< the file hashed last
 };

@@ -2,24 +2,15 @@
 #include "app/ResetDocTemplate.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
 #include "app/PathText.h"
 #include "app/RecentFileList.h"
 #include "ui/UserPrompts.h"
+#include "ui/WaitCursor.h"
 
 namespace {
-
-/** Shows the wait cursor for its lifetime. */
-class CWaitCursor {
- public:
-  CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 std::string AbsolutePath(const std::string& path) { return TextToPath(QFileInfo(PathToText(path)).absoluteFilePath()); }
 

@@ -2,7 +2,6 @@
 #include "engine/NotifyHub.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "engine/ScanEndLog.h"
+#include "platform/QueuedCalls.h"
 
 /**
  * One receiver as the hub knows it: its thread, a context object living on that thread for
@@ -24,7 +24,7 @@ class CNotifyHub::ReceiverSlot {
  public:
   explicit ReceiverSlot(IHubReceiver* receiver)
       : m_receiver(receiver), m_object(dynamic_cast<QObject*>(receiver)), m_isObject(m_object != nullptr),
-        m_context(new QObject) {
+        m_context(new CQueuedCalls) {
     m_thread = m_isObject ? m_object->thread() : QThread::currentThread();
     if (m_context->thread() != m_thread) m_context->moveToThread(m_thread);
   }
@@ -40,7 +40,7 @@ class CNotifyHub::ReceiverSlot {
   ReceiverSlot& operator=(const ReceiverSlot&) = delete;
 
   QThread* Thread() const { return m_thread; }
-  QObject* Context() const { return m_context; }
+  CQueuedCalls* Context() const { return m_context; }
 
   /** The receiver's class name, for the debugging log. */
   std::string Name() const {
@@ -83,7 +83,7 @@ class CNotifyHub::ReceiverSlot {
   IHubReceiver* const m_receiver;
   const QPointer<QObject> m_object;
   const bool m_isObject;
-  QObject* const m_context;
+  CQueuedCalls* const m_context;
   QThread* m_thread = nullptr;
   std::mutex m_mutex;
   std::set<uint32_t> m_ids;
@@ -235,13 +235,10 @@ void CNotifyHub::Deliver(const SlotList& recipients, const HubMessage& message, 
       for (const std::shared_ptr<ReceiverSlot>& slot : group) names += (names.empty() ? "" : ", ") + slot->Name();
       LogScanEnd("posted to " + names);
     }
-    QMetaObject::invokeMethod(
-        group.front()->Context(),
-        [group, message, completion] {
-          for (const std::shared_ptr<ReceiverSlot>& slot : group) slot->Deliver(message);
-          if (completion) completion->Done();
-        },
-        Qt::QueuedConnection);
+    group.front()->Context()->Post([group, message, completion] {
+      for (const std::shared_ptr<ReceiverSlot>& slot : group) slot->Deliver(message);
+      if (completion) completion->Done();
+    });
   }
   if (local != nullptr)
     for (const std::shared_ptr<ReceiverSlot>& slot : *local) slot->Deliver(message);

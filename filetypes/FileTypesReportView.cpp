@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QDataStream>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIODevice>
 #include <QMenu>
@@ -19,20 +18,12 @@
 #include "reports/FileTypeStatsCsv.h"
 #include "ui/PrinterSettings.h"
 #include "ui/UserPrompts.h"
+#include "ui/WaitCursor.h"
 
 namespace {
 
 constexpr quint32 kStateMagic = 0x474D5446;  // "GMTF"
 constexpr qint32 kStateVersion = 1;
-
-// Restores the wait cursor however the scope is left.
-class CWaitCursor {
- public:
-  CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // The result manager: the dialog through which the marked files are moved, deleted or zipped.
 #include "results/DupResultMgrDlg.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
@@ -34,6 +33,7 @@
 #include "results/ZipMarkedAction.h"
 #include "settings/ProtectionSettings.h"
 #include "ui/UserPrompts.h"
+#include "ui/WaitCursor.h"
 
 namespace {
 
@@ -190,10 +190,9 @@ void CDupResultMgrDlg::UpdateControls() {
 QString CDupResultMgrDlg::TotalText() const { return m_total->text(); }
 
 void CDupResultMgrDlg::RefreshFileList() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const CWaitCursor wait;
   m_model->Refresh();
   m_total->setText(Text(CNumberFormatter::GetInstance().Format(static_cast<int64_t>(m_files.size()))));
-  QApplication::restoreOverrideCursor();
 }
 
 void CDupResultMgrDlg::OnRemoveSelected() {

@@ -24,8 +24,8 @@
 #include "results/ResultColumns.h"
 #include "results/SessionComboHistory.h"
 #include "results/ResultViewCommands.h"
-#include "results/WaitCursor.h"
 #include "settings/SizeDisplaySettings.h"
+#include "ui/WaitCursor.h"
 
 namespace {
 constexpr quint32 kStateMagic = 0x474D5253;  // "GMRS"

@@ -14,8 +14,8 @@
 #include "results/ResultNotices.h"
 #include "results/ResultTextFilter.h"
 #include "results/SessionComboHistory.h"
-#include "results/WaitCursor.h"
 #include "ui/UserPrompts.h"
+#include "ui/WaitCursor.h"
 
 bool CPairhoundView::IsBusy() const { return m_awaitingResults || (m_isScanning && m_isScanning()); }
 

@@ -139,7 +139,7 @@ bool CUpdateCheckDlg::StartCheck() {
   // is dropped under the worker's lock before the dialog goes): it only posts. A posted call whose
   // dialog has gone meanwhile is discarded with the dialog.
   m_worker.Start(request, [this](const UpdateCheckResult& result) {
-    QMetaObject::invokeMethod(this, [this, result] { OnCheckResult(result); }, Qt::QueuedConnection);
+    m_calls->Post([this, result] { OnCheckResult(result); });
   });
   SetBusy(true);
   return true;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/QueuedCalls.h"
 #include "update/UpdateCheckWorker.h"
 
 class QLineEdit;
@@ -100,6 +101,7 @@ class CUpdateCheckDlg : public QDialog {
 
   UpdateEndpoint m_endpoint;
   CUpdateCheckWorker m_worker;
+  CQueuedCalls* const m_calls = new CQueuedCalls(this);  ///< hands the worker's result to the window
   std::string m_strDownloadLink;
   std::string m_strWhatsNewLink;
   bool m_bBusy = false;

@@ -1,8 +1,6 @@
 // A private desktop for the whole test process: its own home and XDG folders, one declared default program.
 #include "tests/support/TestDesktop.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,16 +28,5 @@ const std::string& Home() {
   (void)ready;
   return home.Path();
 }
-
-namespace {
-
-class DesktopEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { Home(); }
-};
-
-const ::testing::Environment* const kDesktop = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
-
-}  // namespace
 
 }  // namespace test_desktop

@@ -1,11 +1,12 @@
-// Test entry point: every test gets settings and data folders of its own, and a QApplication on the offscreen
-// platform lets widget tests run without a display.
+// Test entry point: the process gets a home of its own, every test gets settings and data folders of its own, and
+// a QApplication on the offscreen platform lets widget tests run without a display.
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/SettingsCache.h"
+#include "tests/support/TestDesktop.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -37,6 +38,8 @@ class CFreshSettingsPerTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // A private home and desktop folders: what Qt, GIO and the trash read and write stays out of the user's.
+  test_desktop::Home();
   // Until the first test starts (and for what runs outside a test) the process has folders of its own too.
   static TempDir home;
   setenv("GEMINOR_CONFIG_DIR", (home / "config").c_str(), 1);
