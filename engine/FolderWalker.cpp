@@ -15,7 +15,7 @@
 
 namespace {
 /** Subfolders of one folder listed ahead of the walk at a time, per helper thread. */
-constexpr size_t kListAheadPerHelper = 2;
+constexpr size_t kListAheadPerHelper = 8;
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
