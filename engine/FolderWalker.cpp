@@ -180,6 +180,8 @@ void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const st
   // The folder closes with its listing: what was read ahead of it and not needed is let go first.
   for (std::shared_ptr<CFolderLister::Request>& request : ahead)
     if (request) m_lister->Abandon(request);
+  // Closing a folder costs the walk more than handing it over.
+  if (m_lister) m_lister->Dispose(std::move(listing));
 }
 
 void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, const char* name,
