@@ -1,8 +1,15 @@
 // Geminor: finds duplicate files. Starts the application object and answers its exit status.
 #include "app/PairhoundApp.h"
 #include "platform/FileUtil.h"
+#include "platform/RegularFile.h"
+
+namespace {
+/** Descriptors a scan may hold at once: the candidate files of its content stage and the folders it reads. */
+constexpr int kScanDescriptors = 8192;
+}  // namespace
 
 int main(int argc, char** argv) {
+  ReserveDescriptorSlots(kScanDescriptors);
   InitClusterSize();
   CPairhoundApp app(argc, argv);
   return app.Run();

@@ -1,12 +1,16 @@
 // The hot path of a scan: walking many small files, sorting their keys, and grouping many files of one size.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/ContentHash.h"
 #include "engine/DupComparer.h"
@@ -17,6 +21,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ScanContext.h"
 #include "engine/ScanErrorLog.h"
+#include "engine/WorkerPool.h"
 
 namespace {
 
@@ -121,6 +126,82 @@ void BM_GroupManyEqualSizeFiles(benchmark::State& state) {
   state.SetItemsProcessed(files);
 }
 BENCHMARK(BM_GroupManyEqualSizeFiles)->Unit(benchmark::kMillisecond);
+
+/** Files of many sizes, a few a size, like a system folder: the comparison goes through many small blocks. */
+class ManySizesTree {
+ public:
+  struct File {
+    std::string folder;
+    std::string name;
+    struct stat st {};
+  };
+
+  ManySizesTree() : m_tree("sizes", 0, 0, 1, 0) {
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string folder = m_tree.Root() + "/d" + std::to_string(i % 60);
+      std::filesystem::create_directories(folder);
+      const int size = 200 + (i / 4) * 3;
+      // Of the four files of a size, two are equal; the others differ in their last byte.
+      std::string content(static_cast<size_t>(size), static_cast<char>('a' + size % 26));
+      if (i % 4 >= 2) content.back() = static_cast<char>('0' + i % 4);
+      const std::string name = "f" + std::to_string(i) + ".dat";
+      std::ofstream(folder + "/" + name, std::ios::binary) << content;
+      File file{folder, name, {}};
+      if (::stat((folder + "/" + name).c_str(), &file.st) != 0) std::abort();
+      m_files.push_back(std::move(file));
+    }
+  }
+  const std::vector<File>& Files() const { return m_files; }
+
+ private:
+  static constexpr int kFiles = 24000;
+  BenchTree m_tree;
+  std::vector<File> m_files;
+};
+
+// Sorting and comparing the contents of 24,000 files in 6,000 blocks of one size (the walk is done once, outside).
+void BM_CompareManySmallBlocks(benchmark::State& state) {
+  static const ManySizesTree tree;
+  for (auto _ : state) {
+    CDupList list;
+    CScanContext& scan = BenchScan();
+    scan.settings.match = MatchOptions();
+    scan.settings.match.names = false;
+    SortAndCompare(scan, list, [](CKeySorter& sorter) {
+      for (const ManySizesTree::File& file : tree.Files()) sorter.Add(file.name, file.folder, file.st);
+      return static_cast<int32_t>(tree.Files().size());
+    });
+    if (list.GetGroupCount() != tree.Files().size() / 4) {
+      state.SkipWithError(("wrong group count " + std::to_string(list.GetGroupCount())).c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(tree.Files().size()));
+}
+BENCHMARK(BM_CompareManySmallBlocks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loops of short items run by one or two callers at once on one pool of the machine's size.
+void BM_PoolLoopsOfSeveralCallers(benchmark::State& state) {
+  CWorkerPool pool;
+  const int callers = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (int c = 0; c < callers; ++c)
+      threads.emplace_back([&pool, callers] {
+        for (int loop = 0; loop < 400 / callers; ++loop) {
+          std::vector<uint64_t> sums(256);
+          pool.ParallelFor(sums.size(), [&sums](size_t i) {
+            uint64_t x = i + 1;
+            for (int k = 0; k < 2000; ++k) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            sums[i] = x;
+          });
+          benchmark::DoNotOptimize(sums.data());
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
+}
+BENCHMARK(BM_PoolLoopsOfSeveralCallers)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The user's hash over bytes in memory, by hash type (0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1).
 void BM_ContentHash(benchmark::State& state) {

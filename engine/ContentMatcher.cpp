@@ -91,14 +91,16 @@ struct CContentMatcher::Class {
   std::vector<Candidate*> members;
 };
 
-CContentMatcher::CContentMatcher(CScanContext& scan, CWorkerPool& pool)
+CContentMatcher::CContentMatcher(CScanContext& scan, CWorkerPool& pool, unsigned sharers)
     : m_scan(scan),
       m_hashType(scan.settings.match.hashType),
       m_options(scan.settings.content),
       m_pool(pool),
-      m_maxOpenFiles(m_options.maxOpenFiles != 0 ? m_options.maxOpenFiles : DefaultMaxOpenFiles()),
-      m_maxRetainedTails(m_options.maxRetainedTailBytes != 0 ? m_options.maxRetainedTailBytes
-                                                             : kDefaultRetainedTails) {
+      m_maxOpenFiles(std::max<size_t>(
+          (m_options.maxOpenFiles != 0 ? m_options.maxOpenFiles : DefaultMaxOpenFiles()) / std::max(sharers, 1u), 1)),
+      m_maxRetainedTails(
+          (m_options.maxRetainedTailBytes != 0 ? m_options.maxRetainedTailBytes : kDefaultRetainedTails) /
+          std::max(sharers, 1u)) {
   if (!m_options.hashFactory) m_options.hashFactory = &CContentHash::Make;
 }
 

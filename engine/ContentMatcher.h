@@ -47,9 +47,10 @@ class CContentMatcher {
 
   /**
    * A comparison by the hash type and content options of `scan`'s settings, on `pool`. The scan's cancel
-   * token ends it at the next read; its pause gate is passed before every read.
+   * token ends it at the next read; its pause gate is passed before every read. `sharers` comparisons that
+   * run at once split the limits on open files and kept last blocks evenly.
    */
-  CContentMatcher(CScanContext& scan, CWorkerPool& pool);
+  CContentMatcher(CScanContext& scan, CWorkerPool& pool, unsigned sharers = 1);
 
   /**
    * Classifies each block (records of one size and of distinct files) and stores the user's hash in every

@@ -90,7 +90,7 @@ void CDupComparer::CloseBlock(PendingBlock& block) {
   if (block.records.size() < 2 || !m_options.HasCriterion()) block.records.clear();
   block.needsContent = m_options.contents && !block.records.empty();
   if (block.records.empty() && block.progressCalls == 0 && block.events.empty()) return;
-  if (m_pending.empty() && !m_comparing.joinable() && !block.needsContent) {
+  if (m_pending.empty() && m_batches.empty() && !block.needsContent) {
     CommitBlock(block);
     return;
   }
@@ -104,49 +104,58 @@ void CDupComparer::CloseBlock(PendingBlock& block) {
     return;
   }
   m_pending.push_back(std::move(block));
-  if (m_pendingFiles >= kContentBatchFiles || m_pendingBytes >= kContentBatchBytes) StartComparing();
+  const size_t batchFiles = m_scan.settings.content.batchFiles != 0 ? m_scan.settings.content.batchFiles
+                                                                     : kContentBatchFiles;
+  if (m_pendingFiles >= batchFiles || m_pendingBytes >= kContentBatchBytes) StartComparing();
 }
 
 void CDupComparer::StartComparing() {
-  // One batch is compared while the next is read from the stream; they are committed in stream order.
-  FinishComparing(true);
+  // A few batches are compared while the next is read from the stream; they are committed in stream order.
+  while (m_batches.size() >= kBatchesInFlight) FinishOldest(true);
   if (m_scan.IsCancelled()) return;
-  m_compared = std::move(m_pending);
+  auto batch = std::make_unique<Batch>();
+  batch->blocks = std::move(m_pending);
   m_pending.clear();
   m_pendingFiles = 0;
   m_pendingBytes = 0;
   std::vector<std::vector<CDupFileInfo>*> blocks;
-  for (PendingBlock& pending : m_compared)
+  for (PendingBlock& pending : batch->blocks)
     if (pending.needsContent) blocks.push_back(&pending.records);
-  if (blocks.empty()) return;
-  if (!m_pool) {
-    const unsigned threads = m_scan.settings.content.threads;
-    m_pool = std::make_unique<CWorkerPool>(threads != 0 ? threads : CWorkerPool::DefaultSize());
+  if (!blocks.empty()) {
+    if (!m_pool) {
+      const unsigned threads = m_scan.settings.content.threads;
+      m_pool = std::make_unique<CWorkerPool>(threads != 0 ? threads : CWorkerPool::DefaultSize());
+    }
+    Batch& compared = *batch;
+    compared.comparing = std::thread([this, &compared, blocks = std::move(blocks)] {
+      CContentMatcher matcher(m_scan, *m_pool, static_cast<unsigned>(kBatchesInFlight));
+      compared.results = matcher.Classify(blocks);
+    });
   }
-  m_comparing = std::thread([this, blocks = std::move(blocks)] {
-    CContentMatcher matcher(m_scan, *m_pool);
-    m_comparedResults = matcher.Classify(blocks);
-  });
+  m_batches.push_back(std::move(batch));
+}
+
+void CDupComparer::FinishOldest(bool commit) {
+  const std::unique_ptr<Batch> batch = std::move(m_batches.front());
+  m_batches.pop_front();
+  if (batch->comparing.joinable()) batch->comparing.join();
+  // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
+  if (!commit || m_scan.IsCancelled()) return;
+  size_t next = 0;
+  for (PendingBlock& compared : batch->blocks) {
+    if (!compared.needsContent || next >= batch->results.size()) continue;
+    CContentMatcher::BlockResult& result = batch->results[next++];
+    compared.classes = std::move(result.classes);
+    for (ScanEvent& event : result.events) compared.events.push_back(std::move(event));
+  }
+  for (PendingBlock& compared : batch->blocks) {
+    if (m_scan.IsCancelled()) break;
+    CommitBlock(compared);
+  }
 }
 
 void CDupComparer::FinishComparing(bool commit) {
-  if (m_comparing.joinable()) m_comparing.join();
-  // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
-  if (commit && !m_scan.IsCancelled()) {
-    size_t next = 0;
-    for (PendingBlock& compared : m_compared) {
-      if (!compared.needsContent || next >= m_comparedResults.size()) continue;
-      CContentMatcher::BlockResult& result = m_comparedResults[next++];
-      compared.classes = std::move(result.classes);
-      for (ScanEvent& event : result.events) compared.events.push_back(std::move(event));
-    }
-    for (PendingBlock& compared : m_compared) {
-      if (m_scan.IsCancelled()) break;
-      CommitBlock(compared);
-    }
-  }
-  m_compared.clear();
-  m_comparedResults.clear();
+  while (!m_batches.empty()) FinishOldest(commit);
 }
 
 void CDupComparer::CommitBlock(PendingBlock& block) {

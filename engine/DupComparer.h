@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -21,9 +22,9 @@ class CWorkerPool;
  * Reads the sorted stream in blocks of files that share every matched property but content (one file
  * reached twice counts once); each block becomes one group or, when contents are matched, one group per class
  * of equal content found by CContentMatcher. The contents of many blocks are compared at once on a worker
- * pool while the stream is read on, but groups are appended to the result list and announced
- * (WM_DUP_GROUP_FOUND), progress goes out (WM_SCAN_COMPARE_PROGRESS) and events reach the scan's log in the
- * order of the stream, as if each block were compared when it ends. The scan's cancel token stops it at the
+ * pool, a few batches of them at a time, while the stream is read on, but groups are appended to the result
+ * list and announced (WM_DUP_GROUP_FOUND), progress goes out (WM_SCAN_COMPARE_PROGRESS) and events reach the
+ * scan's log in the order of the stream, as if each block were compared when it ends. The scan's cancel token stops it at the
  * next line or read; only whole classes are ever offered.
  */
 class CDupComparer {
@@ -31,6 +32,8 @@ class CDupComparer {
   /** Blocks whose contents are to be compared are gathered until they hold this many files or bytes. */
   static constexpr size_t kContentBatchFiles = 4096;
   static constexpr int64_t kContentBatchBytes = int64_t{512} << 20;
+  /** Batches compared at once, so that one batch's reads overlap another's sorting and committing. */
+  static constexpr size_t kBatchesInFlight = 2;
 
   /** A comparison for `scan` (its match, content and progress settings) that fills `results`. */
   CDupComparer(CScanContext& scan, CDupList& results);
@@ -56,8 +59,18 @@ class CDupComparer {
     std::vector<std::vector<size_t>> classes;
   };
 
+  /** Blocks taken from the stream together, compared on their own thread while the stream is read on. */
+  struct Batch {
+    std::vector<PendingBlock> blocks;
+    std::vector<CContentMatcher::BlockResult> results;
+    std::thread comparing;
+  };
+
   void CloseBlock(PendingBlock& block);
   void StartComparing();
+  /** Waits for the oldest batch and, when `commit` and the scan goes on, commits its blocks. */
+  void FinishOldest(bool commit);
+  /** FinishOldest for every batch, in order. */
   void FinishComparing(bool commit);
   void CommitBlock(PendingBlock& block);
   void AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members);
@@ -71,8 +84,6 @@ class CDupComparer {
   size_t m_pendingFiles = 0;
   int64_t m_pendingBytes = 0;
   std::unique_ptr<CWorkerPool> m_pool;
-  /** The batch being compared on m_comparing while the stream is read on, and what the comparison found. */
-  std::vector<PendingBlock> m_compared;
-  std::vector<CContentMatcher::BlockResult> m_comparedResults;
-  std::thread m_comparing;
+  /** The batches taken from the stream and not yet committed, oldest first. */
+  std::deque<std::unique_ptr<Batch>> m_batches;
 };

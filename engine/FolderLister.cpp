@@ -131,10 +131,18 @@ void CFolderLister::Help() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_work.wait(lock, [this] {
-      return m_quit ||
+      return m_quit || m_disposed.size() >= kDisposeBatch ||
              (!m_queue.empty() && m_aheadListings < kMaxAheadListings && m_aheadEntries < kMaxAheadEntries);
     });
     if (m_quit) return;
+    if (!m_disposed.empty()) {
+      std::vector<std::unique_ptr<CFolderListing>> closing;
+      closing.swap(m_disposed);
+      lock.unlock();
+      closing.clear();
+      lock.lock();
+      continue;
+    }
     // The queue holds a few requests per level of the walk: the one needed first is found by looking.
     auto first = m_queue.begin();
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it)
@@ -176,6 +184,17 @@ CFolderLister::Result CFolderLister::Take(const std::shared_ptr<Request>& reques
   lock.unlock();
   m_work.notify_one();
   return result;
+}
+
+void CFolderLister::Dispose(std::unique_ptr<CFolderListing> listing) {
+  if (!listing || m_helpers.empty()) return;
+  bool wake = false;
+  {
+    std::lock_guard lock(m_mutex);
+    m_disposed.push_back(std::move(listing));
+    wake = m_disposed.size() >= kDisposeBatch;
+  }
+  if (wake) m_work.notify_one();
 }
 
 void CFolderLister::Abandon(const std::shared_ptr<Request>& request) {

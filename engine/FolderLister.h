@@ -74,6 +74,8 @@ class CFolderLister {
   /** A request lists its folder's subfolders (same device) with it, up to this many entries and folders in all. */
   static constexpr size_t kBundleEntries = 4096;
   static constexpr size_t kBundleFolders = 64;
+  /** Listings handed over for closing wake a helper when this many wait. */
+  static constexpr size_t kDisposeBatch = 32;
 
   using NeedsStatus = std::function<bool(std::string_view name, unsigned char type)>;
   /** Which entries of the folder at a path need their status. */
@@ -116,6 +118,8 @@ class CFolderLister {
   Result Take(const std::shared_ptr<Request>& request);
   /** Drops a request the walk no longer needs (waiting while a helper still reads it). */
   void Abandon(const std::shared_ptr<Request>& request);
+  /** Takes over a listing the walk is done with: a helper closes it, a few at a time (without helpers, now). */
+  void Dispose(std::unique_ptr<CFolderListing> listing);
 
  private:
   void Help();
@@ -133,6 +137,8 @@ class CFolderLister {
   uint64_t m_nextSequence = 0;
   size_t m_aheadListings = 0;
   size_t m_aheadEntries = 0;
+  /** Listings the walk is done with, waiting for a helper to close them. */
+  std::vector<std::unique_ptr<CFolderListing>> m_disposed;
   bool m_quit = false;
   std::vector<std::thread> m_helpers;
 };

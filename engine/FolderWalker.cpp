@@ -15,7 +15,7 @@
 
 namespace {
 /** Subfolders of one folder listed ahead of the walk at a time, per helper thread. */
-constexpr size_t kListAheadPerHelper = 2;
+constexpr size_t kListAheadPerHelper = 8;
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
@@ -180,6 +180,8 @@ void CFolderWalker::WalkFolder(std::unique_ptr<CFolderListing> listing, const st
   // The folder closes with its listing: what was read ahead of it and not needed is let go first.
   for (std::shared_ptr<CFolderLister::Request>& request : ahead)
     if (request) m_lister->Abandon(request);
+  // Closing a folder costs the walk more than handing it over.
+  if (m_lister) m_lister->Dispose(std::move(listing));
 }
 
 void CFolderWalker::HandleSubfolder(int parentFd, const std::string& folder, const char* name,

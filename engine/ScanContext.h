@@ -28,6 +28,8 @@ struct ContentCheckOptions {
   /** Bytes of last blocks kept aside for the hash, all files together; 0 for 64 MiB. Beyond it a last block
    *  is read a second time, for the hash alone. */
   size_t maxRetainedTailBytes = 0;
+  /** Files of the blocks gathered into one batch compared at once; 0 for CDupComparer::kContentBatchFiles. */
+  size_t batchFiles = 0;
 };
 
 /** What one scan matches and how it goes about it; set before the scan starts. */

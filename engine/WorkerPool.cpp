@@ -1,4 +1,4 @@
-// A small fixed pool of threads that run the items of one loop in parallel.
+// A small fixed pool of threads that run the items of loops in parallel.
 #include "engine/WorkerPool.h"
 
 #include <algorithm>
@@ -18,48 +18,50 @@ CWorkerPool::~CWorkerPool() {
   for (std::thread& thread : m_threads) thread.join();
 }
 
-void CWorkerPool::RunItems(const std::function<void(size_t)>& item, size_t count) {
-  // Items are claimed without the lock: only the one that ends the loop takes it, to wake the owner.
-  for (size_t index = m_next.fetch_add(1); index < count; index = m_next.fetch_add(1)) {
-    item(index);
-    if (m_finished.fetch_add(1) + 1 == count) {
+void CWorkerPool::RunItems(Loop& loop) {
+  // Items are claimed without the lock: only the one that ends the loop takes it, to wake the caller.
+  for (size_t index = loop.next.fetch_add(1); index < loop.count; index = loop.next.fetch_add(1)) {
+    (*loop.item)(index);
+    if (loop.finished.fetch_add(1) + 1 == loop.count) {
       std::lock_guard lock(m_mutex);
       m_done.notify_all();
     }
   }
 }
 
+CWorkerPool::Loop* CWorkerPool::OpenLoop() const {
+  for (Loop* loop : m_loops)
+    if (loop->next.load() < loop->count) return loop;
+  return nullptr;
+}
+
 void CWorkerPool::Work() {
   std::unique_lock lock(m_mutex);
-  unsigned long seen = 0;
   for (;;) {
-    m_wake.wait(lock, [&] { return m_quit || (m_loop != seen && m_item != nullptr); });
+    Loop* loop = nullptr;
+    m_wake.wait(lock, [&] { return m_quit || (loop = OpenLoop()) != nullptr; });
     if (m_quit) return;
-    seen = m_loop;
-    const std::function<void(size_t)>* item = m_item;
-    const size_t count = m_count;
-    ++m_helping;
+    ++loop->helping;
     lock.unlock();
-    RunItems(*item, count);
+    RunItems(*loop);
     lock.lock();
-    if (--m_helping == 0) m_done.notify_all();
+    if (--loop->helping == 0) m_done.notify_all();
   }
 }
 
 void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& item) {
   if (count == 0) return;
+  Loop loop;
+  loop.item = &item;
+  loop.count = count;
   {
     std::lock_guard lock(m_mutex);
-    m_item = &item;
-    m_count = count;
-    m_next.store(0);
-    m_finished.store(0);
-    ++m_loop;
+    m_loops.push_back(&loop);
   }
   if (count > 1) m_wake.notify_all();
-  RunItems(item, count);
+  RunItems(loop);
   std::unique_lock lock(m_mutex);
   // Every item has ended, and no helper still holds the loop.
-  m_done.wait(lock, [&] { return m_finished.load() == count && m_helping == 0; });
-  m_item = nullptr;
+  m_done.wait(lock, [&] { return loop.finished.load() == count && loop.helping == 0; });
+  std::erase(m_loops, &loop);
 }

@@ -1,4 +1,4 @@
-// A small fixed pool of threads that run the items of one loop in parallel.
+// A small fixed pool of threads that run the items of loops in parallel.
 #pragma once
 
 #include <atomic>
@@ -10,9 +10,10 @@
 #include <vector>
 
 /**
- * Threads that help the owning thread through the items of a loop. The owner calls ParallelFor; the
- * pool's threads and the owner take items in index order until none is left, and ParallelFor returns
- * once every item has ended. One loop runs at a time (the owner's); between loops the threads sleep.
+ * Threads that help the calling thread through the items of a loop. A caller calls ParallelFor; the
+ * pool's threads and the caller take items in index order until none is left, and ParallelFor returns
+ * once every item has ended. Several threads may run loops at once: the pool's threads help the loop
+ * begun first that still has items, each caller works through its own. Between loops the threads sleep.
  */
 class CWorkerPool {
  public:
@@ -32,24 +33,32 @@ class CWorkerPool {
   /** Threads a loop runs on, the owner's included. */
   unsigned Size() const { return static_cast<unsigned>(m_threads.size()) + 1; }
 
-  /** Runs `item(i)` for every i below `count`, in parallel, and returns when all have ended. */
+  /** Runs `item(i)` for every i below `count`, in parallel, and returns when all have ended. Safe to call
+   *  from several threads at once. */
   void ParallelFor(size_t count, const std::function<void(size_t)>& item);
 
  private:
+  /** One caller's loop, alive until its items have ended and no helper is inside it. */
+  struct Loop {
+    const std::function<void(size_t)>* item = nullptr;
+    size_t count = 0;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> finished{0};
+    /** Helpers inside the loop (under the mutex). */
+    size_t helping = 0;
+  };
+
   void Work();
+  /** The loop begun first that still has items to claim, or null (under the mutex). */
+  Loop* OpenLoop() const;
   /** Claims and runs items of the loop until none is left. */
-  void RunItems(const std::function<void(size_t)>& item, size_t count);
+  void RunItems(Loop& loop);
 
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_done;
-  const std::function<void(size_t)>* m_item = nullptr;
-  size_t m_count = 0;
-  std::atomic<size_t> m_next{0};
-  std::atomic<size_t> m_finished{0};
-  /** Helpers inside the current loop. */
-  size_t m_helping = 0;
-  unsigned long m_loop = 0;
+  /** The loops in progress, in the order they began. */
+  std::vector<Loop*> m_loops;
   bool m_quit = false;
   std::vector<std::thread> m_threads;
 };

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +179,20 @@ int LinkPath(const std::string& from, const std::string& to) {
   const CPathAt target(to);
   if (!target.IsOpen()) return target.Error();
   return ::linkat(source.Folder(), source.Name(), target.Folder(), target.Name(), 0) == 0 ? 0 : errno;
+}
+
+void ReserveDescriptorSlots(int slots) {
+  rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < static_cast<rlim_t>(slots))
+    slots = static_cast<int>(limit.rlim_cur);
+  if (slots < 2) return;
+  // A descriptor placed at the last slot makes the table that large; the table stays when it is closed.
+  const int any = ::open("/", O_PATH | O_CLOEXEC);
+  if (any < 0) return;
+  const int last = ::fcntl(any, F_DUPFD_CLOEXEC, slots - 1);
+  if (last >= 0) ::close(last);
+  ::close(any);
 }
 
 std::string RegularFileErrorText(int error) {

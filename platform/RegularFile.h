@@ -79,6 +79,13 @@ int RenamePathNoReplace(const std::string& from, const std::string& to);
 /** Makes `to` a hard link of `from` (paths of any length). Answers 0 or the errno. */
 int LinkPath(const std::string& from, const std::string& to);
 
+/**
+ * Grows the process's descriptor table to hold at least `slots` descriptors (within the open-file limit). Meant
+ * for start-up, while the process has one thread: the kernel grows a table shared by threads only after waiting
+ * for all of them to pass a quiet point, once for every doubling, which stalls a scan that opens many files.
+ */
+void ReserveDescriptorSlots(int slots);
+
 /** The reason text for an error of OpenRegularFileForReading or a later read. */
 std::string RegularFileErrorText(int error);
 

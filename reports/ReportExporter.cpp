@@ -1,6 +1,7 @@
 // The run of one report: steps in order, cancel between them, the file put in place at the end.
 #include "reports/ReportExporter.h"
 
+#include "engine/WorkerPool.h"
 #include "platform/PathParts.h"
 
 CReportExporter::CReportExporter(const CDupList& list, const CProjectSettings& project)
@@ -56,6 +57,7 @@ bool CReportExporter::Run() {
 bool CReportExporter::RunSteps() {
   if (!BeginReport() || m_cancel.IsCancelled()) return false;
   if (!WriteHeader() || m_cancel.IsCancelled()) return false;
+  if (Shows(ReportColumn::Owner)) LookUpOwners();
   const auto& groups = m_list.GetGroups();
   const size_t count = groups.size();
   for (size_t index = 0; index < count; ++index) {
@@ -65,6 +67,19 @@ bool CReportExporter::RunSteps() {
   if (!WriteFooter()) return false;
   if (!Seal()) return false;
   return EndReport();
+}
+
+void CReportExporter::LookUpOwners() {
+  // Each owner is a look at its file, the account names come from a cache: the looks run side by side.
+  std::vector<const CDupFileInfo*> files;
+  for (const auto& group : m_list.GetGroups())
+    if (group)
+      for (const CDupFileInfo& file : group->GetFiles()) files.push_back(&file);
+  if (files.size() < 2) return;
+  CWorkerPool pool;
+  pool.ParallelFor(files.size(), [&](size_t i) {
+    if (!m_cancel.IsCancelled()) files[i]->GetOwner();
+  });
 }
 
 bool CReportExporter::Finish(ExportOutcome outcome) {

@@ -90,6 +90,8 @@ class CReportExporter {
 
  private:
   bool RunSteps();
+  /** Looks up the owner of every file of the list on a worker pool, ahead of the rows that show it in order. */
+  void LookUpOwners();
   /** Closes the door on cancels; false when one came first. */
   bool Seal();
   bool Finish(ExportOutcome outcome);

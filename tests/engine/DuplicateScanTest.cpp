@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/engine/EngineTestSupport.h"
@@ -289,36 +290,33 @@ TEST(DuplicateScan, AFileBeyondThePathLimitIsFoundByItsContent) {
   EXPECT_EQ(list.GetGroups()[0]->GetFiles()[0].GetContentHash(), list.GetGroups()[0]->GetFiles()[1].GetContentHash());
 }
 
-TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
-  TempDir dir;
-  // Many blocks of equal-size files, some equal, some differing late, some replaced after the walk.
-  const auto name = [](int i) {
-    std::string path = "d";
-    path += std::to_string(i % 7);
-    path += "/f";
-    path += std::to_string(i);
-    return path;
-  };
-  std::vector<std::string> contents;
-  for (int i = 0; i < 300; ++i) {
-    const std::string body = std::string(static_cast<size_t>(100 + i % 37) * 1000, static_cast<char>('a' + i % 3));
-    contents.push_back(i % 5 == 0 ? body + "!" : body);
-    dir.WriteFile(name(i), contents.back());
+/** What a scan told: its groups (path and hash of every member, in order), progress values and event texts. */
+using ScanTale = std::tuple<std::vector<std::string>, std::vector<int32_t>, std::vector<std::string>>;
+
+/** A tree of many blocks of equal-size files, some equal, some differing late, some replaced after the walk. */
+class ManyBlocksTree {
+ public:
+  ManyBlocksTree() {
+    for (int i = 0; i < 300; ++i) {
+      const std::string body = std::string(static_cast<size_t>(100 + i % 37) * 1000, static_cast<char>('a' + i % 3));
+      m_contents.push_back(i % 5 == 0 ? body + "!" : body);
+      m_dir.WriteFile(Name(i), m_contents.back());
+    }
   }
-  const auto run = [&](unsigned threads) {
+
+  /** Scans the tree with `content`'s threads and batch size, replacing some files between walk and comparison. */
+  ScanTale Scan(const ContentCheckOptions& content) {
     TempDir tmp;
     CDupList list;
     TestScanContext context;
     context.scan.settings.progressStep = 3;
     PlainRecorder progressRecorder;
     context.hub.Subscribe(&progressRecorder, WM_SCAN_COMPARE_PROGRESS);
-    ContentCheckOptions content;
-    content.threads = threads;
-    TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, content, tmp.Path(),
+    TestScan scan{m_dir.Path(), {m_dir.Path()}, Options(false, true, false, true), WalkOptions{}, content, tmp.Path(),
                   [&] {
                     for (int i = 0; i < 300; i += 11) {
-                      dir.WriteFile(name(i) + ".new", contents[static_cast<size_t>(i)]);
-                      std::filesystem::rename(dir / (name(i) + ".new"), dir / name(i));
+                      m_dir.WriteFile(Name(i) + ".new", m_contents[static_cast<size_t>(i)]);
+                      std::filesystem::rename(m_dir / (Name(i) + ".new"), m_dir / Name(i));
                     }
                   }};
     const TestScanResult result = scan.Run(list, context);
@@ -329,16 +327,54 @@ TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
       for (const CDupFileInfo& file : group->GetFiles()) order.push_back(file.GetFullPath() + " " + file.GetContentHash());
     std::vector<std::string> events;
     for (const ScanEvent& event : result.events) events.push_back(event.text);
-    return std::tuple(order, progress, events);
-  };
-  const auto one = run(1);
+    return ScanTale(order, progress, events);
+  }
+
+ private:
+  static std::string Name(int i) {
+    std::string path = "d";
+    path += std::to_string(i % 7);
+    path += "/f";
+    path += std::to_string(i);
+    return path;
+  }
+
+  TempDir m_dir;
+  std::vector<std::string> m_contents;
+};
+
+ContentCheckOptions Content(unsigned threads, size_t batchFiles) {
+  ContentCheckOptions content;
+  content.threads = threads;
+  content.batchFiles = batchFiles;
+  return content;
+}
+
+TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheThreadCount) {
+  ManyBlocksTree tree;
+  const ScanTale one = tree.Scan(Content(1, 0));
   EXPECT_FALSE(std::get<0>(one).empty());
   EXPECT_FALSE(std::get<1>(one).empty());
   EXPECT_FALSE(std::get<2>(one).empty());
-  const auto eight = run(8);
+  const ScanTale eight = tree.Scan(Content(8, 0));
   EXPECT_EQ(std::get<0>(one), std::get<0>(eight));
   EXPECT_EQ(std::get<1>(one), std::get<1>(eight));
   EXPECT_EQ(std::get<2>(one), std::get<2>(eight));
+}
+
+TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheBatchSize) {
+  // Small batches keep several compared at once on one pool, committed in the order of the stream.
+  ManyBlocksTree tree;
+  const ScanTale whole = tree.Scan(Content(1, 0));
+  ASSERT_FALSE(std::get<0>(whole).empty());
+  for (const size_t batchFiles : {size_t{1}, size_t{2}, size_t{7}, size_t{40}}) {
+    for (const unsigned threads : {1u, 3u, 8u}) {
+      const ScanTale batched = tree.Scan(Content(threads, batchFiles));
+      EXPECT_EQ(std::get<0>(batched), std::get<0>(whole)) << batchFiles << " files a batch, " << threads << " threads";
+      EXPECT_EQ(std::get<1>(batched), std::get<1>(whole)) << batchFiles << " files a batch, " << threads << " threads";
+      EXPECT_EQ(std::get<2>(batched), std::get<2>(whole)) << batchFiles << " files a batch, " << threads << " threads";
+    }
+  }
 }
 
 TEST(DuplicateScan, TemporaryFilesAreGoneAfterFinishedFailedAndCancelledScans) {

@@ -232,6 +232,37 @@ TEST(FolderWalker, HelpersReadingAheadChangeNothingTheWalkReports) {
   EXPECT_TRUE(WalkInOrder(dir.Path(), 8, true).empty());
 }
 
+/** The descriptors this process holds open that name a folder under `root`. */
+size_t OpenFoldersUnder(const std::string& root) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(root, 0) == 0) ++count;
+  }
+  return count;
+}
+
+TEST(FolderWalker, EveryFolderOpenedIsClosedOnceTheWalkerEnds) {
+  // Many more folders than the helpers close at a time, in one level and nested.
+  TempDir dir;
+  for (int f = 0; f < 150; ++f) dir.WriteFile("flat" + std::to_string(f) + "/x/y/f.txt", "x");
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    size_t files = 0;
+    {
+      TestScanContext context;
+      CFolderWalker::Hooks hooks;
+      hooks.onFile = [&files](const std::string&, std::string_view, const struct stat&, uint32_t) { ++files; };
+      WalkOptions options;
+      options.threads = threads;
+      CFolderWalker walker(context.scan, options, hooks);
+      walker.Walk(dir.Path());
+    }
+    EXPECT_EQ(files, 150u) << threads;
+    EXPECT_EQ(OpenFoldersUnder(dir.Path()), 0u) << threads;
+  }
+}
+
 /** Walks a tree with a folder that cannot be opened; answers what went wrong, or "". */
 std::string WalkPastLockedFolder(const std::string& root) {
   WalkRecorder recorder(root);

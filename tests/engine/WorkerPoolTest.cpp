@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -46,6 +48,52 @@ TEST(WorkerPool, ALoopRunsOnTheOwnerAndItsHelpers) {
   EXPECT_EQ(begun.load(), 4);
   EXPECT_GE(CWorkerPool::DefaultSize(), 1u);
   EXPECT_LE(CWorkerPool::DefaultSize(), CWorkerPool::kMaxThreads);
+}
+
+TEST(WorkerPool, LoopsOfSeveralCallersRunAtOnceAndEachRunsEveryItemOnce) {
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    CWorkerPool pool(threads);
+    std::vector<std::thread> callers;
+    std::atomic<int> wrong{0};
+    for (int caller = 0; caller < 3; ++caller) {
+      callers.emplace_back([&pool, &wrong, caller] {
+        for (int loop = 0; loop < 50; ++loop) {
+          const size_t count = static_cast<size_t>(1 + (loop * 7 + caller) % 200);
+          std::vector<std::atomic<int>> runs(count);
+          pool.ParallelFor(count, [&](size_t i) { runs[i].fetch_add(1); });
+          for (size_t i = 0; i < count; ++i)
+            if (runs[i].load() != 1) wrong.fetch_add(1);
+        }
+      });
+    }
+    for (std::thread& caller : callers) caller.join();
+    EXPECT_EQ(wrong.load(), 0) << threads << " threads";
+  }
+}
+
+TEST(WorkerPool, ALoopThatWaitsForAnotherCallersLoopEnds) {
+  // The first caller's only item waits until a second caller's loop has ended: that loop must run meanwhile.
+  CWorkerPool pool(4);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool secondDone = false;
+  bool firstWaited = false;
+  std::thread first([&] {
+    pool.ParallelFor(1, [&](size_t) {
+      std::unique_lock lock(mutex);
+      firstWaited = changed.wait_for(lock, std::chrono::seconds(60), [&] { return secondDone; });
+    });
+  });
+  std::vector<std::atomic<int>> runs(100);
+  pool.ParallelFor(runs.size(), [&](size_t i) { runs[i].fetch_add(1); });
+  {
+    std::lock_guard lock(mutex);
+    secondDone = true;
+  }
+  changed.notify_all();
+  first.join();
+  EXPECT_TRUE(firstWaited);
+  for (const std::atomic<int>& run : runs) EXPECT_EQ(run.load(), 1);
 }
 
 }  // namespace

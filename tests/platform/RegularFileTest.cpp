@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <string>
 
 #include "platform/RegularFile.h"
@@ -13,6 +17,14 @@
 #include "tests/support/TempDir.h"
 
 namespace {
+
+/** The size of this process's descriptor table, as the kernel reports it. */
+long DescriptorTableSize() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("FDSize:", 0) == 0) return std::stol(line.substr(7));
+  return -1;
+}
 
 std::string ReadAll(int fd) {
   std::string text(64, '\0');
@@ -107,6 +119,28 @@ TEST(RegularFile, AFifoOrFolderIsRefusedWithoutBlocking) {
   EXPECT_EQ(error, EINVAL);
   EXPECT_EQ(OpenRegularFileForReading(dir.Path(), error), -1);
   EXPECT_EQ(error, EINVAL);
+}
+
+TEST(RegularFile, ReservedDescriptorSlotsGrowTheTableWithinTheLimitAndLeaveNoDescriptorOpen) {
+  rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const int want = limit.rlim_cur == RLIM_INFINITY ? 2048 : static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 2048));
+  const int probeBefore = ::open("/", O_PATH | O_CLOEXEC);
+  ASSERT_GE(probeBefore, 0);
+  ::close(probeBefore);
+
+  ReserveDescriptorSlots(want);
+  EXPECT_GE(DescriptorTableSize(), want);
+  // The lowest free descriptor is the same as before: nothing was left open.
+  const int probeAfter = ::open("/", O_PATH | O_CLOEXEC);
+  EXPECT_EQ(probeAfter, probeBefore);
+  ::close(probeAfter);
+
+  // More than the limit allows stops at the limit and leaves nothing open either.
+  ReserveDescriptorSlots(1 << 30);
+  const int probeLast = ::open("/", O_PATH | O_CLOEXEC);
+  EXPECT_EQ(probeLast, probeBefore);
+  ::close(probeLast);
 }
 
 }  // namespace
