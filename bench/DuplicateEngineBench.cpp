@@ -144,7 +144,8 @@ class ManySizesTree {
       // Of the four files of a size, two are equal; the others differ in their last byte.
       std::string content(static_cast<size_t>(size), static_cast<char>('a' + size % 26));
       if (i % 4 >= 2) content.back() = static_cast<char>('0' + i % 4);
-      const std::string name = "f" + std::to_string(i) + ".dat";
+      std::string name = "f";
+      name.append(std::to_string(i)).append(".dat");
       std::ofstream(folder + "/" + name, std::ios::binary) << content;
       File file{folder, name, {}};
       if (::stat((folder + "/" + name).c_str(), &file.st) != 0) std::abort();
