@@ -188,7 +188,8 @@ void BM_FileActionDeletePass(benchmark::State& state) {
 BENCHMARK(BM_FileActionDeletePass)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // An XML report of 758,000 files, written once with the columns of the argument, then read back: every
-// column (0xFF), and the columns the import reads but the owner (0x5B).
+// column (0xFF), the columns the import reads but the owner (0x5B), and the name, size and folder alone (0x43),
+// the report of a scan by name and size.
 void BM_ImportXmlReport758k(benchmark::State& state) {
   SetClusterSize(4096);
   CBenchFolder folder("gmr-import758k-bench");
@@ -221,7 +222,7 @@ void BM_ImportXmlReport758k(benchmark::State& state) {
   state.counters["MiB/s"] = benchmark::Counter(megabytes * static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ImportXmlReport758k)->Arg(0xFF)->Arg(0x5B)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportXmlReport758k)->Arg(0xFF)->Arg(0x5B)->Arg(0x43)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The memory a million shown rows take: the list of a content scan, the view's rows and their keys, painted.
 void BM_MemoryWith1MRowsShown(benchmark::State& state) {
