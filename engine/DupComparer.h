@@ -24,8 +24,8 @@ class CWorkerPool;
  * of equal content found by CContentMatcher. The contents of many blocks are compared at once on a worker
  * pool, a few batches of them at a time, while the stream is read on, but groups are appended to the result
  * list and announced (WM_DUP_GROUP_FOUND), progress goes out (WM_SCAN_COMPARE_PROGRESS) and events reach the
- * scan's log in the order of the stream, as if each block were compared when it ends. The scan's cancel token stops it at the
- * next line or read; only whole classes are ever offered.
+ * scan's log in the order of the stream, as if each block were compared when it ends. The scan's cancel token
+ * stops it at the next line or read; only whole classes are ever offered.
  */
 class CDupComparer {
  public:
