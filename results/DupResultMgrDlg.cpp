@@ -273,14 +273,7 @@ bool CDupResultMgrDlg::RemovesFiles() const {
          (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
 }
 
-std::string CDupResultMgrDlg::BuildWarningText() const {
-  const CProtectionSettings& protection = CProtectionSettings::GetInstance();
-  const bool removes = RemovesFiles();
-  return WarningTextFor(FindProtectedFiles(m_files, removes && protection.WarnMoveDeleteProgSystemFiles() != 0,
-                                           removes && protection.WarnMoveDeleteReadonlyFiles() != 0));
-}
-
-std::string CDupResultMgrDlg::WarningTextFor(const CProtectionFindings& findings) const {
+bool CDupResultMgrDlg::ConfirmWarnings(const CProtectionFindings& findings) {
   const CProtectionSettings& protection = CProtectionSettings::GetInstance();
   const bool deletes =
       m_mode == EResultMgrMode::Delete || (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
@@ -292,13 +285,8 @@ std::string CDupResultMgrDlg::WarningTextFor(const CProtectionFindings& findings
     if (protection.WarnMoveDeleteReadonlyFiles() != 0 && findings.anyReadOnly)
       lines += "- 你将 移动或删除 一个或多个 只读文件。\n";
   }
-  if (lines.empty()) return {};
-  return "警告：\n\n" + lines + "\n你真的希望处理吗？";
-}
-
-bool CDupResultMgrDlg::ConfirmWarnings() {
-  const std::string text = BuildWarningText();
-  if (text.empty()) return true;
+  if (lines.empty()) return true;
+  const std::string text = "警告：\n\n" + lines + "\n你真的希望处理吗？";
   return Message(this, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -338,10 +326,7 @@ void CDupResultMgrDlg::OnGo() {
   });
   if (!checked) return;
 
-  const std::string warning = WarningTextFor(findings);
-  if (!warning.empty() &&
-      Message(this, QMessageBox::Warning, warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (!ConfirmWarnings(findings)) return;
   std::vector<CMarkedFile> reduced;
   if (!ConfirmLastCopies(endangered, reduced)) return;
   const std::vector<CMarkedFile>& files = reduced.empty() ? m_files : reduced;

@@ -6,6 +6,8 @@
 class TempDir {
  public:
   TempDir();
+  /** A folder made inside `parent` instead of the temporary folder (a test that needs it in a certain tree). */
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
