@@ -24,6 +24,7 @@
 #include "settings/ProtectionSettings.h"
 #include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/TestDesktop.h"
 
 namespace {
 
@@ -363,6 +364,48 @@ TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(Exists(g1[0].path));
   EXPECT_TRUE(Exists(g2[0].path));
+}
+
+TEST_F(ResultManagerTest, AFileEditedInPlaceSinceTheScanIsLeftAloneAndReportedByEveryAction) {
+  test_desktop::Home();
+  ProtectionSwitches quiet(0, 0, 0);
+  const struct {
+    const char* title;
+    EResultMgrMode mode;
+    bool recycle;
+  } cases[] = {
+      {"move", EResultMgrMode::Move, false},
+      {"delete", EResultMgrMode::Delete, false},
+      {"delete to the trash", EResultMgrMode::Delete, true},
+      {"ZIP, then delete", EResultMgrMode::Zip, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    std::filesystem::create_directories(dir / "target");
+    const std::vector<CMarkedFile> group =
+        AddScannedGroup(m_list, {dir.WriteFile("edited.txt", "scanned"), dir.WriteFile("kept.txt", "scanned")});
+    const std::vector<CMarkedFile> other =
+        AddScannedGroup(m_list, {dir.WriteFile("other.txt", "another"), dir.WriteFile("twin.txt", "another")});
+    EditInPlace(group[0].path, "EDITED!");
+    CFakePrompts prompts(QMessageBox::Yes);
+    CDupResultMgrDlg dialog(c.mode, {group[0], other[0]});
+    dialog.MoveTargetEdit()->setText(QString::fromStdString(dir / "target"));
+    dialog.ZipTargetEdit()->setText(QString::fromStdString(dir / "target/out.zip"));
+    dialog.ZipDeleteOriginalsCheck()->setChecked(true);
+    dialog.RecycleCheck()->setChecked(c.recycle);
+    dialog.OnGo();
+
+    EXPECT_EQ(TempDir::ReadFile(group[0].path), "EDITED!");
+    EXPECT_FALSE(Exists(dir / "target/edited.txt"));
+    EXPECT_FALSE(Exists(other[0].path)) << "the unchanged file was acted on";
+    ASSERT_FALSE(prompts.messages.empty());
+    const QString report = prompts.messages.back().text;
+    EXPECT_TRUE(report.contains(QString::fromStdString(group[0].path) + QStringLiteral(" - ")) &&
+                report.contains(QStringLiteral("文件自扫描以来已更改，未处理")))
+        << report.toStdString();
+    m_list.Reset();
+  }
 }
 
 TEST_F(ResultManagerTest, EmptyListAndRemovedEntries) {
