@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 // Upper bound for the account database's scratch buffer.
@@ -94,7 +96,7 @@ std::optional<std::string> GroupName(gid_t gid) {
 
 bool GetFileOwner(const std::string& path, std::string& owner, bool accountOnly) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
+  if (StatPath(path, st, true) != 0) return false;
   const std::optional<std::string> user = UserName(st.st_uid);
   if (!user) return false;
   if (accountOnly) {

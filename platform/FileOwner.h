@@ -4,9 +4,9 @@
 #include <string>
 
 /**
- * The owner of `path` (symbolic links followed). With `accountOnly` the text is the user name;
- * otherwise it is "group\user" with the file's group as the domain, or the user name alone when
- * the group has no name. Answers false and leaves `owner` untouched when the file cannot be read
+ * The owner of `path` (symbolic links followed), however long the path is. With `accountOnly` the text
+ * is the user name; otherwise it is "group\user" with the file's group as the domain, or the user name
+ * alone when the group has no name. Answers false and leaves `owner` untouched when the file cannot be read
  * or its owner has no account. Account and group names are asked of the system once per id and
  * process. Safe on any thread.
  */
