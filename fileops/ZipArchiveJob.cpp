@@ -70,8 +70,10 @@ CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
   CZipJobOutcome outcome;
   bool anyPath = false;
   for (const CMarkedFile& file : m_files) anyPath = anyPath || !file.path.empty();
-  // A symbolic link at the target stays and the file it points to is replaced, as with every kept file.
-  const CWriteTarget target = CheckWriteTarget(m_zipPath);
+  // The archive takes the very name it was given: a symbolic link there is replaced, and the file it
+  // pointed to (whose mode and owner the archive takes) stays as it was.
+  CWriteTarget target = CheckWriteTarget(m_zipPath);
+  target.path = m_zipPath;
   if (!anyPath || RefuseTarget(target, outcome)) return outcome;
 
   std::string tempPath;

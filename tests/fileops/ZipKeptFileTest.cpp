@@ -2,6 +2,7 @@
 // temporary archive kept from programs started meanwhile.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fileops/ZipArchiveJob.h"
@@ -49,6 +50,18 @@ TEST_F(ZipKeptFileTest, TheArchiveBeingWrittenIsNotInheritedByAStartedProgram) {
   ASSERT_EQ(open.size(), 1u);
   EXPECT_NE(open[0].path.find(".dups.zip."), std::string::npos) << open[0].path;
   EXPECT_TRUE(open[0].closedOnExec);
+}
+
+TEST_F(ZipKeptFileTest, ALinkAtTheTargetIsReplacedAndTheFileItPointedToStays) {
+  TempDir dir;
+  const std::string earlier = dir.WriteFile("earlier.zip", "an earlier archive");
+  ASSERT_EQ(::symlink("earlier.zip", (dir / "dups.zip").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(Writer()(dir / "dups.zip", error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "dups.zip").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(TempDir::ReadFile(earlier), "an earlier archive");
 }
 
 }  // namespace
