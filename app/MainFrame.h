@@ -15,6 +15,7 @@
 #include "app/FrameContext.h"
 #include "app/ProjectPanes.h"
 #include "engine/IHubReceiver.h"
+#include "engine/OperationOutcome.h"
 #include "platform/Preference.h"
 
 class CCommandBars;
@@ -57,6 +58,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
   /** The text the status bar shows while a scan runs, in place of every command prompt. */
   static const QString& ScanRunningPrompt();
+  /** The text the status bar shows when an import has ended: completed, or failed or stopped with the groups kept. */
+  static QString ImportEndText(EScanOutcome outcome, size_t groupsKept);
 
   CMainFrame(CResetDocTemplate& docTemplate, FrameContext context);
   ~CMainFrame() override;
@@ -144,6 +147,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   bool IsCommandLineTimerActive() const { return m_commandLineTimer.isActive(); }
   /** The wait before the command-line actions, in milliseconds. */
   int CommandLineTimerInterval() const { return m_commandLineTimer.interval(); }
+  /** How the last scan or import that reached this window ended. */
+  EScanOutcome LastOutcome() const { return m_lastScanOutcome; }
 
   void OnHubMessage(const HubMessage& message) override;
 
@@ -204,7 +209,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CScanEndWatchdog* m_scanEndWatchdog = nullptr;
   bool m_awaitingScanEnd = false;        ///< a scan started and its end has not been handled
   bool m_endDeliveredByWatchdog = false;  ///< the watchdog delivered the last scan's end: a late copy is ignored
-  EScanOutcome m_lastScanOutcome = EScanOutcome::Completed;
+  EScanOutcome m_lastScanOutcome = EScanOutcome::Completed;  ///< how the last scan or import ended
   bool m_firstActivation = true;
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;

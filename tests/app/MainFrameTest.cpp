@@ -33,10 +33,11 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "platform/WinRegistry.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "platform/WinEvent.h"
+#include "platform/WinRegistry.h"
 #include "reports/XmlReportExporter.h"
 #include "reportsui/ImportXMLDlg.h"
 #include "results/IResultActions.h"
@@ -356,6 +357,61 @@ TEST_F(MainFrameTest, AnImportKeepsTheResultsShownUntilTheReportIsReadAndSaysImp
   EXPECT_EQ(view->Model()->DisplayedRecordCount(), 6);
   EXPECT_TRUE(view->IsImported());
   EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：6"));
+}
+
+TEST_F(MainFrameTest, AFailedOrAStoppedImportSaysSoWithTheGroupsKept) {
+  struct Case {
+    const char* name;
+    int groups;
+    size_t truncateAtGroup;  ///< the file ends inside this group (0: whole)
+    size_t stopAfterGroups;  ///< Cancel is pressed once this many groups are read (0: never)
+    EScanOutcome outcome;
+    const char* status;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"truncated", 3, 2, 0, EScanOutcome::Failed, "重复报告 XML 导入失败：保留了已读入的 2 个重复文件组", 2},
+      {"stopped", 100, 0, 40, EScanOutcome::Cancelled, "重复报告 XML 导入已停止：保留了已读入的 40 个重复文件组", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_prompts.messages.clear();
+    std::string report = WriteImportReport(m_dir, c.groups);
+    if (c.truncateAtGroup > 0) {
+      const std::string whole = TempDir::ReadFile(report);
+      report = m_dir.WriteFile("truncated.xml",
+                               whole.substr(0, whole.find("imported" + std::to_string(c.truncateAtGroup) + ".txt")));
+    }
+    const size_t stopAfter = c.stopAfterGroups;
+    QTimer::singleShot(0, [report, stopAfter] {
+      auto* dialog = qobject_cast<CImportXMLDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      CWinEvent reached(true, false);
+      CWinEvent release(true, false);
+      const std::unique_ptr<CWinEvent, void (*)(CWinEvent*)> releaseAtEnd(&release, [](CWinEvent* e) { e->Set(); });
+      dialog->Worker().SetGroupRead([&, stopAfter](size_t index) {
+        if (index + 1 != stopAfter) return;
+        reached.Set();
+        release.Wait(INFINITE);
+      });
+      dialog->PathEdit()->setText(QString::fromStdString(report));
+      dialog->ImportButton()->click();
+      if (stopAfter > 0) {
+        ASSERT_TRUE(reached.Wait(kPumpGuardMs));
+        dialog->CancelButton()->click();
+        release.Set();
+      }
+      EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsImporting(); }));
+      dialog->Worker().SetGroupRead({});
+      dialog->CloseButton()->click();
+    });
+    Action(ID_FILE_IMPORT_XML)->trigger();
+
+    EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(), c.status);
+    EXPECT_EQ(Frame().LastOutcome(), c.outcome);
+    EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), c.kept);
+    EXPECT_EQ(m_prompts.messages.size(), c.outcome == EScanOutcome::Failed ? 1u : 0u) << "only a failure has its box";
+  }
 }
 
 TEST_F(MainFrameTest, AForeignDocumentIsRefusedAndTheResultsStayShown) {
