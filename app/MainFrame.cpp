@@ -763,19 +763,33 @@ void CMainFrame::CyclePaneFocus(int step) {
   stops[static_cast<size_t>(((current + step) % count + count) % count)]->setFocus(Qt::ShortcutFocusReason);
 }
 
+void CMainFrame::CloseUnasked() {
+  m_closingUnasked = true;
+  close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Taken before anything can change it: a session told to end while this close waits stops asking the user.
+  const bool savesWindowState = !CUserPrompts::IsUnattended();
   // A running scan is cancelled even when the save prompt then keeps the window open. The cancel comes
   // before the pause gate opens, so a paused walk never runs on.
   CFolderEnumThread::GetInstance().CancelScan();
   m_progressDlg->ResumeScan();
   WaitForCancelledScan();
-  if (m_document && !m_document->SaveModified()) {
+  // Nobody is asked once the session was told to end, and a save prompt that was open when that happened
+  // has ended with it, unanswered: the close goes on and the project file stays as it is.
+  const bool keptOpen = !m_closingUnasked && m_document && !m_document->SaveModified();
+  if (keptOpen && !m_closingUnasked) {
     event->ignore();
     return;
   }
+  if (m_closingUnasked && m_document && m_document->IsModified())
+    CUserPrompts::WriteToStandardError(
+        QStringLiteral("工程的改变没有保存：%1")
+            .arg(m_document->GetPathName().empty() ? m_document->GetTitle() : PathToText(m_document->GetPathName())));
   CUnattendedRun* run = m_context.commandLine;
   if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) run->SetExitStatus(EExitStatus::ScanFailed);
-  if (!CUserPrompts::IsUnattended()) {
+  if (savesWindowState) {
     m_layout->SaveCommandBars();
     if (IsResultsViewUsable()) m_layout->SaveDockingLayout();
     SaveLastDocName();

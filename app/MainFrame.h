@@ -122,6 +122,13 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   const std::string& LastDocName() const { return m_lastDocName.Get(); }
   /** Writes the open project's path as LastDocName when it has one. */
   void SaveLastDocName();
+  /**
+   * Closes the window as a close request does, for a session that no one can answer any more (it was told
+   * to end): the running scan is cancelled and awaited and the window's bars, layout, placement and
+   * LastDocName are saved, but nothing is asked and the project is not saved; a changed project is named on
+   * standard error, its file left as it was.
+   */
+  void CloseUnasked();
 
   /** Refreshes the four counters from the scan thread and the duplicate list. */
   void UpdateScanCounters();
@@ -213,5 +220,6 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   bool m_firstActivation = true;
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;
+  bool m_closingUnasked = false;  ///< the session was told to end: the close asks nothing
   CPreference<std::string> m_lastDocName{kLastDocName, std::string()};
 };

@@ -542,6 +542,42 @@ TEST_F(MainFrameTest, CloseDuringAScanCancelsItAndRemembersASavedProject) {
   EXPECT_EQ(CFolderEnumThread::GetInstance().GetLastOutcome(), EScanOutcome::Cancelled);
 }
 
+TEST_F(MainFrameTest, ASessionToldToEndClosesUnaskedAndLeavesTheChangedProjectFileAlone) {
+  const std::string path = WriteProject("kept.gmr", "/data/kept");
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  const std::string saved = TempDir::ReadFile(path);
+  struct Case {
+    const char* when;
+    bool duringThePrompt;  ///< the end comes while the user's own close asks about the project
+  };
+  for (const Case c : {Case{"closed unasked", false}, Case{"while the save prompt is open", true}}) {
+    SCOPED_TRACE(c.when);
+    Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/unsaved"));
+    ASSERT_TRUE(Doc().IsModified());
+    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastDocName");
+    m_prompts.messages.clear();
+    if (c.duringThePrompt) {
+      // The prompt is ended unanswered, as every box is when the session ends.
+      m_prompts.answers = {QMessageBox::NoButton};
+      m_prompts.whileShown = [this](const CFakePrompts::Message&) { Frame().CloseUnasked(); };
+      EXPECT_TRUE(Frame().close());
+      EXPECT_EQ(m_prompts.messages.size(), 1u);
+    } else {
+      Frame().CloseUnasked();
+      EXPECT_TRUE(m_prompts.messages.empty()) << "nobody is asked";
+    }
+    m_prompts.whileShown = nullptr;
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(TempDir::ReadFile(path), saved);
+    EXPECT_EQ(LastDocName(), path) << "the window's state is saved as at every close";
+    m_template.reset();
+    MakeFrame();
+    m_prompts.answers = {QMessageBox::No};
+    ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  }
+}
+
 TEST_F(MainFrameTest, CloseOfAnUntitledProjectLeavesLastDocNameAlone) {
   m_prompts.answers = {QMessageBox::No};
   EXPECT_TRUE(Frame().close());
