@@ -22,8 +22,8 @@ struct sigaction g_previous[kWatchedCount];
 void RestorePreviousHandlers() {
   for (size_t i = 0; i < kWatchedCount; ++i) {
     if (g_installed[i] == 0) continue;
-    g_installed[i] = 0;
     ::sigaction(kWatched[i], &g_previous[i], nullptr);
+    g_installed[i] = 0;
   }
 }
 
