@@ -120,7 +120,7 @@ bool CPairhoundApp::InitInstance() {
   const bool unattended = m_commandLine.IsUnattended();
   CUserPrompts::SetUnattended(unattended);
   m_recentFiles.SetReadOnly(unattended);
-  if (unattended) WatchTerminationSignals();
+  WatchTerminationSignals();
 
   if (!StartWorkerThread()) return Fail(EExitStatus::ScanFailed, QStringLiteral("扫描线程没有及时启动。"));
 
@@ -180,9 +180,9 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
   return true;
 }
 
-// An unattended run stopped by SIGINT or SIGTERM (Ctrl+C, timeout, cron) cancels its scan, writes no report
-// and ends with the status of a scan that did not complete. GEMINOR_DEBUG_HOLD_SCAN=<files> holds the scan
-// after that many files, so that such a stop can be tried at a known point.
+// SIGINT, SIGTERM and SIGHUP (Ctrl+C, kill, timeout, cron, the end of the desktop session) end the program in
+// order. GEMINOR_DEBUG_HOLD_SCAN=<files> holds the scan after that many files, so that such a stop can be
+// tried at a known point.
 void CPairhoundApp::WatchTerminationSignals() {
   m_terminationSignals = std::make_unique<CTerminationSignals>();
   connect(m_terminationSignals.get(), &CTerminationSignals::terminationRequested, this,
@@ -195,14 +195,30 @@ void CPairhoundApp::WatchTerminationSignals() {
     });
 }
 
+// An unattended run cancels its scan, writes no report and ends with the status of a scan that did not
+// complete. A window session ends as a close of its window does, without asking anything (no one is there
+// to answer): the running job is cancelled and awaited, which removes what it was writing, and the
+// window's state is saved; a changed project is left unsaved, its file as it was.
 void CPairhoundApp::OnTerminationSignal(int signalNumber) {
-  CUserPrompts::WriteToStandardError(QStringLiteral("收到信号 %1（%2），扫描已取消，不写报告。")
-                                         .arg(signalNumber)
-                                         .arg(QString::fromLocal8Bit(strsignal(signalNumber))));
-  m_commandLine.SetExitStatus(EExitStatus::ScanFailed);
-  CFolderEnumThread::GetInstance().CancelScan();
-  // Every event loop ends, a modal one included: no report is started after this.
-  QCoreApplication::exit(static_cast<int>(EExitStatus::ScanFailed));
+  if (m_ending) return;
+  m_ending = true;
+  const QString received =
+      QStringLiteral("收到信号 %1（%2）").arg(signalNumber).arg(QString::fromLocal8Bit(strsignal(signalNumber)));
+  if (CUserPrompts::IsUnattended()) {
+    CUserPrompts::WriteToStandardError(received + QStringLiteral("，扫描已取消，不写报告。"));
+    m_commandLine.SetExitStatus(EExitStatus::ScanFailed);
+    CFolderEnumThread::GetInstance().CancelScan();
+    // Every event loop ends, a modal one included: no report is started after this.
+    QCoreApplication::exit(static_cast<int>(EExitStatus::ScanFailed));
+    return;
+  }
+  CUserPrompts::WriteToStandardError(received + QStringLiteral("，正在结束：取消正在运行的任务，保存窗口设置。"));
+  if (CMainFrame* frame = GetMainFrame()) frame->CloseUnasked();
+  // What the ending jobs would still tell the user goes to standard error: no box waits for an answer.
+  CUserPrompts::SetUnattended(true);
+  // Every event loop ends, the modal ones of a running job included; each job's window stops the job and
+  // waits for it as it goes, before the program ends.
+  QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus()));
 }
 
 bool CPairhoundApp::StartWorkerThread() { return CFolderEnumThread::GetInstance().CreateThread(kScanThreadReadyMs); }

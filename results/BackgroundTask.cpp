@@ -64,6 +64,8 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
   poll.start(kPollMs);
   if (!finished.load(std::memory_order_acquire)) loop.exec();
   poll.stop();
+  // The loop also ends when the whole program is told to end: the work is then stopped, not awaited to its end.
+  if (!finished.load(std::memory_order_acquire)) progress.stop.Cancel();
   worker.join();
   dialog.reset();
   return !progress.stop.IsCancelled();

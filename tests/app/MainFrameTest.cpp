@@ -33,10 +33,11 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "platform/WinRegistry.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "platform/WinEvent.h"
+#include "platform/WinRegistry.h"
 #include "reports/XmlReportExporter.h"
 #include "reportsui/ImportXMLDlg.h"
 #include "results/IResultActions.h"
@@ -358,6 +359,61 @@ TEST_F(MainFrameTest, AnImportKeepsTheResultsShownUntilTheReportIsReadAndSaysImp
   EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：6"));
 }
 
+TEST_F(MainFrameTest, AFailedOrAStoppedImportSaysSoWithTheGroupsKept) {
+  struct Case {
+    const char* name;
+    int groups;
+    size_t truncateAtGroup;  ///< the file ends inside this group (0: whole)
+    size_t stopAfterGroups;  ///< Cancel is pressed once this many groups are read (0: never)
+    EScanOutcome outcome;
+    const char* status;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"truncated", 3, 2, 0, EScanOutcome::Failed, "重复报告 XML 导入失败：保留了已读入的 2 个重复文件组", 2},
+      {"stopped", 100, 0, 40, EScanOutcome::Cancelled, "重复报告 XML 导入已停止：保留了已读入的 40 个重复文件组", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_prompts.messages.clear();
+    std::string report = WriteImportReport(m_dir, c.groups);
+    if (c.truncateAtGroup > 0) {
+      const std::string whole = TempDir::ReadFile(report);
+      report = m_dir.WriteFile("truncated.xml",
+                               whole.substr(0, whole.find("imported" + std::to_string(c.truncateAtGroup) + ".txt")));
+    }
+    const size_t stopAfter = c.stopAfterGroups;
+    QTimer::singleShot(0, [report, stopAfter] {
+      auto* dialog = qobject_cast<CImportXMLDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      CWinEvent reached(true, false);
+      CWinEvent release(true, false);
+      const std::unique_ptr<CWinEvent, void (*)(CWinEvent*)> releaseAtEnd(&release, [](CWinEvent* e) { e->Set(); });
+      dialog->Worker().SetGroupRead([&, stopAfter](size_t index) {
+        if (index + 1 != stopAfter) return;
+        reached.Set();
+        release.Wait(INFINITE);
+      });
+      dialog->PathEdit()->setText(QString::fromStdString(report));
+      dialog->ImportButton()->click();
+      if (stopAfter > 0) {
+        ASSERT_TRUE(reached.Wait(kPumpGuardMs));
+        dialog->CancelButton()->click();
+        release.Set();
+      }
+      EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsImporting(); }));
+      dialog->Worker().SetGroupRead({});
+      dialog->CloseButton()->click();
+    });
+    Action(ID_FILE_IMPORT_XML)->trigger();
+
+    EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(), c.status);
+    EXPECT_EQ(Frame().LastOutcome(), c.outcome);
+    EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), c.kept);
+    EXPECT_EQ(m_prompts.messages.size(), c.outcome == EScanOutcome::Failed ? 1u : 0u) << "only a failure has its box";
+  }
+}
+
 TEST_F(MainFrameTest, AForeignDocumentIsRefusedAndTheResultsStayShown) {
   CPairhoundView* view = ScanTreeIntoView();
   ASSERT_NE(view, nullptr);
@@ -484,6 +540,42 @@ TEST_F(MainFrameTest, CloseDuringAScanCancelsItAndRemembersASavedProject) {
   EXPECT_EQ(LastDocName(), m_dir / "saved.gmr");
   ASSERT_TRUE(PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); }));
   EXPECT_EQ(CFolderEnumThread::GetInstance().GetLastOutcome(), EScanOutcome::Cancelled);
+}
+
+TEST_F(MainFrameTest, ASessionToldToEndClosesUnaskedAndLeavesTheChangedProjectFileAlone) {
+  const std::string path = WriteProject("kept.gmr", "/data/kept");
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  const std::string saved = TempDir::ReadFile(path);
+  struct Case {
+    const char* when;
+    bool duringThePrompt;  ///< the end comes while the user's own close asks about the project
+  };
+  for (const Case c : {Case{"closed unasked", false}, Case{"while the save prompt is open", true}}) {
+    SCOPED_TRACE(c.when);
+    Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/unsaved"));
+    ASSERT_TRUE(Doc().IsModified());
+    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastDocName");
+    m_prompts.messages.clear();
+    if (c.duringThePrompt) {
+      // The prompt is ended unanswered, as every box is when the session ends.
+      m_prompts.answers = {QMessageBox::NoButton};
+      m_prompts.whileShown = [this](const CFakePrompts::Message&) { Frame().CloseUnasked(); };
+      EXPECT_TRUE(Frame().close());
+      EXPECT_EQ(m_prompts.messages.size(), 1u);
+    } else {
+      Frame().CloseUnasked();
+      EXPECT_TRUE(m_prompts.messages.empty()) << "nobody is asked";
+    }
+    m_prompts.whileShown = nullptr;
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(TempDir::ReadFile(path), saved);
+    EXPECT_EQ(LastDocName(), path) << "the window's state is saved as at every close";
+    m_template.reset();
+    MakeFrame();
+    m_prompts.answers = {QMessageBox::No};
+    ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  }
 }
 
 TEST_F(MainFrameTest, CloseOfAnUntitledProjectLeavesLastDocNameAlone) {

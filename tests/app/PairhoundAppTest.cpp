@@ -1,20 +1,35 @@
 // The application's start-up offscreen: which project it opens, when it refuses to start, and its shut-down.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundApp.h"
 #include "app/PairhoundDoc.h"
+#include "app/PaneFoldersArray.h"
 #include "app/ResetDocTemplate.h"
+#include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "platform/WinRegistry.h"
+#include "results/DupResultMgrDlg.h"
+#include "results/PairhoundView.h"
+#include "results/ResultCommandIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -22,6 +37,7 @@ namespace {
 class PairhoundAppTest : public ::testing::Test {
  protected:
   void SetUp() override { CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName); }
+  void TearDown() override { CUserPrompts::SetUnattended(false); }
 
   // Starts the application and lets the posted start-up commands run.
   bool Start(std::vector<std::string> args) {
@@ -107,6 +123,85 @@ TEST_F(PairhoundAppTest, ExitStopsTheScanThreadAndClosesTheFrame) {
   m_app->ExitInstance();
   EXPECT_FALSE(CFolderEnumThread::GetInstance().IsRunning());
   EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+}
+
+/** Bytes that deflate cannot shrink, so that adding them to an archive takes a while. */
+std::string Noise(size_t size, uint32_t seed) {
+  std::string noise(size, '\0');
+  for (char& byte : noise) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  return noise;
+}
+
+// The session's end (logout, kill) comes while a ZIP of marked files is being written: the program ends as a
+// close of its window does, through its real event loop, with the ZIP cancelled and its temporary file gone.
+TEST_F(PairhoundAppTest, ASignalDuringAZipEndsTheWindowSessionLikeACloseAndLeavesNothing) {
+  std::vector<std::string> sources;
+  for (uint32_t i = 0; i < 4; ++i) {
+    const std::string name = "big" + std::to_string(i) + ".bin";
+    const std::string content = Noise(4 * 1024 * 1024, i + 1);
+    sources.push_back(m_dir.WriteFile("tree/a/" + name, content));
+    sources.push_back(m_dir.WriteFile("tree/b/" + name, content));
+  }
+  CProjectSettings scanned;
+  scanned.ScanPaths.Add(m_dir / "tree", 1);
+  scanned.Write(m_dir / "zip.gmr");
+  const std::string project = m_dir / "zip.gmr";
+  const std::string projectText = TempDir::ReadFile(project);
+  std::filesystem::create_directories(m_dir / "out");
+  const std::string zip = m_dir / "out/marked.zip";
+
+  ASSERT_TRUE(Start({project}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  frame->GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([frame] { return frame->IsCommandLineTimerActive(); }));
+  ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
+  frame->GetAction(ID_RESULTS_MARK_ALL)->trigger();
+  frame->ScanPathsPane()->AddPath(QStringLiteral("/data/unsaved"));
+  ASSERT_TRUE(Doc()->IsModified());
+
+  // The second file is being added when SIGTERM arrives, through the process's own signal handling.
+  bool tempFileSeen = false;
+  HubListener adding({WM_ZIP_ADDING_FILE}, true);
+  adding.onMessage = [&](const HubMessage& message) {
+    if (message.FileIndex() != 1) return;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "out"))
+      tempFileSeen = tempFileSeen || entry.path().filename().string().rfind(".marked.zip.", 0) == 0;
+    std::raise(SIGTERM);
+    EXPECT_TRUE(PumpUntil([frame] { return !frame->isVisible(); })) << "the window closes while the ZIP runs";
+  };
+  QTimer::singleShot(0, [frame, zip] {
+    QTimer::singleShot(0, [zip] {
+      auto* manager = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(manager, nullptr);
+      manager->ZipTargetEdit()->setText(QString::fromStdString(zip));
+      manager->ZipDeleteOriginalsCheck()->setChecked(true);
+      for (QPushButton* button : manager->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("转到")) button->click();
+    });
+    frame->GetAction(ID_RESULTS_ZIP_MARKED)->trigger();
+  });
+  m_prompts.answers = {QMessageBox::Yes, QMessageBox::Yes};  // delete the originals after zipping, every copy
+  const int status = QCoreApplication::exec();
+  m_app->ExitInstance();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(tempFileSeen) << "the archive was being written under its temporary name";
+  EXPECT_TRUE(std::filesystem::is_empty(m_dir / "out")) << "neither the archive nor its temporary file is left";
+  for (const std::string& source : sources) EXPECT_TRUE(std::filesystem::exists(source)) << source;
+  EXPECT_EQ(TempDir::ReadFile(project), projectText) << "the changed project is not saved unasked";
+  EXPECT_TRUE(m_prompts.answers.empty()) << "only the two questions before the ZIP were asked";
+  const CWinRegistry registry;
+  EXPECT_EQ(registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName, ""), project);
+  for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings"}) {
+    const std::string key = std::string(kAppRegKey) + "\\" + section;
+    const char* value = section == std::string("CommandBars")          ? "State"
+                        : section == std::string("DockingPaneLayouts") ? "NormalLayout"
+                                                                       : "WindowPlacement";
+    EXPECT_FALSE(registry.GetRegBinary(HKEY_CURRENT_USER, key, value).isEmpty()) << section;
+  }
 }
 
 }  // namespace
