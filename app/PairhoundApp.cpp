@@ -26,8 +26,10 @@ namespace {
 
 CPairhoundApp* g_app = nullptr;
 
-// The read-only files the program cannot do without: a broken build or installation is named at start.
-constexpr const char* kProgramFiles[] = {"help/index.html", "template/style.css", "ReleaseNotes.htm"};
+// The files of the program's folder it cannot do without: a broken build or installation is named at start.
+// protect.ini and filetypes.ini seed the user's own copies; without protect.ini no file name is protected.
+constexpr const char* kProgramFiles[] = {"help/index.html", "template/style.css", "ReleaseNotes.htm", "protect.ini",
+                                         "filetypes.ini"};
 
 void ReportMissingProgramFiles() {
   for (const char* name : kProgramFiles) {

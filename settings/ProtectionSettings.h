@@ -41,11 +41,12 @@ class CProtectionSettings : private CSettingsCache {
 
   /** The full path of protect.ini in the per-user data folder. */
   static std::string GetIniPath();
-  /** Replaces the list with the file's masks (a missing file gives none). False, with the
-   *  list unchanged, when the file exists but cannot be read. */
+  /** Replaces the list with the file's masks (a missing file gives none). False, with the list
+   *  unchanged, when the file exists but cannot be read. */
   bool ReadMasks();
-  /** Writes the list (empty masks skipped, numbers kept), the old file kept as protect.bak.
-   *  False, with the old file whole, when it cannot be written or a mask holds a line end. */
+  /** Writes the list (empty masks skipped, numbers kept), the old file kept as protect.bak. A list
+   *  without a mask that no file gave is not written (there is nothing to keep). False, with the old
+   *  file whole, when it cannot be written or a mask holds a line end. */
   bool WriteMasks();
   /** Why the last ReadMasks or WriteMasks failed; empty after a success. */
   const std::string& LastError() const { return m_lastError; }
@@ -60,5 +61,6 @@ class CProtectionSettings : private CSettingsCache {
   CPreference<int32_t> m_warnMoveDeleteReadonlyFiles{"WarnMoveDeleteReadonlyFiles", 1};
   CPreference<int32_t> m_warnMoveDeleteProgSystemFiles{"WarnMoveDeleteProgSystemFiles", 1};
   std::vector<std::string> m_masks;
+  bool m_masksFromFile = false;  ///< the list was read from a file or written to one
   std::string m_lastError;
 };

@@ -87,7 +87,9 @@ TEST(ProtectionMasks, AnUnreadableOrUnwritableFileLosesNothing) {
   CProtectionSettings& settings = CProtectionSettings::GetInstance();
   settings.SetMasks({"*.keep"});
   // A folder where the file should be: it can neither be read nor replaced.
-  std::filesystem::create_directories(CProtectionSettings::GetIniPath() + "/inside");
+  const std::string ini = CProtectionSettings::GetIniPath();
+  std::filesystem::remove(ini);
+  std::filesystem::create_directories(ini + "/inside");
   EXPECT_FALSE(settings.ReadMasks());
   EXPECT_FALSE(settings.LastError().empty());
   EXPECT_EQ(settings.Masks(), Masks{"*.keep"});
