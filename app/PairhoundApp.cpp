@@ -20,6 +20,8 @@
 #include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
+#include "platform/SessionFolders.h"
+#include "platform/WinRegistry.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -64,15 +66,25 @@ void DropOffscreenWindowWarnings(QtMsgType type, const QMessageLogContext& conte
 }
 
 // A run driven by options needs no screen: without one it draws offscreen, so that an unattended
-// run works and a bad command line is reported instead of the program failing to start.
+// run works and a bad command line is reported instead of the program failing to start. Before Qt starts,
+// the process gets the home folder a bare environment may lack, so that Qt never stores into "/".
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   if (QApplication::instance() != nullptr) return nullptr;
+  AdoptHomeFolder();
   if (!HasDisplay() && !CCmdLineParser(ArgumentsOf(argc, argv)).GetOptions().empty())
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   auto application = std::make_unique<QApplication>(argc, argv);
   if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
     g_defaultMessageHandler = qInstallMessageHandler(DropOffscreenWindowWarnings);
   return application;
+}
+
+// Without a home folder nothing is stored for the user; said once, so that lost preferences are no surprise.
+void ReportMissingHomeFolder() {
+  if (!HomeFolder().empty()) return;
+  if (!CWinRegistry::SettingsFilePath().empty() && !CFileUtil::GetUserDataFolder().empty()) return;
+  CUserPrompts::WriteToStandardError(QStringLiteral(
+      "找不到用户的主文件夹（HOME 没有设置，用户数据库中也没有）：本次运行不保存设置，也不建立数据文件。"));
 }
 
 }  // namespace
@@ -116,6 +128,7 @@ bool CPairhoundApp::InitInstance() {
   CHelpManager::GetInstance();
 
   ReportMissingProgramFiles();
+  ReportMissingHomeFolder();
 
   const std::string badCommandLine = m_commandLine.CheckCommandLine();
   if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));

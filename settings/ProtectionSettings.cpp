@@ -37,7 +37,9 @@ std::string CProtectionSettings::GetIniPath() { return CFileUtil::GetUserDataFil
 
 bool CProtectionSettings::ReadMasks() {
   m_lastError.clear();
-  const std::string path = GetIniPath();
+  // Without a per-user data folder the program's own masks still protect; nothing can be saved then.
+  std::string path = GetIniPath();
+  if (path.empty()) path = CFileUtil::GetAppFilePath(kIniName);
   if (path.empty()) {
     m_lastError = "The per-user data folder is unknown.";
     return false;
