@@ -56,26 +56,53 @@ bool HasDisplay() {
   return false;
 }
 
-QtMessageHandler g_defaultMessageHandler = nullptr;
+QString DisplayName() {
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return QStringLiteral(" “%1”").arg(QString::fromLocal8Bit(value));
+  }
+  return QString();
+}
 
-// The offscreen platform warns about every window operation it cannot carry out (raise, size hints);
-// those lines are noise on an unattended run's standard error.
-void DropOffscreenWindowWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support"))) return;
+QtMessageHandler g_defaultMessageHandler = nullptr;
+// Set while the QApplication is made: a fatal message of Qt's then says that no window system could be opened.
+bool g_makingApplication = false;
+bool g_offscreen = false;
+
+void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && g_makingApplication) {
+    // Qt would abort with a core dump; a window session without a display is a failure to start, told plainly.
+    CUserPrompts::WriteToStandardError(
+        QStringLiteral("无法连接到图形显示%1，程序窗口无法打开。请在桌面会话中启动程序；"
+                       "没有显示时，可以用 -project:<工程文件> 和 -exit 选项无人值守地运行。")
+            .arg(DisplayName()));
+    std::_Exit(static_cast<int>(EExitStatus::NoDisplay));
+  }
+  // The offscreen platform warns about every window operation it cannot carry out (raise, size hints);
+  // those lines are noise on an unattended run's standard error.
+  if (g_offscreen && type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support"))) return;
   if (g_defaultMessageHandler != nullptr) g_defaultMessageHandler(type, context, message);
 }
 
-// A run driven by options needs no screen: without one it draws offscreen, so that an unattended
-// run works and a bad command line is reported instead of the program failing to start. Before Qt starts,
-// the process gets the home folder a bare environment may lack, so that Qt never stores into "/".
+// A run that ends by itself (a project with `exit`) never shows its window: it draws offscreen whatever
+// DISPLAY or QT_QPA_PLATFORM say, so that a cron job or an ssh session with a stale DISPLAY still writes its
+// report. Any other run driven by options draws offscreen when there is no display at all, so that a bad
+// command line is reported instead of the program failing to start; a window session that finds no display
+// says so and ends with its own status instead of Qt's abort. Before Qt starts, the process gets the home and
+// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   if (QApplication::instance() != nullptr) return nullptr;
   AdoptHomeFolder();
-  if (!HasDisplay() && !CCmdLineParser(ArgumentsOf(argc, argv)).GetOptions().empty())
+  ProvideRuntimeFolder();
+  const CCmdLineParser parser(ArgumentsOf(argc, argv));
+  const CUnattendedRun commandLine(parser);
+  if ((commandLine.IsUnattended() && commandLine.ShouldExit()) || (!HasDisplay() && !parser.GetOptions().empty()))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  g_defaultMessageHandler = qInstallMessageHandler(HandleQtMessage);
+  g_makingApplication = true;
   auto application = std::make_unique<QApplication>(argc, argv);
-  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
-    g_defaultMessageHandler = qInstallMessageHandler(DropOffscreenWindowWarnings);
+  g_makingApplication = false;
+  g_offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
   return application;
 }
 

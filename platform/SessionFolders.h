@@ -1,4 +1,4 @@
-// The home folder a desktop session gives a process, found when a bare environment (cron, su, ssh) lacks it.
+// The folders a desktop session gives a process, found or supplied when a bare environment (cron, su, ssh) lacks them.
 #pragma once
 
 #include <functional>
@@ -23,3 +23,11 @@ std::string ChooseHomeFolder(const char* homeVariable, const std::function<std::
  * False when the user has no home folder: HOME is then left as it was, and nothing may be stored for the user.
  */
 bool AdoptHomeFolder();
+
+/**
+ * When XDG_RUNTIME_DIR is unset or empty (a cron job), points it at the folder Qt would fall back to,
+ * "runtime-<user>" in the temporary folder, made private (mode 0700) here: Qt then neither warns on standard
+ * error at every start nor makes the folder itself. A folder of that name that is not the user's own private
+ * folder is left alone and the variable stays unset. Call before the QApplication is made.
+ */
+void ProvideRuntimeFolder();

@@ -1,4 +1,4 @@
-// The home folder of a bare environment: where the settings and data files go, and what Qt is given.
+// The home and runtime folders of a bare environment: where the settings and data files go, and what Qt is given.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -99,6 +99,72 @@ TEST(HomeFolder, AUserWithoutAHomeFolderHasNothingStored) {
   UnsetHomeAndOverrides(environment);
   if (!ChooseHomeFolder(nullptr, AccountHome).empty()) GTEST_SKIP() << "this user has a home folder";
   ExpectLocationsFollowTheUsersHome();
+}
+
+class RuntimeFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_environment.Set("TMPDIR", m_temp.Path());
+    m_environment.Unset("XDG_RUNTIME_DIR");
+    std::string user;
+    ASSERT_TRUE(GetLoggedOnUserName(user));
+    m_folder = m_temp / std::string("runtime-").append(user);
+  }
+
+  static std::string RuntimeVariable() {
+    const char* value = std::getenv("XDG_RUNTIME_DIR");
+    return value != nullptr ? value : "(unset)";
+  }
+
+  TempDir m_temp;
+  CEnvironmentChange m_environment;
+  std::string m_folder;
+};
+
+TEST_F(RuntimeFolderTest, AMissingOneIsMadePrivateWhereQtWouldLookForIt) {
+  for (const char* before : {"(unset)", ""}) {
+    if (*before == '\0') m_environment.Set("XDG_RUNTIME_DIR", "");
+    std::filesystem::remove(m_folder);
+    ProvideRuntimeFolder();
+    EXPECT_EQ(RuntimeVariable(), m_folder) << before;
+    struct stat st {};
+    ASSERT_EQ(::lstat(m_folder.c_str(), &st), 0) << before;
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    m_environment.Unset("XDG_RUNTIME_DIR");
+  }
+}
+
+TEST_F(RuntimeFolderTest, TheSessionsOwnIsKept) {
+  m_environment.Set("XDG_RUNTIME_DIR", m_temp / "session");
+  ProvideRuntimeFolder();
+  EXPECT_EQ(RuntimeVariable(), m_temp / "session");
+  EXPECT_FALSE(std::filesystem::exists(m_folder));
+}
+
+TEST_F(RuntimeFolderTest, TheUsersOwnFolderIsMadePrivateAgain) {
+  ASSERT_EQ(::mkdir(m_folder.c_str(), 0755), 0);
+  ProvideRuntimeFolder();
+  EXPECT_EQ(RuntimeVariable(), m_folder);
+  struct stat st {};
+  ASSERT_EQ(::stat(m_folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(RuntimeFolderTest, ALinkOrSomeoneElsesFolderIsNotUsed) {
+  const std::string elsewhere = m_temp / "elsewhere";
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), m_folder.c_str()), 0);
+  ProvideRuntimeFolder();
+  EXPECT_EQ(RuntimeVariable(), "(unset)");
+
+  if (::geteuid() != 0) return;  // only the super-user can make a folder that belongs to someone else
+  ASSERT_EQ(::unlink(m_folder.c_str()), 0);
+  ASSERT_EQ(::mkdir(m_folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(m_folder.c_str(), 65534, 65534), 0);
+  ProvideRuntimeFolder();
+  EXPECT_EQ(RuntimeVariable(), "(unset)");
 }
 
 }  // namespace
