@@ -3,17 +3,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableView>
+#include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -36,12 +39,15 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "platform/FileUtil.h"
 #include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
 #include "reports/XmlReportExporter.h"
 #include "reportsui/ImportXMLDlg.h"
+#include "results/DupResultMgrDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
+#include "settings/ProtectionSettings.h"
 #include "settings/SizeDisplaySettings.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
@@ -299,6 +305,47 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
   EXPECT_TRUE(Frame().FileTypesChartByCount()->Labels().isEmpty());
   EXPECT_TRUE(Frame().FileTypesChartBySize()->Labels().isEmpty());
   EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".txt")->GetDupCount(), 0);
+}
+
+// The protected masks come from the program's own protect.ini beside the binary, seeded into the user's data
+// folder as at a first start: deleting a marked shared library from the results asks first.
+TEST_F(MainFrameTest, DeletingAMarkedLibraryWarnsOfProgramFilesWithTheProgramsOwnMasks) {
+  ASSERT_TRUE(std::filesystem::exists(CFileUtil::GetAppFolder() + "protect.ini"));
+  EXPECT_EQ(TempDir::ReadFile(CProtectionSettings::GetIniPath()),
+            TempDir::ReadFile(CFileUtil::GetAppFolder() + "protect.ini"));
+  m_dir.WriteFile("libs/a/libgeo.so", "code\n");
+  const std::string marked = m_dir.WriteFile("libs/b/libgeo.so", "code\n");
+  ScanOnly(m_dir / "libs");
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  CPairhoundView* view = Frame().ResultsView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([view] { return view->Model()->rowCount() > 0; }));
+  view->MarkAllButFirstInGroups();
+
+  m_prompts.Answer(QMessageBox::No);
+  QString systemColumn;
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Files().size(), 1u);
+    systemColumn = dialog->FileList()->model()->index(0, 2).data().toString();
+    dialog->RecycleCheck()->setChecked(false);
+    dialog->OnGo();
+    ran = true;
+    dialog->reject();
+  });
+  Frame().UpdateCommandUI();
+  Action(ID_RESULTS_DELETE_MARKED)->trigger();
+
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(systemColumn, QStringLiteral("Yes"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("- 你将移动或删除一个或多个 程序/系统 文件。")))
+      << m_prompts.messages[0].text.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(marked));
 }
 
 TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {

@@ -1,14 +1,20 @@
 // The application's start-up offscreen: which project it opens, when it refuses to start, and its shut-down.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,17 +28,36 @@
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
+#include "platform/SessionFolders.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultCommandIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
+#include "tests/support/EnvironmentChange.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+// Everything written to standard error while `run` runs.
+std::string StandardErrorOf(const std::function<void()>& run) {
+  const TempDir dir;
+  const std::string path = dir / "stderr";
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  return TempDir::ReadFile(path);
+}
 
 class PairhoundAppTest : public ::testing::Test {
  protected:
@@ -116,6 +141,23 @@ TEST_F(PairhoundAppTest, RefusesToStartAndSaysWhy) {
     EXPECT_EQ(m_app->GetStartupStatus(), status) << args.front();
     m_app.reset();
   }
+}
+
+TEST_F(PairhoundAppTest, AUserWithoutAHomeFolderIsToldOnceThatNothingIsStored) {
+  if (RunAsOrdinaryUser()) return;
+  CEnvironmentChange environment;
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "GEMINOR_CONFIG_DIR", "GEMINOR_HOME"})
+    environment.Unset(name);
+  if (!HomeFolder().empty()) GTEST_SKIP() << "this user has a home folder";
+  bool started = false;
+  const std::string errors = StandardErrorOf([&] { started = Start({}); });
+  m_app.reset();
+  EXPECT_TRUE(started);
+  const std::string message =
+      "geminor: 找不到用户的主文件夹（HOME 没有设置，用户数据库中也没有）：本次运行不保存设置，也不建立数据文件。\n";
+  const size_t first = errors.find(message);
+  EXPECT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(message, first + 1), std::string::npos) << errors;
 }
 
 TEST_F(PairhoundAppTest, ExitStopsTheScanThreadAndClosesTheFrame) {

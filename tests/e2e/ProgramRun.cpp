@@ -38,6 +38,8 @@ CProgramRun::CProgramRun(const std::string& folder)
 
 void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
 
+void CProgramRun::UnsetEnv(const std::string& name) { m_env.remove(Text(name)); }
+
 ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
   Start(args);
   return Finish();

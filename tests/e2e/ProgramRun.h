@@ -23,6 +23,8 @@ class CProgramRun {
 
   /** Sets an environment variable of the run. */
   void SetEnv(const std::string& name, const std::string& value);
+  /** Leaves an environment variable out of the run's environment. */
+  void UnsetEnv(const std::string& name);
   /** The run's temporary folder ($TMPDIR). */
   const std::string& TempFolder() const { return m_tempFolder; }
 
