@@ -201,15 +201,13 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
     case EStartupAction::FailProjectMissing:
       return Fail(EExitStatus::ProjectUnreadable,
                   QStringLiteral("工程文件不存在：%1").arg(PathToText(facts.projectPath)));
+    // A project that cannot be opened has said why (the document's own message); nothing is added to it.
     case EStartupAction::OpenAndRun:
-      if (OpenDocumentFile(facts.projectPath) == nullptr)
-        return Fail(EExitStatus::ProjectUnreadable,
-                    QStringLiteral("无法打开工程文件：%1").arg(PathToText(facts.projectPath)));
+      if (OpenDocumentFile(facts.projectPath) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
       QTimer::singleShot(0, frame, [frame] { frame->OnProjectRun(); });
       break;
     case EStartupAction::OpenNamedFile:
-      if (OpenDocumentFile(namedFile) == nullptr)
-        return Fail(EExitStatus::ProjectUnreadable, QStringLiteral("无法打开工程文件：%1").arg(PathToText(namedFile)));
+      if (OpenDocumentFile(namedFile) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
       break;
     case EStartupAction::ReopenLast:
       if (OpenDocumentFile(facts.lastDocName) == nullptr)

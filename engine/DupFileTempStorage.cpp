@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/SystemError.h"
 
@@ -44,22 +43,22 @@ std::string CDupFileTempStorage::GetTempFolder() {
 }
 
 void CDupFileTempStorage::Fail(const char* what, int err) const {
-  throw CTempRunError(std::string("A temporary file in ") + m_folder + " could not be " + what + ": " +
-                          std::strerror(err),
-                      WinErrorFromErrno(err));
+  throw CTempRunError(
+      std::string("无法") + what + "临时文件（在 " + m_folder + " 中）：" + GetSystemErrorText(WinErrorFromErrno(err)),
+      WinErrorFromErrno(err));
 }
 
 void CDupFileTempStorage::Open(const char* mode, bool truncate) {
   Close();
-  if (truncate && ::ftruncate(m_fd, 0) != 0) Fail("opened", errno);
+  if (truncate && ::ftruncate(m_fd, 0) != 0) Fail("打开", errno);
   // The stream shares the file's offset: reading starts at the beginning, writing after what is there.
-  if (::lseek(m_fd, 0, mode[0] == 'r' ? SEEK_SET : SEEK_END) < 0) Fail("opened", errno);
+  if (::lseek(m_fd, 0, mode[0] == 'r' ? SEEK_SET : SEEK_END) < 0) Fail("打开", errno);
   const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
   m_file = fd < 0 ? nullptr : ::fdopen(fd, mode);
   if (!m_file) {
     const int err = errno;
     if (fd >= 0) ::close(fd);
-    Fail("opened", err);
+    Fail("打开", err);
   }
   std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
   m_writing = mode[0] != 'r';
@@ -74,19 +73,19 @@ void CDupFileTempStorage::WriteLines(const std::vector<std::string>& keys) {
 void CDupFileTempStorage::OpenForWrite() { Open("a", false); }
 
 void CDupFileTempStorage::WriteLine(std::string_view key) {
-  if (!m_file || !m_writing) Fail("written", EBADF);
+  if (!m_file || !m_writing) Fail("写入", EBADF);
   if (std::fwrite(key.data(), 1, key.size(), m_file) != key.size() || std::fputc('\n', m_file) == EOF)
-    Fail("written", errno ? errno : EIO);
+    Fail("写入", errno ? errno : EIO);
 }
 
 void CDupFileTempStorage::OpenForRead() { Open("r", false); }
 
 bool CDupFileTempStorage::ReadLine(std::string& line) {
-  if (!m_file || m_writing) Fail("read", EBADF);
+  if (!m_file || m_writing) Fail("读取", EBADF);
   errno = 0;
   const ssize_t length = ::getline(&m_line, &m_lineCapacity, m_file);
   if (length < 0) {
-    if (std::ferror(m_file)) Fail("read", errno ? errno : EIO);
+    if (std::ferror(m_file)) Fail("读取", errno ? errno : EIO);
     return false;
   }
   const size_t size = length > 0 && m_line[length - 1] == '\n' ? static_cast<size_t>(length) - 1 : length;
@@ -105,6 +104,6 @@ void CDupFileTempStorage::Close() {
   const int flushError = errno;
   const bool closed = std::fclose(file) == 0;
   const int closeError = errno;
-  if (!flushed) Fail("written", flushError ? flushError : EIO);
-  if (wasWriting && !closed) Fail("written", closeError ? closeError : EIO);
+  if (!flushed) Fail("写入", flushError ? flushError : EIO);
+  if (wasWriting && !closed) Fail("写入", closeError ? closeError : EIO);
 }

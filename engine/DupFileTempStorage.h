@@ -49,6 +49,7 @@ class CDupFileTempStorage {
   void Close();
 
  private:
+  /** Throws the failure to `what` (the verb: "打开", "写入", "读取") the file, with the system's reason. */
   [[noreturn]] void Fail(const char* what, int err) const;
   void Open(const char* mode, bool truncate);
 
