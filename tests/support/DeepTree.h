@@ -11,6 +11,12 @@
  */
 std::string MakeDeepFolder(const std::string& root, size_t minLength);
 
+/**
+ * Makes a chain of `levels` folders below `root`, each named `name` and holding the next, and answers the
+ * deepest folder's path (of any length: the folders are made through descriptors).
+ */
+std::string MakeFolderChain(const std::string& root, size_t levels, const std::string& name = "d");
+
 /** Writes a new file `name` holding `text` in the folder at `folderPath`, however long that path is. */
 void WriteFileAt(const std::string& folderPath, const std::string& name, const std::string& text);
 
