@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,14 @@ CProgramRun::CProgramRun(const std::string& folder)
 }
 
 void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
+
+void CProgramRun::SetDescriptorLimit(rlim_t soft, rlim_t hard) {
+  // Set in the child between fork and exec: this process keeps its own limits.
+  m_process.setChildProcessModifier([soft, hard] {
+    const rlimit limit{soft, hard};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(127);
+  });
+}
 
 ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
   Start(args);

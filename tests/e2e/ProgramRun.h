@@ -1,6 +1,9 @@
 // Runs the real program headless, as a script or cron job would, in a folder a test made.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <string>
@@ -23,6 +26,9 @@ class CProgramRun {
 
   /** Sets an environment variable of the run. */
   void SetEnv(const std::string& name, const std::string& value);
+  /** Starts the program with these soft and hard limits on open descriptors (a soft one it may raise up to the
+   *  hard one, which it cannot pass). */
+  void SetDescriptorLimit(rlim_t soft, rlim_t hard);
   /** The run's temporary folder ($TMPDIR). */
   const std::string& TempFolder() const { return m_tempFolder; }
 
@@ -35,6 +41,8 @@ class CProgramRun {
   bool WaitForErrorText(const std::string& text);
   /** Sends a signal to the started program. */
   void Signal(int signalNumber);
+  /** The started program's process id. */
+  pid_t ProcessId() const { return static_cast<pid_t>(m_process.processId()); }
   /** Waits for the started program to end (at most two minutes). */
   ProgramResult Finish();
 
