@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/FolderWalker.h"
+#include "platform/RegularFile.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/OrdinaryUser.h"
@@ -370,6 +371,15 @@ TEST(FolderWalker, FoldersClosedToKeepWithinTheShareChangeNothingTheWalkReports)
     }
     dir.WriteFile(path + "/bottom.txt", "b");
   }
+  // The same beyond the system's limit on paths: folders opened again there go name by name.
+  std::filesystem::create_directory(dir / "long");
+  const std::string deep = MakeDeepFolder(dir / "long", PATH_MAX + 1000);
+  for (std::string level = deep; level.size() > PATH_MAX - 1000; level.resize(level.rfind('/'))) {
+    const CPathAt side(level + "/side");
+    ASSERT_EQ(::mkdirat(side.Folder(), side.Name(), 0700), 0);
+    WriteFileAt(level + "/side", "s.txt", "s");
+  }
+  WriteFileAt(deep, "bottom.txt", "b");
   MakeTree(dir);
   std::filesystem::create_directory_symlink(dir / "c0", dir / "c1/d/loop");
   const std::vector<std::string> alone = WalkInOrder(dir.Path(), 1);
