@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/SystemError.h"
 
 namespace {
-constexpr size_t kBufferSize = 256 * 1024;
+/** Small enough that the buffers of a merge's many runs, opened and closed again and again, come from memory
+ *  the process already uses instead of fresh pages each time. */
+constexpr size_t kBufferSize = 16 * 1024;
 }
 
 CDupFileTempStorage::CDupFileTempStorage(const std::string& folder) : m_folder(folder.empty() ? GetTempFolder() : folder) {
@@ -56,7 +59,9 @@ void CDupFileTempStorage::Open(Mode mode, bool truncate) {
     if (::fstat(m_fd, &st) != 0) Fail("opened", errno);
     m_offset = st.st_size;
   }
-  m_buffer.resize(kBufferSize);
+  // Not cleared: only the part a run uses is ever touched.
+  m_buffer.reset(new char[kBufferSize]);
+  m_capacity = kBufferSize;
   m_begin = 0;
   m_end = 0;
   m_mode = mode;
@@ -72,19 +77,19 @@ void CDupFileTempStorage::OpenForWrite() { Open(Mode::Writing, false); }
 
 void CDupFileTempStorage::WriteLine(std::string_view key) {
   if (m_mode != Mode::Writing) Fail("written", EBADF);
-  if (m_end + key.size() + 1 > m_buffer.size()) {
+  if (m_end + key.size() + 1 > m_capacity) {
     Flush();
-    // A key longer than the buffer is written through it as it is.
-    if (key.size() + 1 > m_buffer.size()) m_buffer.resize(key.size() + 1);
+    // A key longer than the buffer makes it grow.
+    if (key.size() + 1 > m_capacity) Grow(key.size() + 1);
   }
-  std::memcpy(m_buffer.data() + m_end, key.data(), key.size());
+  std::memcpy(m_buffer.get() + m_end, key.data(), key.size());
   m_end += key.size();
   m_buffer[m_end++] = '\n';
 }
 
 void CDupFileTempStorage::Flush() {
   while (m_begin < m_end) {
-    const ssize_t wrote = ::pwrite(m_fd, m_buffer.data() + m_begin, m_end - m_begin, m_offset);
+    const ssize_t wrote = ::pwrite(m_fd, m_buffer.get() + m_begin, m_end - m_begin, m_offset);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) Fail("written", wrote < 0 ? errno : EIO);
     m_begin += static_cast<size_t>(wrote);
@@ -99,13 +104,13 @@ void CDupFileTempStorage::OpenForRead() { Open(Mode::Reading, false); }
 bool CDupFileTempStorage::Fill() {
   // What is not yet taken moves to the front; a line longer than the buffer makes it grow.
   if (m_begin > 0) {
-    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
     m_end -= m_begin;
     m_begin = 0;
   }
-  if (m_end == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);
+  if (m_end == m_capacity) Grow(2 * m_capacity);
   for (;;) {
-    const ssize_t got = ::pread(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end, m_offset);
+    const ssize_t got = ::pread(m_fd, m_buffer.get() + m_end, m_capacity - m_end, m_offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail("read", errno);
     m_end += static_cast<size_t>(got);
@@ -118,10 +123,10 @@ bool CDupFileTempStorage::ReadLine(std::string& line) {
   if (m_mode != Mode::Reading) Fail("read", EBADF);
   size_t searched = m_begin;
   for (;;) {
-    const void* found = std::memchr(m_buffer.data() + searched, '\n', m_end - searched);
+    const void* found = std::memchr(m_buffer.get() + searched, '\n', m_end - searched);
     if (found != nullptr) {
-      const size_t end = static_cast<size_t>(static_cast<const char*>(found) - m_buffer.data());
-      line.assign(m_buffer.data() + m_begin, end - m_begin);
+      const size_t end = static_cast<size_t>(static_cast<const char*>(found) - m_buffer.get());
+      line.assign(m_buffer.get() + m_begin, end - m_begin);
       m_begin = end + 1;
       return true;
     }
@@ -129,7 +134,7 @@ bool CDupFileTempStorage::ReadLine(std::string& line) {
     if (!Fill()) {
       // A last line without its line break is a line too.
       if (m_begin == m_end) return false;
-      line.assign(m_buffer.data() + m_begin, m_end - m_begin);
+      line.assign(m_buffer.get() + m_begin, m_end - m_begin);
       m_begin = m_end;
       return true;
     }
@@ -145,11 +150,20 @@ void CDupFileTempStorage::Close() {
     try {
       Flush();
     } catch (const CTempRunError&) {
-      std::vector<char>().swap(m_buffer);
+      m_buffer.reset();
+      m_capacity = 0;
       throw;
     }
   }
-  std::vector<char>().swap(m_buffer);
+  m_buffer.reset();
+  m_capacity = 0;
   m_begin = 0;
   m_end = 0;
+}
+
+void CDupFileTempStorage::Grow(size_t capacity) {
+  std::unique_ptr<char[]> larger(new char[capacity]);
+  std::memcpy(larger.get(), m_buffer.get(), m_end);
+  m_buffer = std::move(larger);
+  m_capacity = capacity;
 }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ class CDupFileTempStorage {
   void Flush();
   /** Reads more of the file after what the buffer holds; false at the end; throws CTempRunError. */
   bool Fill();
+  /** Makes the buffer hold `capacity` bytes, keeping what it holds. */
+  void Grow(size_t capacity);
 
   std::string m_folder;
   std::string m_path;
@@ -68,8 +71,9 @@ class CDupFileTempStorage {
   Mode m_mode = Mode::Closed;
   /** Where the next read or write of the file begins. */
   off_t m_offset = 0;
-  /** Bytes to write, or bytes read: those from m_begin on are not yet taken. */
-  std::vector<char> m_buffer;
+  /** Bytes to write, or bytes read: those from m_begin to m_end are not yet taken. Allocated while open. */
+  std::unique_ptr<char[]> m_buffer;
+  size_t m_capacity = 0;
   size_t m_begin = 0;
   size_t m_end = 0;
 };
