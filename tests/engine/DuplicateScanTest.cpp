@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/DupFileTempStorage.h"
 #include "platform/SystemError.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DeepTree.h"
@@ -363,6 +364,18 @@ TEST(DuplicateScan, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
        },
        [](TestScan& scan) { scan.content.maxOpenFiles = kPlenty; }},
   };
+  // A run that cannot be made is met once with descriptors to spare: a checker of object types (a sanitizer)
+  // takes descriptors the first time it meets a type, and would find none when the stage fails.
+  {
+    const TempDir spare;
+    bool met = false;
+    try {
+      CDupFileTempStorage missing(spare / "missing");
+    } catch (const CTempRunError& error) {
+      met = error.GetCode() != 0 && *error.what() != '\0';
+    }
+    EXPECT_TRUE(met);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     TempDir dir, tmp;

@@ -210,7 +210,11 @@ TEST_F(ScanThreadTest, AHeldScanStopsAfterTheFilesAskedForUntilCancelled) {
 TEST_F(ScanThreadTest, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
   m_dir.WriteFile("e/top.txt", "same");
   m_dir.WriteFile("e/sub/same.txt", "same");
+  m_project.MatchOptions.MatchFileNames = 0;
   m_project.ScanPaths.Add(m_dir / "e", 1);
+  ASSERT_TRUE(Scan());
+  ASSERT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Completed);
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
   {
     // One descriptor left: the scan folder opens, its subfolder cannot.
     const DescriptorLimit limit(1);
