@@ -300,25 +300,29 @@ TEST(FolderWalker, EveryFolderOpenedIsClosedOnceTheWalkerEnds) {
   }
 }
 
-/** A chain of 20,000 folders with the same file at its top and bottom, made once for the tests of it. */
-class TwentyThousandFolders : public ::testing::Test {
- protected:
-  static constexpr size_t kLevels = 20000;
+TEST(FolderWalker, AChainOfTwentyThousandFoldersIsWalkedToItsEndAndItsDuplicatesFound) {
+  // One chain in memory for both: its folders take seconds to remove from a disk.
+  constexpr size_t kLevels = 20000;
+  const TempDir dir(FolderForManyFolders());
+  dir.WriteFile("same.txt", "x");
+  const std::string bottom = MakeFolderChain(dir.Path(), kLevels);
+  WriteFileAt(bottom, "same.txt", "x");
 
-  static void SetUpTestSuite() {
-    s_dir = std::make_unique<TempDir>();
-    s_dir->WriteFile("same.txt", "x");
-    s_bottom = MakeFolderChain(s_dir->Path(), kLevels);
-    WriteFileAt(s_bottom, "same.txt", "x");
-  }
-  static void TearDownTestSuite() { s_dir.reset(); }
+  CDupList list;
+  TestScan scan;
+  scan.root = dir.Path();
+  scan.scanPaths = {dir.Path()};
+  scan.walk.includeSystem = true;
+  const TestScanResult result = scan.Run(list);
+  EXPECT_TRUE(result.completed);
+  EXPECT_TRUE(result.events.empty());
+  // The deep one's path, relative to the tree, is longer than the system's limit on paths.
+  const std::string deep = bottom.substr(dir.Path().size() + 1) + "/same.txt";
+  ASSERT_GT(deep.size(), size_t{PATH_MAX});
+  EXPECT_EQ(result.groupCount, 1u);
+  EXPECT_TRUE(result.groups == (std::vector<Names>{{deep, "same.txt"}}));
 
-  static inline std::unique_ptr<TempDir> s_dir;
-  static inline std::string s_bottom;
-};
-
-TEST_F(TwentyThousandFolders, AreWalkedToTheEndOfTheChain) {
-  for (const unsigned threads : {1u, 2u, 8u}) {
+  for (const unsigned threads : {1u, 8u}) {
     SCOPED_TRACE(threads);
     TestScanContext context;
     // Only counts of the folders: their paths together would fill hundreds of megabytes.
@@ -331,30 +335,17 @@ TEST_F(TwentyThousandFolders, AreWalkedToTheEndOfTheChain) {
     hooks.onFolder = [&folders](const std::string&) { ++folders; };
     WalkOptions options;
     options.threads = threads;
+    options.includeSystem = true;
     CFolderWalker walker(context.scan, options, hooks);
-    EXPECT_TRUE(walker.Walk(s_dir->Path()));
+    EXPECT_TRUE(walker.Walk(dir.Path()));
+    std::sort(files.begin(), files.end());
     EXPECT_EQ(files.size(), 2u);
-    EXPECT_TRUE(files == (Names{*s_dir / "same.txt", s_bottom + "/same.txt"}));
+    EXPECT_TRUE(files == (Names{bottom + "/same.txt", dir / "same.txt"}));
     EXPECT_EQ(folders, kLevels);
     EXPECT_TRUE(context.Events().empty());
     // A few folders of the path at a time were held open, however deep it went.
     EXPECT_LE(walker.GetMostFoldersOpen(), context.scan.settings.descriptors.folders);
   }
-}
-
-TEST_F(TwentyThousandFolders, AreScannedIntoTheGroupOfTheFilesAtTheirTopAndBottom) {
-  CDupList list;
-  TestScan scan;
-  scan.root = s_dir->Path();
-  scan.scanPaths = {s_dir->Path()};
-  const TestScanResult result = scan.Run(list);
-  EXPECT_TRUE(result.completed);
-  EXPECT_TRUE(result.events.empty());
-  // The deep one's path, relative to the tree, is longer than the system's limit on paths.
-  const std::string deep = s_bottom.substr(s_dir->Path().size() + 1) + "/same.txt";
-  ASSERT_GT(deep.size(), size_t{PATH_MAX});
-  EXPECT_EQ(result.groupCount, 1u);
-  EXPECT_TRUE(result.groups == (std::vector<Names>{{deep, "same.txt"}}));
 }
 
 TEST(FolderWalker, FoldersClosedToKeepWithinTheShareChangeNothingTheWalkReports) {

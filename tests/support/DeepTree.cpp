@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/RegularFile.h"
 
 namespace {
@@ -35,6 +37,11 @@ std::string MakeDeepFolder(const std::string& root, size_t minLength) {
 
 std::string MakeFolderChain(const std::string& root, size_t levels, const std::string& name) {
   return MakeChain(root, name, [levels](const std::string&, size_t level) { return level < levels; });
+}
+
+std::string FolderForManyFolders() {
+  constexpr const char* kMemory = "/dev/shm";
+  return ::access(kMemory, W_OK | X_OK) == 0 ? kMemory : std::filesystem::temp_directory_path().string();
 }
 
 void WriteFileAt(const std::string& folderPath, const std::string& name, const std::string& text) {

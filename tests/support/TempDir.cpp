@@ -76,9 +76,14 @@ void RemoveContents(int folder) {
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "geminor-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent) {
+  std::string pattern = parent + "/geminor-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    pattern = (std::filesystem::temp_directory_path() / "geminor-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  }
   m_path = pattern;
 }
 

@@ -6,6 +6,8 @@
 class TempDir {
  public:
   TempDir();
+  /** A folder inside `parent`, or in the temporary folder when none can be made there. */
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
