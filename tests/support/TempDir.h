@@ -5,7 +5,10 @@
 
 class TempDir {
  public:
+  /** Makes the folder in the system's temporary folder ($TMPDIR, else /tmp). */
   TempDir();
+  /** Makes the folder inside `parent`. */
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
