@@ -1,12 +1,15 @@
 // Runs the real program headless, as a script or cron job would, in a folder a test made.
 #include "tests/e2e/ProgramRun.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,16 @@ CProgramRun::CProgramRun(const std::string& folder)
   m_env.insert("XDG_RUNTIME_DIR", Text(folder + "/home"));
   m_env.remove("GEMINOR_DEBUG_SCAN_END");
   m_env.remove("GEMINOR_DEBUG_HOLD_SCAN");
+}
+
+void CProgramRun::SetProcessors(const std::vector<int>& processors) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int processor : processors) CPU_SET(processor, &set);
+  // Set in the child between fork and exec, as taskset does: the program starts with the mask.
+  m_process.setChildProcessModifier([set] {
+    if (::sched_setaffinity(0, sizeof set, &set) != 0) ::_exit(127);
+  });
 }
 
 void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
@@ -64,6 +77,18 @@ bool CProgramRun::WaitForErrorText(const std::string& text) {
     m_errorText += m_process.readAllStandardError().toStdString();
   }
   return true;
+}
+
+std::vector<std::string> CProgramRun::ThreadNames() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(m_process.processId()) + "/task";
+  for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name)) names.push_back(name);
+  }
+  return names;
 }
 
 void CProgramRun::Signal(int signalNumber) {

@@ -25,6 +25,8 @@ class CProgramRun {
   void SetEnv(const std::string& name, const std::string& value);
   /** Leaves an environment variable out of the run's environment. */
   void UnsetEnv(const std::string& name);
+  /** Lets the run use only the processors numbered `processors` (its affinity mask, as taskset sets it). */
+  void SetProcessors(const std::vector<int>& processors);
   /** The run's temporary folder ($TMPDIR). */
   const std::string& TempFolder() const { return m_tempFolder; }
 
@@ -35,6 +37,8 @@ class CProgramRun {
   void Start(const std::vector<std::string>& args);
   /** Waits until the program has written `text` to standard error; false when it ended or two minutes passed. */
   bool WaitForErrorText(const std::string& text);
+  /** The names of the started program's threads (from /proc), the main thread's included. */
+  std::vector<std::string> ThreadNames() const;
   /** Sends a signal to the started program. */
   void Signal(int signalNumber);
   /** Waits for the started program to end (at most two minutes). */
