@@ -152,6 +152,34 @@ TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
   EXPECT_EQ(masks->Entries().count(QStringLiteral("*.abc;*.def")), 1);
 }
 
+// Keys go where a real key press goes: to the focused widget, which is the combo box, not its edit field.
+TEST_F(FrameWindowTest, BackspaceOrDeleteInTheMaskBoxRemovesTheCompletionSoAShorterMaskCanBeEntered) {
+  ShowActive();
+  CHistoryComboBox* masks = Frame().FiltersPanel()->MasksPage()->MaskCombo();
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+    SCOPED_TRACE(key == Qt::Key_Backspace ? "Backspace" : "Delete");
+    masks->TrimTo(0);
+    masks->AddToHistory(QStringLiteral("*.bin;*.dat"));
+    masks->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(PumpUntil([masks] { return masks->hasFocus(); }));
+    masks->lineEdit()->selectAll();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, QStringLiteral("*.bin"));
+    ASSERT_EQ(masks->currentText(), QStringLiteral("*.bin;*.dat"));
+    ASSERT_EQ(masks->lineEdit()->selectedText(), QStringLiteral(";*.dat"));
+
+    QTest::keyClick(focused, key);
+    EXPECT_EQ(masks->currentText(), QStringLiteral("*.bin"));
+    EXPECT_FALSE(masks->lineEdit()->hasSelectedText());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
+    EXPECT_EQ(masks->Entries().value(0), QStringLiteral("*.bin"));
+    EXPECT_EQ(masks->currentText(), QStringLiteral("*.bin"));
+  }
+}
+
 TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
   ScanTree();
   ShowActive();
