@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -426,6 +427,47 @@ TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem)
   // Reset brings back the toolbar as first built.
   RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) { dialog.OnReset(); });
   EXPECT_EQ(Frame().Commands().ToolBarItems(), CCommandBars::DefaultToolBarItems());
+}
+
+TEST_F(FrameWindowTest, CustomiseLabelsCarryAccessKeysThatMoveTheFocusToTheirLists) {
+  ShowActive();
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
+    // As a window manager does for a modal dialog that opens: it becomes the active window.
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    const std::pair<QString, const char*> labels[] = {
+        {QStringLiteral("类别(&G)："), "categories"},
+        {QStringLiteral("命令(&O)："), "commands"},
+        {QStringLiteral("工具栏按钮(&T)："), "toolbar"},
+    };
+    for (const auto& [text, listName] : labels) {
+      SCOPED_TRACE(listName);
+      QLabel* label = nullptr;
+      for (QLabel* candidate : dialog.findChildren<QLabel*>())
+        if (candidate->text() == text) label = candidate;
+      ASSERT_NE(label, nullptr);
+      auto* list = dialog.findChild<QListWidget*>(QString::fromLatin1(listName));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(label->buddy(), list);
+
+      // The & marks the access key instead of being printed: the label is as wide as its text without the &,
+      // and narrower than a label that prints it.
+      QLabel printed(text);
+      QLabel plain(QString(text).remove(QLatin1Char('&')));
+      for (QLabel* other : {&printed, &plain}) other->setFont(label->font());
+      EXPECT_EQ(label->sizeHint().width(), plain.sizeHint().width());
+      EXPECT_LT(label->sizeHint().width(), printed.sizeHint().width());
+
+      // The access key is the letter after the &, pressed with Alt.
+      auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      buttons->button(QDialogButtonBox::Cancel)->setFocus(Qt::TabFocusReason);
+      ASSERT_NE(QApplication::focusWidget(), list);
+      const QChar key = text.at(text.indexOf(QLatin1Char('&')) + 1);
+      QTest::keyClick(&dialog, static_cast<Qt::Key>(key.unicode()), Qt::AltModifier);
+      EXPECT_EQ(QApplication::focusWidget(), list);
+    }
+  });
 }
 
 // The side picture the wizard shows now: a visible label holding a picture of the picture's size.
