@@ -576,7 +576,7 @@ void CMainFrame::OnProjectRun() {
   if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
-    m_progressDlg->move(geometry().center() - m_progressDlg->rect().center());
+    m_progressDlg->CentreOn(*this);
     m_progressDlg->show();
     m_progressDlg->repaint();
   } else {

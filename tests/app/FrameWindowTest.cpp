@@ -38,6 +38,7 @@
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
 #include "app/CustomizeDlg.h"
+#include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FolderBrowseDlg.h"
 #include "app/HelpManager.h"
@@ -179,6 +180,34 @@ TEST_F(FrameWindowTest, BackspaceOrDeleteInTheMaskBoxRemovesTheCompletionSoAShor
     EXPECT_EQ(masks->Entries().value(0), QStringLiteral("*.bin"));
     EXPECT_EQ(masks->currentText(), QStringLiteral("*.bin"));
   }
+}
+
+TEST_F(FrameWindowTest, TheFirstScanShowsItsProgressWindowInTheMiddleOfTheMainWindow) {
+  m_dir.WriteFile("tree/a/x.txt", "hello\n");
+  Settings().SetDefaults();
+  Settings().ScanPaths.Add(m_dir / "tree", 1);
+  Frame().LoadPanesFromSettings();
+  ShowActive();
+  CDupScanProgressDlg* progress = Frame().ProgressDialog();
+  ASSERT_FALSE(progress->isVisible());
+
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(progress->isVisible());
+  // Its size is the one the window shows with, not the one it had before it was ever shown.
+  EXPECT_EQ(progress->size(), progress->sizeHint().expandedTo(progress->minimumSizeHint()));
+  const auto expectCentred = [this, progress] {
+    const QPoint offset = progress->frameGeometry().center() - Frame().frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+  };
+  expectCentred();
+
+  // The next scan finds it in the middle of the main window again, wherever that went.
+  ASSERT_TRUE(
+      PumpUntil([progress] { return !progress->isVisible() && !CFolderEnumThread::GetInstance().IsScanning(); }));
+  Frame().move(Frame().pos() + QPoint(40, 30));
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(progress->isVisible());
+  expectCentred();
 }
 
 TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
