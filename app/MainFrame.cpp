@@ -54,6 +54,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "fileops/MarkedFile.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -277,8 +278,12 @@ void CMainFrame::CreateViews() {
   m_view->SetResultActions(m_resultActions.get());
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
-  connect(m_view, &CPairhoundView::filesChanged, this, [this] {
-    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), CFileTypeStats::GetInstance());
+  // The statistics count the files the scan saw: those gone are counted no more, and the duplicates are counted
+  // again from the list as it is now.
+  connect(m_view, &CPairhoundView::filesChanged, this, [this](const std::vector<CMarkedFile>& vanished) {
+    CFileTypeStats& stats = CFileTypeStats::GetInstance();
+    for (const CMarkedFile& file : vanished) stats.RemoveFile(file.path, file.size);
+    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), stats);
     m_typeReport->Populate();
     m_typeChartCount->Refill();
     m_typeChartSize->Refill();
@@ -576,7 +581,7 @@ void CMainFrame::OnProjectRun() {
   if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
-    m_progressDlg->move(geometry().center() - m_progressDlg->rect().center());
+    m_progressDlg->CentreOn(*this);
     m_progressDlg->show();
     m_progressDlg->repaint();
   } else {
