@@ -15,6 +15,7 @@
 
 #include "engine/ContentHash.h"
 #include "engine/WorkerPool.h"
+#include "platform/FileTime.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 
@@ -162,9 +163,10 @@ bool CContentMatcher::Open(Candidate& candidate) {
   m_openFiles.fetch_add(1, std::memory_order_relaxed);
   const CDupFileInfo& record = *candidate.record;
   if (!candidate.everOpened) {
-    // The file the walk saw: the same device, inode and size.
+    // The file the walk saw: the same device, inode, size and last-write time (the record keeps whole seconds).
+    // A file rewritten in place since then would be compared by content the results do not describe.
     if ((record.GetInode() != 0 && (st.st_dev != record.GetDevice() || st.st_ino != record.GetInode())) ||
-        st.st_size != record.GetSize()) {
+        st.st_size != record.GetSize() || TimeFromTimespec(st.st_mtim) != record.GetLastWriteTime()) {
       FailChanged(candidate);
       return false;
     }
@@ -264,7 +266,10 @@ void CContentMatcher::RunStep(Candidate& candidate, int step) {
   if (candidate.failed || IsCancelled()) return;
   try {
     const int64_t size = candidate.record->GetSize();
-    if (candidate.fd < 0 ? !Open(candidate) : !StillTheSame(candidate)) return;
+    const bool last = step == LastStep(size);
+    // An open file is looked at once per stage: before the read, or after it in the last stage, where that one
+    // look also covers the time since the stage before.
+    if (candidate.fd < 0 ? !Open(candidate) : !last && !StillTheSame(candidate)) return;
     if (!candidate.hash) {
       Fail(candidate, ENOMEM);
       return;
@@ -283,7 +288,9 @@ void CContentMatcher::RunStep(Candidate& candidate, int step) {
              (end < size - T || HashTail(candidate, size));
     }
     if (!read) return;
-    if (step == LastStep(size)) {
+    if (last) {
+      // Written to while it was read, or since it was opened: what was read is not one file's content.
+      if (!StillTheSame(candidate)) return;
       candidate.hashText = candidate.hash->FinalText();
       Close(candidate);
     } else if (m_openFiles.load(std::memory_order_relaxed) > m_maxOpenFiles) {

@@ -1,24 +1,17 @@
 // Chart pictures: JPEG and BMP through Qt's image writers, PDF through QPdfWriter.
 #include "filetypes/ChartPictureWriter.h"
 
+#include <QBuffer>
 #include <QChart>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
-namespace {
-
-bool CommitOrExplain(QSaveFile& file, const QString& path, QString* error) {
-  if (file.commit()) return true;
-  if (error) *error = QStringLiteral("不能写入文件 '%1'：%2").arg(path, file.errorString());
-  return false;
-}
-
-}  // namespace
+#include "platform/AtomicFile.h"
 
 CChartPictureWriter::EFormat CChartPictureWriter::FormatOfPath(const QString& path) {
   const QString extension = QFileInfo(path).suffix();
@@ -44,30 +37,33 @@ QImage CChartPictureWriter::RenderImage(QChart& chart) {
 }
 
 bool CChartPictureWriter::Write(QChart& chart, EFormat format, const QString& path, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("不能写入文件 '%1'：%2").arg(path, file.errorString());
-    return false;
-  }
+  // The picture is made in memory and then written like every file the user keeps, so that it gets the
+  // same checks of the target and the same mode and owner as reports and projects.
+  QByteArray picture;
+  QBuffer buffer(&picture);
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
   if (format == EFormat::Pdf) {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&buffer);
     writer.setTitle(chart.title());
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
     QPainter painter;
-    if (!painter.begin(&writer)) {
-      file.cancelWriting();
-      if (error) *error = QStringLiteral("不能写入文件 '%1'。").arg(path);
-      return false;
+    if (painter.begin(&writer)) {
+      Render(chart, painter, QRectF(painter.viewport()));
+      drawn = painter.end();
     }
-    Render(chart, painter, QRectF(painter.viewport()));
-    painter.end();
-    return CommitOrExplain(file, path, error);
+  } else if (const char* imageFormat = format == EFormat::Jpeg ? "JPEG" : format == EFormat::Bmp ? "BMP" : nullptr) {
+    drawn = RenderImage(chart).save(&buffer, imageFormat);
   }
-  const char* imageFormat = format == EFormat::Jpeg ? "JPEG" : format == EFormat::Bmp ? "BMP" : nullptr;
-  if (!imageFormat || !RenderImage(chart).save(&file, imageFormat)) {
-    file.cancelWriting();
+  if (!drawn) {
     if (error) *error = QStringLiteral("不能写入文件 '%1'。").arg(path);
     return false;
   }
-  return CommitOrExplain(file, path, error);
+  std::string reason;
+  if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(picture.constData(), picture.size()),
+                           BackupMode::None, &reason)) {
+    if (error) *error = QStringLiteral("不能写入文件 '%1'：%2").arg(path, QString::fromStdString(reason));
+    return false;
+  }
+  return true;
 }

@@ -9,8 +9,9 @@ class QPainter;
 class QChart;
 
 /**
- * Renders a laid-out chart by its scene. Files are written under a temporary name and renamed into
- * place, so a failed write leaves an earlier file of that name whole.
+ * Renders a laid-out chart by its scene. Files are written like every file the user keeps
+ * (WriteFileAtomically): under a temporary name renamed into place, so a failed write leaves an earlier
+ * file of that name whole; a target that is not a regular file is refused.
  */
 class CChartPictureWriter {
  public:

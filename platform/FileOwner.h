@@ -1,12 +1,13 @@
 // The account that owns a file, from the system's user and group databases.
 #pragma once
 
+#include <sys/types.h>
 #include <string>
 
 /**
- * The owner of `path` (symbolic links followed). With `accountOnly` the text is the user name;
- * otherwise it is "group\user" with the file's group as the domain, or the user name alone when
- * the group has no name. Answers false and leaves `owner` untouched when the file cannot be read
+ * The owner of `path` (symbolic links followed), however long the path is. With `accountOnly` the text
+ * is the user name; otherwise it is "group\user" with the file's group as the domain, or the user name
+ * alone when the group has no name. Answers false and leaves `owner` untouched when the file cannot be read
  * or its owner has no account. Account and group names are asked of the system once per id and
  * process. Safe on any thread.
  */
@@ -17,6 +18,9 @@ std::string GetFileOwnerText(const std::string& path, bool accountOnly);
 
 /** The name of the account the program runs as; false when it has none. */
 bool GetLoggedOnUserName(std::string& name);
+
+/** The home folder that the user database gives the account `uid` (as written there); false when it has no entry. */
+bool GetAccountHomeFolder(uid_t uid, std::string& home);
 
 /** There is no backup privilege to take on this platform: does nothing and answers true. */
 bool EnableBackupPrivilege();

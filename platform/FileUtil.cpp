@@ -15,6 +15,7 @@
 #include "platform/NumberFormatter.h"
 #include "platform/PathParts.h"
 #include "platform/RegularFile.h"
+#include "platform/SessionFolders.h"
 
 namespace {
 
@@ -66,11 +67,6 @@ std::string AutomaticSize(int64_t bytes) {
   return number + kUnits[index];
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? home : "/";
-}
-
 std::atomic<uint32_t> g_clusterSize{0};
 std::atomic<bool> g_clusterSizeRead{false};
 
@@ -119,12 +115,16 @@ std::string CFileUtil::GetAppFilePath(const std::string& name) {
   return FileExists(installed) ? installed : beside;
 }
 
+std::string CFileUtil::GetUserDataFolder() {
+  if (const char* folder = std::getenv("GEMINOR_HOME"); folder && *folder) return folder;
+  if (HomeFolder().empty()) return std::string();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+         "/Velquist Software/Geminor";
+}
+
 std::string CFileUtil::GetUserDataFilePath(const std::string& name) {
-  std::string folder;
-  if (const char* home = std::getenv("GEMINOR_HOME"); home && *home)
-    folder = home;
-  else
-    folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() + "/Velquist Software/Geminor";
+  const std::string folder = GetUserDataFolder();
+  if (folder.empty()) return std::string();
   const std::string path = folder + "/" + name;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -44,8 +44,13 @@ class CFileUtil {
   /** The program's own folder, with a trailing "/". */
   static std::string GetAppFolder();
   /**
-   * The path of `name` in the per-user data folder (GEMINOR_HOME, else the desktop's data folder),
-   * which is created as needed; a file missing there is first seeded from the program's folder.
+   * The per-user data folder: GEMINOR_HOME, else the desktop's data folder below the home folder; empty when
+   * the user has no home folder (nothing is then stored for the user).
+   */
+  static std::string GetUserDataFolder();
+  /**
+   * The path of `name` in the per-user data folder, which is created as needed; a file missing there is
+   * first seeded from the program's folder. Empty when there is no per-user data folder.
    */
   static std::string GetUserDataFilePath(const std::string& name);
   /** The type name of the path's extension. */

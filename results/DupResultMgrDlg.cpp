@@ -273,14 +273,7 @@ bool CDupResultMgrDlg::RemovesFiles() const {
          (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
 }
 
-std::string CDupResultMgrDlg::BuildWarningText() const {
-  const CProtectionSettings& protection = CProtectionSettings::GetInstance();
-  const bool removes = RemovesFiles();
-  return WarningTextFor(FindProtectedFiles(m_files, removes && protection.WarnMoveDeleteProgSystemFiles() != 0,
-                                           removes && protection.WarnMoveDeleteReadonlyFiles() != 0));
-}
-
-std::string CDupResultMgrDlg::WarningTextFor(const CProtectionFindings& findings) const {
+bool CDupResultMgrDlg::ConfirmWarnings(const CProtectionFindings& findings) {
   const CProtectionSettings& protection = CProtectionSettings::GetInstance();
   const bool deletes =
       m_mode == EResultMgrMode::Delete || (m_mode == EResultMgrMode::Zip && m_zipDeleteOriginals->isChecked());
@@ -292,13 +285,8 @@ std::string CDupResultMgrDlg::WarningTextFor(const CProtectionFindings& findings
     if (protection.WarnMoveDeleteReadonlyFiles() != 0 && findings.anyReadOnly)
       lines += "- 你将 移动或删除 一个或多个 只读文件。\n";
   }
-  if (lines.empty()) return {};
-  return "警告：\n\n" + lines + "\n你真的希望处理吗？";
-}
-
-bool CDupResultMgrDlg::ConfirmWarnings() {
-  const std::string text = BuildWarningText();
-  if (text.empty()) return true;
+  if (lines.empty()) return true;
+  const std::string text = "警告：\n\n" + lines + "\n你真的希望处理吗？";
   return Message(this, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -338,10 +326,7 @@ void CDupResultMgrDlg::OnGo() {
   });
   if (!checked) return;
 
-  const std::string warning = WarningTextFor(findings);
-  if (!warning.empty() &&
-      Message(this, QMessageBox::Warning, warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-    return;
+  if (!ConfirmWarnings(findings)) return;
   std::vector<CMarkedFile> reduced;
   if (!ConfirmLastCopies(endangered, reduced)) return;
   const std::vector<CMarkedFile>& files = reduced.empty() ? m_files : reduced;
@@ -374,9 +359,14 @@ bool CDupResultMgrDlg::RunAction(CMarkedFilesAction& action, const std::vector<C
 
 void CDupResultMgrDlg::ReportOutcome(const CMarkedFilesAction& action, size_t listed) {
   const std::vector<CFileOpFailure>& failures = action.GetFailures();
+  // A ZIP run stopped before its archive took its name changed nothing: that is a stop, not an error.
+  const bool zipStopped = m_mode == EResultMgrMode::Zip && action.GetAborted() != 0 && action.GetStarted() == 0;
   std::string text = "文件操作完成。";
   QMessageBox::Icon icon = QMessageBox::Information;
-  if (action.GetStarted() == 0 || action.GetResult() > 0) {
+  if (zipStopped) {
+    text += " 一些操作已终止。\n\nZIP 压缩已停止：没有写出 ZIP 文件，原始文件均未改动。";
+    icon = QMessageBox::Warning;
+  } else if (action.GetStarted() == 0 || action.GetResult() > 0) {
     text += " 在重复处理时发生一个或多个错误。";
     icon = QMessageBox::Critical;
   } else if (action.GetAborted() != 0) {

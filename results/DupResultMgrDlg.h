@@ -27,7 +27,8 @@ class QTableView;
  * entries, takes the move folder or the ZIP path and the options, confirms the switchable protection
  * warnings and the last-copy guard, runs one action and reports how it went, with the files left alone.
  * It ends Accepted after an action ran (so the view drops the files that are gone), Rejected after a
- * cancel or a cancelled ZIP run. The targets and the two options are stored at every close.
+ * cancel or a stopped ZIP run (reported as a stop: no archive written, no original touched). The targets
+ * and the two options are stored at every close.
  */
 class CDupResultMgrDlg : public QDialog {
   Q_OBJECT
@@ -69,10 +70,6 @@ class CDupResultMgrDlg : public QDialog {
   void UpdateControls();
   /** Checks the target of the mode; shows why it is not usable and answers false then. */
   bool ValidateTarget();
-  /** The text of the switchable warning for the current mode and list; empty when no warning applies. */
-  std::string BuildWarningText() const;
-  /** Shows the switchable warning when there is one; true when the user goes on. */
-  bool ConfirmWarnings();
 
  protected:
   void done(int result) override;
@@ -84,8 +81,11 @@ class CDupResultMgrDlg : public QDialog {
   void RefreshFileList();
   /** True when the action of the mode deletes or moves files. */
   bool RemovesFiles() const;
-  /** The switchable warning for what the protection tests found; empty when none applies. */
-  std::string WarningTextFor(const CProtectionFindings& findings) const;
+  /**
+   * Shows the switchable warning for the mode and what the protection tests found, when one applies, with
+   * Yes and No; true when none applies or the user answered Yes.
+   */
+  bool ConfirmWarnings(const CProtectionFindings& findings);
   /**
    * Asks about the groups that would lose their last copy; answers false when the user cancelled, else
    * the list to act on in `files` (every listed file, or those of the other groups).

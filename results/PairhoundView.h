@@ -211,8 +211,11 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void columnsChanged();
   /** The rows were rebuilt. */
   void populated();
-  /** A file action ran and the list lost the files that no longer exist: counters should be refreshed. */
-  void filesChanged();
+  /**
+   * A file action ran and the list lost the files that no longer exist, `vanished` (as the scan saw them, without
+   * their group, which may be gone): counters and statistics should be refreshed.
+   */
+  void filesChanged(const std::vector<CMarkedFile>& vanished);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

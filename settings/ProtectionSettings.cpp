@@ -9,6 +9,7 @@
 
 namespace {
 constexpr const char* kMaskSection = "ProtectFilenameMasks";
+constexpr const char* kIniName = "protect.ini";
 }  // namespace
 
 CProtectionSettings& CProtectionSettings::GetInstance() {
@@ -32,11 +33,13 @@ bool CProtectionSettings::MatchesAnyMask(std::string_view fileName) const {
   return false;
 }
 
-std::string CProtectionSettings::GetIniPath() { return CFileUtil::GetUserDataFilePath("protect.ini"); }
+std::string CProtectionSettings::GetIniPath() { return CFileUtil::GetUserDataFilePath(kIniName); }
 
 bool CProtectionSettings::ReadMasks() {
   m_lastError.clear();
-  const std::string path = GetIniPath();
+  // Without a per-user data folder the program's own masks still protect; nothing can be saved then.
+  std::string path = GetIniPath();
+  if (path.empty()) path = CFileUtil::GetAppFilePath(kIniName);
   if (path.empty()) {
     m_lastError = "The per-user data folder is unknown.";
     return false;
@@ -54,6 +57,7 @@ bool CProtectionSettings::ReadMasks() {
   m_masks.clear();
   for (const std::string& line : ReadRawSectionLines(text, kMaskSection))
     m_masks.emplace_back(ValueOfSectionLine(line));
+  m_masksFromFile = !missing;
   return true;
 }
 
@@ -73,6 +77,10 @@ bool CProtectionSettings::WriteMasks() {
     }
     if (mask.find_first_not_of(" \t") != std::string::npos) keys.emplace_back("Mask" + std::to_string(i), mask);
   }
+  // No file gave the list and it holds no mask: there is nothing to keep. A file written now would hold the
+  // section alone and keep the program's own masks from seeding it for good (a build or installation that
+  // lacked protect.ini when this run started).
+  if (keys.empty() && !m_masksFromFile) return true;
   CIniDocument doc;
   doc.ReplaceSection(kMaskSection, keys);
   CIniFile file(path);
@@ -80,5 +88,6 @@ bool CProtectionSettings::WriteMasks() {
     m_lastError = "The protected masks could not be written to " + path + ": " + file.LastError();
     return false;
   }
+  m_masksFromFile = true;
   return true;
 }

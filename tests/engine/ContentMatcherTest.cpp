@@ -219,6 +219,51 @@ TEST(ContentMatcher, AFileThatChangesOrVanishesBetweenStagesLeavesItsClassWithAW
   }
 }
 
+TEST(ContentMatcher, AFileRewrittenInPlaceSinceTheWalkOrDuringItsLastReadLeavesItsClassWithAWarning) {
+  // b differs from a and c where the comparison reads last; an edit in place (same inode and size, a new
+  // modification time) makes it equal to them. Comparing what it holds now would group it under the walk's record.
+  for (const int64_t size : {int64_t{5}, H + 100, 3 * MiB}) {
+    const int64_t at = size <= H + T ? size - 1 : size - T - 1;
+    for (const bool duringRead : {false, true}) {
+      for (const size_t maxOpen : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes, " + (duringRead ? "edited while read" : "edited after the walk") +
+                     (maxOpen == 1 ? ", closed between stages" : ""));
+        TempDir dir;
+        const std::string body = Body(size);
+        std::string other = body;
+        other[static_cast<size_t>(at)] ^= 0x5A;
+        std::vector<CDupFileInfo> block;
+        for (const char* name : {"a", "b", "c"}) {
+          const std::string path = dir.WriteFile(name, name[0] == 'b' ? other : body);
+          SetOldTime(path);
+          block.push_back(Record(path));
+        }
+        const std::string edited = dir / "b";
+        const auto edit = [&] {
+          const int fd = ::open(edited.c_str(), O_WRONLY);
+          ASSERT_GE(fd, 0);
+          ASSERT_EQ(::pwrite(fd, &body[static_cast<size_t>(at)], 1, at), 1);
+          ::close(fd);
+        };
+        if (!duringRead) edit();
+        std::once_flag once;
+        ContentCheckOptions options;
+        options.readHook = [&](const std::string& path, EContentStep, int64_t offset, int64_t length) {
+          if (duringRead && path == edited && offset <= at && at < offset + length) std::call_once(once, edit);
+        };
+        options.maxOpenFiles = maxOpen;
+        const Outcome outcome = Classify(block, options);
+        EXPECT_EQ(outcome.classes, (Classes{{0, 2}}));
+        EXPECT_EQ(TempDir::ReadFile(edited), body);
+        EXPECT_EQ(outcome.events.size(), 1u);
+        if (outcome.events.empty()) continue;
+        EXPECT_EQ(outcome.events[0].text, "文件 " + edited + " 在扫描期间已更改，不参与内容比较");
+        EXPECT_EQ(outcome.events[0].severity, kScanEventWarning);
+      }
+    }
+  }
+}
+
 TEST(ContentMatcher, AFileThatCannotBeOpenedIsAWarningWithItsReason) {
   TempDir dir;
   std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", "same")), Record(dir.WriteFile("b", "same")),

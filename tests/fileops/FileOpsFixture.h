@@ -1,9 +1,10 @@
 // Real files in temporary folders for the file-action tests.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -55,4 +56,23 @@ inline void ReplaceFile(const TempDir& dir, const std::string& name, const std::
   const struct timespec times[2] = {old.st_atim, old.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, (dir / (name + ".new")).c_str(), times, 0), 0);
   ASSERT_EQ(::rename((dir / (name + ".new")).c_str(), (dir / name).c_str()), 0);
+}
+
+/**
+ * Rewrites a file in place with other content of the same size, as an editor that keeps the file does: the
+ * same inode and size, a modification time a minute later than the scan saw.
+ */
+inline void EditInPlace(const std::string& path, const std::string& content) {
+  struct stat old {};
+  ASSERT_EQ(::lstat(path.c_str(), &old), 0);
+  ASSERT_EQ(static_cast<off_t>(content.size()), old.st_size);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+  ASSERT_EQ(::close(fd), 0);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {old.st_mtim.tv_sec + 60, old.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat now {};
+  ASSERT_EQ(::lstat(path.c_str(), &now), 0);
+  ASSERT_EQ(now.st_ino, old.st_ino);
 }

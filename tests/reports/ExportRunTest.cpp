@@ -1,14 +1,19 @@
 // The run of an export: failures reported, earlier reports kept whole on failure and cancel.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <climits>
+#include <csignal>
+#include <memory>
 
+#include "engine/DupGroup.h"
+#include "platform/FileOwner.h"
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -75,12 +80,24 @@ TEST_F(ExportRunTest, TargetsThatCannotTakeAReportFailAndStayAsTheyWere) {
 }
 
 TEST_F(ExportRunTest, DiskFullIsAFailureNotASuccess) {
+  // The file size limit makes every write past 10 bytes fail (EFBIG), as a full disk would; the small
+  // report goes out in one write when it is put in place.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit tiny = old;
+  tiny.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
   CXmlReportExporter exporter;
-  exporter.SetTargetPath("/dev/full");
+  exporter.SetTargetPath(dir / "r.xml");
   exporter.SetColumnMask(kAllReportColumns);
-  EXPECT_FALSE(exporter.Run());
+  const bool ran = exporter.Run();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+
+  EXPECT_FALSE(ran);
   EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Failed);
-  EXPECT_NE(exporter.GetErrorText().find("/dev/full"), std::string::npos) << exporter.GetErrorText();
+  EXPECT_NE(exporter.GetErrorText().find(dir / "r.xml"), std::string::npos) << exporter.GetErrorText();
+  EXPECT_TRUE(FolderEntries(dir.Path()).empty());
 }
 
 TEST_F(ExportRunTest, AWriteThatFailsMidwayLeavesTheEarlierReportWholeAndNoTemporaryFile) {
@@ -186,3 +203,29 @@ TEST_F(ExportRunTest, TargetFolderIsTheFolderPartWithItsSlash) {
 }
 
 }  // namespace
+
+TEST(ReportOwnerTest, AFileBeyondThePathLimitHasItsOwnerInTheReport) {
+  ResetReportEnvironment();
+  CDupFileInfo::SetOwnerLookup(nullptr);  // the file system's own answer, as in the program
+  TempDir dir;
+  const std::string deep = MakeDeepFolder(dir.Path(), PATH_MAX + 300);
+  WriteFileAt(deep, "deep.txt", "same");
+  const std::string shallow = dir.WriteFile("shallow.txt", "same");
+  // The test made both files: they have one owner, which the shorter path shows.
+  const std::string owner = GetFileOwnerText(shallow, false);
+  ASSERT_NE(owner, "unknown");
+  auto group = std::make_unique<CDupGroup>();
+  group->AddFile(CDupFileInfo("deep.txt", deep, 4, 0));
+  group->AddFile(CDupFileInfo("shallow.txt", dir.Path(), 4, 0));
+  CDupList::GetInstance().AppendGroup(std::move(group));
+
+  CCsvReportExporter exporter;
+  exporter.SetTargetPath(dir / "r.csv");
+  exporter.SetColumnMask(static_cast<uint32_t>(ReportColumn::Owner) | static_cast<uint32_t>(ReportColumn::Folder));
+  const bool ran = exporter.Run();
+  const auto records = ReadCsv(ReadBytes(dir / "r.csv").value_or(""));
+  ResetReportEnvironment();
+  ASSERT_TRUE(ran) << exporter.GetErrorText();
+  ASSERT_TRUE(records.has_value());
+  EXPECT_EQ(*records, (std::vector<std::vector<std::string>>{{"属主", "文件夹"}, {owner, deep}, {owner, dir.Path()}}));
+}

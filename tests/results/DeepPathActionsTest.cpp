@@ -9,14 +9,18 @@
 #include <QLineEdit>
 #include <atomic>
 #include <filesystem>
+#include <map>
 
 #include "fileops/ZipArchiveJob.h"
 #include "fileops/ZipArchiveVerifier.h"
+#include "platform/FileOwner.h"
 #include "platform/FileTime.h"
 #include "platform/RegularFile.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FileProperties.h"
 #include "results/RenameFile.h"
+#include "results/ResultColumns.h"
+#include "results/ResultsModel.h"
 #include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/FakePrompts.h"
@@ -106,6 +110,22 @@ TEST_F(DeepPathActionsTest, PropertiesShowTheFileAndAPurgeKeepsIt) {
   EXPECT_TRUE(properties.HasAttributes());
   // The file exists: purging after an action elsewhere keeps its group.
   EXPECT_EQ(m_list.PurgeMissingFiles(), 0u);
+}
+
+TEST_F(DeepPathActionsTest, TheOwnerColumnNamesTheOwnerOfTheFile) {
+  // The test made both files: they have one owner, which the shorter path shows.
+  const std::string owner = GetFileOwnerText(m_shallow, false);
+  ASSERT_NE(owner, "unknown");
+  CResultsModel model;
+  model.LoadRecords(m_list, false);
+  model.Populate();
+  std::map<std::string, std::string> shown;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.IsHeadingRow(row)) continue;
+    shown[model.RecordAt(row)->GetFile()->GetFullPath()] =
+        model.data(model.index(row, kColOwner)).toString().toStdString();
+  }
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{{m_shallow, owner}, {DeepFile().path, owner}}));
 }
 
 }  // namespace

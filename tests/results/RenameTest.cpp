@@ -46,15 +46,22 @@ TEST(RenameTest, CommandReportsFailureWithCodeAndText) {
 }
 
 TEST(RenameTest, CommandRefusingAFileChangedSinceTheScanSaysWhyInWords) {
-  TempDir dir;
-  CDupFileInfo record = ScannedRecord(dir.WriteFile("a.txt", "a"));
-  ReplaceFile(dir, "a.txt", "b");
-  CFakePrompts prompts;
-  EXPECT_FALSE(FixedNameRename("c.txt").Run(record, false));
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("重命名操作失败 (文件自扫描以来已更改，未处理)"));
-  EXPECT_EQ(TempDir::ReadFile(dir / "a.txt"), "b");
-  EXPECT_FALSE(Exists(dir / "c.txt"));
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "edited in place" : "replaced by another file");
+    TempDir dir;
+    CDupFileInfo record = ScannedRecord(dir.WriteFile("a.txt", "a"));
+    if (inPlace) {
+      EditInPlace(dir / "a.txt", "b");
+    } else {
+      ReplaceFile(dir, "a.txt", "b");
+    }
+    CFakePrompts prompts;
+    EXPECT_FALSE(FixedNameRename("c.txt").Run(record, false));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("重命名操作失败 (文件自扫描以来已更改，未处理)"));
+    EXPECT_EQ(TempDir::ReadFile(dir / "a.txt"), "b");
+    EXPECT_FALSE(Exists(dir / "c.txt"));
+  }
 }
 
 TEST(RenameTest, SelectedRowTellsThePropertiesPaneAndAnUnselectedOneDoesNot) {

@@ -21,9 +21,12 @@
 #include "results/BackgroundTask.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/ResultManager.h"
+#include "results/ZipFilesDlg.h"
 #include "settings/ProtectionSettings.h"
 #include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/HubRecorder.h"
+#include "tests/support/TestDesktop.h"
 
 namespace {
 
@@ -108,39 +111,134 @@ TEST_F(ResultManagerTest, GuardAnsweredCancelTouchesNothingAndStaysOpen) {
   EXPECT_TRUE(Exists(whole[0].path) && Exists(whole[1].path));
 }
 
-TEST_F(ResultManagerTest, WarningTextFollowsTheSwitchesAndTheMode) {
+namespace {
+
+constexpr const char* kDeletionLine = "- 你将删除一个或多个文件。\n";
+constexpr const char* kSystemLine = "- 你将移动或删除一个或多个 程序/系统 文件。\n";
+constexpr const char* kReadOnlyLine = "- 你将 移动或删除 一个或多个 只读文件。\n";
+
+/** The switchable warning as the user reads it, with the given lines; none without lines. */
+std::vector<QString> Warning(const std::string& lines) {
+  if (lines.empty()) return {};
+  return {QString::fromStdString("警告：\n\n" + lines + "\n你真的希望处理吗？")};
+}
+
+/** The switchable warnings among the boxes shown (the last-copy question has a text of its own). */
+std::vector<QString> WarningsShown(const CFakePrompts& prompts) {
+  std::vector<QString> shown;
+  for (const CFakePrompts::Message& message : prompts.messages) {
+    if (!message.text.startsWith(QStringLiteral("警告：\n\n"))) continue;
+    EXPECT_EQ(message.icon, QMessageBox::Warning);
+    EXPECT_EQ(message.buttons, QMessageBox::Yes | QMessageBox::No);
+    shown.push_back(message.text);
+  }
+  return shown;
+}
+
+/** The protected name masks for one test, restored afterwards. */
+class ProtectedMasks {
+ public:
+  explicit ProtectedMasks(std::vector<std::string> masks) : m_old(CProtectionSettings::GetInstance().Masks()) {
+    CProtectionSettings::GetInstance().SetMasks(std::move(masks));
+  }
+  ~ProtectedMasks() { CProtectionSettings::GetInstance().SetMasks(m_old); }
+
+ private:
+  std::vector<std::string> m_old;
+};
+
+/** A folder in one of the operating system's own trees that a test may write to. */
+constexpr const char* kSystemTreeFolder = "/var/tmp";
+
+}  // namespace
+
+TEST_F(ResultManagerTest, TheRunButtonWarnsOfEachKindOfFileTheSwitchesAskForAndANoTouchesNothing) {
+  ProtectedMasks masks({"*.so", "*.so.*"});
+  TempDir systemTree(kSystemTreeFolder);
+  const std::string plain = m_dir.WriteFile("plain.txt", "p");
+  const std::string library = m_dir.WriteFile("lib/x.so", "l");
   const std::string readOnly = m_dir.WriteFile("ro.txt", "r");
   ::chmod(readOnly.c_str(), 0444);
-  const std::string plain = m_dir.WriteFile("plain.txt", "p");
-  const std::vector<CMarkedFile> files = {ScannedFile(plain), ScannedFile(readOnly)};
+  const std::string system = systemTree.WriteFile("settings.txt", "s");
+  ::mkdir((m_dir / "target").c_str(), 0755);
+  const std::string all = std::string(kDeletionLine) + kSystemLine + kReadOnlyLine;
   const struct {
     EResultMgrMode mode;
     bool zipDelete;
-    int deletion, system, readOnlySwitch;
-    const char* expected;
+    std::vector<std::string> paths;
+    int deletion, systemSwitch, readOnlySwitch;
+    std::string lines;
   } cases[] = {
-      {EResultMgrMode::Delete, false, 0, 0, 0, ""},
-      {EResultMgrMode::Delete, false, 1, 1, 1,
-       "警告：\n\n- 你将删除一个或多个文件。\n- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？"},
-      {EResultMgrMode::Move, false, 1, 1, 1, "警告：\n\n- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？"},
-      {EResultMgrMode::Zip, false, 1, 1, 1, ""},
-      {EResultMgrMode::Zip, true, 1, 0, 0, "警告：\n\n- 你将删除一个或多个文件。\n\n你真的希望处理吗？"},
+      {EResultMgrMode::Delete, false, {plain}, 0, 0, 0, ""},
+      {EResultMgrMode::Delete, false, {plain}, 1, 1, 1, kDeletionLine},
+      {EResultMgrMode::Delete, false, {plain, library}, 0, 1, 0, kSystemLine},
+      {EResultMgrMode::Delete, false, {system}, 0, 1, 0, kSystemLine},
+      {EResultMgrMode::Move, false, {plain, library}, 1, 1, 1, kSystemLine},
+      {EResultMgrMode::Move, false, {system}, 0, 1, 0, kSystemLine},
+      {EResultMgrMode::Move, false, {plain, readOnly}, 1, 1, 1, kReadOnlyLine},
+      {EResultMgrMode::Delete, false, {library, system, readOnly}, 0, 0, 0, ""},
+      {EResultMgrMode::Delete, false, {readOnly, plain, library}, 1, 1, 1, all},
+      {EResultMgrMode::Zip, false, {library, readOnly}, 1, 1, 1, ""},
+      {EResultMgrMode::Zip, true, {library, readOnly}, 1, 0, 0, kDeletionLine},
+      {EResultMgrMode::Zip, true, {system, readOnly}, 1, 1, 1, all},
   };
   for (const auto& c : cases) {
-    ProtectionSwitches switches(c.deletion, c.system, c.readOnlySwitch);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.zipDelete ? " deleting after the ZIP, " : ", ") +
+                 c.paths.back());
+    ProtectionSwitches switches(c.deletion, c.systemSwitch, c.readOnlySwitch);
+    std::vector<CMarkedFile> files;
+    for (const std::string& path : c.paths) files.push_back(ScannedFile(path));
+    std::filesystem::remove(m_dir / "out.zip");
+    // Every question is answered No: the warning keeps the dialog open, the last-copy question leaves nothing.
+    CFakePrompts prompts(QMessageBox::No);
     CDupResultMgrDlg dialog(c.mode, files);
+    dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir / "target"));
+    dialog.ZipTargetEdit()->setText(QString::fromStdString(m_dir / "out.zip"));
     dialog.ZipDeleteOriginalsCheck()->setChecked(c.zipDelete);
-    EXPECT_EQ(dialog.BuildWarningText(), c.expected) << static_cast<int>(c.mode) << " " << c.zipDelete;
+    dialog.RecycleCheck()->setChecked(false);
+    dialog.OnGo();
+    EXPECT_EQ(WarningsShown(prompts), Warning(c.lines));
+    if (!c.lines.empty()) {
+      EXPECT_EQ(prompts.messages.size(), 1u);
+      EXPECT_EQ(dialog.result(), 0);
+    }
+    for (const std::string& path : c.paths) EXPECT_TRUE(Exists(path)) << path;
   }
 }
 
 TEST_F(ResultManagerTest, OnAFirstStartDeletingWarnsOfTheDeletionAndOfEachKindOfProtectedFile) {
+  TempDir systemTree(kSystemTreeFolder);
   const std::string readOnly = m_dir.WriteFile("ro.txt", "r");
   ::chmod(readOnly.c_str(), 0444);
-  CDupResultMgrDlg dialog(EResultMgrMode::Delete, {ScannedFile(readOnly), ScannedFile("/usr/bin/env")});
-  EXPECT_EQ(dialog.BuildWarningText(),
-            "警告：\n\n- 你将删除一个或多个文件。\n- 你将移动或删除一个或多个 程序/系统 文件。\n"
-            "- 你将 移动或删除 一个或多个 只读文件。\n\n你真的希望处理吗？");
+  const std::string system = systemTree.WriteFile("settings.txt", "s");
+  CFakePrompts prompts(QMessageBox::No);
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, {ScannedFile(readOnly), ScannedFile(system)});
+  dialog.OnGo();
+  EXPECT_EQ(prompts.Texts(), Warning(std::string(kDeletionLine) + kSystemLine + kReadOnlyLine));
+  EXPECT_TRUE(Exists(readOnly) && Exists(system));
+}
+
+TEST_F(ResultManagerTest, AWarningAnsweredYesLeadsToTheLastCopyQuestionAndThenToTheAction) {
+  ProtectedMasks masks({"*.so"});
+  ProtectionSwitches switches(1, 1, 1);
+  const std::vector<CMarkedFile> group =
+      AddScannedGroup(m_list, {m_dir.WriteFile("a/x.so", "1"), m_dir.WriteFile("b/x.so", "1")});
+  CFakePrompts prompts;
+  prompts.Answer(QMessageBox::Yes);
+  prompts.Answer(QMessageBox::Yes);
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, group);
+  dialog.RecycleCheck()->setChecked(false);
+  dialog.OnGo();
+
+  ASSERT_EQ(prompts.messages.size(), 3u);
+  EXPECT_EQ(WarningsShown(prompts), Warning(std::string(kDeletionLine) + kSystemLine));
+  EXPECT_EQ(prompts.messages[0].text, Warning(std::string(kDeletionLine) + kSystemLine).front());
+  EXPECT_TRUE(prompts.messages[1].text.startsWith(QStringLiteral("警告：下列 1 个重复组的所有副本都在处理列表中")))
+      << prompts.messages[1].text.toStdString();
+  EXPECT_TRUE(prompts.messages[1].text.contains(QString::fromStdString(group[0].path)));
+  EXPECT_EQ(prompts.messages[2].text, QStringLiteral("文件操作完成。"));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(Exists(group[0].path) || Exists(group[1].path));
 }
 
 TEST_F(ResultManagerTest, TargetChecksGiveTheirMessagesAndKeepTheDialogOpen) {
@@ -268,6 +366,84 @@ TEST_F(ResultManagerTest, PartialFailureIsReportedWithTheFilesAndStillPurges) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(Exists(g1[0].path));
   EXPECT_TRUE(Exists(g2[0].path));
+}
+
+TEST_F(ResultManagerTest, AFileEditedInPlaceSinceTheScanIsLeftAloneAndReportedByEveryAction) {
+  test_desktop::Home();
+  ProtectionSwitches quiet(0, 0, 0);
+  const struct {
+    const char* title;
+    EResultMgrMode mode;
+    bool recycle;
+  } cases[] = {
+      {"move", EResultMgrMode::Move, false},
+      {"delete", EResultMgrMode::Delete, false},
+      {"delete to the trash", EResultMgrMode::Delete, true},
+      {"ZIP, then delete", EResultMgrMode::Zip, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    std::filesystem::create_directories(dir / "target");
+    const std::vector<CMarkedFile> group =
+        AddScannedGroup(m_list, {dir.WriteFile("edited.txt", "scanned"), dir.WriteFile("kept.txt", "scanned")});
+    const std::vector<CMarkedFile> other =
+        AddScannedGroup(m_list, {dir.WriteFile("other.txt", "another"), dir.WriteFile("twin.txt", "another")});
+    EditInPlace(group[0].path, "EDITED!");
+    CFakePrompts prompts(QMessageBox::Yes);
+    CDupResultMgrDlg dialog(c.mode, {group[0], other[0]});
+    dialog.MoveTargetEdit()->setText(QString::fromStdString(dir / "target"));
+    dialog.ZipTargetEdit()->setText(QString::fromStdString(dir / "target/out.zip"));
+    dialog.ZipDeleteOriginalsCheck()->setChecked(true);
+    dialog.RecycleCheck()->setChecked(c.recycle);
+    dialog.OnGo();
+
+    EXPECT_EQ(TempDir::ReadFile(group[0].path), "EDITED!");
+    EXPECT_FALSE(Exists(dir / "target/edited.txt"));
+    EXPECT_FALSE(Exists(other[0].path)) << "the unchanged file was acted on";
+    ASSERT_FALSE(prompts.messages.empty());
+    const QString report = prompts.messages.back().text;
+    EXPECT_TRUE(report.contains(QString::fromStdString(group[0].path) + QStringLiteral(" - ")) &&
+                report.contains(QStringLiteral("文件自扫描以来已更改，未处理")))
+        << report.toStdString();
+    m_list.Reset();
+  }
+}
+
+TEST_F(ResultManagerTest, AStoppedZipIsReportedAsAStopThatWroteNothingAndChangedNothing) {
+  ProtectionSwitches quiet(0, 0, 0);
+  for (const bool deleteOriginals : {false, true}) {
+    SCOPED_TRACE(deleteOriginals);
+    TempDir dir;
+    std::vector<CMarkedFile> marked;
+    for (const char* name : {"a", "b", "c"}) {
+      const std::string group = std::string("src/") + name;
+      marked.push_back(
+          AddScannedGroup(m_list, {dir.WriteFile(group + "/1", name), dir.WriteFile(group + "/2", name)})[0]);
+    }
+    std::filesystem::create_directories(dir / "out");
+    CFakePrompts prompts(QMessageBox::Yes);
+    CDupResultMgrDlg dialog(EResultMgrMode::Zip, marked);
+    dialog.ZipTargetEdit()->setText(QString::fromStdString(dir / "out/z.zip"));
+    dialog.ZipDeleteOriginalsCheck()->setChecked(deleteOriginals);
+    // The user presses the ZIP window's Stop while the second file is being added.
+    HubListener adding({WM_ZIP_ADDING_FILE}, true);
+    adding.onMessage = [](const HubMessage& message) {
+      if (message.FileIndex() != 1) return;
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* zipDialog = qobject_cast<CZipFilesDlg*>(widget)) zipDialog->findChild<QPushButton*>()->click();
+    };
+    dialog.OnGo();
+
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.toStdString(),
+              "文件操作完成。 一些操作已终止。\n\nZIP 压缩已停止：没有写出 ZIP 文件，原始文件均未改动。");
+    EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "nothing changed: the results are not purged";
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out")) << "neither the archive nor its temporary file";
+    for (const CMarkedFile& file : marked) EXPECT_TRUE(Exists(file.path)) << file.path;
+    m_list.Reset();
+  }
 }
 
 TEST_F(ResultManagerTest, EmptyListAndRemovedEntries) {

@@ -303,7 +303,11 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   AddGroup(m_list, {MakeFile("a.txt", dir / "three", 3), MakeFile("a.txt", dir / "four", 3)});
   CPairhoundView& view = MakeView();
   int changed = 0;
-  QObject::connect(&view, &CPairhoundView::filesChanged, [&changed] { ++changed; });
+  std::vector<std::string> vanished;
+  QObject::connect(&view, &CPairhoundView::filesChanged, [&](const std::vector<CMarkedFile>& files) {
+    ++changed;
+    vanished = PathsOf(files);
+  });
 
   view.Action(ID_RESULTS_DELETE_MARKED)->trigger();
   ASSERT_EQ(m_prompts.messages.size(), 1u);
@@ -325,6 +329,8 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   ASSERT_EQ(m_list.GetGroupCount(), 1u);
   EXPECT_EQ(view.Model()->DisplayedRecordCount(), 2);
   EXPECT_EQ(changed, 1);
+  // Only the file that is gone left because it vanished; its copy left the list with it but is still there.
+  EXPECT_EQ(vanished, std::vector<std::string>{four});
 }
 
 TEST_F(ViewCommandsTest, FilterEditBoxFollowsTheFilterAndSetsItOnReturn) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/GeneralSettings.h"
+#include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
 #include "settings/FileAttribColors.h"
@@ -25,6 +26,7 @@
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProtectionDlg.h"
 #include "settingsui/SettingsUpdateCheckDlg.h"
+#include "tests/support/BareProgramFolder.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
@@ -157,6 +159,7 @@ TEST(SettingsGlobalDlg, OkWritesEveryValueOfEveryPageAgain) {
 }
 
 TEST(SettingsGlobalDlg, OkWritesWhatTheUserChanged) {
+  WriteMasksFile({"*.exe"});
   std::vector<int32_t> before;
   for (const Switch& s : AllSwitches()) before.push_back(s.get());
   CFakePrompts prompts;
@@ -182,7 +185,28 @@ TEST(SettingsGlobalDlg, OkWritesWhatTheUserChanged) {
   EXPECT_EQ(StoredInt("FileTypesGraphsTopN"), 25);
   EXPECT_EQ(StoredColor("FileColorSystem"), RGB(1, 200, 3));
   EXPECT_EQ(CFileAttribColors::GetInstance().SystemColor(), RGB(1, 200, 3));
-  EXPECT_EQ(TempDir::ReadFile(IniPath()), "[ProtectFilenameMasks]\nMask0=*.sys\n");
+  EXPECT_EQ(TempDir::ReadFile(IniPath()), "[ProtectFilenameMasks]\nMask0=*.sys\nMask1=*.exe\n");
+}
+
+// A program folder without protect.ini (a broken build or installation) gives no masks. The first OK of the
+// preferences must not turn that into a user file without a mask, which would keep the program's own masks
+// away for good once its folder is whole again; masks the user adds are kept all the same.
+TEST(SettingsGlobalDlg, OkWithoutTheProgramsMasksLeavesNoMaskFileUnlessTheUserAddsOne) {
+  if (RunFromBareProgramFolder()) return;
+  ASSERT_FALSE(std::filesystem::exists(CFileUtil::GetAppFolder() + "protect.ini"));
+  CSettingsGlobalDlg dlg;
+  EXPECT_EQ(dlg.ProtectionPage()->MaskList()->count(), 0);
+  dlg.accept();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+
+  CFakePrompts prompts;
+  CSettingsGlobalDlg again;
+  again.ProtectionPage()->MaskEdit()->setText("*.bin");
+  again.ProtectionPage()->OnAddMask();
+  again.accept();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(TempDir::ReadFile(IniPath()), "[ProtectFilenameMasks]\nMask0=*.bin\n");
 }
 
 TEST(SettingsGlobalDlg, CancelWritesNothing) {
@@ -227,12 +251,14 @@ TEST(SettingsGlobalDlg, CaptionsAreTheEnglishTexts) {
 }
 
 TEST(SettingsGlobalDlg, AFailedMaskWriteIsReportedAndTheOtherValuesAreSaved) {
-  std::filesystem::create_directories(IniPath() + "/inside");  // a folder where protect.ini should be
+  const std::string ini = IniPath();
+  std::filesystem::remove(ini);
+  std::filesystem::create_directories(ini + "/inside");  // a folder where protect.ini should be
   CFakePrompts prompts;
   CSettingsGlobalDlg dlg;
   Check(dlg, "ShowSplash")->click();
   const int32_t splash = Check(dlg, "ShowSplash")->isChecked() ? 1 : 0;
-  dlg.ProtectionPage()->MaskEdit()->setText("*.exe");
+  dlg.ProtectionPage()->MaskEdit()->setText("*.bin");
   dlg.ProtectionPage()->OnAddMask();
 
   dlg.accept();

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "ui/UserPrompts.h"
@@ -16,6 +17,7 @@
  * with OK alone is answered OK; any other box takes the next scripted answer, else `unscripted`; with
  * neither, the question fails the test and is answered Cancel. The file choosers answer `savePath` and
  * `openPath`, the printer chooser prints to the PDF file `printToFile`, and opening a file answers `openSucceeds`.
+ * `whileShown` lets a test act while a box is up, as something else happening meanwhile would.
  */
 class CFakePrompts : public IUserPrompts {
  public:
@@ -37,6 +39,7 @@ class CFakePrompts : public IUserPrompts {
   Button ShowMessage(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
                      QMessageBox::StandardButtons buttons, Button defaultButton) override {
     messages.push_back({icon, title, text, buttons, defaultButton});
+    if (whileShown) whileShown(messages.back());
     if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
     if (!answers.empty()) {
       const Button answer = answers.front();
@@ -90,6 +93,7 @@ class CFakePrompts : public IUserPrompts {
   std::vector<QPrinter*> printersOffered;  ///< the printer of every printer choice, in order
   std::vector<QString> opened;             ///< every file opened elsewhere
   bool openSucceeds = true;
+  std::function<void(const Message&)> whileShown;  ///< runs while a box is shown, before it is answered
 
  private:
   IUserPrompts* m_replaced;

@@ -79,11 +79,8 @@ void RemoveContents(int folder) {
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
 
 TempDir::TempDir(const std::string& parent) {
-  std::string pattern = parent + "/geminor-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) {
-    pattern = (std::filesystem::temp_directory_path() / "geminor-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  }
+  std::string pattern = (std::filesystem::path(parent) / "geminor-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
   m_path = pattern;
 }
 

@@ -5,8 +5,9 @@
 
 class TempDir {
  public:
+  /** Makes the folder in the system's temporary folder ($TMPDIR, else /tmp). */
   TempDir();
-  /** A folder inside `parent`, or in the temporary folder when none can be made there. */
+  /** A folder made inside `parent` instead of the temporary folder (a test that needs it in a certain tree). */
   explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
