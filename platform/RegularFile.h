@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 
 /** How OpenRegularFileForReading treats a symbolic link in the last component of the path. */
@@ -85,6 +86,18 @@ int LinkPath(const std::string& from, const std::string& to);
  * for all of them to pass a quiet point, once for every doubling, which stalls a scan that opens many files.
  */
 void ReserveDescriptorSlots(int slots);
+
+/**
+ * Raises the soft limit on open descriptors to the hard limit. Meant for start-up: a scan holds folders, sorted
+ * runs and candidate files open, and shares out what the limit leaves free among them.
+ */
+void RaiseDescriptorLimit();
+
+/** Descriptor numbers below the soft limit that no descriptor holds now: how many more the process can open. */
+size_t FreeDescriptorSlots();
+
+/** True for an errno that says no descriptor is left to the process (EMFILE) or to the system (ENFILE). */
+bool IsOutOfDescriptors(int error);
 
 /** The reason text for an error of OpenRegularFileForReading or a later read. */
 std::string RegularFileErrorText(int error);
