@@ -262,8 +262,7 @@ void CFileTypesGraphView::EnsurePictureGeometry() {
 void CFileTypesGraphView::ShowError(const QString& text) { CUserPrompts::Show(this, QMessageBox::Critical, text); }
 
 void CFileTypesGraphView::OnPrint() {
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
-  printer.setDocName(m_chart->title());
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(m_chart->title());
   if (!CUserPrompts::ChoosePrinter(this, printer)) return;
   EnsurePictureGeometry();
   QPainter painter;

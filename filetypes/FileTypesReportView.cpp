@@ -170,8 +170,8 @@ QString CFileTypesReportView::BuildPrintHtml() const {
 
 void CFileTypesReportView::OnPrint() {
   if (m_model->RecordCount() == 0) return;
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
-  printer.setDocName(QStringLiteral("File Types Report"));
+  // Named after the pane, so that it is told apart from the results' print, which bears the project's title.
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(QStringLiteral("文件类型"));
   if (!CUserPrompts::ChoosePrinter(this, printer)) return;
   if (!printer.isValid()) {
     ShowError(QStringLiteral("不能打印报告：打印机不可用。"));
