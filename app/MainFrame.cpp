@@ -155,10 +155,13 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     if (m_view != nullptr) m_view->UpdateCommandStates();
   });
   connect(m_commands, &CCommandBars::menuAboutToShow, this, &CMainFrame::UpdateCommandUI);
-  m_resultActions = std::make_unique<CFrameResultActions>(this, CDupList::GetInstance(), [this] {
-    m_fieldChooser->setVisible(m_fieldChooser->isHidden());
-    UpdateCommandUI();
-  });
+  m_resultActions = std::make_unique<CFrameResultActions>(
+      this, CDupList::GetInstance(),
+      [this] {
+        m_fieldChooser->setVisible(m_fieldChooser->isHidden());
+        UpdateCommandUI();
+      },
+      [this] { return m_document != nullptr ? m_document->GetTitle() : QString(); });
   CDupResultMgrDlg::SetHelpHandler([](int contextId) { CHelpManager::GetInstance().ShowContext(contextId); });
   m_layout = std::make_unique<CFrameLayout>(*this, *m_commands);
   m_layout->LoadCommandBars();

@@ -194,6 +194,8 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
 
   /** Prints the shown rows (headings and files of the visible columns) on the printer. */
   void PrintReport(QPrinter& printer) const;
+  /** The name of the results' print job: the project's title. */
+  QString PrintJobName() const;
   /** The print dialog, then the report on the chosen printer. */
   void OnFilePrint();
   /** The report on the default printer, without a dialog. */

@@ -296,6 +296,7 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
     }
     void ShowFilterNotice() override {}
     void ToggleFieldChooser() override {}
+    QString DocumentTitle() const override { return QString(); }
   } actions;
   view.SetResultActions(&actions);
   view.MarkAllButFirstInGroups();

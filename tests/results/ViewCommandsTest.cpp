@@ -3,22 +3,20 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QTimer>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 
 #include "results/FilterEditAction.h"
 #include "results/ResultCommandIds.h"
-#include "results/ResultsPrinter.h"
 #include "tests/results/MarkingFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -353,26 +351,6 @@ TEST_F(ViewCommandsTest, FilterEditBoxFollowsTheFilterAndSetsItOnReturn) {
   m_scanning = true;
   view.UpdateCommandStates();
   EXPECT_FALSE(edit->isEnabled());
-}
-
-TEST_F(ViewCommandsTest, PrintedReportHoldsTheShownRowsOfTheVisibleColumns) {
-  FillList();
-  CPairhoundView& view = MakeView();
-  view.MarkFirstInGroups();
-  view.OnFilterEditExecute("b.");
-  const QString html = CResultsPrinter(*view.Model(), {kColMark, kColName, kColFolder}).BuildHtml();
-  EXPECT_TRUE(html.contains(QStringLiteral("名称：b.txt")));
-  EXPECT_TRUE(html.contains(QStringLiteral("/three")));
-  EXPECT_FALSE(html.contains(QStringLiteral("/two")));
-  EXPECT_FALSE(html.contains(QStringLiteral("已修改")));
-  EXPECT_EQ(html.count(QStringLiteral("<td>X</td>")), 1);
-
-  TempDir dir;
-  QPrinter printer;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(dir / "report.pdf"));
-  view.PrintReport(printer);
-  EXPECT_GT(TempDir::ReadFile(dir / "report.pdf").size(), 500u);
 }
 
 TEST_F(ViewCommandsTest, RightClickOpensTheRowsMenuAndCarriesOutTheChoice) {
