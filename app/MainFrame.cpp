@@ -54,6 +54,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "fileops/MarkedFile.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -154,10 +155,13 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     if (m_view != nullptr) m_view->UpdateCommandStates();
   });
   connect(m_commands, &CCommandBars::menuAboutToShow, this, &CMainFrame::UpdateCommandUI);
-  m_resultActions = std::make_unique<CFrameResultActions>(this, CDupList::GetInstance(), [this] {
-    m_fieldChooser->setVisible(m_fieldChooser->isHidden());
-    UpdateCommandUI();
-  });
+  m_resultActions = std::make_unique<CFrameResultActions>(
+      this, CDupList::GetInstance(),
+      [this] {
+        m_fieldChooser->setVisible(m_fieldChooser->isHidden());
+        UpdateCommandUI();
+      },
+      [this] { return m_document != nullptr ? m_document->GetTitle() : QString(); });
   CDupResultMgrDlg::SetHelpHandler([](int contextId) { CHelpManager::GetInstance().ShowContext(contextId); });
   m_layout = std::make_unique<CFrameLayout>(*this, *m_commands);
   m_layout->LoadCommandBars();
@@ -277,8 +281,12 @@ void CMainFrame::CreateViews() {
   m_view->SetResultActions(m_resultActions.get());
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
-  connect(m_view, &CPairhoundView::filesChanged, this, [this] {
-    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), CFileTypeStats::GetInstance());
+  // The statistics count the files the scan saw: those gone are counted no more, and the duplicates are counted
+  // again from the list as it is now.
+  connect(m_view, &CPairhoundView::filesChanged, this, [this](const std::vector<CMarkedFile>& vanished) {
+    CFileTypeStats& stats = CFileTypeStats::GetInstance();
+    for (const CMarkedFile& file : vanished) stats.RemoveFile(file.path, file.size);
+    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), stats);
     m_typeReport->Populate();
     m_typeChartCount->Refill();
     m_typeChartSize->Refill();
@@ -576,7 +584,7 @@ void CMainFrame::OnProjectRun() {
   if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
-    m_progressDlg->move(geometry().center() - m_progressDlg->rect().center());
+    m_progressDlg->CentreOn(*this);
     m_progressDlg->show();
     m_progressDlg->repaint();
   } else {

@@ -2,13 +2,16 @@
 // blocking on a FIFO or device.
 #include "platform/RegularFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/SystemError.h"
 
@@ -196,6 +199,35 @@ void ReserveDescriptorSlots(int slots) {
   if (last >= 0) ::close(last);
   ::close(any);
 }
+
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+size_t FreeDescriptorSlots() {
+  // A limit without bound still stops at the kernel's own ceiling for one process.
+  constexpr rlim_t kUnbounded = rlim_t{1} << 20;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  const rlim_t slots = limit.rlim_cur == RLIM_INFINITY ? kUnbounded : std::min(limit.rlim_cur, kUnbounded);
+  DIR* open = ::opendir("/proc/self/fd");
+  // Without the process's own listing, half the limit is taken as used.
+  if (open == nullptr) return static_cast<size_t>(slots / 2);
+  rlim_t used = 0;
+  while (const dirent* entry = ::readdir(open)) {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0' && number != static_cast<unsigned long>(::dirfd(open)) && number < slots)
+      ++used;
+  }
+  ::closedir(open);
+  return used < slots ? static_cast<size_t>(slots - used) : 0;
+}
+
+bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 std::string FileKindText(mode_t mode) {
   if (S_ISDIR(mode)) return "文件夹";

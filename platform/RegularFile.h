@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 
 /** How OpenRegularFileForReading treats a symbolic link in the last component of the path. */
@@ -86,6 +87,18 @@ int LinkPath(const std::string& from, const std::string& to);
  * for all of them to pass a quiet point, once for every doubling, which stalls a scan that opens many files.
  */
 void ReserveDescriptorSlots(int slots);
+
+/**
+ * Raises the soft limit on open descriptors to the hard limit. Meant for start-up: a scan holds folders, sorted
+ * runs and candidate files open, and shares out what the limit leaves free among them.
+ */
+void RaiseDescriptorLimit();
+
+/** Descriptor numbers below the soft limit that no descriptor holds now: how many more the process can open. */
+size_t FreeDescriptorSlots();
+
+/** True for an errno that says no descriptor is left to the process (EMFILE) or to the system (ENFILE). */
+bool IsOutOfDescriptors(int error);
 
 /** What stands at a path that is not a regular file, in the user's words: "文件夹", "命名管道", "设备"... */
 std::string FileKindText(mode_t mode);

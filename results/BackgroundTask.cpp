@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "platform/ProcessorCount.h"
+
 namespace {
 constexpr int kPollMs = 25;
 constexpr int kShowAfterMs = 400;
@@ -29,7 +31,7 @@ bool CTaskProgress::Advance(size_t itemsDone) {
 
 void CTaskProgress::SetStopCheck(std::function<bool(size_t)> check) { StopCheck() = std::move(check); }
 
-unsigned FileCheckThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+unsigned FileCheckThreads() { return std::min(UsableProcessorCount(), 4u); }
 
 bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable) {

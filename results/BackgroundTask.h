@@ -34,5 +34,6 @@ struct CTaskProgress {
 bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable = true);
 
-/** How many worker threads a pass of file look-ups (stat and the like) uses. */
+/** How many worker threads a pass of file look-ups (stat and the like) uses: the processors this process may
+ *  use, at most 4. */
 unsigned FileCheckThreads();

@@ -194,6 +194,8 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
 
   /** Prints the shown rows (headings and files of the visible columns) on the printer. */
   void PrintReport(QPrinter& printer) const;
+  /** The name of the results' print job: the project's title. */
+  QString PrintJobName() const;
   /** The print dialog, then the report on the chosen printer. */
   void OnFilePrint();
   /** The report on the default printer, without a dialog. */
@@ -211,8 +213,11 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void columnsChanged();
   /** The rows were rebuilt. */
   void populated();
-  /** A file action ran and the list lost the files that no longer exist: counters should be refreshed. */
-  void filesChanged();
+  /**
+   * A file action ran and the list lost the files that no longer exist, `vanished` (as the scan saw them, without
+   * their group, which may be gone): counters and statistics should be refreshed.
+   */
+  void filesChanged(const std::vector<CMarkedFile>& vanished);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

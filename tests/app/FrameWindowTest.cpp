@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -37,6 +38,7 @@
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
 #include "app/CustomizeDlg.h"
+#include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FolderBrowseDlg.h"
 #include "app/HelpManager.h"
@@ -150,6 +152,62 @@ TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
   Frame().ScanPathsPane()->List()->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
   EXPECT_EQ(masks->Entries().count(QStringLiteral("*.abc;*.def")), 1);
+}
+
+// Keys go where a real key press goes: to the focused widget, which is the combo box, not its edit field.
+TEST_F(FrameWindowTest, BackspaceOrDeleteInTheMaskBoxRemovesTheCompletionSoAShorterMaskCanBeEntered) {
+  ShowActive();
+  CHistoryComboBox* masks = Frame().FiltersPanel()->MasksPage()->MaskCombo();
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+    SCOPED_TRACE(key == Qt::Key_Backspace ? "Backspace" : "Delete");
+    masks->TrimTo(0);
+    masks->AddToHistory(QStringLiteral("*.bin;*.dat"));
+    masks->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(PumpUntil([masks] { return masks->hasFocus(); }));
+    masks->lineEdit()->selectAll();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, QStringLiteral("*.bin"));
+    ASSERT_EQ(masks->currentText(), QStringLiteral("*.bin;*.dat"));
+    ASSERT_EQ(masks->lineEdit()->selectedText(), QStringLiteral(";*.dat"));
+
+    QTest::keyClick(focused, key);
+    EXPECT_EQ(masks->currentText(), QStringLiteral("*.bin"));
+    EXPECT_FALSE(masks->lineEdit()->hasSelectedText());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
+    EXPECT_EQ(masks->Entries().value(0), QStringLiteral("*.bin"));
+    EXPECT_EQ(masks->currentText(), QStringLiteral("*.bin"));
+  }
+}
+
+TEST_F(FrameWindowTest, TheFirstScanShowsItsProgressWindowInTheMiddleOfTheMainWindow) {
+  m_dir.WriteFile("tree/a/x.txt", "hello\n");
+  Settings().SetDefaults();
+  Settings().ScanPaths.Add(m_dir / "tree", 1);
+  Frame().LoadPanesFromSettings();
+  ShowActive();
+  CDupScanProgressDlg* progress = Frame().ProgressDialog();
+  ASSERT_FALSE(progress->isVisible());
+
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(progress->isVisible());
+  // Its size is the one the window shows with, not the one it had before it was ever shown.
+  EXPECT_EQ(progress->size(), progress->sizeHint().expandedTo(progress->minimumSizeHint()));
+  const auto expectCentred = [this, progress] {
+    const QPoint offset = progress->frameGeometry().center() - Frame().frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+  };
+  expectCentred();
+
+  // The next scan finds it in the middle of the main window again, wherever that went.
+  ASSERT_TRUE(
+      PumpUntil([progress] { return !progress->isVisible() && !CFolderEnumThread::GetInstance().IsScanning(); }));
+  Frame().move(Frame().pos() + QPoint(40, 30));
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(progress->isVisible());
+  expectCentred();
 }
 
 TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
@@ -398,6 +456,47 @@ TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem)
   // Reset brings back the toolbar as first built.
   RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) { dialog.OnReset(); });
   EXPECT_EQ(Frame().Commands().ToolBarItems(), CCommandBars::DefaultToolBarItems());
+}
+
+TEST_F(FrameWindowTest, CustomiseLabelsCarryAccessKeysThatMoveTheFocusToTheirLists) {
+  ShowActive();
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
+    // As a window manager does for a modal dialog that opens: it becomes the active window.
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    const std::pair<QString, const char*> labels[] = {
+        {QStringLiteral("类别(&G)："), "categories"},
+        {QStringLiteral("命令(&O)："), "commands"},
+        {QStringLiteral("工具栏按钮(&T)："), "toolbar"},
+    };
+    for (const auto& [text, listName] : labels) {
+      SCOPED_TRACE(listName);
+      QLabel* label = nullptr;
+      for (QLabel* candidate : dialog.findChildren<QLabel*>())
+        if (candidate->text() == text) label = candidate;
+      ASSERT_NE(label, nullptr);
+      auto* list = dialog.findChild<QListWidget*>(QString::fromLatin1(listName));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(label->buddy(), list);
+
+      // The & marks the access key instead of being printed: the label is as wide as its text without the &,
+      // and narrower than a label that prints it.
+      QLabel printed(text);
+      QLabel plain(QString(text).remove(QLatin1Char('&')));
+      for (QLabel* other : {&printed, &plain}) other->setFont(label->font());
+      EXPECT_EQ(label->sizeHint().width(), plain.sizeHint().width());
+      EXPECT_LT(label->sizeHint().width(), printed.sizeHint().width());
+
+      // The access key is the letter after the &, pressed with Alt.
+      auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      buttons->button(QDialogButtonBox::Cancel)->setFocus(Qt::TabFocusReason);
+      ASSERT_NE(QApplication::focusWidget(), list);
+      const QChar key = text.at(text.indexOf(QLatin1Char('&')) + 1);
+      QTest::keyClick(&dialog, static_cast<Qt::Key>(key.unicode()), Qt::AltModifier);
+      EXPECT_EQ(QApplication::focusWidget(), list);
+    }
+  });
 }
 
 // The side picture the wizard shows now: a visible label holding a picture of the picture's size.
