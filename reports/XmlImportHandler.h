@@ -69,8 +69,8 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
    * report, the parser's own message (which the library words in English) after it.
    */
   const std::string& GetFirstErrorText() const { return m_firstErrorText; }
-  /** Records a failure of the file at `path` found outside the callbacks (an open or read error), worded for the user.
-   */
+  /** Records a failure of the file at `path` found outside the callbacks (an open or read error), in the
+   *  user's words. */
   void ReportFailure(const std::string& path, const std::string& text);
   /** Records the XML library's exception that ended the read of the file at `path`, with its message. */
   void ReportLibraryException(const std::string& path, const std::string& message);
