@@ -3,36 +3,38 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QScreen>
-#include <QTextBrowser>
-#include <QPixmap>
-#include <QMessageBox>
-#include <QListWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDockWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
-#include <algorithm>
-#include <functional>
-#include <vector>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
@@ -40,10 +42,10 @@
 #include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
+#include "app/FilterTaskPanel.h"
 #include "app/FolderBrowseDlg.h"
 #include "app/HelpManager.h"
 #include "app/HelpWindow.h"
-#include "app/FilterTaskPanel.h"
 #include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
@@ -52,6 +54,7 @@
 #include "app/ResetDocTemplate.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
+#include "engine/ContentHash.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
@@ -59,12 +62,12 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
-#include "results/PairhoundView.h"
-#include "results/ResultColumns.h"
-#include "results/ResultsModel.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/SummaryReportDlg.h"
+#include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
+#include "results/ResultsModel.h"
 #include "settings/AppearanceSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
@@ -74,6 +77,7 @@
 #include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestScreens.h"
 #include "ui/PrinterSettings.h"
 
 namespace {
@@ -602,12 +606,90 @@ TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
 }
 
-TEST_F(FrameWindowTest, FirstWindowFitsTheScreen) {
+// The visible tab bar of the frame that holds the tab of `pane`, or null.
+QTabBar* TabBarOf(const CMainFrame& frame, const QDockWidget* pane) {
+  for (QTabBar* bar : frame.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+    for (int i = 0; bar->isVisible() && i < bar->count(); ++i)
+      if (bar->tabText(i) == pane->windowTitle()) return bar;
+  return nullptr;
+}
+
+TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasTheRoom) {
+  for (const QSize& size : test_screens::Sizes()) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    QScreen* screen = test_screens::ScreenOfSize(size);
+    ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+    m_template.reset();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    QCoreApplication::processEvents();
+
+    const QRect free = screen->availableGeometry();
+    const QRect window = Frame().frameGeometry();
+    EXPECT_TRUE(free.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                       << window.height();
+    if (free.width() <= 800) {
+      // A small screen is all the window's, as before.
+      EXPECT_EQ(window.size(), free.size());
+    } else {
+      EXPECT_GE(window.width(), free.width() * 85 / 100);
+      EXPECT_GE(window.height(), free.height() * 85 / 100);
+      EXPECT_LE((window.center() - free.center()).manhattanLength(), 2);
+      EXPECT_GE(Frame().centralWidget()->width(), window.width() * 60 / 100);
+    }
+    EXPECT_TRUE(Frame().IsResultsViewUsable());
+
+    // The panes at the sides take what they need: their minimum width, or the width that shows their tabs'
+    // captions whole. The views below take a quarter of the height, or what they need.
+    QTabBar* folderTabs = TabBarOf(Frame(), Frame().GetPane(IDP_SCAN_PATHS));
+    ASSERT_NE(folderTabs, nullptr);
+    EXPECT_GE(folderTabs->width(), folderTabs->sizeHint().width());
+    const auto needed = [this](std::initializer_list<int> panes, bool across) {
+      int most = 0;
+      for (const int paneId : panes) {
+        const QDockWidget* pane = Frame().GetPane(paneId);
+        const QTabBar* tabs = TabBarOf(Frame(), pane);
+        most = std::max({most, across ? pane->minimumWidth() : pane->minimumHeight(),
+                         across ? pane->minimumSizeHint().width() : pane->minimumSizeHint().height(),
+                         across && tabs != nullptr ? tabs->sizeHint().width() : 0});
+      }
+      return most;
+    };
+    const int left = needed({IDP_SCAN_PATHS, IDP_EXCLUDED_PATHS, IDP_FILE_PROPERTIES}, true);
+    EXPECT_LE(Frame().GetPane(IDP_SCAN_PATHS)->width(), left);
+    EXPECT_LE(Frame().GetPane(IDP_FILE_PROPERTIES)->width(), left);
+    EXPECT_LE(Frame().GetPane(IDP_FILTERS)->width(), needed({IDP_FILTERS}, true));
+    const int below = std::max(needed({IDP_FILE_TYPES, IDP_FILE_TYPES_CHART_COUNT, IDP_FILE_TYPES_CHART_SIZE}, false),
+                               window.height() / 4);
+    EXPECT_LE(Frame().GetPane(IDP_FILE_TYPES)->height(), below);
+  }
+}
+
+TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
+  QScreen* screen = test_screens::ScreenOfSize({1920, 1080});
+  ASSERT_NE(screen, nullptr);
+  Frame().setScreen(screen);
   ShowActive();
-  const QRect free = Frame().screen()->availableGeometry();
-  ASSERT_LT(free.width(), 1000);  // the offscreen screen is smaller than the default window
-  EXPECT_TRUE(free.contains(Frame().frameGeometry())) << Frame().width() << "x" << Frame().height();
-  EXPECT_TRUE(Frame().IsResultsViewUsable());
+  // Where the user left the window and how wide the folder panes.
+  const QRect chosen(screen->geometry().topLeft() + QPoint(150, 120), QSize(900, 640));
+  Frame().setGeometry(chosen);
+  Frame().resizeDocks({Frame().GetPane(IDP_SCAN_PATHS)}, {320}, Qt::Horizontal);
+  QCoreApplication::processEvents();
+  const QRect left = Frame().geometry();
+  const int folderWidth = Frame().GetPane(IDP_SCAN_PATHS)->width();
+  ASSERT_EQ(left.size(), chosen.size());
+  ASSERT_GT(folderWidth, 300);
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame().geometry(), left) << Frame().x() << "," << Frame().y() << " " << Frame().width() << "x"
+                                      << Frame().height();
+  EXPECT_EQ(Frame().GetPane(IDP_SCAN_PATHS)->width(), folderWidth);
 }
 
 TEST_F(FrameWindowTest, FirstResultsSizeTheColumnsToTheirContents) {
