@@ -692,24 +692,141 @@ TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
   EXPECT_EQ(Frame().GetPane(IDP_SCAN_PATHS)->width(), folderWidth);
 }
 
-TEST_F(FrameWindowTest, FirstResultsSizeTheColumnsToTheirContents) {
-  ShowActive();
-  Frame().resize(1600, 900);
-  const std::string longName = "a_rather_long_file_name_for_the_name_column.txt";
-  m_dir.WriteFile("wide/one/" + longName, "same\n");
-  m_dir.WriteFile("wide/two/" + longName, "same\n");
-  Settings().SetDefaults();
-  Settings().ScanPaths.Add(m_dir / "wide", 1);
-  Frame().LoadPanesFromSettings();
-  Action(ID_PROJECT_RUN)->trigger();
-  ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+// Scans two pairs of files whose names and folders are longer than the columns are made, their hashes long SHA-1
+// texts, and waits for the results.
+void ScanLongNames(TempDir& dir, CMainFrame& frame) {
+  const std::string names[] = {"季度财务报告_终版.pdf", "beach_photo_2026.jpg"};
+  for (const std::string& name : names) {
+    dir.WriteFile("long/文档/" + name, name);
+    dir.WriteFile("long/备份/" + name, name);
+  }
+  CProjectSettings& settings = CProjectSettings::GetInstance();
+  settings.SetDefaults();
+  settings.MatchOptions.MatchHashType = HASH_SHA1;
+  settings.ScanPaths.Add(dir / "long", 1);
+  frame.LoadPanesFromSettings();
+  frame.GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.ResultsView()->Model()->rowCount() > 0; }));
   QCoreApplication::processEvents();
+}
+
+// The width a cell needs to show its text whole, as the view draws it.
+int CellNeed(const CPairhoundView& view, int row, int column) {
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  return view.itemDelegate()->sizeHint(option, view.Model()->index(row, column)).width();
+}
+
+TEST_F(FrameWindowTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindow) {
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr);
+  Frame().setScreen(screen);
+  ShowActive();
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
   CPairhoundView* view = Frame().ResultsView();
+  const CResultsModel& model = *view->Model();
+
+  // Every text whole does not fit: some columns had to give way.
+  int room = view->viewport()->width(), allTexts = 0;
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    if (view->isColumnHidden(c)) continue;
+    if (!GetResultColumnInfo(c).autoSize) {
+      room -= view->columnWidth(c);
+      continue;
+    }
+    int widest = view->header()->sectionSizeHint(c);
+    for (int row = 0; row < model.rowCount(); ++row)
+      if (!model.IsHeadingRow(row)) widest = std::max(widest, CellNeed(*view, row, c));
+    allTexts += widest;
+  }
+  ASSERT_GT(allTexts, room) << "the names are too short to need the room they are given";
+
   const QFontMetrics metrics(view->font());
-  EXPECT_GT(view->columnWidth(kColName), metrics.horizontalAdvance(QString::fromStdString(longName)));
-  EXPECT_GT(view->columnWidth(kColFolder), metrics.horizontalAdvance(QString::fromStdString(m_dir / "wide/one/")));
-  EXPECT_TRUE(view->header()->sectionViewportPosition(kColFolder) + view->columnWidth(kColFolder) <=
-              view->viewport()->width());
+  int files = 0;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.IsHeadingRow(row)) continue;
+    ++files;
+    for (const int column : {kColName, kColSize, kColFolder}) {
+      const QString text = model.index(row, column).data().toString();
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_GE(view->columnWidth(column), CellNeed(*view, row, column));
+      EXPECT_GE(view->columnWidth(column), metrics.horizontalAdvance(text));
+    }
+  }
+  EXPECT_EQ(files, 4);
+  // The hash gave way, and every column lies in the view: nothing to scroll to.
+  EXPECT_LT(view->columnWidth(kColHash), CellNeed(*view, 1, kColHash));
+  int right = 0;
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (!view->isColumnHidden(c))
+      right = std::max(right, view->header()->sectionViewportPosition(c) + view->columnWidth(c));
+  EXPECT_LE(right, view->viewport()->width());
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+}
+
+// Drags the right edge of a column's header by `by` pixels, as a user does.
+void DragColumnEdge(CPairhoundView& view, int column, int by) {
+  QWidget* header = view.header()->viewport();
+  const QPoint edge(view.header()->sectionViewportPosition(column) + view.columnWidth(column) - 1,
+                    header->height() / 2);
+  QTest::mousePress(header, Qt::LeftButton, {}, edge);
+  QTest::mouseMove(header, edge + QPoint(by / 2, 0));
+  QTest::mouseMove(header, edge + QPoint(by, 0));
+  QTest::mouseRelease(header, Qt::LeftButton, {}, edge + QPoint(by, 0));
+}
+
+std::vector<int> ColumnWidths(const CPairhoundView& view) {
+  std::vector<int> widths;
+  for (int c = 0; c < kResultColumnCount; ++c) widths.push_back(view.columnWidth(c));
+  return widths;
+}
+
+TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr);
+  Frame().setScreen(screen);
+  ShowActive();
+  CPairhoundView* view = Frame().ResultsView();
+  // The widths stay exactly as set: the view does not stretch them to its width.
+  view->SetAutoColumnSizing(false);
+  const int made = view->columnWidth(kColName);
+  DragColumnEdge(*view, kColName, 40);
+  ASSERT_EQ(view->columnWidth(kColName), made + 40);
+  const std::vector<int> set = ColumnWidths(*view);
+
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  EXPECT_EQ(ColumnWidths(*view), set);
+}
+
+TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr);
+  // A first session that shows no results saves the widths the columns were made with: they settle nothing.
+  Frame().setScreen(screen);
+  ShowActive();
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  const std::vector<int> made = ColumnWidths(*Frame().ResultsView());
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  CPairhoundView* view = Frame().ResultsView();
+  EXPECT_NE(ColumnWidths(*view), made) << "the second session's first results were not fitted";
+  EXPECT_GE(view->columnWidth(kColName), CellNeed(*view, 1, kColName));
+
+  // The user narrows a column. The widths are kept from then on: the next session's first results leave them.
+  DragColumnEdge(*view, kColFolder, -60);
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  view = Frame().ResultsView();
+  const std::vector<int> restored = ColumnWidths(*view);
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  EXPECT_EQ(ColumnWidths(*view), restored);
 }
 
 TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
