@@ -35,6 +35,10 @@ TEST_F(ZipKeptFileTest, NewArchivesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
   ExpectModesOfNewAndReplacedFiles(Writer(), "dups.zip");
 }
 
+TEST_F(ZipKeptFileTest, AFailedArchiveLeavesTheEarlierOneWholeAndNoTemporaryFile) {
+  ExpectFailedWritesLeaveNothingBehind(Writer(), "dups.zip");
+}
+
 TEST_F(ZipKeptFileTest, AReplacedArchiveKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(Writer(), "dups.zip");

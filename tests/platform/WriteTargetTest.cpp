@@ -144,6 +144,10 @@ TEST_P(PlatformKeptFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode
   ExpectModesOfNewAndReplacedFiles(GetParam().write, "kept.ini");
 }
 
+TEST_P(PlatformKeptFileTest, AFailedWriteLeavesTheEarlierFileWholeAndNoTemporaryFile) {
+  ExpectFailedWritesLeaveNothingBehind(GetParam().write, "kept.ini");
+}
+
 TEST_P(PlatformKeptFileTest, AReplacedFileKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(GetParam().write, "kept.ini");
