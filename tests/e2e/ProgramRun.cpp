@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kLongestRunMs = 120000;
+constexpr int kLongestCommandMs = 300000;
 
 std::string ProgramPath() {
   const char* dir = std::getenv("GEMINOR_BIN_DIR");
@@ -121,6 +122,27 @@ std::vector<std::string> CProgramRun::TempFolderEntries() const {
   for (const auto& entry : std::filesystem::directory_iterator(m_tempFolder, error))
     names.push_back(entry.path().filename().string());
   return names;
+}
+
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                         const QProcessEnvironment& env) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(Text(folder));
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << Text(arg);
+  process.start(Text(program), arguments);
+  CommandResult result;
+  if (!process.waitForFinished(kLongestCommandMs)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << program << " did not end: " << process.errorString().toStdString();
+    return result;
+  }
+  result.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.output = process.readAllStandardOutput().toStdString();
+  result.errorText = process.readAllStandardError().toStdString();
+  return result;
 }
 
 std::string ProjectText(const std::vector<std::string>& scanPaths, const std::vector<std::string>& excludedPaths,
