@@ -45,4 +45,12 @@ TEST(Startup, AnUnattendedRunLoadsNothingOfTheXmlImport) {
     EXPECT_FALSE(HasLibrary(mapped, library)) << library;
 }
 
+// The two digests the program takes from Crypto++ are linked into it; the shared library would cost every start
+// its thousands of relocations and the constructors of the whole library.
+TEST(Startup, CryptoPlusPlusIsPartOfTheProgram) {
+  const std::vector<std::string> mapped = FilesMappedByAHeldRun();
+  ASSERT_TRUE(HasLibrary(mapped, "libQt6Widgets.so")) << "the program's libraries are listed";
+  EXPECT_FALSE(HasLibrary(mapped, "libcrypto++"));
+}
+
 }  // namespace
