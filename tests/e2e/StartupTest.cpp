@@ -53,4 +53,13 @@ TEST(Startup, CryptoPlusPlusIsPartOfTheProgram) {
   EXPECT_FALSE(HasLibrary(mapped, "libcrypto++"));
 }
 
+// GIO and what it brings (mount tables, SELinux, block-device ids) serve the trash and the name of the program
+// that opens a file: the first of them loads it, a run that only scans and reports never does.
+TEST(Startup, AnUnattendedRunLoadsNoGio) {
+  const std::vector<std::string> mapped = FilesMappedByAHeldRun();
+  ASSERT_TRUE(HasLibrary(mapped, "libQt6Widgets.so")) << "the program's libraries are listed";
+  for (const char* library : {"libgio-2.0", "libmount", "libselinux", "libblkid"})
+    EXPECT_FALSE(HasLibrary(mapped, library)) << library;
+}
+
 }  // namespace
