@@ -3,6 +3,7 @@
 
 #include <QLibrary>
 #include <QString>
+#include <filesystem>
 
 #include "platform/FileUtil.h"
 #include "reports/XmlParser.h"
@@ -14,35 +15,54 @@ struct LoadedParser {
   std::string error;
 };
 
-LoadedParser Load() {
+LoadedParser LoadFromSearchPaths() {
   LoadedParser loaded;
-  std::string path = CXmlParserModule::BuiltPath();
-  if (!CFileUtil::FileExists(path)) path = CXmlParserModule::InstalledPath();
-  // Never unloaded: the library keeps process-wide state until the process ends.
-  QLibrary module(QString::fromStdString(path));
-  if (!module.load()) {
-    loaded.error = module.errorString().toStdString();
-    return loaded;
-  }
-  const auto entry = reinterpret_cast<XmlParserEntry>(module.resolve(kXmlParserEntryName));
-  if (entry == nullptr) {
-    loaded.error = module.errorString().toStdString();
-    return loaded;
-  }
-  loaded.parser = entry();
+  loaded.parser = CXmlParserModule::Load(CXmlParserModule::SearchPaths(), loaded.error);
   return loaded;
 }
 
 }  // namespace
 
 IXmlParser* CXmlParserModule::Parser(std::string& error) {
-  static const LoadedParser loaded = Load();
+  static const LoadedParser loaded = LoadFromSearchPaths();
   error = loaded.error;
   return loaded.parser;
 }
 
-std::string CXmlParserModule::BuiltPath() { return CFileUtil::GetAppFolder() + kXmlParserModuleName; }
+IXmlParser* CXmlParserModule::Load(const std::vector<std::string>& paths, std::string& error) {
+  const std::string* found = nullptr;
+  for (const std::string& path : paths) {
+    if (CFileUtil::FileExists(path)) {
+      found = &path;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    // A partial copy or install of the program: say which file is missing and where it belongs.
+    error = std::string("找不到 XML 解析模块 ") + kXmlParserModuleName + "，它应在以下位置之一：";
+    for (size_t i = 0; i < paths.size(); ++i) error += (i == 0 ? "" : "、") + paths[i];
+    error += "。请重新安装本程序。";
+    return nullptr;
+  }
+  // Never unloaded: the library keeps process-wide state until the process ends.
+  QLibrary module(QString::fromStdString(*found));
+  if (!module.load()) {
+    error = "无法载入 XML 解析模块 " + *found + "（" + module.errorString().toStdString() + "）。请重新安装本程序。";
+    return nullptr;
+  }
+  const auto entry = reinterpret_cast<XmlParserEntry>(module.resolve(kXmlParserEntryName));
+  if (entry == nullptr) {
+    error = "文件 " + *found + " 不是本程序的 XML 解析模块。请重新安装本程序。";
+    return nullptr;
+  }
+  error.clear();
+  return entry();
+}
 
-std::string CXmlParserModule::InstalledPath() {
-  return CFileUtil::GetAppFolder() + GEMINOR_MODULE_DIR_FROM_BIN + "/" + kXmlParserModuleName;
+std::vector<std::string> CXmlParserModule::SearchPaths() {
+  const std::string folder = CFileUtil::GetAppFolder();
+  const std::string installed = std::filesystem::path(folder + GEMINOR_MODULE_DIR_FROM_BIN + "/" + kXmlParserModuleName)
+                                    .lexically_normal()
+                                    .string();
+  return {folder + kXmlParserModuleName, installed};
 }

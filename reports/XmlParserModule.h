@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class IXmlParser;
 
@@ -14,7 +15,11 @@ class CXmlParserModule {
  public:
   /** The parser of the module, loaded on first use (from any thread); null with the reason in `error`. */
   static IXmlParser* Parser(std::string& error);
-  /** Where the module is looked for, in order. */
-  static std::string BuiltPath();
-  static std::string InstalledPath();
+  /**
+   * Loads the module from the first of `paths` that exists and gives its parser; null with the reason, in
+   * words a user can act on, when no path holds the module or the file found is not a module that loads.
+   */
+  static IXmlParser* Load(const std::vector<std::string>& paths, std::string& error);
+  /** Where the program looks for the module, in order: beside itself, then in its library folder. */
+  static std::vector<std::string> SearchPaths();
 };
