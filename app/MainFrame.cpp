@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QUrl>
+#include <utility>
 
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
@@ -55,6 +56,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "fileops/MarkedFile.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -82,7 +84,7 @@ constexpr int kCommandLineDelayMs = 500;
 // How long closing the window waits for a cancelled scan to end before it saves the project.
 constexpr int kCancelledScanWaitMs = 10000;
 constexpr size_t kEventLinesShown = 20;
-// The first window's size, shrunk to the screen where that is smaller.
+// The window's size until it is first shown and placed.
 constexpr QSize kDefaultFrameSize(1000, 700);
 
 /** One docking pane: its id, caption, minimum size and the command that shows it. */
@@ -155,10 +157,13 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     if (m_view != nullptr) m_view->UpdateCommandStates();
   });
   connect(m_commands, &CCommandBars::menuAboutToShow, this, &CMainFrame::UpdateCommandUI);
-  m_resultActions = std::make_unique<CFrameResultActions>(this, CDupList::GetInstance(), [this] {
-    m_fieldChooser->setVisible(m_fieldChooser->isHidden());
-    UpdateCommandUI();
-  });
+  m_resultActions = std::make_unique<CFrameResultActions>(
+      this, CDupList::GetInstance(),
+      [this] {
+        m_fieldChooser->setVisible(m_fieldChooser->isHidden());
+        UpdateCommandUI();
+      },
+      [this] { return m_document != nullptr ? m_document->GetTitle() : QString(); });
   CDupResultMgrDlg::SetHelpHandler([](int contextId) { CHelpManager::GetInstance().ShowContext(contextId); });
   m_layout = std::make_unique<CFrameLayout>(*this, *m_commands);
   m_layout->LoadCommandBars();
@@ -234,21 +239,30 @@ void CMainFrame::ShowSplash() {
 
 void CMainFrame::ActivateFrame() {
   if (!m_context.showsWindow) return;
-  if (m_firstActivation) {
-    m_firstActivation = false;
-    FitToScreen(!m_layout->RestorePlacement());
-  }
+  const bool first = std::exchange(m_firstActivation, false);
+  if (first) FitToScreen(!m_layout->RestorePlacement());
   show();
+  // Measured once shown: the panes' tab bars exist from then on.
+  if (first && !m_dockLayoutRestored) m_layout->FitFirstDockLayout();
 }
 
-// The window never opens larger than the screen's free area (at a high scale factor the default size is).
-void CMainFrame::FitToScreen(bool centre) {
-  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+// A window without a saved placement opens over most of the free area of its screen. A restored one stays as saved
+// where the screen it was left on still holds it; otherwise (that screen is gone or smaller now, a higher scale
+// factor) it is shrunk and moved onto the screen it is shown on.
+void CMainFrame::FitToScreen(bool firstPlacement) {
+  const QScreen* shownOn = firstPlacement ? nullptr : QGuiApplication::screenAt(frameGeometry().center());
+  if (shownOn == nullptr) shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
   if (shownOn == nullptr || isMaximized() || isFullScreen()) return;
   const QRect free = shownOn->availableGeometry();
   const QSize frameMargins = frameGeometry().size() - geometry().size();
-  resize((centre ? kDefaultFrameSize : size()).boundedTo(free.size() - frameMargins));
-  if (!centre && free.contains(frameGeometry())) return;
+  if (firstPlacement) {
+    const QRect placed = CFrameLayout::FirstPlacement(free);
+    resize(placed.size() - frameMargins);
+    move(placed.topLeft());
+    return;
+  }
+  resize(size().boundedTo(free.size() - frameMargins));
+  if (free.contains(frameGeometry())) return;
   QRect placed = frameGeometry();
   placed.moveCenter(free.center());
   move(placed.topLeft());
@@ -279,8 +293,12 @@ void CMainFrame::CreateViews() {
   m_view->SetResultActions(m_resultActions.get());
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
-  connect(m_view, &CPairhoundView::filesChanged, this, [this] {
-    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), CFileTypeStats::GetInstance());
+  // The statistics count the files the scan saw: those gone are counted no more, and the duplicates are counted
+  // again from the list as it is now.
+  connect(m_view, &CPairhoundView::filesChanged, this, [this](const std::vector<CMarkedFile>& vanished) {
+    CFileTypeStats& stats = CFileTypeStats::GetInstance();
+    for (const CMarkedFile& file : vanished) stats.RemoveFile(file.path, file.size);
+    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), stats);
     m_typeReport->Populate();
     m_typeChartCount->Refill();
     m_typeChartSize->Refill();
@@ -345,7 +363,7 @@ void CMainFrame::CreateDockingPanes() {
   addDockWidget(Qt::BottomDockWidgetArea, m_panes[IDP_FILE_TYPES]);
   tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_COUNT]);
   tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_SIZE]);
-  m_layout->LoadDockingLayout();
+  m_dockLayoutRestored = m_layout->LoadDockingLayout();
   m_panes[IDP_SCAN_PATHS]->raise();
   m_panes[IDP_FILE_TYPES]->raise();
   ApplyAppearance();
@@ -585,7 +603,7 @@ void CMainFrame::OnProjectRun() {
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
     if (m_context.showsWindow) {
-      m_progressDlg->move(geometry().center() - m_progressDlg->rect().center());
+      m_progressDlg->CentreOn(*this);
       m_progressDlg->show();
       m_progressDlg->repaint();
     }

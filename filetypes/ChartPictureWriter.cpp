@@ -3,15 +3,24 @@
 
 #include <QBuffer>
 #include <QChart>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScreen>
 
 #include "platform/AtomicFile.h"
+
+namespace {
+// The screen resolution fonts are laid out for when there is no screen to ask.
+constexpr double kFallbackScreenDpi = 96.0;
+}  // namespace
 
 CChartPictureWriter::EFormat CChartPictureWriter::FormatOfPath(const QString& path) {
   const QString extension = QFileInfo(path).suffix();
@@ -24,6 +33,35 @@ CChartPictureWriter::EFormat CChartPictureWriter::FormatOfPath(const QString& pa
 void CChartPictureWriter::Render(QChart& chart, QPainter& painter, const QRectF& target) {
   painter.setRenderHint(QPainter::Antialiasing);
   chart.scene()->render(&painter, target, chart.sceneBoundingRect(), Qt::KeepAspectRatio);
+}
+
+void CChartPictureWriter::RenderPage(QChart& chart, QPainter& painter, const QRectF& target) {
+  const QRectF shownGeometry = chart.geometry();
+  const bool shownBackground = chart.isBackgroundVisible();
+  const bool shownShadow = chart.isDropShadowEnabled();
+  // The chart's fonts are sized for the screen: laid out at the page's size in screen pixels, the scene
+  // scales to the page with its texts at their own point size.
+  const QPaintDevice* device = painter.device();
+  const double screenDpi = QGuiApplication::primaryScreen() != nullptr
+                               ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                               : kFallbackScreenDpi;
+  const QSizeF pageSize(target.width() * screenDpi / device->logicalDpiX(),
+                        target.height() * screenDpi / device->logicalDpiY());
+  chart.setBackgroundVisible(false);
+  chart.setDropShadowEnabled(false);
+  chart.setGeometry(QRectF(QPointF(0, 0), pageSize));
+  LayOut(chart);
+  Render(chart, painter, target);
+  chart.setGeometry(shownGeometry);
+  chart.setDropShadowEnabled(shownShadow);
+  chart.setBackgroundVisible(shownBackground);
+  LayOut(chart);
+}
+
+void CChartPictureWriter::LayOut(QChart& chart) {
+  // A chart changed since the last return to the event loop has its layout still pending.
+  QCoreApplication::sendPostedEvents();
+  if (QGraphicsLayout* layout = chart.layout()) layout->activate();
 }
 
 QImage CChartPictureWriter::RenderImage(QChart& chart) {
@@ -49,7 +87,7 @@ bool CChartPictureWriter::Write(QChart& chart, EFormat format, const QString& pa
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
     QPainter painter;
     if (painter.begin(&writer)) {
-      Render(chart, painter, QRectF(painter.viewport()));
+      RenderPage(chart, painter, QRectF(painter.viewport()));
       drawn = painter.end();
     }
   } else if (const char* imageFormat = format == EFormat::Jpeg ? "JPEG" : format == EFormat::Bmp ? "BMP" : nullptr) {
@@ -62,7 +100,7 @@ bool CChartPictureWriter::Write(QChart& chart, EFormat format, const QString& pa
   std::string reason;
   if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(picture.constData(), picture.size()),
                            BackupMode::None, &reason)) {
-    if (error) *error = QStringLiteral("不能写入文件 '%1'：%2").arg(path, QString::fromStdString(reason));
+    if (error) *error = QStringLiteral("不能写入文件：%1").arg(QString::fromStdString(reason));
     return false;
   }
   return true;

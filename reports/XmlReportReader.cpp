@@ -27,12 +27,14 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
     handler.ReportFailure(
         path, moduleError.empty() ? std::string("XML 解析器无法初始化。") : "XML 解析器无法初始化：" + moduleError);
     outcome.errorText = handler.GetFirstError();
+    outcome.userErrorText = handler.GetFirstErrorText();
     return outcome;
   }
   CXmlFileInput input(path);
   if (!input.IsOpen()) {
     handler.ReportFailure(path, "无法打开文件：" + input.OpenErrorText());
     outcome.errorText = handler.GetFirstError();
+    outcome.userErrorText = handler.GetFirstErrorText();
     return outcome;
   }
 
@@ -42,7 +44,7 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
     if (parsed.end == EXmlParseEnd::OutOfMemory)
       handler.ReportFailure(path, "内存不足，无法读完报告。");
     else if (parsed.end == EXmlParseEnd::Exception)
-      handler.ReportFailure(path, "Caught XML exception: " + Utf8FromXml(parsed.exceptionText.c_str()));
+      handler.ReportLibraryException(path, Utf8FromXml(parsed.exceptionText.c_str()));
   } catch (const CXmlImportHandler::Stop& stop) {
     cancelled = stop.cancelled;
   } catch (const std::bad_alloc&) {
@@ -56,6 +58,7 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
     outcome.status = EImportStatus::Cancelled;
   } else if (handler.HasFailed()) {
     outcome.errorText = handler.GetFirstError();
+    outcome.userErrorText = handler.GetFirstErrorText();
   } else {
     outcome.status = EImportStatus::Completed;
   }

@@ -47,6 +47,7 @@
 #include "results/DupResultMgrDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
+#include "results/ResultsModel.h"
 #include "settings/ProtectionSettings.h"
 #include "settings/SizeDisplaySettings.h"
 #include "tests/app/FrameTestSupport.h"
@@ -295,6 +296,7 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
     }
     void ShowFilterNotice() override {}
     void ToggleFieldChooser() override {}
+    QString DocumentTitle() const override { return QString(); }
   } actions;
   view.SetResultActions(&actions);
   view.MarkAllButFirstInGroups();
@@ -346,6 +348,64 @@ TEST_F(MainFrameTest, DeletingAMarkedLibraryWarnsOfProgramFilesWithTheProgramsOw
   EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("- 你将移动或删除一个或多个 程序/系统 文件。")))
       << m_prompts.messages[0].text.toStdString();
   EXPECT_TRUE(std::filesystem::exists(marked));
+}
+
+// The file-type counts of an extension as the store holds them after the last operation.
+std::pair<int32_t, int64_t> FileCounts(const std::string& extension) {
+  const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(extension);
+  return info == nullptr ? std::make_pair(-1, int64_t{-1}) : std::make_pair(info->GetFileCount(), info->GetTotalSize());
+}
+
+TEST_F(MainFrameTest, AfterDeletingDuplicatesTheFileTypeReportCountsOnlyTheFilesLeft) {
+  m_dir.WriteFile("tree/a/x.txt", "hello\n");
+  m_dir.WriteFile("tree/b/x.txt", "hello\n");
+  m_dir.WriteFile("tree/c/x.txt", "hello\n");
+  m_dir.WriteFile("tree/d/y.txt", "other\n");
+  m_dir.WriteFile("tree/a/z.dat", "0123456789");
+  m_dir.WriteFile("tree/b/z.dat", "0123456789");
+  ScanOnly(m_dir / "tree");
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  CPairhoundView& view = *Frame().ResultsView();
+  ASSERT_TRUE(PumpUntil([&view] { return view.Model()->rowCount() > 0; }));
+  ASSERT_EQ(FileCounts(".txt"), std::make_pair(4, int64_t{24}));
+  ASSERT_EQ(FileCounts(".dat"), std::make_pair(2, int64_t{20}));
+
+  // The copies in b are deleted through the result manager, for good.
+  for (const CDupFileRecord& record : view.Model()->Records())
+    if (record.GetFile() != nullptr && record.GetFile()->GetFolder() == m_dir / "tree/b") record.SetMarked(true);
+  m_prompts.unscripted = QMessageBox::Yes;
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] {
+    auto* dialog = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Files().size(), 2u);
+    dialog->RecycleCheck()->setChecked(false);
+    dialog->OnGo();
+    ran = true;
+  });
+  Frame().UpdateCommandUI();
+  Action(ID_RESULTS_DELETE_MARKED)->trigger();
+  ASSERT_TRUE(ran);
+  ASSERT_FALSE(CFileUtil::FileExists(m_dir / "tree/b/x.txt"));
+  ASSERT_FALSE(CFileUtil::FileExists(m_dir / "tree/b/z.dat"));
+
+  // The deleted files are counted no more; a file that left the results only because its copy went is still
+  // there and still counted.
+  EXPECT_EQ(FileCounts(".txt"), std::make_pair(3, int64_t{18}));
+  EXPECT_EQ(FileCounts(".dat"), std::make_pair(1, int64_t{10}));
+  EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".txt")->GetDupCount(), 2);
+  EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".dat")->GetDupCount(), 0);
+
+  // The report's "文件" column shows it.
+  const CFileTypesReportModel& report = *Frame().FileTypesReport()->Model();
+  int txtRow = -1;
+  for (int row = 0; row < report.rowCount(); ++row)
+    if (report.index(row, CFileTypesReportModel::kExtensionColumn).data().toString() == ".txt") txtRow = row;
+  ASSERT_GE(txtRow, 0);
+  EXPECT_EQ(report.headerData(CFileTypesReportModel::kFilesColumn, Qt::Horizontal).toString(), QStringLiteral("文件"));
+  EXPECT_EQ(report.index(txtRow, CFileTypesReportModel::kFilesColumn).data().toString(), QStringLiteral("3"));
+  EXPECT_EQ(report.index(txtRow, CFileTypesReportModel::kDupColumn).data().toString(), QStringLiteral("2"));
 }
 
 TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {

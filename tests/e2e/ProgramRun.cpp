@@ -44,13 +44,12 @@ void CProgramRun::SetProcessors(const std::vector<int>& processors) {
   cpu_set_t set;
   CPU_ZERO(&set);
   for (const int processor : processors) CPU_SET(processor, &set);
-  // Set in the child between fork and exec, as taskset does: the program starts with the mask.
-  m_process.setChildProcessModifier([set] {
-    if (::sched_setaffinity(0, sizeof set, &set) != 0) ::_exit(127);
-  });
+  m_processors = set;
 }
 
 void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
+
+void CProgramRun::SetDescriptorLimit(rlim_t soft, rlim_t hard) { m_descriptorLimit = rlimit{soft, hard}; }
 
 void CProgramRun::UnsetEnv(const std::string& name) { m_env.remove(Text(name)); }
 
@@ -60,6 +59,12 @@ ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
 }
 
 void CProgramRun::Start(const std::vector<std::string>& args) {
+  // Set in the child between fork and exec, as taskset and ulimit do: the program starts with them, and this
+  // process keeps its own.
+  m_process.setChildProcessModifier([processors = m_processors, limit = m_descriptorLimit] {
+    if (processors && ::sched_setaffinity(0, sizeof *processors, &*processors) != 0) ::_exit(127);
+    if (limit && ::setrlimit(RLIMIT_NOFILE, &*limit) != 0) ::_exit(127);
+  });
   m_process.setProcessEnvironment(m_env);
   m_process.setWorkingDirectory(Text(m_folder));
   QStringList arguments;

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTreeWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -232,6 +234,40 @@ TEST_F(DesktopOpenerTest, WithoutAnOpenerOnPathTheFailureIsShownAtOnce) {
   ASSERT_EQ(m_prompts.messages.size(), 2u);
   EXPECT_EQ(m_prompts.messages[0].text.toStdString(), "没有程序能打开此文件：\n" + file);
   EXPECT_EQ(m_prompts.messages[1].text.toStdString(), "无法打开文件夹：\n" + (m_dir.Path() + "/"));
+}
+
+// The grid's items: every row below a category.
+std::vector<QTreeWidgetItem*> Items(const QTreeWidget& grid) {
+  std::vector<QTreeWidgetItem*> items;
+  for (int c = 0; c < grid.topLevelItemCount(); ++c)
+    for (int i = 0; i < grid.topLevelItem(c)->childCount(); ++i) items.push_back(grid.topLevelItem(c)->child(i));
+  return items;
+}
+
+TEST_F(ShellHelpersTest, PropertiesDialogShowsItsLabelsBesideTheValues) {
+  const std::string file = m_dir.WriteFile("labelled.txt", "x");
+  ASSERT_TRUE(ShellProperties(file));
+  CFilePropertiesDlg* dialog = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<CFilePropertiesDlg*>(widget)) dialog = found;
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(PumpUntil([dialog] { return dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed(); }));
+  PumpFor(50);
+
+  const QTreeWidget* grid = dialog->Pane()->Grid();
+  ASSERT_TRUE(grid->isVisible());
+  const int labels = grid->columnWidth(0);
+  EXPECT_NEAR(labels, grid->viewport()->width() * 0.35, 1.0);
+  const std::vector<QTreeWidgetItem*> items = Items(*grid);
+  ASSERT_FALSE(items.empty());
+  for (const QTreeWidgetItem* item : items) {
+    // Each label is drawn whole in its column, indented under its category.
+    const QRect cell = grid->visualItemRect(item);
+    const int needed = grid->indentation() + grid->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_GE(labels, needed) << item->text(0).toStdString();
+    EXPECT_GT(cell.height(), 0) << item->text(0).toStdString();
+  }
+  delete dialog;
 }
 
 }  // namespace
