@@ -4,6 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS geminor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS geminor_xmlparser LIBRARY DESTINATION ${GEMINOR_MODULE_DIR})
 install(FILES res/geminor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/geminor-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME geminor.xml)
 install(FILES res/geminor.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)

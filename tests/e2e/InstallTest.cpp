@@ -2,12 +2,15 @@
 // binary, which finds its help, template and seed files in the prefix's share/geminor.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <QProcessEnvironment>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/ProjectSettings.h"
+#include "reports/XmlParser.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
@@ -20,6 +23,21 @@ CommandResult RunProcess(const std::string& program, const std::vector<std::stri
   env.insert("GEMINOR_HOME", QString::fromStdString(dir / "home"));
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir / "home"));
   return RunCommand(program, args, dir.Path(), env);
+}
+
+/** True when the module at `path` loads and gives its XML parser, which starts the XML library. */
+bool XmlParserOfModule(const std::string& path, std::string& error) {
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    error = ::dlerror();
+    return false;
+  }
+  const auto entry = reinterpret_cast<XmlParserEntry>(::dlsym(module, kXmlParserEntryName));
+  if (entry == nullptr) {
+    error = "no " + std::string(kXmlParserEntryName) + " in " + path;
+    return false;
+  }
+  return entry()->Start();
 }
 
 class InstallTest : public ::testing::Test {
@@ -43,13 +61,19 @@ TEST_F(InstallTest, InstalledProgramRunsUnattendedWithItsFilesFound) {
       RunProcess(GEMINOR_CMAKE_COMMAND, {"--install", GEMINOR_BUILD_DIR, "--prefix", prefix}, m_dir);
   ASSERT_EQ(install.exitStatus, 0) << install.output << install.errorText;
 
-  for (const char* file : {"bin/geminor", "share/applications/geminor.desktop", "share/mime/packages/geminor.xml",
+  for (const char* file : {"bin/geminor", GEMINOR_MODULE_DIR "/libgeminor_xmlparser.so",
+                           "share/applications/geminor.desktop", "share/mime/packages/geminor.xml",
                            "share/icons/hicolor/48x48/apps/geminor.png", "share/geminor/help/index.html",
                            "share/geminor/template/style.css", "share/geminor/ReleaseNotes.htm",
                            "share/geminor/filetypes.ini", "share/geminor/protect.ini"})
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
   EXPECT_FALSE(std::filesystem::exists(prefix + "/bin/help"));
   EXPECT_NE(TempDir::ReadFile(prefix + "/share/mime/packages/geminor.xml").find("*.gmr"), std::string::npos);
+
+  // The XML import's parser, a module of its own, loads from where the installed program looks for it.
+  std::string moduleError;
+  EXPECT_TRUE(XmlParserOfModule(prefix + "/bin/" + GEMINOR_MODULE_DIR_FROM_BIN + "/libgeminor_xmlparser.so", moduleError))
+      << moduleError;
 
   const CommandResult run = RunProcess(
       prefix + "/bin/geminor", {"-project:" + (m_dir / "scan.gmr"), "-html:" + (m_dir / "out/r.html"), "-exit"}, m_dir);
@@ -76,6 +100,8 @@ TEST_F(InstallTest, TheBuiltProgramHasItsFilesBesideIt) {
     ASSERT_TRUE(std::filesystem::is_regular_file(bin + file.built)) << file.built;
     EXPECT_EQ(TempDir::ReadFile(bin + file.built), TempDir::ReadFile(source + file.shipped)) << file.built;
   }
+  std::string moduleError;
+  EXPECT_TRUE(XmlParserOfModule(bin + "libgeminor_xmlparser.so", moduleError)) << moduleError;
 }
 
 TEST_F(InstallTest, AProgramWithoutItsFilesSaysWhichAreMissing) {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -95,6 +96,19 @@ std::vector<std::string> CProgramRun::ThreadNames() const {
     if (std::getline(comm, name)) names.push_back(name);
   }
   return names;
+}
+
+std::vector<std::string> CProgramRun::MappedFiles() const {
+  std::vector<std::string> files;
+  std::ifstream maps("/proc/" + std::to_string(m_process.processId()) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    // address, permissions, offset, device, inode, then the path of a mapped file
+    const size_t path = line.find('/');
+    if (path != std::string::npos && std::find(files.begin(), files.end(), line.substr(path)) == files.end())
+      files.push_back(line.substr(path));
+  }
+  return files;
 }
 
 void CProgramRun::Signal(int signalNumber) {

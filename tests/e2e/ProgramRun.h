@@ -47,6 +47,8 @@ class CProgramRun {
   bool WaitForErrorText(const std::string& text);
   /** The names of the started program's threads (from /proc), the main thread's included. */
   std::vector<std::string> ThreadNames() const;
+  /** The files mapped into the started program's memory (from /proc): the program and the libraries it loaded. */
+  std::vector<std::string> MappedFiles() const;
   /** Sends a signal to the started program. */
   void Signal(int signalNumber);
   /** The started program's process id. */
