@@ -210,6 +210,7 @@ void BM_ViewGroupByOwnerFirstTime(benchmark::State& state) {
     ForgetOwners(list);
     view.GroupByColumnIndex(kColName);
     view.Populate();
+    QApplication::processEvents();  // the window lays out the rows shown, as it does before the next click
     state.ResumeTiming();
     emit view.header()->sectionClicked(kColOwner);
     if (view.Model()->GroupColumn() != kColOwner) state.SkipWithError("not grouped by owner");
@@ -233,6 +234,7 @@ void BM_ViewFilterEveryColumn(benchmark::State& state) {
     view.GroupByColumnIndex(kColName);
     if (state.range(0) == 0) ForgetOwners(list);
     view.Populate();
+    QApplication::processEvents();
     state.ResumeTiming();
     view.OnFilterEditExecute(QStringLiteral("ALBUM 17"));
     if (view.Model()->DisplayedRecordCount() != 10000) state.SkipWithError("the filter showed other rows");
