@@ -106,9 +106,21 @@ void BM_ResultManagerOpenAllMarked(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultManagerOpenAllMarked)->Unit(benchmark::kMillisecond);
 
-// The last-copy check of every file (argument 0) or of all but the first file of each group (1).
+/** The shared list of kLargeGroups pairs as a content scan leaves them (with identities), made once for the run. */
+const CDupList& ScannedLikeLargeList() {
+  static const std::unique_ptr<CDupList> list = [] {
+    auto built = std::make_unique<CDupList>();
+    FillScannedLikeList(*built, kLargeGroups);
+    return built;
+  }();
+  return *list;
+}
+
+// The last-copy check of every file (argument 0) or of all but the first file of each group (1), of files
+// whose identities are not known (as after an import), and of every file of a list as a scan leaves it (2).
 void BM_LastCopyCheck(benchmark::State& state) {
-  const std::vector<CMarkedFile> files = AllFiles(LargeList(), state.range(0) == 1);
+  const std::vector<CMarkedFile> files =
+      AllFiles(state.range(0) == 2 ? ScannedLikeLargeList() : LargeList(), state.range(0) == 1);
   size_t endangered = 0;
   for (auto _ : state) {
     const CEndangeredFiles found = FindEndangeredFiles(files, FileCheckThreads());
@@ -117,7 +129,7 @@ void BM_LastCopyCheck(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files.size());
   state.counters["endangered groups"] = static_cast<double>(endangered);
 }
-BENCHMARK(BM_LastCopyCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastCopyCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 /** 100,000 pairs of real empty files in 500 folders and their list, made once for the run. */
 const CDupList& RealFileList() {
