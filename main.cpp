@@ -9,6 +9,8 @@ constexpr int kScanDescriptors = 8192;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A scan shares out what the limit leaves free: the soft limit is no reason to scan with less.
+  RaiseDescriptorLimit();
   ReserveDescriptorSlots(kScanDescriptors);
   InitClusterSize();
   CPairhoundApp app(argc, argv);

@@ -61,10 +61,16 @@ CCustomizeDlg::CCustomizeDlg(const CCommandBars& commands, QWidget* parent)
   buttons->addWidget(button(QStringLiteral("重置(&E)"), &CCustomizeDlg::OnReset));
   buttons->addStretch();
 
+  // Each caption names the list below it; as the list's buddy its & marks the access key instead of being printed.
+  const auto caption = [this](const QString& text, QWidget* list) {
+    auto* label = new QLabel(text, this);
+    label->setBuddy(list);
+    return label;
+  };
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("类别(&G)："), this), 0, 0);
-  grid->addWidget(new QLabel(QStringLiteral("命令(&O)："), this), 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("工具栏按钮(&T)："), this), 0, 3);
+  grid->addWidget(caption(QStringLiteral("类别(&G)："), m_categoryList), 0, 0);
+  grid->addWidget(caption(QStringLiteral("命令(&O)："), m_commandList), 0, 1);
+  grid->addWidget(caption(QStringLiteral("工具栏按钮(&T)："), m_toolBarList), 0, 3);
   grid->addWidget(m_categoryList, 1, 0);
   grid->addWidget(m_commandList, 1, 1);
   grid->addLayout(buttons, 1, 2);

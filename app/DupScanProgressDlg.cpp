@@ -268,6 +268,17 @@ void CDupScanProgressDlg::OnPause() {
   m_blinkTimer.start();
 }
 
+// Until it is first shown the window keeps the size it was made with; showing sizes it from its layout, unless
+// it was given a size, so that size is fixed here first. The window manager's frame is known only once a window
+// was shown; it frames the owner alike.
+void CDupScanProgressDlg::CentreOn(const QWidget& owner) {
+  if (!testAttribute(Qt::WA_Resized)) adjustSize();
+  const QSize decoration = owner.frameGeometry().size() - owner.geometry().size();
+  QRect placed(QPoint(), size() + decoration);
+  placed.moveCenter(owner.frameGeometry().center());
+  move(placed.topLeft());
+}
+
 void CDupScanProgressDlg::ResumeScan() {
   if (!m_paused) return;
   m_scanThread.PauseGate().Resume();

@@ -73,6 +73,8 @@ class CDupScanProgressDlg : public QDialog, public IHubReceiver {
 
   /** Puts the window into its start state; the frame calls it before showing the window. */
   void ResetForScan();
+  /** Places the window in the middle of `owner` with the size it shows with; the frame calls it before showing it. */
+  void CentreOn(const QWidget& owner);
   /** Lets a paused scan go on; nothing when it is not paused. The frame calls it when it closes. */
   void ResumeScan();
   /** True while this window holds the scan paused. */

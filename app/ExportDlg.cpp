@@ -22,6 +22,7 @@
 #include "engine/NotifyHub.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
+#include "platform/WriteTarget.h"
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
@@ -260,6 +261,13 @@ bool CExportDlg::StartExport() {
     return false;
   }
   const std::string path = TextToPath(pathText);
+  // A folder, FIFO, socket or device cannot take the report; the writer would refuse it too, but the
+  // user learns it now rather than after being asked whether to replace it.
+  if (const CWriteTarget target = CheckWriteTarget(path); target.error != 0) {
+    m_errorText = QStringLiteral("导出报告失败：%1: %2").arg(pathText, QString::fromStdString(target.reason));
+    CUserPrompts::Show(this, QMessageBox::Critical, m_errorText);
+    return false;
+  }
   const bool startedWithProject = m_commandLine != nullptr && m_commandLine->HasProjectFlag();
   if (m_warnExists->isChecked() && !startedWithProject && CFileUtil::FileExists(path)) {
     const auto answer = CUserPrompts::Show(

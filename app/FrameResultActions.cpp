@@ -10,8 +10,12 @@
 #include "results/ResultNotices.h"
 #include "results/ShellHelpers.h"
 
-CFrameResultActions::CFrameResultActions(QWidget* parent, CDupList& list, std::function<void()> toggleFieldChooser)
-    : m_parent(parent), m_list(list), m_toggleFieldChooser(std::move(toggleFieldChooser)) {}
+CFrameResultActions::CFrameResultActions(QWidget* parent, CDupList& list, std::function<void()> toggleFieldChooser,
+                                         std::function<QString()> documentTitle)
+    : m_parent(parent),
+      m_list(list),
+      m_toggleFieldChooser(std::move(toggleFieldChooser)),
+      m_documentTitle(std::move(documentTitle)) {}
 
 void CFrameResultActions::OpenFile(const std::string& path) { ShellOpen(path, m_parent); }
 
@@ -40,6 +44,8 @@ void CFrameResultActions::ShowFilterNotice() {
 void CFrameResultActions::ToggleFieldChooser() {
   if (m_toggleFieldChooser) m_toggleFieldChooser();
 }
+
+QString CFrameResultActions::DocumentTitle() const { return m_documentTitle ? m_documentTitle() : QString(); }
 
 void CFrameResultActions::MarkFileType(const QString& extension) {
   if (m_view) m_view->MarkFileType(TextToPath(extension));

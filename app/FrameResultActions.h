@@ -15,12 +15,13 @@ class QWidget;
 
 /**
  * The main frame's answers to the results view (open, explore, properties, terminal, rename, the result
- * manager, the filter notice, the field chooser) and to the file-type report (mark or filter the results by
- * extension). Dialogs open over `parent`.
+ * manager, the filter notice, the field chooser, the project's title) and to the file-type report (mark or filter the
+ * results by extension). Dialogs open over `parent`.
  */
 class CFrameResultActions : public IResultActions, public IResultsViewActions {
  public:
-  CFrameResultActions(QWidget* parent, CDupList& list, std::function<void()> toggleFieldChooser);
+  CFrameResultActions(QWidget* parent, CDupList& list, std::function<void()> toggleFieldChooser,
+                      std::function<QString()> documentTitle);
 
   /** The results view the file-type report acts on (null: nothing happens). */
   void SetView(CPairhoundView* view) { m_view = view; }
@@ -33,6 +34,7 @@ class CFrameResultActions : public IResultActions, public IResultsViewActions {
   bool RunResultManager(EResultMgrMode mode, std::vector<CMarkedFile> files) override;
   void ShowFilterNotice() override;
   void ToggleFieldChooser() override;
+  QString DocumentTitle() const override;
 
   void MarkFileType(const QString& extension) override;
   void SetTextFilter(const QString& text) override;
@@ -41,5 +43,6 @@ class CFrameResultActions : public IResultActions, public IResultsViewActions {
   QWidget* m_parent;
   CDupList& m_list;
   std::function<void()> m_toggleFieldChooser;
+  std::function<QString()> m_documentTitle;
   QPointer<CPairhoundView> m_view;
 };

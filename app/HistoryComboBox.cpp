@@ -21,7 +21,6 @@ CHistoryComboBox::CHistoryComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  lineEdit()->installEventFilter(this);
   connect(lineEdit(), &QLineEdit::textEdited, this, &CHistoryComboBox::OnEditUpdate);
 }
 
@@ -71,12 +70,11 @@ QStringList CHistoryComboBox::Entries() const {
   return entries;
 }
 
-bool CHistoryComboBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    m_bSkipComplete = key == Qt::Key_Backspace || key == Qt::Key_Delete;
-  }
-  return QComboBox::eventFilter(watched, event);
+// The edit field's focus proxy is the combo box, so a typed key arrives here first; the combo box then hands
+// it to the edit field directly, past any event filter on the field.
+void CHistoryComboBox::keyPressEvent(QKeyEvent* event) {
+  m_bSkipComplete = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+  QComboBox::keyPressEvent(event);
 }
 
 void CHistoryComboBox::OnEditUpdate(const QString& text) {

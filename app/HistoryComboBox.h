@@ -42,7 +42,8 @@ class CHistoryComboBox : public QComboBox {
   static std::string HistorySection(const std::string& historyName);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  /** Notes whether the key deletes (Backspace, Delete) before the edit field acts on it. */
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnEditUpdate(const QString& text);

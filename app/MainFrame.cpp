@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QUrl>
+#include <utility>
 
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
@@ -28,11 +29,11 @@
 #include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
 #include "app/ExportDlg.h"
-#include "app/FileHashDlg.h"
 #include "app/FeedbackDlg.h"
+#include "app/FileHashDlg.h"
 #include "app/FilterTaskPanel.h"
-#include "app/FrameResultActions.h"
 #include "app/FrameLayout.h"
+#include "app/FrameResultActions.h"
 #include "app/HelpManager.h"
 #include "app/PairhoundDoc.h"
 #include "app/PaneAppearance.h"
@@ -54,11 +55,13 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "platform/FileUtil.h"
-#include "platform/PathParts.h"
+#include "fileops/MarkedFile.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "platform/FileUtil.h"
+#include "platform/NumberFormatter.h"
+#include "platform/PathParts.h"
 #include "reports/DuplicateTypeStats.h"
 #include "reportsui/ImportXMLDlg.h"
 #include "reportsui/SummaryReportDlg.h"
@@ -80,7 +83,7 @@ constexpr int kCommandLineDelayMs = 500;
 // How long closing the window waits for a cancelled scan to end before it saves the project.
 constexpr int kCancelledScanWaitMs = 10000;
 constexpr size_t kEventLinesShown = 20;
-// The first window's size, shrunk to the screen where that is smaller.
+// The window's size until it is first shown and placed.
 constexpr QSize kDefaultFrameSize(1000, 700);
 
 /** One docking pane: its id, caption, minimum size and the command that shows it. */
@@ -126,6 +129,15 @@ void WriteScanEventsToStandardError() {
 
 }  // namespace
 
+QString CMainFrame::ImportEndText(EScanOutcome outcome, size_t groupsKept) {
+  if (outcome == EScanOutcome::Completed) return QStringLiteral("重复报告 XML 导入处理完成");
+  const QString groups =
+      QString::fromStdString(CNumberFormatter::GetInstance().Format(static_cast<int64_t>(groupsKept)));
+  if (outcome == EScanOutcome::Cancelled)
+    return QStringLiteral("重复报告 XML 导入已停止：保留了已读入的 %1 个重复文件组").arg(groups);
+  return QStringLiteral("重复报告 XML 导入失败：保留了已读入的 %1 个重复文件组").arg(groups);
+}
+
 const QString& CMainFrame::ScanRunningPrompt() {
   static const QString prompt = QStringLiteral("正在扫描重复文件，请稍候...");
   return prompt;
@@ -144,10 +156,13 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
     if (m_view != nullptr) m_view->UpdateCommandStates();
   });
   connect(m_commands, &CCommandBars::menuAboutToShow, this, &CMainFrame::UpdateCommandUI);
-  m_resultActions = std::make_unique<CFrameResultActions>(this, CDupList::GetInstance(), [this] {
-    m_fieldChooser->setVisible(m_fieldChooser->isHidden());
-    UpdateCommandUI();
-  });
+  m_resultActions = std::make_unique<CFrameResultActions>(
+      this, CDupList::GetInstance(),
+      [this] {
+        m_fieldChooser->setVisible(m_fieldChooser->isHidden());
+        UpdateCommandUI();
+      },
+      [this] { return m_document != nullptr ? m_document->GetTitle() : QString(); });
   CDupResultMgrDlg::SetHelpHandler([](int contextId) { CHelpManager::GetInstance().ShowContext(contextId); });
   m_layout = std::make_unique<CFrameLayout>(*this, *m_commands);
   m_layout->LoadCommandBars();
@@ -222,21 +237,30 @@ void CMainFrame::ShowSplash() {
 }
 
 void CMainFrame::ActivateFrame() {
-  if (m_firstActivation) {
-    m_firstActivation = false;
-    FitToScreen(!m_layout->RestorePlacement());
-  }
+  const bool first = std::exchange(m_firstActivation, false);
+  if (first) FitToScreen(!m_layout->RestorePlacement());
   show();
+  // Measured once shown: the panes' tab bars exist from then on.
+  if (first && !m_dockLayoutRestored) m_layout->FitFirstDockLayout();
 }
 
-// The window never opens larger than the screen's free area (at a high scale factor the default size is).
-void CMainFrame::FitToScreen(bool centre) {
-  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+// A window without a saved placement opens over most of the free area of its screen. A restored one stays as saved
+// where the screen it was left on still holds it; otherwise (that screen is gone or smaller now, a higher scale
+// factor) it is shrunk and moved onto the screen it is shown on.
+void CMainFrame::FitToScreen(bool firstPlacement) {
+  const QScreen* shownOn = firstPlacement ? nullptr : QGuiApplication::screenAt(frameGeometry().center());
+  if (shownOn == nullptr) shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
   if (shownOn == nullptr || isMaximized() || isFullScreen()) return;
   const QRect free = shownOn->availableGeometry();
   const QSize frameMargins = frameGeometry().size() - geometry().size();
-  resize((centre ? kDefaultFrameSize : size()).boundedTo(free.size() - frameMargins));
-  if (!centre && free.contains(frameGeometry())) return;
+  if (firstPlacement) {
+    const QRect placed = CFrameLayout::FirstPlacement(free);
+    resize(placed.size() - frameMargins);
+    move(placed.topLeft());
+    return;
+  }
+  resize(size().boundedTo(free.size() - frameMargins));
+  if (free.contains(frameGeometry())) return;
   QRect placed = frameGeometry();
   placed.moveCenter(free.center());
   move(placed.topLeft());
@@ -267,8 +291,12 @@ void CMainFrame::CreateViews() {
   m_view->SetResultActions(m_resultActions.get());
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
-  connect(m_view, &CPairhoundView::filesChanged, this, [this] {
-    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), CFileTypeStats::GetInstance());
+  // The statistics count the files the scan saw: those gone are counted no more, and the duplicates are counted
+  // again from the list as it is now.
+  connect(m_view, &CPairhoundView::filesChanged, this, [this](const std::vector<CMarkedFile>& vanished) {
+    CFileTypeStats& stats = CFileTypeStats::GetInstance();
+    for (const CMarkedFile& file : vanished) stats.RemoveFile(file.path, file.size);
+    RecountDuplicatesInFileTypeStats(CDupList::GetInstance(), stats);
     m_typeReport->Populate();
     m_typeChartCount->Refill();
     m_typeChartSize->Refill();
@@ -333,7 +361,7 @@ void CMainFrame::CreateDockingPanes() {
   addDockWidget(Qt::BottomDockWidgetArea, m_panes[IDP_FILE_TYPES]);
   tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_COUNT]);
   tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_SIZE]);
-  m_layout->LoadDockingLayout();
+  m_dockLayoutRestored = m_layout->LoadDockingLayout();
   m_panes[IDP_SCAN_PATHS]->raise();
   m_panes[IDP_FILE_TYPES]->raise();
   ApplyAppearance();
@@ -566,7 +594,7 @@ void CMainFrame::OnProjectRun() {
   if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
-    m_progressDlg->move(geometry().center() - m_progressDlg->rect().center());
+    m_progressDlg->CentreOn(*this);
     m_progressDlg->show();
     m_progressDlg->repaint();
   } else {
@@ -610,9 +638,10 @@ void CMainFrame::OnOperationFinished(EOperation operation, EScanOutcome outcome)
     m_scanEndWatchdog->Disarm();
   }
   UpdateScanCounters();
-  statusBar()->showMessage(operation == EOperation::Import ? QStringLiteral("重复报告 XML 导入处理完成")
-                                                           : QStringLiteral("重复文件扫描处理完成"));
-  m_lastScanOutcome = operation == EOperation::Import ? EScanOutcome::Completed : outcome;
+  statusBar()->showMessage(operation == EOperation::Import
+                               ? ImportEndText(outcome, CDupList::GetInstance().GetGroupCount())
+                               : QStringLiteral("重复文件扫描处理完成"));
+  m_lastScanOutcome = outcome;
   if (!CScanErrorLog::GetInstance().IsEmpty()) {
     if (CUserPrompts::IsUnattended())
       WriteScanEventsToStandardError();
@@ -686,11 +715,10 @@ void CMainFrame::RunCommandLineActions() {
   }
   m_runningCommandLine = true;
   if (m_lastScanOutcome != EScanOutcome::Completed) {
-    CUserPrompts::WriteToStandardError(
-        m_lastScanOutcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
-        : m_lastScanOutcome == EScanOutcome::NothingScanned
-            ? QStringLiteral("没有扫描任何文件夹：没有启用的扫描路径可以打开。")
-            : QStringLiteral("扫描失败。"));
+    CUserPrompts::WriteToStandardError(m_lastScanOutcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
+                                       : m_lastScanOutcome == EScanOutcome::NothingScanned
+                                           ? QStringLiteral("没有扫描任何文件夹：没有启用的扫描路径可以打开。")
+                                           : QStringLiteral("扫描失败。"));
     run->SetExitStatus(EExitStatus::ScanFailed);
   } else if (run->GetReportRequest() && !OnFileExport()) {
     CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
@@ -753,19 +781,33 @@ void CMainFrame::CyclePaneFocus(int step) {
   stops[static_cast<size_t>(((current + step) % count + count) % count)]->setFocus(Qt::ShortcutFocusReason);
 }
 
+void CMainFrame::CloseUnasked() {
+  m_closingUnasked = true;
+  close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Taken before anything can change it: a session told to end while this close waits stops asking the user.
+  const bool savesWindowState = !CUserPrompts::IsUnattended();
   // A running scan is cancelled even when the save prompt then keeps the window open. The cancel comes
   // before the pause gate opens, so a paused walk never runs on.
   CFolderEnumThread::GetInstance().CancelScan();
   m_progressDlg->ResumeScan();
   WaitForCancelledScan();
-  if (m_document && !m_document->SaveModified()) {
+  // Nobody is asked once the session was told to end, and a save prompt that was open when that happened
+  // has ended with it, unanswered: the close goes on and the project file stays as it is.
+  const bool keptOpen = !m_closingUnasked && m_document && !m_document->SaveModified();
+  if (keptOpen && !m_closingUnasked) {
     event->ignore();
     return;
   }
+  if (m_closingUnasked && m_document && m_document->IsModified())
+    CUserPrompts::WriteToStandardError(
+        QStringLiteral("工程的改变没有保存：%1")
+            .arg(m_document->GetPathName().empty() ? m_document->GetTitle() : PathToText(m_document->GetPathName())));
   CUnattendedRun* run = m_context.commandLine;
   if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) run->SetExitStatus(EExitStatus::ScanFailed);
-  if (!CUserPrompts::IsUnattended()) {
+  if (savesWindowState) {
     m_layout->SaveCommandBars();
     if (IsResultsViewUsable()) m_layout->SaveDockingLayout();
     SaveLastDocName();

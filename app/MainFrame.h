@@ -15,6 +15,7 @@
 #include "app/FrameContext.h"
 #include "app/ProjectPanes.h"
 #include "engine/IHubReceiver.h"
+#include "engine/OperationOutcome.h"
 #include "platform/Preference.h"
 
 class CCommandBars;
@@ -57,6 +58,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
   /** The text the status bar shows while a scan runs, in place of every command prompt. */
   static const QString& ScanRunningPrompt();
+  /** The text the status bar shows when an import has ended: completed, or failed or stopped with the groups kept. */
+  static QString ImportEndText(EScanOutcome outcome, size_t groupsKept);
 
   CMainFrame(CResetDocTemplate& docTemplate, FrameContext context);
   ~CMainFrame() override;
@@ -119,6 +122,13 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   const std::string& LastDocName() const { return m_lastDocName.Get(); }
   /** Writes the open project's path as LastDocName when it has one. */
   void SaveLastDocName();
+  /**
+   * Closes the window as a close request does, for a session that no one can answer any more (it was told
+   * to end): the running scan is cancelled and awaited and the window's bars, layout, placement and
+   * LastDocName are saved, but nothing is asked and the project is not saved; a changed project is named on
+   * standard error, its file left as it was.
+   */
+  void CloseUnasked();
 
   /** Refreshes the four counters from the scan thread and the duplicate list. */
   void UpdateScanCounters();
@@ -144,6 +154,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   bool IsCommandLineTimerActive() const { return m_commandLineTimer.isActive(); }
   /** The wait before the command-line actions, in milliseconds. */
   int CommandLineTimerInterval() const { return m_commandLineTimer.interval(); }
+  /** How the last scan or import that reached this window ended. */
+  EScanOutcome LastOutcome() const { return m_lastScanOutcome; }
 
   void OnHubMessage(const HubMessage& message) override;
 
@@ -160,7 +172,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
  private:
   void CreateDockingPanes();
-  void FitToScreen(bool centre);
+  void FitToScreen(bool firstPlacement);
   void ApplyAppearanceLater();
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);
@@ -204,9 +216,11 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CScanEndWatchdog* m_scanEndWatchdog = nullptr;
   bool m_awaitingScanEnd = false;        ///< a scan started and its end has not been handled
   bool m_endDeliveredByWatchdog = false;  ///< the watchdog delivered the last scan's end: a late copy is ignored
-  EScanOutcome m_lastScanOutcome = EScanOutcome::Completed;
+  EScanOutcome m_lastScanOutcome = EScanOutcome::Completed;  ///< how the last scan or import ended
   bool m_firstActivation = true;
+  bool m_dockLayoutRestored = false;  ///< the panes were placed as saved, not as first built
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;
+  bool m_closingUnasked = false;  ///< the session was told to end: the close asks nothing
   CPreference<std::string> m_lastDocName{kLastDocName, std::string()};
 };

@@ -20,14 +20,18 @@
 #include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
+#include "platform/SessionFolders.h"
+#include "platform/WinRegistry.h"
 #include "ui/UserPrompts.h"
 
 namespace {
 
 CPairhoundApp* g_app = nullptr;
 
-// The read-only files the program cannot do without: a broken build or installation is named at start.
-constexpr const char* kProgramFiles[] = {"help/index.html", "template/style.css", "ReleaseNotes.htm"};
+// The files of the program's folder it cannot do without: a broken build or installation is named at start.
+// protect.ini and filetypes.ini seed the user's own copies; without protect.ini no file name is protected.
+constexpr const char* kProgramFiles[] = {"help/index.html", "template/style.css", "ReleaseNotes.htm", "protect.ini",
+                                         "filetypes.ini"};
 
 void ReportMissingProgramFiles() {
   for (const char* name : kProgramFiles) {
@@ -52,25 +56,64 @@ bool HasDisplay() {
   return false;
 }
 
-QtMessageHandler g_defaultMessageHandler = nullptr;
+QString DisplayName() {
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return QStringLiteral(" “%1”").arg(QString::fromLocal8Bit(value));
+  }
+  return QString();
+}
 
-// The offscreen platform warns about every window operation it cannot carry out (raise, size hints);
-// those lines are noise on an unattended run's standard error.
-void DropOffscreenWindowWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support"))) return;
+QtMessageHandler g_defaultMessageHandler = nullptr;
+// Set while the QApplication is made: a fatal message of Qt's then says that no window system could be opened.
+bool g_makingApplication = false;
+bool g_offscreen = false;
+
+void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && g_makingApplication) {
+    // Qt would abort with a core dump; a window session without a display is a failure to start, told plainly.
+    CUserPrompts::WriteToStandardError(
+        QStringLiteral("无法连接到图形显示%1，程序窗口无法打开。请在桌面会话中启动程序；"
+                       "没有显示时，可以用 -project:<工程文件> 和 -exit 选项无人值守地运行。")
+            .arg(DisplayName()));
+    std::_Exit(static_cast<int>(EExitStatus::NoDisplay));
+  }
+  // The offscreen platform warns about every window operation it cannot carry out (raise, size hints);
+  // those lines are noise on an unattended run's standard error.
+  if (g_offscreen && type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support"))) return;
   if (g_defaultMessageHandler != nullptr) g_defaultMessageHandler(type, context, message);
 }
 
-// A run driven by options needs no screen: without one it draws offscreen, so that an unattended
-// run works and a bad command line is reported instead of the program failing to start.
+// A run that ends by itself (a project with `exit`) never shows its window: it draws offscreen whatever
+// DISPLAY or QT_QPA_PLATFORM say, so that a cron job or an ssh session with a stale DISPLAY still writes its
+// report. Any other run driven by options draws offscreen when there is no display at all, so that a bad
+// command line is reported instead of the program failing to start; a window session that finds no display
+// says so and ends with its own status instead of Qt's abort. Before Qt starts, the process gets the home and
+// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns, and Qt takes the
+// program's language for the system's where the environment names none.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   if (QApplication::instance() != nullptr) return nullptr;
-  if (!HasDisplay() && !CCmdLineParser(ArgumentsOf(argc, argv)).GetOptions().empty())
+  AdoptHomeFolder();
+  ProvideRuntimeFolder();
+  CChineseLocale::AdoptForQtWhereNoLanguageIsNamed();
+  const CCmdLineParser parser(ArgumentsOf(argc, argv));
+  const CUnattendedRun commandLine(parser);
+  if ((commandLine.IsUnattended() && commandLine.ShouldExit()) || (!HasDisplay() && !parser.GetOptions().empty()))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  g_defaultMessageHandler = qInstallMessageHandler(HandleQtMessage);
+  g_makingApplication = true;
   auto application = std::make_unique<QApplication>(argc, argv);
-  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
-    g_defaultMessageHandler = qInstallMessageHandler(DropOffscreenWindowWarnings);
+  g_makingApplication = false;
+  g_offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
   return application;
+}
+
+// Without a home folder nothing is stored for the user; said once, so that lost preferences are no surprise.
+void ReportMissingHomeFolder() {
+  if (!HomeFolder().empty()) return;
+  if (!CWinRegistry::SettingsFilePath().empty() && !CFileUtil::GetUserDataFolder().empty()) return;
+  CUserPrompts::WriteToStandardError(QStringLiteral(
+      "找不到用户的主文件夹（HOME 没有设置，用户数据库中也没有）：本次运行不保存设置，也不建立数据文件。"));
 }
 
 }  // namespace
@@ -114,13 +157,14 @@ bool CPairhoundApp::InitInstance() {
   CHelpManager::GetInstance();
 
   ReportMissingProgramFiles();
+  ReportMissingHomeFolder();
 
   const std::string badCommandLine = m_commandLine.CheckCommandLine();
   if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));
   const bool unattended = m_commandLine.IsUnattended();
   CUserPrompts::SetUnattended(unattended);
   m_recentFiles.SetReadOnly(unattended);
-  if (unattended) WatchTerminationSignals();
+  WatchTerminationSignals();
 
   if (!StartWorkerThread()) return Fail(EExitStatus::ScanFailed, QStringLiteral("扫描线程没有及时启动。"));
 
@@ -159,15 +203,13 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
     case EStartupAction::FailProjectMissing:
       return Fail(EExitStatus::ProjectUnreadable,
                   QStringLiteral("工程文件不存在：%1").arg(PathToText(facts.projectPath)));
+    // A project that cannot be opened has said why (the document's own message); nothing is added to it.
     case EStartupAction::OpenAndRun:
-      if (OpenDocumentFile(facts.projectPath) == nullptr)
-        return Fail(EExitStatus::ProjectUnreadable,
-                    QStringLiteral("无法打开工程文件：%1").arg(PathToText(facts.projectPath)));
+      if (OpenDocumentFile(facts.projectPath) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
       QTimer::singleShot(0, frame, [frame] { frame->OnProjectRun(); });
       break;
     case EStartupAction::OpenNamedFile:
-      if (OpenDocumentFile(namedFile) == nullptr)
-        return Fail(EExitStatus::ProjectUnreadable, QStringLiteral("无法打开工程文件：%1").arg(PathToText(namedFile)));
+      if (OpenDocumentFile(namedFile) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
       break;
     case EStartupAction::ReopenLast:
       if (OpenDocumentFile(facts.lastDocName) == nullptr)
@@ -180,9 +222,9 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
   return true;
 }
 
-// An unattended run stopped by SIGINT or SIGTERM (Ctrl+C, timeout, cron) cancels its scan, writes no report
-// and ends with the status of a scan that did not complete. GEMINOR_DEBUG_HOLD_SCAN=<files> holds the scan
-// after that many files, so that such a stop can be tried at a known point.
+// SIGINT, SIGTERM and SIGHUP (Ctrl+C, kill, timeout, cron, the end of the desktop session) end the program in
+// order. GEMINOR_DEBUG_HOLD_SCAN=<files> holds the scan after that many files, so that such a stop can be
+// tried at a known point.
 void CPairhoundApp::WatchTerminationSignals() {
   m_terminationSignals = std::make_unique<CTerminationSignals>();
   connect(m_terminationSignals.get(), &CTerminationSignals::terminationRequested, this,
@@ -195,14 +237,30 @@ void CPairhoundApp::WatchTerminationSignals() {
     });
 }
 
+// An unattended run cancels its scan, writes no report and ends with the status of a scan that did not
+// complete. A window session ends as a close of its window does, without asking anything (no one is there
+// to answer): the running job is cancelled and awaited, which removes what it was writing, and the
+// window's state is saved; a changed project is left unsaved, its file as it was.
 void CPairhoundApp::OnTerminationSignal(int signalNumber) {
-  CUserPrompts::WriteToStandardError(QStringLiteral("收到信号 %1（%2），扫描已取消，不写报告。")
-                                         .arg(signalNumber)
-                                         .arg(QString::fromLocal8Bit(strsignal(signalNumber))));
-  m_commandLine.SetExitStatus(EExitStatus::ScanFailed);
-  CFolderEnumThread::GetInstance().CancelScan();
-  // Every event loop ends, a modal one included: no report is started after this.
-  QCoreApplication::exit(static_cast<int>(EExitStatus::ScanFailed));
+  if (m_ending) return;
+  m_ending = true;
+  const QString received =
+      QStringLiteral("收到信号 %1（%2）").arg(signalNumber).arg(QString::fromLocal8Bit(strsignal(signalNumber)));
+  if (CUserPrompts::IsUnattended()) {
+    CUserPrompts::WriteToStandardError(received + QStringLiteral("，扫描已取消，不写报告。"));
+    m_commandLine.SetExitStatus(EExitStatus::ScanFailed);
+    CFolderEnumThread::GetInstance().CancelScan();
+    // Every event loop ends, a modal one included: no report is started after this.
+    QCoreApplication::exit(static_cast<int>(EExitStatus::ScanFailed));
+    return;
+  }
+  CUserPrompts::WriteToStandardError(received + QStringLiteral("，正在结束：取消正在运行的任务，保存窗口设置。"));
+  if (CMainFrame* frame = GetMainFrame()) frame->CloseUnasked();
+  // What the ending jobs would still tell the user goes to standard error: no box waits for an answer.
+  CUserPrompts::SetUnattended(true);
+  // Every event loop ends, the modal ones of a running job included; each job's window stops the job and
+  // waits for it as it goes, before the program ends.
+  QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus()));
 }
 
 bool CPairhoundApp::StartWorkerThread() { return CFolderEnumThread::GetInstance().CreateThread(kScanThreadReadyMs); }

@@ -21,7 +21,9 @@ class QApplication;
  * line, starts the long-lived scan thread, builds the document template with the main frame and
  * decides which project to open: the one named by `project` (scanned at once), the file named on
  * its own, the project open last, or a new one. Its exit stops the scan thread and waits for it.
- * A run that cannot start, or an unattended run, ends with an exit status that says why.
+ * A run that cannot start, or an unattended run, ends with an exit status that says why. SIGINT, SIGTERM
+ * and SIGHUP end an unattended run with the status of a scan that did not complete, and a window session
+ * as a close of its window does, without asking anything.
  */
 class CPairhoundApp : public QObject {
   Q_OBJECT
@@ -57,7 +59,8 @@ class CPairhoundApp : public QObject {
   int GetStartupStatus() const { return m_startupStatus; }
 
  private:
-  bool Fail(EExitStatus status, const QString& message);
+  /** Ends start-up with `status`, saying `message` on standard error unless it is empty (the user was told already). */
+  bool Fail(EExitStatus status, const QString& message = QString());
   void WatchTerminationSignals();
   void OnTerminationSignal(int signalNumber);
   bool OpenFirstProject(const std::string& namedFile);
@@ -70,4 +73,5 @@ class CPairhoundApp : public QObject {
   std::unique_ptr<CResetDocTemplate> m_template;
   std::unique_ptr<CTerminationSignals> m_terminationSignals;
   int m_startupStatus = 0;
+  bool m_ending = false;  ///< a termination signal is being handled
 };

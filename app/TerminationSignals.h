@@ -1,17 +1,17 @@
-// SIGINT and SIGTERM turned into a Qt signal on the GUI thread.
+// SIGINT, SIGTERM and SIGHUP turned into a Qt signal on the GUI thread.
 #pragma once
 
 #include <QObject>
-#include <csignal>
 
 class QSocketNotifier;
 
 /**
- * While it lives, SIGINT and SIGTERM no longer end the process at once: the handler only writes the signal's
- * number into a pipe (async-signal-safe), and terminationRequested is emitted on the thread that made this
- * object, where the program can stop its work in order. The handler resets itself as it runs, so a second
- * signal of the same kind ends the process the usual way. The previous handlers come back when it is
- * destroyed. One object at a time.
+ * While it lives, SIGINT, SIGTERM and SIGHUP (Ctrl+C, kill, the end of the session) no longer end the
+ * process at once: the handler only writes the signal's number into a pipe (async-signal-safe), and
+ * terminationRequested is emitted on the thread that made this object, where the program can stop its
+ * work in order. The handler puts the previous handlers back as it runs, so any further signal ends the
+ * process the usual way. A signal that was ignored when the object was made (nohup) stays ignored. The
+ * previous handlers come back when it is destroyed. One object at a time.
  */
 class CTerminationSignals : public QObject {
   Q_OBJECT
@@ -24,7 +24,7 @@ class CTerminationSignals : public QObject {
   bool IsActive() const { return m_active; }
 
  signals:
-  /** SIGINT or SIGTERM arrived. */
+  /** SIGINT, SIGTERM or SIGHUP arrived. */
   void terminationRequested(int signalNumber);
 
  private:
@@ -32,7 +32,5 @@ class CTerminationSignals : public QObject {
 
   int m_pipe[2] = {-1, -1};
   QSocketNotifier* m_notifier = nullptr;
-  struct sigaction m_oldInterrupt {};
-  struct sigaction m_oldTerminate {};
   bool m_active = false;
 };

@@ -10,6 +10,7 @@
 /** How the program ended; a script reads it as the exit status. */
 enum class EExitStatus : int {
   Done = 0,               ///< everything asked for was done
+  NoDisplay = 1,          ///< a run that shows its window found no display to show it on
   BadCommandLine = 2,     ///< an option is unknown or incomplete
   ProjectUnreadable = 3,  ///< the project named by `project` is missing or cannot be read
   ScanFailed = 4,         ///< the scan was refused, failed or was cancelled

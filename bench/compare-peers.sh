@@ -2,27 +2,39 @@
 # Whole-program comparison with the command-line duplicate finders jdupes and rdfind.
 #
 # Makes the trees, runs Geminor's unattended scan (-project:... -xml:... -exit) and the peers on each
-# in turn (warm page cache, one warm-up run each, then ROUNDS rounds Geminor/peer/Geminor/peer...),
-# checks that every program finds the same duplicate groups by device and inode, and prints the
-# median wall times and the median of the round-by-round ratios (lower is better for Geminor).
+# in turn (warm page cache, one warm-up run each, then ROUNDS rounds Geminor/peer/Geminor/peer... for
+# every processor count of --cores), checks that every program finds the same duplicate groups by device
+# and inode, and prints each workload's table as soon as it is measured, before its tree is removed:
+# median wall and CPU times, the median of the round-by-round ratios with their range (lower is better
+# for Geminor), and peak memory. Ctrl+C prints what was measured so far, then removes the trees.
 #
 # Usage: bench/compare-peers.sh [options]
 #   --program PATH     the geminor binary (default build/release/bin/geminor)
-#   --rounds N         timed rounds per workload (default 3)
-#   --files N          files in the small-file tree (default 20000; 1000000 for the big comparison)
+#   --rounds N         timed rounds per workload and processor count (default 3)
+#   --files N          files in the small-file and one-size trees (default 20000; 1000000 for the big comparison)
 #   --tail-files N     equal-size files that differ only in their last bytes (default 60)
 #   --tail-mb N        their size in MB (default 20)
 #   --pair-files N     big files forming equal pairs (default 40)
 #   --pair-mb N        their size in MB (default 50)
 #   --hash N           Geminor's hash type: 0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1 (default 0)
-#   --only LIST        comma-separated workloads among small,tail,pairs,empty,usr (default: all but usr)
+#   --only LIST        comma-separated workloads among small,onesize,tail,pairs,empty,usr
+#                      (default: all but usr)
+#   --cores LIST       comma-separated processor counts, "all" for no pinning (default all,1,2); a count N
+#                      runs every program under taskset on the first N processors this script may use
 #   --usr              also scan /usr (read-only; nothing is made there)
-#   --workdir DIR      where the trees are made (default a new folder under $TMPDIR or /tmp), removed at the end
-#   --keep             keep the trees afterwards
+#   --workdir DIR      where the trees are made (default a new folder under $TMPDIR or /tmp); what the
+#                      script made there is removed at the end
+#   --keep             keep the trees and reports afterwards
+#   -h, --help         this text
+# Workloads: small = files of 1 to 4096 bytes, 1000 a folder, one in twenty with a twin; onesize = files of
+# 17 bytes, 1000 a folder, in pairs (file i and file i + N/2 hold the same bytes; --files 1000000 makes the
+# million-file tree of 500,000 pairs); tail = equal-size files that differ only in their last 8 bytes;
+# pairs = big files in equal pairs; empty = an empty folder (start-up and exit); usr = /usr.
 # jdupes and rdfind come from Debian: the script installs them when it runs as root, else it skips
-# the peers it cannot find. Peak memory is each program's largest resident size (from wait4); it
-# cannot read below the size of this script's own interpreter (about 15 MB), which shares memory
-# with the child until it starts the program (trees are made and reports read in child processes).
+# the peers it cannot find. Peak memory is each program's largest resident size (from wait4, as
+# /usr/bin/time -v reports it); it cannot read below the size of this script's own interpreter (about
+# 15 MB), which shares memory with the child until it starts the program (trees are made and reports read
+# in child processes). A pinned run starts through taskset, which adds one exec (about a millisecond).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,26 +46,47 @@ tail_mb=20
 pair_files=40
 pair_mb=50
 hash_type=0
-only="small,tail,pairs,empty"
+only="small,onesize,tail,pairs,empty"
+cores="all,1,2"
 workdir=""
 keep=0
+usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --program) program=$2; shift 2 ;;
-    --rounds) rounds=$2; shift 2 ;;
-    --files) files=$2; shift 2 ;;
-    --tail-files) tail_files=$2; shift 2 ;;
-    --tail-mb) tail_mb=$2; shift 2 ;;
-    --pair-files) pair_files=$2; shift 2 ;;
-    --pair-mb) pair_mb=$2; shift 2 ;;
-    --hash) hash_type=$2; shift 2 ;;
-    --only) only=$2; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
     --usr) only="$only,usr"; shift ;;
-    --workdir) workdir=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    --program|--rounds|--files|--tail-files|--tail-mb|--pair-files|--pair-mb|--hash|--only|--cores|--workdir)
+      [[ $# -ge 2 ]] || { echo "$1 needs a value (see --help)" >&2; exit 2; }
+      case "$1" in
+        --program) program=$2 ;;
+        --rounds) rounds=$2 ;;
+        --files) files=$2 ;;
+        --tail-files) tail_files=$2 ;;
+        --tail-mb) tail_mb=$2 ;;
+        --pair-files) pair_files=$2 ;;
+        --pair-mb) pair_mb=$2 ;;
+        --hash) hash_type=$2 ;;
+        --only) only=$2 ;;
+        --cores) cores=$2 ;;
+        --workdir) workdir=$2 ;;
+      esac
+      shift 2 ;;
     *) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
+done
+for number in "$rounds" "$files" "$tail_files" "$tail_mb" "$pair_files" "$pair_mb" "$hash_type"; do
+  [[ "$number" =~ ^[0-9]+$ ]] || { echo "not a number: $number (see --help)" >&2; exit 2; }
+done
+[[ $rounds -ge 1 ]] || { echo "--rounds must be at least 1" >&2; exit 2; }
+[[ $hash_type -le 3 ]] || { echo "--hash must be 0 to 3" >&2; exit 2; }
+[[ $tail_mb -ge 1 && $pair_mb -ge 1 ]] || { echo "--tail-mb and --pair-mb must be at least 1" >&2; exit 2; }
+for workload in ${only//,/ }; do
+  [[ "$workload" =~ ^(small|onesize|tail|pairs|empty|usr)$ ]] || { echo "unknown workload $workload (see --help)" >&2; exit 2; }
+done
+for count in ${cores//,/ }; do
+  [[ "$count" == all || "$count" =~ ^[1-9][0-9]*$ ]] || { echo "not a processor count: $count (see --help)" >&2; exit 2; }
+  [[ "$count" == all ]] || command -v taskset >/dev/null || { echo "taskset is needed for --cores $count" >&2; exit 1; }
 done
 [[ -x "$program" ]] || { echo "no program at $program (build it first)" >&2; exit 1; }
 program=$(realpath "$program")
@@ -67,22 +100,76 @@ for peer in jdupes rdfind; do
   command -v "$peer" >/dev/null || echo "$peer is not installed: its column stays empty" >&2
 done
 
+made_workdir=0
 if [[ -z "$workdir" ]]; then
   workdir=$(mktemp -d "${TMPDIR:-/tmp}/geminor-peers.XXXXXX")
+  made_workdir=1
 else
   mkdir -p "$workdir"
 fi
-if [[ $keep -eq 0 ]]; then trap 'rm -rf "$workdir"' EXIT; fi
+workdir=$(realpath "$workdir")
 
+# The comparison removes what it made itself (after printing), also when it is stopped.
 exec python3 - "$program" "$workdir" "$rounds" "$files" "$tail_files" "$tail_mb" "$pair_files" "$pair_mb" \
-  "$hash_type" "$only" <<'PY'
-import os, re, shutil, statistics, sys, time
+  "$hash_type" "$only" "$cores" "$keep" "$made_workdir" <<'PY'
+import os, re, shutil, signal, statistics, subprocess, sys, time
 
-(program, work, rounds, files, tail_files, tail_mb, pair_files, pair_mb, hash_type, only) = sys.argv[1:]
+(program, work, rounds, files, tail_files, tail_mb, pair_files, pair_mb, hash_type, only, cores, keep,
+ made_workdir) = sys.argv[1:]
 rounds, files, tail_files, tail_mb = int(rounds), int(files), int(tail_files), int(tail_mb)
 pair_files, pair_mb, hash_type = int(pair_files), int(pair_mb), int(hash_type)
+keep, made_workdir = keep == "1", made_workdir == "1"
 workloads = [w for w in only.split(",") if w]
+core_counts = [c for c in cores.split(",") if c]
+allowed = sorted(os.sched_getaffinity(0))
 MB = 1 << 20
+
+class Interrupted(Exception):
+    """Ctrl+C or SIGTERM: stop measuring, print what was measured, then clean up."""
+
+class RunFailed(Exception):
+    """A program ended with an error: the figures measured so far still count."""
+
+interrupted = False
+child = 0  # the process being waited for, stopped with the script
+
+def on_signal(number, frame):
+    global interrupted
+    interrupted = True
+    if child:
+        try:
+            os.kill(child, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+signal.signal(signal.SIGINT, on_signal)
+signal.signal(signal.SIGTERM, on_signal)
+
+def check_interrupted():
+    if interrupted:
+        raise Interrupted()
+
+def in_child(work_fn):
+    """Runs work_fn in a forked child that a stop ends at once; answers its exit code."""
+    global child
+    check_interrupted()
+    pid = os.fork()
+    if pid == 0:
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+        signal.signal(signal.SIGTERM, signal.SIG_DFL)
+        try:
+            work_fn()
+        except BaseException as error:
+            print(error, file=sys.stderr)
+            os._exit(1)
+        os._exit(0)
+    child = pid
+    try:
+        status = os.waitpid(pid, 0)[1]
+    finally:
+        child = 0
+    check_interrupted()
+    return os.waitstatus_to_exitcode(status)
 
 def write(path, data):
     fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
@@ -114,6 +201,18 @@ def make_small(root, count):
             write(os.path.join(twin, "c%07d.dat" % i), data)
             made += 1
 
+def make_onesize(root, count):
+    """count files of 17 bytes, 1000 to a folder, in pairs: file i and file i + count/2 (another folder) are equal."""
+    os.makedirs(root)
+    half = count // 2
+    folder = None
+    for i in range(count):
+        if i % 1000 == 0:
+            folder = os.path.join(root, "d%05d" % (i // 1000))
+            os.mkdir(folder)
+        n = i % half if i < 2 * half else i  # an odd count leaves the last file without a twin
+        write(os.path.join(folder, "f%07d" % i), b"%016d\n" % n)
+
 def make_tail(root, count, size):
     """count files of one size that differ only in their last 8 bytes, plus 10 equal pairs among them."""
     os.makedirs(root)
@@ -128,6 +227,10 @@ def make_pairs(root, count, size):
     body = os.urandom(size - 8)
     for i in range(count):
         write(os.path.join(root, "p%04d.bin" % i), b"%08d" % (i // 2) + body)
+
+MAKERS = {"small": (make_small, files), "onesize": (make_onesize, files),
+          "tail": (make_tail, tail_files, tail_mb * MB), "pairs": (make_pairs, pair_files, pair_mb * MB),
+          "empty": (os.makedirs,)}
 
 def project(path, scan_path, system):
     with open(path, "w") as f:
@@ -191,108 +294,198 @@ def rdfind_groups(output):
     return list(by_id.values())
 
 def run(command, env=None, stdout=None):
-    """Wall seconds and peak resident MB of one run; stops the script when the command fails.
+    """Wall seconds, CPU seconds and peak resident MB of one run.
     posix_spawn does not copy this script's memory into the child, so the peak is the program's own."""
+    global child
     err_path = os.path.join(work, "stderr.txt")
     actions = [(os.POSIX_SPAWN_OPEN, 1, stdout or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
                (os.POSIX_SPAWN_OPEN, 2, err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)]
+    check_interrupted()
     start = time.perf_counter()
-    pid = os.posix_spawnp(command[0], command, env if env is not None else os.environ, file_actions=actions)
-    _, status, usage = os.wait4(pid, 0)
+    child = os.posix_spawnp(command[0], command, env if env is not None else os.environ, file_actions=actions)
+    try:
+        _, status, usage = os.wait4(child, 0)
+    finally:
+        child = 0
     wall = time.perf_counter() - start
+    check_interrupted()
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
-        raise SystemExit("%s failed with %d: %s" % (command[0], code, open(err_path, errors="replace").read()[-2000:]))
-    return wall, usage.ru_maxrss / 1024.0
+        raise RunFailed("%s failed with %d: %s" % (" ".join(command), code,
+                                                   open(err_path, errors="replace").read()[-2000:]))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+def pinned(command, count):
+    """The command run on the first `count` processors this script may use ("all": not pinned)."""
+    if count == "all":
+        return command
+    return ["taskset", "-c", ",".join(str(c) for c in allowed[:int(count)])] + command
+
+def compare_groups(commands, report, rd):
+    """Reads the reports in a child process (a big report read here would raise the floor of the peaks
+    measured next); answers the number of Geminor's groups and, per peer, whether its groups are the same."""
+    reader, writer = os.pipe()
+    def compare():
+        os.close(reader)
+        found = {"geminor": as_identities(geminor_groups(report))}
+        if "jdupes" in commands:
+            found["jdupes"] = as_identities(jdupes_groups(commands["jdupes"][2]))
+        if "rdfind" in commands:
+            found["rdfind"] = as_identities(rdfind_groups(rd))
+        verdict = ["%d" % len(found["geminor"])]
+        verdict += ["%s=%d" % (name, groups == found["geminor"]) for name, groups in found.items() if name != "geminor"]
+        os.write(writer, " ".join(verdict).encode())
+    try:
+        code = in_child(compare)
+        os.close(writer)
+        writer = -1
+        verdict = os.read(reader, 4096).decode().split()
+    finally:
+        os.close(reader)
+        if writer >= 0:
+            os.close(writer)
+    if code != 0 or not verdict:
+        raise RunFailed("the reports could not be compared")
+    return int(verdict[0]), {name: flag == "1" for name, flag in (item.split("=") for item in verdict[1:])}
+
+NAMES = ("geminor", "jdupes", "rdfind")
+HEADER = "%-8s %5s %7s %9s %9s %9s %19s %19s %17s %17s  %s" % (
+    "tree", "cores", "groups", "geminor s", "jdupes s", "rdfind s", "gem/jd (range)", "gem/rd (range)",
+    "CPU s gem/jd/rd", "peak MB gem/jd/rd", "groups by device and inode")
+
+def format_row(row):
+    times, cpu, peaks, same = row["times"], row["cpu"], row["peaks"], row["same"]
+    def median(table, name, fmt):
+        return fmt % statistics.median(table[name]) if table.get(name) else "-"
+    def ratio(name):
+        if not times.get(name) or not times.get("geminor"):
+            return "-"
+        ratios = [g / p for g, p in zip(times["geminor"], times[name])]
+        return "%.2f (%.2f-%.2f)" % (statistics.median(ratios), min(ratios), max(ratios))
+    if same is None:
+        checks = "not checked (%d of %d rounds)" % (len(times["geminor"]), rounds)
+    else:
+        checks = ",".join("%s %s" % (n, "same" if s else "DIFFERENT") for n, s in same.items()) or "-"
+    return "%-8s %5s %7s %9s %9s %9s %19s %19s %17s %17s  %s" % (
+        row["workload"], row["cores"], "-" if row["groups"] is None else row["groups"],
+        median(times, "geminor", "%.3f"), median(times, "jdupes", "%.3f"), median(times, "rdfind", "%.3f"),
+        ratio("jdupes"), ratio("rdfind"),
+        "/".join(median(cpu, n, "%.2f") for n in NAMES),
+        "/".join("%.0f" % peaks[n] if n in peaks else "-" for n in NAMES), checks)
+
+def print_table(rows):
+    print(HEADER)
+    for row in rows:
+        print(format_row(row))
+    sys.stdout.flush()
+
+made = []  # what this script made in the work folder, removed at the end
+
+def remove(path):
+    """Removes a tree this script made (rm is several times faster than shutil on a million files)."""
+    global child
+    if not os.path.lexists(path):
+        return
+    proc = subprocess.Popen(["rm", "-rf", "--", path])
+    child = proc.pid
+    try:
+        proc.wait()
+    finally:
+        child = 0
+
+def clean_up():
+    if keep:
+        print("trees and reports kept in %s" % work)
+        return
+    global interrupted
+    interrupted = False  # a second stop ends the removal, not the figures (they are printed)
+    for path in made:
+        if interrupted:
+            break
+        remove(path)
+    if made_workdir and not interrupted:
+        try:
+            os.rmdir(work)
+        except OSError:
+            pass
+    if interrupted:
+        print("stopped while removing: what is left is in %s" % work)
 
 env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GEMINOR_CONFIG_DIR=os.path.join(work, "config"),
            GEMINOR_HOME=os.path.join(work, "home"), XDG_RUNTIME_DIR=os.path.join(work, "home"))
 for d in ("config", "home"):
     os.makedirs(os.path.join(work, d), mode=0o700, exist_ok=True)
+    made.append(os.path.join(work, d))
+made.append(os.path.join(work, "stderr.txt"))
 
 have_jdupes = shutil.which("jdupes") is not None
 have_rdfind = shutil.which("rdfind") is not None
 rows = []
-print("%d cores; %d rounds per workload; Geminor hash type %d" % (os.cpu_count(), rounds, hash_type))
-for workload in workloads:
-    tree = "/usr" if workload == "usr" else os.path.join(work, workload)
-    t0 = time.time()
-    makers = {"small": (make_small, files), "tail": (make_tail, tail_files, tail_mb * MB),
-              "pairs": (make_pairs, pair_files, pair_mb * MB), "empty": (os.makedirs,)}
-    if workload in makers:
-        # Made in a child process, so that this script stays small and the peaks it reads stay the programs' own.
-        maker, *args = makers[workload]
-        pid = os.fork()
-        if pid == 0:
-            maker(tree, *args)
-            os._exit(0)
-        if os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]) != 0:
-            raise SystemExit("the %s tree could not be made" % workload)
-    elif workload != "usr":
-        raise SystemExit("unknown workload " + workload)
-    if workload != "usr":
-        print("%s: tree made in %.1f s" % (workload, time.time() - t0), flush=True)
-    gmr = os.path.join(work, workload + ".gmr")
-    project(gmr, tree, 1 if workload == "usr" else 0)
-    report = os.path.join(work, workload + ".xml")
-    commands = {"geminor": ([program, "-project:" + gmr, "-xml:" + report, "-exit"], env, None)}
-    if have_jdupes:
-        commands["jdupes"] = (["jdupes", "-rHq", tree], None, os.path.join(work, workload + ".jdupes"))
-    if have_rdfind:
+status = 0
+print("%d of %d processors allowed; cores %s; %d rounds each; Geminor hash type %d" % (
+    len(allowed), os.cpu_count(), ",".join(core_counts), rounds, hash_type), flush=True)
+try:
+    for workload in workloads:
+        tree = "/usr" if workload == "usr" else os.path.join(work, workload)
+        if workload != "usr":
+            t0 = time.time()
+            made.append(tree)
+            maker, *args = MAKERS[workload]
+            # Made in a child process, so that this script stays small and the peaks it reads stay the programs' own.
+            if in_child(lambda: maker(tree, *args)) != 0:
+                raise RunFailed("the %s tree could not be made" % workload)
+            print("%s: tree made in %.1f s" % (workload, time.time() - t0), flush=True)
+        gmr = os.path.join(work, workload + ".gmr")
+        report = os.path.join(work, workload + ".xml")
         rd = os.path.join(work, workload + ".rdfind")
-        commands["rdfind"] = (["rdfind", "-outputname", rd, "-makeresultsfile", "true", "-dryrun", "true", tree],
-                              None, None)
-    times = {name: [] for name in commands}
-    peaks = {name: 0.0 for name in commands}
-    for name, (command, cenv, out) in commands.items():
-        run(command, cenv, out)  # warm-up: page cache and the peer's first-run costs
-    for _ in range(rounds):
-        for name, (command, cenv, out) in commands.items():
-            wall, peak = run(command, cenv, out)
-            times[name].append(wall)
-            peaks[name] = max(peaks[name], peak)
-
-    # Compared in a child process too: a big report read here would raise the floor of the peaks measured next.
-    reader, writer = os.pipe()
-    pid = os.fork()
-    if pid == 0:
-        os.close(reader)
-        found = {"geminor": as_identities(geminor_groups(report))}
+        made += [gmr, report, rd, os.path.join(work, workload + ".jdupes")]
+        project(gmr, tree, 1 if workload == "usr" else 0)
+        commands = {"geminor": ([program, "-project:" + gmr, "-xml:" + report, "-exit"], env, None)}
         if have_jdupes:
-            found["jdupes"] = as_identities(jdupes_groups(commands["jdupes"][2]))
+            commands["jdupes"] = (["jdupes", "-rHq", tree], None, os.path.join(work, workload + ".jdupes"))
         if have_rdfind:
-            found["rdfind"] = as_identities(rdfind_groups(rd))
-        verdict = ["%d" % len(found["geminor"])]
-        verdict += ["%s=%d" % (name, groups == found["geminor"]) for name, groups in found.items() if name != "geminor"]
-        os.write(writer, " ".join(verdict).encode())
-        os._exit(0)
-    os.close(writer)
-    verdict = os.read(reader, 4096).decode().split()
-    os.close(reader)
-    os.waitpid(pid, 0)
-    group_count = int(verdict[0])
-    same = {name: flag == "1" for name, flag in (item.split("=") for item in verdict[1:])}
-    median = {name: statistics.median(t) for name, t in times.items()}
-    ratio = {}
-    for name in times:
-        if name != "geminor":
-            ratio[name] = statistics.median(g / p for g, p in zip(times["geminor"], times[name]))
-    rows.append((workload, group_count, median, ratio, same, peaks))
-    if workload != "usr" and os.path.isdir(tree):
-        shutil.rmtree(tree)
-
-print()
-print("%-7s %7s %10s %10s %10s %14s %14s %22s" % ("tree", "groups", "geminor s", "jdupes s", "rdfind s",
-                                                  "geminor/jdupes", "geminor/rdfind", "peak MB (gem/jd/rd)"))
-mismatch = False
-for workload, groups, median, ratio, same, peaks in rows:
-    def cell(name, fmt, table):
-        return fmt % table[name] if name in table else "-"
-    checks = ",".join("%s %s" % (n, "same" if s else "DIFFERENT") for n, s in same.items())
-    mismatch = mismatch or not all(same.values())
-    print("%-7s %7d %10.3f %10s %10s %14s %14s %22s  %s" % (
-        workload, groups, median["geminor"], cell("jdupes", "%.3f", median), cell("rdfind", "%.3f", median),
-        cell("jdupes", "%.2f", ratio), cell("rdfind", "%.2f", ratio),
-        "/".join("%.0f" % peaks[n] if n in peaks else "-" for n in ("geminor", "jdupes", "rdfind")), checks))
-sys.exit(1 if mismatch else 0)
+            commands["rdfind"] = (["rdfind", "-outputname", rd, "-makeresultsfile", "true", "-dryrun", "true", tree],
+                                  None, None)
+        for name, (command, cenv, out) in commands.items():
+            run(command, cenv, out)  # warm-up: page cache and the peer's first-run costs
+        measured = []
+        for count in core_counts:
+            if count != "all" and int(count) > len(allowed):
+                print("%s: cores %s skipped, %d processors allowed" % (workload, count, len(allowed)), flush=True)
+                continue
+            row = {"workload": workload, "cores": count, "groups": None, "same": None,
+                   "times": {name: [] for name in commands}, "cpu": {name: [] for name in commands}, "peaks": {}}
+            try:
+                for _ in range(rounds):
+                    results = {name: run(pinned(command, count), cenv, out)
+                               for name, (command, cenv, out) in commands.items()}
+                    for name, (wall, cpu, peak) in results.items():
+                        row["times"][name].append(wall)
+                        row["cpu"][name].append(cpu)
+                        row["peaks"][name] = max(row["peaks"].get(name, 0.0), peak)
+                row["groups"], row["same"] = compare_groups(commands, report, rd)
+            finally:
+                if row["times"]["geminor"]:
+                    measured.append(row)
+                    rows.append(row)
+        print()
+        print_table(measured)
+        print()
+        if workload != "usr" and not keep:
+            remove(tree)
+            check_interrupted()
+            made.remove(tree)
+except Interrupted:
+    print("\nstopped: the figures measured so far", flush=True)
+    status = 130
+except RunFailed as error:
+    print("\n%s\nthe figures measured so far" % error, flush=True)
+    status = 1
+if rows and (status != 0 or len(workloads) > 1):
+    print("all workloads:" if status == 0 else "")
+    print_table(rows)
+if status == 0 and any(row["same"] and not all(row["same"].values()) for row in rows):
+    status = 1
+clean_up()
+sys.exit(status)
 PY

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times whole unattended runs of the program: start, scan of a made tree, CSV report, exit.
-# Usage: bench/run-unattended.sh [files] [runs] [program]
+# Usage: bench/run-unattended.sh [files] [runs] [program]     (or -h, --help: this text)
 #   files    number of files in the tree (default 20000; every fourth one has a twin)
 #   runs     how many timed runs (default 3)
 #   program  the geminor binary (default build/release/bin/geminor)
@@ -8,9 +8,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+case "${1:-}" in
+  -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+  -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
+esac
+[[ $# -le 3 ]] || { echo "too many arguments (see --help)" >&2; exit 2; }
 files=${1:-20000}
 runs=${2:-3}
 program=${3:-build/release/bin/geminor}
+for number in "$files" "$runs"; do
+  [[ "$number" =~ ^[0-9]+$ ]] || { echo "not a number: $number (see --help)" >&2; exit 2; }
+done
 [[ -x "$program" ]] || { echo "no program at $program (build it first)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/geminor-bench.XXXXXX")

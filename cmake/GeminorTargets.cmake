@@ -33,13 +33,14 @@ function(geminor_test folder)
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
-# Copies the read-only files the program finds in its own folder into the bin folder, beside the
-# program and the tests.
+# Copies the files the program finds in its own folder (its read-only files and the seeds of the per-user
+# data files) into the bin folder, beside the program and the tests.
 function(geminor_program_files_target bin_dir)
   add_custom_target(geminor_program_files ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/template" "${bin_dir}/template"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "${bin_dir}/help"
     COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/filetypes.ini" "${bin_dir}/filetypes.ini"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/protect.ini" "${bin_dir}/protect.ini"
     COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/ReleaseNotes.htm" "${bin_dir}/ReleaseNotes.htm"
     VERBATIM)
 endfunction()

@@ -2,7 +2,6 @@
 #include "engine/ContentMatcher.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -97,18 +96,21 @@ CContentMatcher::CContentMatcher(CScanContext& scan, CWorkerPool& pool, unsigned
       m_hashType(scan.settings.match.hashType),
       m_options(scan.settings.content),
       m_pool(pool),
-      m_maxOpenFiles(std::max<size_t>(
-          (m_options.maxOpenFiles != 0 ? m_options.maxOpenFiles : DefaultMaxOpenFiles()) / std::max(sharers, 1u), 1)),
+      m_maxOpenFiles(
+          std::max<size_t>((m_options.maxOpenFiles != 0 ? m_options.maxOpenFiles
+                                                        : DefaultMaxOpenFiles(scan.settings.descriptors, pool.Size())) /
+                               std::max(sharers, 1u),
+                           1)),
       m_maxRetainedTails(
           (m_options.maxRetainedTailBytes != 0 ? m_options.maxRetainedTailBytes : kDefaultRetainedTails) /
           std::max(sharers, 1u)) {
   if (!m_options.hashFactory) m_options.hashFactory = &CContentHash::Make;
 }
 
-size_t CContentMatcher::DefaultMaxOpenFiles() {
-  rlimit limit {};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
-  return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 2, 16, 4096);
+size_t CContentMatcher::DefaultMaxOpenFiles(const DescriptorShares& shares, unsigned threads) {
+  // Each thread may be opening a file beyond those kept, through two folders on the way for a long path.
+  const size_t inPassing = 1 + 3 * static_cast<size_t>(threads);
+  return std::clamp<size_t>(shares.content > inPassing ? shares.content - inPassing : 0, 1, kMostOpenFiles);
 }
 
 void CContentMatcher::Close(Candidate& candidate) {
@@ -133,8 +135,12 @@ void CContentMatcher::Fail(Candidate& candidate, int err) {
   }
   candidate.failed = true;
   // The event list adds the system's reason for the code.
-  candidate.event = ScanEvent{"无法读取文件 " + candidate.path + " 以比较内容", kScanEventWarning,
-                              WinErrorFromErrno(err), true};
+  std::string text = "无法读取文件 " + candidate.path + " 以比较内容";
+  // A file left out for want of descriptors would be taken for one unlike the others.
+  if (IsOutOfDescriptors(err))
+    m_scan.Fail(std::move(text), WinErrorFromErrno(err));
+  else
+    candidate.event = ScanEvent{std::move(text), kScanEventWarning, WinErrorFromErrno(err), true};
   Drop(candidate);
 }
 

@@ -22,10 +22,13 @@ class CWorkerPool;
  * chunks before it are read. A file that fits in the first block is read in one go. The files of all
  * blocks given at once are read in parallel on a worker pool. A file that cannot be opened or read, or that
  * vanishes or changes between stages or before its last read ends, leaves its class with a warning event;
- * a class is never formed by a 32-bit checksum alone.
+ * a file that cannot be opened for want of descriptors fails the scan instead (it is not unlike the others).
+ * A class is never formed by a 32-bit checksum alone.
  */
 class CContentMatcher {
  public:
+  /** Candidate files held open at once at most, however many descriptors are free. */
+  static constexpr size_t kMostOpenFiles = 4096;
   /** The first stage reads this much of each file (all of a file this size or smaller). */
   static constexpr int64_t kHeadSize = 64 * 1024;
   /** The second stage reads this much from the end of a larger file. */
@@ -59,8 +62,11 @@ class CContentMatcher {
    */
   std::vector<BlockResult> Classify(const std::vector<std::vector<CDupFileInfo>*>& blocks);
 
-  /** The candidate files held open at once when the options leave it to the process's descriptor limit. */
-  static size_t DefaultMaxOpenFiles();
+  /**
+   * The candidate files held open at once when the options leave it to the scan's descriptors: its content
+   * share less the sorted stream and what `threads` threads may be opening at the same time.
+   */
+  static size_t DefaultMaxOpenFiles(const DescriptorShares& shares, unsigned threads);
 
  private:
   struct Candidate;

@@ -75,7 +75,7 @@ bool CDupComparer::Compare(CDupFileTempStorage& stream, int32_t filesFound) {
     stream.Close();
   } catch (const CTempRunError& error) {
     FinishComparing(false);
-    m_scan.AddEvent({error.what(), kScanEventError, error.GetCode(), true});
+    m_scan.Fail(error.what(), error.GetCode());
     read = false;
   }
   m_pending.clear();

@@ -43,7 +43,7 @@ class CDupComparer {
 
   /**
    * Reads `stream` and forms the groups; `filesFound` starts the progress counter. False when the stream could
-   * not be read (an error event was sent).
+   * not be read (the scan failed).
    */
   bool Compare(CDupFileTempStorage& stream, int32_t filesFound);
 

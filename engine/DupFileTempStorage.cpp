@@ -2,16 +2,20 @@
 #include "engine/DupFileTempStorage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/SystemError.h"
 
 namespace {
-constexpr size_t kBufferSize = 256 * 1024;
+/** Small enough that the buffers of a merge's many runs, opened and closed again and again, come from memory
+ *  the process already uses instead of fresh pages each time. */
+constexpr size_t kBufferSize = 16 * 1024;
 }
 
 CDupFileTempStorage::CDupFileTempStorage(const std::string& folder) : m_folder(folder.empty() ? GetTempFolder() : folder) {
@@ -32,11 +36,7 @@ CDupFileTempStorage::CDupFileTempStorage(const std::string& folder) : m_folder(f
   m_path = "/proc/self/fd/" + std::to_string(m_fd);
 }
 
-CDupFileTempStorage::~CDupFileTempStorage() {
-  if (m_file) std::fclose(m_file);
-  std::free(m_line);
-  ::close(m_fd);
-}
+CDupFileTempStorage::~CDupFileTempStorage() { ::close(m_fd); }
 
 std::string CDupFileTempStorage::GetTempFolder() {
   const char* tmp = std::getenv("TMPDIR");
@@ -44,67 +44,126 @@ std::string CDupFileTempStorage::GetTempFolder() {
 }
 
 void CDupFileTempStorage::Fail(const char* what, int err) const {
-  throw CTempRunError(std::string("A temporary file in ") + m_folder + " could not be " + what + ": " +
-                          std::strerror(err),
-                      WinErrorFromErrno(err));
+  throw CTempRunError(
+      std::string("无法") + what + "临时文件（在 " + m_folder + " 中）：" + GetSystemErrorText(WinErrorFromErrno(err)),
+      WinErrorFromErrno(err));
 }
 
-void CDupFileTempStorage::Open(const char* mode, bool truncate) {
+void CDupFileTempStorage::Open(Mode mode, bool truncate) {
   Close();
-  if (truncate && ::ftruncate(m_fd, 0) != 0) Fail("opened", errno);
-  // The stream shares the file's offset: reading starts at the beginning, writing after what is there.
-  if (::lseek(m_fd, 0, mode[0] == 'r' ? SEEK_SET : SEEK_END) < 0) Fail("opened", errno);
-  const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-  m_file = fd < 0 ? nullptr : ::fdopen(fd, mode);
-  if (!m_file) {
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    Fail("opened", err);
+  if (truncate && ::ftruncate(m_fd, 0) != 0) Fail("打开", errno);
+  // Reading starts at the beginning, writing after what is there.
+  m_offset = 0;
+  if (mode == Mode::Writing) {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) Fail("打开", errno);
+    m_offset = st.st_size;
   }
-  std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
-  m_writing = mode[0] != 'r';
+  // Not cleared: only the part a run uses is ever touched.
+  m_buffer.reset(new char[kBufferSize]);
+  m_capacity = kBufferSize;
+  m_begin = 0;
+  m_end = 0;
+  m_mode = mode;
 }
 
 void CDupFileTempStorage::WriteLines(const std::vector<std::string>& keys) {
-  Open("w", true);
+  Open(Mode::Writing, true);
   for (const std::string& key : keys) WriteLine(key);
   Close();
 }
 
-void CDupFileTempStorage::OpenForWrite() { Open("a", false); }
+void CDupFileTempStorage::OpenForWrite() { Open(Mode::Writing, false); }
 
 void CDupFileTempStorage::WriteLine(std::string_view key) {
-  if (!m_file || !m_writing) Fail("written", EBADF);
-  if (std::fwrite(key.data(), 1, key.size(), m_file) != key.size() || std::fputc('\n', m_file) == EOF)
-    Fail("written", errno ? errno : EIO);
+  if (m_mode != Mode::Writing) Fail("写入", EBADF);
+  if (m_end + key.size() + 1 > m_capacity) {
+    Flush();
+    // A key longer than the buffer makes it grow.
+    if (key.size() + 1 > m_capacity) Grow(key.size() + 1);
+  }
+  std::memcpy(m_buffer.get() + m_end, key.data(), key.size());
+  m_end += key.size();
+  m_buffer[m_end++] = '\n';
 }
 
-void CDupFileTempStorage::OpenForRead() { Open("r", false); }
+void CDupFileTempStorage::Flush() {
+  while (m_begin < m_end) {
+    const ssize_t wrote = ::pwrite(m_fd, m_buffer.get() + m_begin, m_end - m_begin, m_offset);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) Fail("写入", wrote < 0 ? errno : EIO);
+    m_begin += static_cast<size_t>(wrote);
+    m_offset += wrote;
+  }
+  m_begin = 0;
+  m_end = 0;
+}
+
+void CDupFileTempStorage::OpenForRead() { Open(Mode::Reading, false); }
+
+bool CDupFileTempStorage::Fill() {
+  // What is not yet taken moves to the front; a line longer than the buffer makes it grow.
+  if (m_begin > 0) {
+    std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
+  }
+  if (m_end == m_capacity) Grow(2 * m_capacity);
+  for (;;) {
+    const ssize_t got = ::pread(m_fd, m_buffer.get() + m_end, m_capacity - m_end, m_offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("读取", errno);
+    m_end += static_cast<size_t>(got);
+    m_offset += got;
+    return got > 0;
+  }
+}
 
 bool CDupFileTempStorage::ReadLine(std::string& line) {
-  if (!m_file || m_writing) Fail("read", EBADF);
-  errno = 0;
-  const ssize_t length = ::getline(&m_line, &m_lineCapacity, m_file);
-  if (length < 0) {
-    if (std::ferror(m_file)) Fail("read", errno ? errno : EIO);
-    return false;
+  if (m_mode != Mode::Reading) Fail("读取", EBADF);
+  size_t searched = m_begin;
+  for (;;) {
+    const void* found = std::memchr(m_buffer.get() + searched, '\n', m_end - searched);
+    if (found != nullptr) {
+      const size_t end = static_cast<size_t>(static_cast<const char*>(found) - m_buffer.get());
+      line.assign(m_buffer.get() + m_begin, end - m_begin);
+      m_begin = end + 1;
+      return true;
+    }
+    const size_t pending = m_end - m_begin;
+    if (!Fill()) {
+      // A last line without its line break is a line too.
+      if (m_begin == m_end) return false;
+      line.assign(m_buffer.get() + m_begin, m_end - m_begin);
+      m_begin = m_end;
+      return true;
+    }
+    searched = m_begin + pending;
   }
-  const size_t size = length > 0 && m_line[length - 1] == '\n' ? static_cast<size_t>(length) - 1 : length;
-  line.assign(m_line, size);
-  return true;
 }
 
 void CDupFileTempStorage::Close() {
-  if (!m_file) return;
-  std::FILE* file = m_file;
-  m_file = nullptr;
-  const bool wasWriting = m_writing;
-  m_writing = false;
-  errno = 0;
-  const bool flushed = !wasWriting || (std::fflush(file) == 0 && !std::ferror(file));
-  const int flushError = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int closeError = errno;
-  if (!flushed) Fail("written", flushError ? flushError : EIO);
-  if (wasWriting && !closed) Fail("written", closeError ? closeError : EIO);
+  if (m_mode == Mode::Closed) return;
+  const bool writing = m_mode == Mode::Writing;
+  m_mode = Mode::Closed;
+  if (writing) {
+    try {
+      Flush();
+    } catch (const CTempRunError&) {
+      m_buffer.reset();
+      m_capacity = 0;
+      throw;
+    }
+  }
+  m_buffer.reset();
+  m_capacity = 0;
+  m_begin = 0;
+  m_end = 0;
+}
+
+void CDupFileTempStorage::Grow(size_t capacity) {
+  std::unique_ptr<char[]> larger(new char[capacity]);
+  std::memcpy(larger.get(), m_buffer.get(), m_end);
+  m_buffer = std::move(larger);
+  m_capacity = capacity;
 }

@@ -1,7 +1,10 @@
 // One temporary file holding a sorted run of match keys, one per line.
 #pragma once
 
-#include <cstdio>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,7 +23,9 @@ class CTempRunError : public std::runtime_error {
 /**
  * A temporary run file in the temporary folder. The file has no name there from the moment it exists
  * (O_TMPFILE, or "gmrXXXXXX.tmp" unlinked at once where the file system lacks it): it lives only as long as
- * its descriptor, so no end of the program, a crash or a kill included, leaves it behind.
+ * its descriptor, so no end of the program, a crash or a kill included, leaves it behind. Reading and writing
+ * go through a buffer of its own on that one descriptor, so an open run costs the scan one descriptor however
+ * it is used.
  */
 class CDupFileTempStorage {
  public:
@@ -49,14 +54,27 @@ class CDupFileTempStorage {
   void Close();
 
  private:
+  enum class Mode { Closed, Reading, Writing };
+
+  /** Throws the failure to `what` (the verb: "打开", "写入", "读取") the file, with the system's reason. */
   [[noreturn]] void Fail(const char* what, int err) const;
-  void Open(const char* mode, bool truncate);
+  void Open(Mode mode, bool truncate);
+  /** Writes the buffer out at the write offset; throws CTempRunError. */
+  void Flush();
+  /** Reads more of the file after what the buffer holds; false at the end; throws CTempRunError. */
+  bool Fill();
+  /** Makes the buffer hold `capacity` bytes, keeping what it holds. */
+  void Grow(size_t capacity);
 
   std::string m_folder;
   std::string m_path;
   int m_fd = -1;
-  std::FILE* m_file = nullptr;
-  bool m_writing = false;
-  char* m_line = nullptr;
-  size_t m_lineCapacity = 0;
+  Mode m_mode = Mode::Closed;
+  /** Where the next read or write of the file begins. */
+  off_t m_offset = 0;
+  /** Bytes to write, or bytes read: those from m_begin to m_end are not yet taken. Allocated while open. */
+  std::unique_ptr<char[]> m_buffer;
+  size_t m_capacity = 0;
+  size_t m_begin = 0;
+  size_t m_end = 0;
 };

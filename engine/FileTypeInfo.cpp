@@ -1,6 +1,8 @@
 // One entry of the file-type statistics: an extension's file and duplicate counts and sizes.
 #include "engine/FileTypeInfo.h"
 
+#include <algorithm>
+
 #include "platform/FileTypeName.h"
 #include "platform/NumberFormatter.h"
 
@@ -24,6 +26,12 @@ double CFileTypeInfo::GetDupSizePercent() const {
 void CFileTypeInfo::AddFile(int64_t size) {
   ++m_fileCount;
   m_totalSize += size;
+}
+
+void CFileTypeInfo::RemoveFile(int64_t size) {
+  if (m_fileCount == 0) return;
+  --m_fileCount;
+  m_totalSize = std::max<int64_t>(0, m_totalSize - size);
 }
 
 void CFileTypeInfo::AddDuplicate(int64_t size, int32_t count) {

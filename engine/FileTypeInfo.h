@@ -27,6 +27,8 @@ class CFileTypeInfo {
 
   /** Counts one more file of `size` bytes. */
   void AddFile(int64_t size);
+  /** Counts one file of `size` bytes less (one that no longer exists); the numbers never drop below 0. */
+  void RemoveFile(int64_t size);
   /** Counts `count` more duplicates holding `size` bytes. */
   void AddDuplicate(int64_t size, int32_t count);
   /** File count and total size to 0; duplicate numbers and the type name stay. */

@@ -38,6 +38,12 @@ void CFileTypeStats::AddFile(std::string_view fileName, int64_t size) {
   it->second->AddFile(size);
 }
 
+void CFileTypeStats::RemoveFile(std::string_view fileName, int64_t size) {
+  char buffer[kMaxExtension];
+  const auto it = m_entries.find(ExtensionKeyInto(fileName, buffer));
+  if (it != m_entries.end()) it->second->RemoveFile(size);
+}
+
 void CFileTypeStats::AddDuplicate(const std::string& extension, int64_t size, int32_t count) {
   if (CFileTypeInfo* info = Lookup(LowerAscii(extension))) info->AddDuplicate(size, count);
 }

@@ -21,6 +21,9 @@ class CFileTypeStats {
   /** Counts one file (a bare name or a path) of `size` bytes under its lower-cased extension; allocates
    *  nothing unless the extension is new. */
   void AddFile(std::string_view fileName, int64_t size);
+  /** Takes a file counted by AddFile out of the counts of its extension again (it no longer exists); an
+   *  extension without an entry is ignored, and the entry stays. */
+  void RemoveFile(std::string_view fileName, int64_t size);
   /** Adds to the duplicate totals of an existing entry; an extension without an entry is ignored. */
   void AddDuplicate(const std::string& extension, int64_t size, int32_t count);
   /** The entry of an extension already in lower case, or null. */

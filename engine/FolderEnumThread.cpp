@@ -17,18 +17,22 @@
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 namespace {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // The birth time where the file system keeps one, else the change time. A path of any length is asked
-// through its folder.
-int64_t CreationTime(const std::string& folder, std::string_view name, const struct stat& st) {
+// through its folder; without a descriptor for that the scan fails, as the change time could let the wrong
+// files through the filter.
+int64_t CreationTime(CScanContext& scan, const std::string& folder, std::string_view name, const struct stat& st) {
   struct statx sx {};
   const std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + std::string(name);
-  if (StatxPath(path, STATX_BTIME, sx) == 0 && (sx.stx_mask & STATX_BTIME))
-    return static_cast<int64_t>(sx.stx_btime.tv_sec);
+  const int error = StatxPath(path, STATX_BTIME, sx);
+  if (error == 0 && (sx.stx_mask & STATX_BTIME)) return static_cast<int64_t>(sx.stx_btime.tv_sec);
+  if (IsOutOfDescriptors(error))
+    scan.Fail("当扫描路径 " + folder + " 时发生错误。/" + std::string(name), WinErrorFromErrno(error));
   return static_cast<int64_t>(st.st_ctim.tv_sec);
 }
 
@@ -80,7 +84,7 @@ bool CFolderEnumThread::StartScan() {
   m_refusal = CheckProject(m_project);
   if (!m_refusal.empty()) return false;
   ResetCounters();
-  m_scan.CancelToken().Reset();
+  m_scan.Reset();
   m_scanning.store(true);
   // Windows on this thread drop their references to the old results before they are freed below.
   m_scan.Send(HubMessage::OperationStarted(EOperation::Scan));
@@ -164,24 +168,27 @@ void CFolderEnumThread::RunScan() {
 EScanOutcome CFolderEnumThread::WalkAndCompare() {
   m_scan.settings.match = MatchOptionsOf(m_project.MatchOptions);
   m_scan.settings.progressStep = CGeneralSettings::GetInstance().ScanProgressStep();
+  m_scan.settings.descriptors = DescriptorShares::OfThisProcess();
 
   CKeySorter sorter(m_scan);
   const size_t walked = Walk(sorter);
-  if (sorter.HasFailed()) return EScanOutcome::Failed;
+  // A stage that failed has sent its reason to the event log and stopped the scan as a cancel would.
+  if (m_scan.HasFailed()) return EScanOutcome::Failed;
   if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
   m_scan.Send(HubMessage::ScanEnumDone());
   if (walked == 0) return EScanOutcome::NothingScanned;
 
   const std::unique_ptr<CDupFileTempStorage> stream = sorter.Finish();
   if (!stream) {
-    if (sorter.HasFailed()) return EScanOutcome::Failed;
+    if (m_scan.HasFailed()) return EScanOutcome::Failed;
     return m_scan.IsCancelled() ? EScanOutcome::Cancelled : EScanOutcome::Completed;
   }
 
   const int32_t files = m_files.load();
   m_scan.Send(HubMessage::ScanCompareStarted(files));
   CDupComparer comparer(m_scan, m_list);
-  if (!comparer.Compare(*stream, files)) return EScanOutcome::Failed;
+  comparer.Compare(*stream, files);
+  if (m_scan.HasFailed()) return EScanOutcome::Failed;
   if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
 
   for (const auto& group : m_list.GetGroups())
@@ -217,17 +224,15 @@ CFolderWalker CFolderEnumThread::MakeWalker(CKeySorter& sorter) {
   };
   hooks.onFile = [this, &filter, &sorter, needsCreationTime](const std::string& folder, std::string_view name,
                                                              const struct stat& st, uint32_t attributes) {
-    const int64_t created = needsCreationTime ? CreationTime(folder, name, st) : static_cast<int64_t>(st.st_ctim.tv_sec);
+    const int64_t created =
+        needsCreationTime ? CreationTime(m_scan, folder, name, st) : static_cast<int64_t>(st.st_ctim.tv_sec);
     if (!filter.TestFile(name, st, created, attributes)) {
       m_filtered.fetch_add(1, std::memory_order_relaxed);
       return;
     }
     HoldWhenDue(m_files.fetch_add(1, std::memory_order_relaxed) + 1);
-    // A run that cannot be written ends the walk: the sorter has reported it.
-    if (!sorter.Add(name, folder, st)) {
-      m_scan.CancelToken().Cancel();
-      return;
-    }
+    // A run that cannot be written has failed the scan, which ends the walk.
+    if (!sorter.Add(name, folder, st)) return;
     m_scan.Stats().AddFile(name, static_cast<int64_t>(st.st_size));
   };
   hooks.isExcluded = [this](const std::string& folder) { return m_project.IsExcludedFolder(folder); };

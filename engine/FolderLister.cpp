@@ -14,8 +14,11 @@ constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY |
 constexpr size_t kCancelCheckEntries = 256;
 }  // namespace
 
-CFolderListing::~CFolderListing() {
+CFolderListing::~CFolderListing() { CloseFolder(); }
+
+void CFolderListing::CloseFolder() {
   if (m_dir) ::closedir(m_dir);
+  m_dir = nullptr;
 }
 
 void CFolderListing::Read(int fd, const std::function<bool(std::string_view, unsigned char)>& needsStatus,
@@ -68,8 +71,8 @@ class CFolderLister::Request {
   Result result;
 };
 
-CFolderLister::CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, CScanContext& scan)
-    : m_needsStatusIn(std::move(needsStatusIn)), m_scan(scan) {
+CFolderLister::CFolderLister(unsigned helpers, size_t descriptors, NeedsStatusIn needsStatusIn, CScanContext& scan)
+    : m_needsStatusIn(std::move(needsStatusIn)), m_budget(descriptors), m_scan(scan) {
   for (unsigned i = 0; i < helpers; ++i) m_helpers.emplace_back([this] { Help(); });
 }
 
@@ -98,19 +101,81 @@ CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string
   return result;
 }
 
-void CFolderLister::ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
-                                 const CCancelToken& cancel, size_t& entries, size_t& folders) {
-  if (!result.listing || result.listing->Fd() < 0) return;
-  const CFolderListing& listing = *result.listing;
-  entries += listing.Entries().size();
-  for (const CFolderListing::Entry& entry : listing.Entries()) {
-    if (entries >= kBundleEntries || folders >= kBundleFolders) return;
-    if (entry.statError != 0 || !S_ISDIR(entry.st.st_mode) || entry.st.st_dev != result.st.st_dev) continue;
-    const std::string name = listing.Name(entry);
-    const std::string childPath = path.back() == '/' ? path + name : path + "/" + name;
-    ++folders;
-    result.children.push_back(OpenAndList(listing.Fd(), name, childPath, needsStatusIn, cancel));
-    ListChildren(result.children.back(), childPath, needsStatusIn, cancel, entries, folders);
+bool CFolderLister::TakeDescriptor() {
+  if (m_descriptors >= m_budget) return false;
+  ++m_descriptors;
+  return true;
+}
+
+void CFolderLister::GiveDescriptor() {
+  --m_descriptors;
+  // Room for a helper that waits for it.
+  m_work.notify_one();
+}
+
+size_t CFolderLister::DescriptorsOf(const Result& result) {
+  return result.listing && result.listing->Fd() >= 0 ? 1 : 0;
+}
+
+void CFolderLister::ListChildren(Result& result, const std::string& path) {
+  if (DescriptorsOf(result) == 0) return;
+  // The folders being listed, from `result` down, each with the length of its path and the next entry to look
+  // at; `childPath` is the path of the innermost one.
+  struct Level {
+    Result* folder;
+    size_t pathLength;
+    size_t next;
+  };
+  std::string childPath = path;
+  std::vector<Level> levels{{&result, childPath.size(), 0}};
+  size_t entries = result.listing->Entries().size();
+  size_t folders = 0;
+  bool full = false;
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    Result& folder = *level.folder;
+    const CFolderListing& listing = *folder.listing;
+    Result* child = nullptr;
+    while (!full && child == nullptr && level.next < listing.Entries().size()) {
+      if (entries >= kBundleEntries || folders >= kBundleFolders || m_scan.IsCancelled()) {
+        full = true;
+        break;
+      }
+      const CFolderListing::Entry& entry = listing.Entries()[level.next++];
+      if (entry.statError != 0 || !S_ISDIR(entry.st.st_mode) || entry.st.st_dev != folder.st.st_dev) continue;
+      {
+        std::lock_guard lock(m_mutex);
+        if (!TakeDescriptor()) {
+          full = true;
+          break;
+        }
+      }
+      const std::string name = listing.Name(entry);
+      childPath.resize(level.pathLength);
+      if (childPath.back() != '/') childPath.push_back('/');
+      childPath += name;
+      ++folders;
+      folder.children.push_back(OpenAndList(listing.Fd(), name, childPath, m_needsStatusIn, m_scan.CancelToken()));
+      if (DescriptorsOf(folder.children.back()) == 0) {
+        std::lock_guard lock(m_mutex);
+        GiveDescriptor();
+        continue;
+      }
+      child = &folder.children.back();
+      entries += child->listing->Entries().size();
+    }
+    if (child != nullptr) {
+      levels.push_back({child, childPath.size(), 0});
+      continue;
+    }
+    // Its subfolders are listed as far as the bundle went: a folder listed with another gives its descriptor
+    // back (the request's own folder stays open for the walk).
+    if (levels.size() > 1) {
+      folder.listing->CloseFolder();
+      std::lock_guard lock(m_mutex);
+      GiveDescriptor();
+    }
+    levels.pop_back();
   }
 }
 
@@ -131,16 +196,21 @@ void CFolderLister::Help() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_work.wait(lock, [this] {
-      return m_quit || m_disposed.size() >= kDisposeBatch ||
-             (!m_queue.empty() && m_aheadListings < kMaxAheadListings && m_aheadEntries < kMaxAheadEntries);
+      // Listings handed back are closed a few at a time, or at once when they keep the budget full.
+      return m_quit || m_disposed.size() >= kDisposeBatch || (!m_disposed.empty() && m_descriptors >= m_budget) ||
+             (!m_queue.empty() && m_aheadListings < kMaxAheadListings && m_aheadEntries < kMaxAheadEntries &&
+              m_descriptors < m_budget);
     });
     if (m_quit) return;
     if (!m_disposed.empty()) {
       std::vector<std::unique_ptr<CFolderListing>> closing;
       closing.swap(m_disposed);
+      const size_t closed = closing.size();
       lock.unlock();
       closing.clear();
       lock.lock();
+      m_descriptors -= closed;
+      m_work.notify_all();
       continue;
     }
     // The queue holds a few requests per level of the walk: the one needed first is found by looking.
@@ -153,13 +223,13 @@ void CFolderLister::Help() {
     // Taken over by the walk, or abandoned, meanwhile.
     if (request->state != Request::State::Queued) continue;
     request->state = Request::State::Running;
+    TakeDescriptor();
     lock.unlock();
     m_scan.PassPauseGate();
     Result result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_scan.CancelToken());
-    size_t entries = 0;
-    size_t folders = 0;
-    ListChildren(result, request->path, m_needsStatusIn, m_scan.CancelToken(), entries, folders);
+    ListChildren(result, request->path);
     lock.lock();
+    if (DescriptorsOf(result) == 0) GiveDescriptor();
     request->result = std::move(result);
     request->state = Request::State::Done;
     ++m_aheadListings;
@@ -181,18 +251,21 @@ CFolderLister::Result CFolderLister::Take(const std::shared_ptr<Request>& reques
   --m_aheadListings;
   if (request->result.listing) m_aheadEntries -= request->result.listing->Entries().size();
   Result result = std::move(request->result);
+  if (DescriptorsOf(result) != 0) --m_descriptors;
   lock.unlock();
   m_work.notify_one();
   return result;
 }
 
 void CFolderLister::Dispose(std::unique_ptr<CFolderListing> listing) {
-  if (!listing || m_helpers.empty()) return;
+  if (!listing || m_helpers.empty() || listing->Fd() < 0) return;
   bool wake = false;
   {
     std::lock_guard lock(m_mutex);
+    // Without room in the budget it is closed here and now.
+    if (!TakeDescriptor()) return;
     m_disposed.push_back(std::move(listing));
-    wake = m_disposed.size() >= kDisposeBatch;
+    wake = m_disposed.size() >= kDisposeBatch || m_descriptors >= m_budget;
   }
   if (wake) m_work.notify_one();
 }
@@ -213,6 +286,13 @@ void CFolderLister::Abandon(const std::shared_ptr<Request>& request) {
     --m_aheadListings;
     if (request->result.listing) m_aheadEntries -= request->result.listing->Entries().size();
     dropped = std::move(request->result);
+  }
+  // Closed before its descriptor is counted free.
+  const size_t descriptors = DescriptorsOf(dropped);
+  dropped = Result();
+  if (descriptors != 0) {
+    std::lock_guard lock(m_mutex);
+    GiveDescriptor();
   }
   m_work.notify_one();
 }

@@ -39,8 +39,11 @@ class CFolderListing {
   void Read(int fd, const std::function<bool(std::string_view name, unsigned char type)>& needsStatus,
             const CCancelToken& cancel);
 
-  /** The folder's descriptor while the listing lives (for opening its entries); -1 when it could not be read. */
+  /** The folder's descriptor while the listing holds it (for opening its entries); -1 when it could not be read
+   *  or was closed. */
   int Fd() const { return m_dir ? ::dirfd(m_dir) : -1; }
+  /** Closes the folder and keeps what was read of it (a walk short of descriptors opens it again when needed). */
+  void CloseFolder();
   const std::vector<Entry>& Entries() const { return m_entries; }
   /** The name of an entry, as a C string. */
   const char* Name(const Entry& entry) const { return m_names.data() + entry.nameOffset; }
@@ -61,9 +64,12 @@ class CFolderListing {
 /**
  * Lists subfolders ahead of a walk on helper threads, so that the walk itself finds their entries read
  * and their status taken. The walk asks for a subfolder's listing when it enters it (Take): ready, being
- * made (it waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size;
- * a request the walk no longer needs is abandoned. Helpers read the deepest requests first, and of one
- * depth the earliest, as a depth-first walk needs them, and stop at the scan's pause gate and cancel token.
+ * made (it waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size,
+ * and the descriptors the helpers hold (folders being read, listed ahead and not yet taken, handed back for
+ * closing) stay within the budget they are given: a folder listed with another is closed once its own
+ * subfolders are listed (the walk opens it again if it must). A request the walk no longer needs is
+ * abandoned. Helpers read the deepest requests first, and of one depth the earliest, as a depth-first walk
+ * needs them, and stop at the scan's pause gate and cancel token.
  */
 class CFolderLister {
  public:
@@ -90,13 +96,15 @@ class CFolderLister {
     /** The opened folder's status (its identity). */
     struct stat st {};
     std::unique_ptr<CFolderListing> listing;
-    /** Subfolders listed with it, in the order of its entries (a small subtree comes in one piece). */
+    /** Subfolders listed with it, in the order of its entries (a small subtree comes in one piece), their
+     *  folders closed. */
     std::vector<Result> children;
   };
   class Request;
 
-  /** `helpers` threads (none: every listing is made on the walk's thread) working for the scan `scan`. */
-  CFolderLister(unsigned helpers, NeedsStatusIn needsStatusIn, CScanContext& scan);
+  /** `helpers` threads (none: every listing is made on the walk's thread) working for the scan `scan`, holding
+   *  at most `descriptors` descriptors at once. */
+  CFolderLister(unsigned helpers, size_t descriptors, NeedsStatusIn needsStatusIn, CScanContext& scan);
   /** Ends the helpers; requests still queued are dropped. */
   ~CFolderLister();
   CFolderLister(const CFolderLister&) = delete;
@@ -114,20 +122,28 @@ class CFolderLister {
   bool HasHelpers() const { return !m_helpers.empty(); }
   /** Helper threads. */
   size_t HelperCount() const { return m_helpers.size(); }
-  /** The result of a request: made here when no helper began it, else waited for. */
+  /** The result of a request: made here when no helper began it, else waited for. The descriptor of its
+   *  listing passes to the caller. */
   Result Take(const std::shared_ptr<Request>& request);
   /** Drops a request the walk no longer needs (waiting while a helper still reads it). */
   void Abandon(const std::shared_ptr<Request>& request);
-  /** Takes over a listing the walk is done with: a helper closes it, a few at a time (without helpers, now). */
+  /** Takes over a listing the walk is done with: a helper closes it, a few at a time (now, without helpers or
+   *  when the budget has no room for it). */
   void Dispose(std::unique_ptr<CFolderListing> listing);
 
  private:
   void Help();
-  /** Lists the subfolders of `result` into its children while `entries` and `folders` last. */
-  static void ListChildren(Result& result, const std::string& path, const NeedsStatusIn& needsStatusIn,
-                           const CCancelToken& cancel, size_t& entries, size_t& folders);
+  /** Lists the subfolders of `result` (at `path`) into its children, depth first, as far as a bundle goes. */
+  void ListChildren(Result& result, const std::string& path);
+  /** Counts one more descriptor held; false when the budget has no room (under the lock). */
+  bool TakeDescriptor();
+  /** Counts a descriptor closed or handed over (under the lock). */
+  void GiveDescriptor();
+  /** The descriptors a result holds: its listing's, or none. */
+  static size_t DescriptorsOf(const Result& result);
 
   NeedsStatusIn m_needsStatusIn;
+  const size_t m_budget;
   CScanContext& m_scan;
   std::mutex m_mutex;
   /** Helpers wait on it for work and for room ahead; the walk waits on it for a listing being made. */
@@ -139,6 +155,8 @@ class CFolderLister {
   size_t m_aheadEntries = 0;
   /** Listings the walk is done with, waiting for a helper to close them. */
   std::vector<std::unique_ptr<CFolderListing>> m_disposed;
+  /** Descriptors the helpers hold: folders being read, listed ahead and not yet taken, handed back for closing. */
+  size_t m_descriptors = 0;
   bool m_quit = false;
   std::vector<std::thread> m_helpers;
 };

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/FolderLister.h"
 #include "engine/VirtualFileSystems.h"
@@ -44,6 +46,12 @@ class CScanContext;
  * device and inode (overlapping scan paths, bind mounts and loops included). Helper threads read the
  * subfolders of each folder ahead of the walk (entries and their status); the walk itself takes the
  * listings depth first and calls every hook on its own thread in the order of a walk without helpers.
+ *
+ * The walk keeps the folders it is in on a stack of its own, so any depth can be walked. The descriptors it
+ * and its helpers hold stay within the scan's shares: beyond them the walk keeps a folder's listing but
+ * closes the folder, and opens it again (from the nearest folder still open on its way, name by name, so a
+ * path of any length) when it must open a subfolder there. A folder that cannot be opened for want of
+ * descriptors fails the scan: it is never passed over as unreadable.
  */
 class CFolderWalker {
  public:
@@ -61,7 +69,7 @@ class CFolderWalker {
 
   CFolderWalker(CScanContext& scan, const WalkOptions& options, Hooks hooks);
   ~CFolderWalker();
-  CFolderWalker(CFolderWalker&&) = default;
+  CFolderWalker(CFolderWalker&&) noexcept;
 
   /** Walks one scan path (a symbolic link given as the scan path itself is followed); answers false when cancelled. */
   bool Walk(const std::string& scanPath);
@@ -74,6 +82,8 @@ class CFolderWalker {
   void ExcludeFolder(dev_t device, ino_t inode) { m_excluded.emplace(device, inode); }
   /** How many scan paths given to Walk could be opened and walked (or had been walked already). */
   size_t GetScanPathsWalked() const { return m_scanPathsWalked; }
+  /** The most folders the walk itself held open at once so far (its helpers' not counted). */
+  size_t GetMostFoldersOpen() const { return m_mostFoldersOpen; }
 
  private:
   struct IdentityHash {
@@ -81,14 +91,30 @@ class CFolderWalker {
       return std::hash<uint64_t>()(static_cast<uint64_t>(id.first) * 1000003u ^ static_cast<uint64_t>(id.second));
     }
   };
+  /** A folder the walk is in: its listing, where the walk is in it, and its place in the walk's path. */
+  struct Frame;
 
   bool IsCancelled() const;
   static CFolderLister::NeedsStatus NeedsStatusFor(const WalkOptions& options, const std::string& folder);
-  void WalkFolder(std::unique_ptr<CFolderListing> listing, const std::string& folder, dev_t device, size_t depth,
-                  std::vector<CFolderLister::Result> bundled);
-  void HandleSubfolder(int parentFd, const std::string& folder, const char* name, const struct stat& st,
-                       dev_t parentDevice, size_t depth, std::shared_ptr<CFolderLister::Request>& ahead,
-                       CFolderLister::Result* withIt);
+  /** Puts a listed folder (the walk's path names it) on the stack; false when it could not be read. */
+  bool Enter(std::unique_ptr<CFolderListing> listing, dev_t device, ino_t inode, size_t nameLength,
+             std::vector<CFolderLister::Result> bundled);
+  /** Goes through the entries of the innermost folder; true when it entered a subfolder, false when done. */
+  bool WalkEntries();
+  /** Enters the subfolder at entry `index` of the innermost folder, unless it is skipped; true when entered. */
+  bool EnterSubfolder(size_t index);
+  /** Ends the innermost folder and takes it off the stack. */
+  void Leave();
+  /** Lists the next subfolders of the innermost folder ahead of the walk. */
+  void ListAhead();
+  /** The descriptor of the innermost folder, opened again when it was closed; -1 with `error` set when it cannot be. */
+  int FolderFd(int& error);
+  /** Opens the folder of the stack at `index` by its names, from the nearest open folder below it or the scan path. */
+  int Reopen(size_t index, int& error);
+  /** Counts a folder opened on the stack and closes the outermost ones beyond the walk's share. */
+  void Opened(size_t index);
+  /** Closes the folder of a frame, keeping its listing; its subfolders listed ahead are let go. */
+  void CloseFolder(Frame& frame);
   void Skip(SkipReason reason, const std::string& folder, std::string_view name) const;
   void ReportError(int16_t severity, int err, const std::string& folder, std::string_view name) const;
 
@@ -101,4 +127,13 @@ class CFolderWalker {
   size_t m_scanPathsWalked = 0;
   /** Reads folders ahead of the walk; null when the walk reads each folder itself. */
   std::unique_ptr<CFolderLister> m_lister;
+  /** The folders the walk is in, the scan path first. */
+  std::vector<Frame> m_frames;
+  /** The path of the innermost folder (a subfolder's name is added while it is looked at). */
+  std::string m_path;
+  /** Folders of the stack held open, at most m_keptFolders; below m_lowestOpen none is. */
+  size_t m_openFolders = 0;
+  size_t m_keptFolders = 1;
+  size_t m_lowestOpen = 0;
+  size_t m_mostFoldersOpen = 0;
 };

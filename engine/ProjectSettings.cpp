@@ -224,11 +224,14 @@ void CProjectSettings::AddDefaultScanPaths(const CProjectDefaults& defaults) {
 
 void CProjectSettings::AddDefaultScanPaths(const CProjectDefaults& defaults, const std::string& home,
                                            const std::vector<CMountEntry>& mounts) {
-  // The home folder stands in for the system drive; file systems holding it or held in it add nothing.
+  // The home folder stands in for the system drive; file systems holding it or held in it add nothing. Without
+  // a home the system drive adds nothing either: a new project never scans the whole file system by default.
   if (defaults.AddFixedDrives != 0 && !home.empty()) ScanPaths.Add(home, 1);
   std::vector<std::string> added;
   for (const CMountEntry& mount : mounts) {
-    if (!home.empty() && (IsSameOrBelow(home, mount.mountPoint) || IsSameOrBelow(mount.mountPoint, home))) continue;
+    if (home.empty() ? IsSameOrBelow("/", mount.mountPoint)
+                     : IsSameOrBelow(home, mount.mountPoint) || IsSameOrBelow(mount.mountPoint, home))
+      continue;
     bool wanted = false;
     switch (DriveTypeOf(mount)) {
       case EDriveType::Fixed: wanted = defaults.AddFixedDrives != 0; break;
@@ -256,7 +259,7 @@ void CProjectSettings::Read(const std::string& path) {
   if (!ReadWholeFile(path, text, &error, &missing)) {
     if (missing)
       throw CProjectFileError(CProjectFileError::fileNotFound, path, "工程文件 " + path + " 不存在。");
-    throw CProjectFileError(CProjectFileError::generic, path, "无法读取工程文件 " + path + "：" + error);
+    throw CProjectFileError(CProjectFileError::generic, path, "无法读取工程文件：" + error);
   }
   CIniDocument doc;
   doc.Parse(text);
@@ -291,8 +294,7 @@ void CProjectSettings::Write(const std::string& path) {
 
   CIniFile file(path);
   if (!file.Save(doc, true))
-    throw CProjectFileError(CProjectFileError::generic, path,
-                            "无法写入工程文件 " + path + "：" + file.LastError());
+    throw CProjectFileError(CProjectFileError::generic, path, "无法写入工程文件：" + file.LastError());
   m_path = path;
 }
 

@@ -10,9 +10,6 @@
 /** One k-way merge of sorted runs; on equal lines the later run's line goes first. */
 class CRunMerger {
  public:
-  /** At most this many runs are merged at once (each holds an open file while it is merged). */
-  static constexpr size_t kFanIn = 64;
-
   /**
    * Merges the sorted `inputs` into `output` (emptied first) and closes it; false when `cancel` was set before
    * the merge ended (the output is then incomplete). Throws CTempRunError when a file cannot be read or written.

@@ -12,3 +12,13 @@ void CScanContext::Send(const HubMessage& message) const { m_hub.Broadcast(messa
 void CScanContext::AddEvent(const ScanEvent& event) const {
   m_events.Add(event.text, event.severity, static_cast<uint32_t>(event.errorCode), event.hasCode);
 }
+
+void CScanContext::Fail(std::string text, int errorCode) {
+  if (!m_failed.exchange(true)) AddEvent({std::move(text), kScanEventError, errorCode, true});
+  m_cancel.Cancel();
+}
+
+void CScanContext::Reset() {
+  m_cancel.Reset();
+  m_failed.store(false);
+}

@@ -1,11 +1,13 @@
 // What every stage of one scan shares: its settings, its cancel token, its pause gate and where it reports.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/CancelToken.h"
+#include "engine/DescriptorShares.h"
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
 #include "engine/PauseGate.h"
@@ -23,7 +25,8 @@ struct ContentCheckOptions {
   ContentReadHook readHook;
   /** Threads that read, the scan's own included; 0 for the machine's CWorkerPool::DefaultSize(). */
   unsigned threads = 0;
-  /** Candidate files held open at once between stages; 0 for a share of the process's descriptor limit. */
+  /** Candidate files held open at once between stages; 0 for what the scan's content share of descriptors
+   *  leaves besides the files its threads are opening. */
   size_t maxOpenFiles = 0;
   /** Bytes of last blocks kept aside for the hash, all files together; 0 for 64 MiB. Beyond it a last block
    *  is read a second time, for the hash alone. */
@@ -40,13 +43,19 @@ struct ScanSettings {
   std::string tempFolder;
   /** Comparison progress goes out every this many compared lines; a step below 1 counts as 1. */
   int32_t progressStep = 5;
+  /** Keys written to one sorted run; 0 for CKeySorter::kRunKeys. */
+  size_t runKeys = 0;
+  /** The descriptors each stage may hold, shares of those the process could open when the settings were made. */
+  DescriptorShares descriptors = DescriptorShares::OfThisProcess();
 };
 
 /**
  * The one context that a scan passes through its stages (walk, sorted runs and merge, comparison): the
  * settings, the scan's single cancel token, the cooperative pause gate, the hub that reaches the windows,
  * the event log and the file-type statistics. No stage reaches for a process-wide object: the scan thread
- * builds the context on the process-wide ones, a test on its own.
+ * builds the context on the process-wide ones, a test on its own. A stage that cannot go on in a way that
+ * would leave the results wrong (a temporary run that cannot be written, no descriptor left) fails the scan
+ * here, the one way a scan fails.
  */
 class CScanContext {
  public:
@@ -60,8 +69,18 @@ class CScanContext {
   /** The scan's cancel token: set to stop every stage at its next look. */
   CCancelToken& CancelToken() { return m_cancel; }
   const CCancelToken& CancelToken() const { return m_cancel; }
-  /** True once the scan was asked to stop. */
+  /** True once the scan was asked to stop, or failed. */
   bool IsCancelled() const { return m_cancel.IsCancelled(); }
+  /**
+   * Fails the scan, from any stage and any thread: the first failure's reason (`text` and the Windows error
+   * code behind it) goes to the event log as an error, and every stage stops at its next look at the cancel
+   * token. The scan then ends as failed, not as cancelled.
+   */
+  void Fail(std::string text, int errorCode);
+  /** True once a stage failed the scan. */
+  bool HasFailed() const { return m_failed.load(); }
+  /** Clears the cancel token and the failure before the next scan. */
+  void Reset();
   /** The gate that Pause closes (the progress dialog's Pause). */
   CPauseGate& PauseGate() { return m_pause; }
   /**
@@ -84,5 +103,6 @@ class CScanContext {
   CScanErrorLog& m_events;
   CFileTypeStats& m_stats;
   CCancelToken m_cancel;
+  std::atomic<bool> m_failed{false};
   CPauseGate m_pause;
 };

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-unsigned CWorkerPool::DefaultSize() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads); }
+#include "platform/ProcessorCount.h"
+
+unsigned CWorkerPool::DefaultSize() { return std::min(UsableProcessorCount(), kMaxThreads); }
 
 CWorkerPool::CWorkerPool(unsigned threads) {
   for (unsigned i = 1; i < std::max(threads, 1u); ++i) m_threads.emplace_back([this] { Work(); });

@@ -20,7 +20,8 @@ class CWorkerPool {
   /** The most threads a loop uses, the owner's included, whatever the machine. */
   static constexpr unsigned kMaxThreads = 8;
 
-  /** The thread count for this machine: its processor count, at least 1 and at most kMaxThreads. */
+  /** The thread count for this process: the processors it may use (its affinity mask and CPU quota), at
+   *  least 1 and at most kMaxThreads. */
   static unsigned DefaultSize();
 
   /** A pool whose loops run on `threads` threads in all (the owner's included; at least 1). */

@@ -12,6 +12,7 @@
 
 #include "fileops/ScannedFileCheck.h"
 #include "platform/FileWrite.h"
+#include "platform/NumberedFileName.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -126,15 +127,6 @@ int MoveFileNoReplace(const std::string& source, const std::string& target) {
   }
   if (linkErr == EEXIST) return EEXIST;
   return CopyFileNoReplace(source, target, true);
-}
-
-std::string NumberedFileName(const std::string& fileName, int n) {
-  if (n < 2) return fileName;
-  const size_t dot = fileName.rfind('.');
-  const bool hasExt = dot != std::string::npos && dot > 0;
-  const std::string stem = hasExt ? fileName.substr(0, dot) : fileName;
-  const std::string ext = hasExt ? fileName.substr(dot) : std::string();
-  return stem + " (" + std::to_string(n) + ")" + ext;
 }
 
 CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const std::string& name, bool keepSource,

@@ -31,9 +31,6 @@ int MoveFileNoReplace(const std::string& source, const std::string& target);
 int CopyFileNoReplace(const std::string& source, const std::string& target, bool removeSource,
                       const CMarkedFile* expected = nullptr);
 
-/** The n-th free-name candidate of a file name: "name (n).ext"; the name itself for n below 2. */
-std::string NumberedFileName(const std::string& fileName, int n);
-
 /**
  * Moves a file that must still be the file the scan saw into `folder`, keeping its name when it is free
  * and otherwise taking the first free "name (n).ext". A file already in that folder stays where it is

@@ -14,21 +14,17 @@
 #include "fileops/ZipArchiveWriter.h"
 #include "fileops/ZipEntryName.h"
 #include "platform/RegularFile.h"
+#include "platform/WriteTarget.h"
 
 namespace {
 
-/** Creates an empty temporary file beside the target; empty when it cannot. */
-std::string CreateTempBeside(const std::string& target, std::string* error) {
-  std::string folder = FolderOfPath(target);
-  std::string pattern = folder + "." + FileNameOfPath(target) + ".XXXXXX.tmp";
-  const int fd = ::mkstemps(pattern.data(), 4);
-  if (fd < 0) {
-    *error = "无法创建临时 ZIP 文件：" + ErrnoText(errno);
-    return {};
-  }
-  ::fchmod(fd, 0644);
-  ::close(fd);
-  return pattern;
+/** Creates the empty temporary archive beside the target, open for writing; -1 when it cannot. */
+int CreateTempArchive(const CWriteTarget& target, std::string& tempPath, std::string* error) {
+  std::string prefix(1, '.');
+  prefix.append(FileNameOfPath(target.path)).push_back('.');
+  const int fd = CreateTempBeside(target, prefix, ".tmp", tempPath);
+  if (fd < 0) *error = "无法创建临时 ZIP 文件：" + ErrnoText(errno);
+  return fd;
 }
 
 }  // namespace
@@ -45,21 +41,20 @@ CZipArchiveJob::CZipArchiveJob(std::string zipPath, std::vector<CMarkedFile> fil
       m_deleteSources(deleteSources),
       m_replaceExisting(replaceExisting) {}
 
-bool CZipArchiveJob::RefuseTarget(CZipJobOutcome& outcome) const {
+bool CZipArchiveJob::RefuseTarget(const CWriteTarget& target, CZipJobOutcome& outcome) const {
   if (m_zipPath.empty() || m_zipPath.front() != '/') {
     outcome.error = "请提供有效的 ZIP 文件目标路径。";
     return true;
   }
-  struct stat target {};
-  if (::stat(m_zipPath.c_str(), &target) != 0) return false;
-  if (!S_ISREG(target.st_mode)) {
-    outcome.error = "ZIP 目标不是普通文件：" + m_zipPath;
+  if (target.error != 0) {
+    outcome.error = "ZIP 目标" + target.reason + "：" + m_zipPath;
     return true;
   }
+  if (!target.exists) return false;
   for (const CMarkedFile& file : m_files) {
     struct stat source {};
-    if (file.path == m_zipPath ||
-        (StatPath(file.path, source, true) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino)) {
+    if (file.path == m_zipPath || (StatPath(file.path, source, true) == 0 && source.st_dev == target.existing.st_dev &&
+                                   source.st_ino == target.existing.st_ino)) {
       outcome.error = "ZIP 目标文件是要压缩的文件之一：" + m_zipPath;
       return true;
     }
@@ -75,15 +70,21 @@ CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
   CZipJobOutcome outcome;
   bool anyPath = false;
   for (const CMarkedFile& file : m_files) anyPath = anyPath || !file.path.empty();
-  if (!anyPath || RefuseTarget(outcome)) return outcome;
+  // The archive takes the very name it was given: a symbolic link there is replaced, and the file it
+  // pointed to (whose mode and owner the archive takes) stays as it was.
+  CWriteTarget target = CheckWriteTarget(m_zipPath);
+  target.path = m_zipPath;
+  if (!anyPath || RefuseTarget(target, outcome)) return outcome;
 
-  const std::string tempPath = CreateTempBeside(m_zipPath, &outcome.error);
-  if (tempPath.empty()) return outcome;
+  std::string tempPath;
+  CFdCloser tempFile(CreateTempArchive(target, tempPath, &outcome.error));
+  if (!tempFile.IsOpen()) return outcome;
 
   CZipArchiveWriter writer;
   std::vector<CZipExpectedEntry> entries;
   std::vector<size_t> zipped;
-  bool archiveOk = writer.Open(tempPath);
+  bool archiveOk = writer.Open(tempFile.Get(), tempPath);
+  tempFile.Close();
   if (!archiveOk) outcome.error = writer.LastError();
   for (size_t i = 0; archiveOk && i < m_files.size() && !cancel.IsCancelled(); ++i) {
     const CMarkedFile& file = m_files[i];
@@ -128,14 +129,14 @@ CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
     return outcome;
   }
 
-  const int named = m_replaceExisting ? (::rename(tempPath.c_str(), m_zipPath.c_str()) == 0 ? 0 : errno)
-                                      : MoveFileNoReplace(tempPath, m_zipPath);
+  const int named = m_replaceExisting ? (::rename(tempPath.c_str(), target.path.c_str()) == 0 ? 0 : errno)
+                                      : MoveFileNoReplace(tempPath, target.path);
   if (named != 0) {
     ::unlink(tempPath.c_str());
     outcome.error = "无法命名 ZIP 文件：" + ErrnoText(named);
     return outcome;
   }
-  SyncParentFolder(m_zipPath);
+  SyncParentFolder(target.path);
   outcome.archiveWritten = true;
   outcome.entries = entries.size();
   if (m_deleteSources) DeleteSources(zipped, outcome);

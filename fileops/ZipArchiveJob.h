@@ -9,6 +9,8 @@
 #include "fileops/MarkedFile.h"
 #include "fileops/ShellFileOp.h"
 
+struct CWriteTarget;
+
 /** What one ZIP job did. */
 struct CZipJobOutcome {
   bool cancelled = false;
@@ -25,9 +27,11 @@ struct CZipJobOutcome {
 /**
  * Zips the marked files: the archive is written to a temporary file in the target's folder, read back
  * and checked (entry count, names, sizes and CRCs of every entry), and only then renamed to the target
- * (never over an existing file unless `replaceExisting`). A cancel or any failure before that removes
- * the temporary file and deletes nothing. With `deleteSources`, each source whose entry was checked and
- * that is still the file the scan saw is then deleted. A target that is one of the sources is refused.
+ * (never over an existing file unless `replaceExisting`; a symbolic link there is replaced, the file it
+ * points to stays). A target that is not a regular file is refused without being opened; a replaced
+ * archive's mode and owner stay, a new one gets the mode of any new file under the umask. A cancel or any failure
+ * before that removes the temporary file and deletes nothing. With `deleteSources`, each source whose entry was checked
+ * and that is still the file the scan saw is then deleted. A target that is one of the sources is refused.
  */
 class CZipArchiveJob {
  public:
@@ -45,7 +49,7 @@ class CZipArchiveJob {
   CZipJobOutcome Run(const CCancelToken& cancel);
 
  private:
-  bool RefuseTarget(CZipJobOutcome& outcome) const;
+  bool RefuseTarget(const CWriteTarget& target, CZipJobOutcome& outcome) const;
   void DeleteSources(const std::vector<size_t>& zipped, CZipJobOutcome& outcome) const;
 
   std::string m_zipPath;

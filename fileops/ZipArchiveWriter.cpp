@@ -3,11 +3,12 @@
 
 #include <minizip/zip.h>
 
-#include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "fileops/ScannedFileCheck.h"
 #include "fileops/ShellFileOp.h"
@@ -59,6 +60,21 @@ uLong ZCALLBACK WriteNotingFailure(voidpf reason, voidpf stream, const void* buf
   return written;
 }
 
+// minizip passes the "file name" to the open function as it was given: here it is the descriptor of the
+// temporary file, already created with its mode and owner and closed on exec. The stream gets its own
+// descriptor, also closed on exec, so the caller's stays its own.
+voidpf ZCALLBACK OpenDescriptor(voidpf, const void* descriptor, int) {
+  const int fd = ::fcntl(*static_cast<const int*>(descriptor), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  FILE* stream = ::fdopen(fd, "wb");
+  if (stream == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return stream;
+}
+
 int ZCALLBACK CloseNotingFailure(voidpf reason, voidpf stream) {
   errno = 0;
   const int result = StdioFunctions().zclose_file(StdioFunctions().opaque, stream);
@@ -76,15 +92,17 @@ CZipArchiveWriter::~CZipArchiveWriter() {
   if (m_zip != nullptr) zipClose(static_cast<zipFile>(m_zip), nullptr);
 }
 
-bool CZipArchiveWriter::Open(const std::string& path) {
+bool CZipArchiveWriter::Open(int fd, const std::string& path) {
   m_path = path;
   m_error.clear();
   m_writeErrno = 0;
   zlib_filefunc64_def functions = StdioFunctions();
+  functions.zopen64_file = OpenDescriptor;
   functions.zwrite_file = WriteNotingFailure;
   functions.zclose_file = CloseNotingFailure;
   functions.opaque = &m_writeErrno;
-  m_zip = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+  errno = 0;
+  m_zip = zipOpen2_64(&fd, APPEND_STATUS_CREATE, nullptr, &functions);
   if (m_zip == nullptr) {
     m_error = "无法创建 ZIP 文件：" + ErrnoText(errno != 0 ? errno : EIO);
     return false;

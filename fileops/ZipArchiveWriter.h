@@ -25,9 +25,9 @@ struct CZipAddOutcome {
 };
 
 /**
- * Writes one new archive: Open at a path (an existing file there is replaced, so callers open a
- * temporary name), AddFile for each file (deflate at the default level, Zip64 for files of 4 GiB and more,
- * the name flagged UTF-8 when it is), then Close, which reports every failed write and syncs the file.
+ * Writes one new archive: Open on a new, empty file (the temporary file the caller made), AddFile for each file
+ * (deflate at the default level, Zip64 for files of 4 GiB and more, the name flagged UTF-8 when it is), then Close,
+ * which reports every failed write and syncs the file.
  */
 class CZipArchiveWriter {
  public:
@@ -39,8 +39,12 @@ class CZipArchiveWriter {
   CZipArchiveWriter(const CZipArchiveWriter&) = delete;
   CZipArchiveWriter& operator=(const CZipArchiveWriter&) = delete;
 
-  /** Creates the archive; false with LastError() when it cannot. */
-  bool Open(const std::string& path);
+  /**
+   * Starts the archive in the new, empty file open for writing at `fd` (the file at `path`); the writer
+   * writes through a descriptor of its own, so the caller still closes `fd`. False with LastError() when
+   * it cannot.
+   */
+  bool Open(int fd, const std::string& path);
   /**
    * Adds the file under `entryName`. The opened source must match what the scan saw; it is read in blocks
    * and the cancel token is looked at before each block. A source that changes while it is read is added

@@ -1,23 +1,25 @@
 // Chart pictures: JPEG and BMP through Qt's image writers, PDF through QPdfWriter.
 #include "filetypes/ChartPictureWriter.h"
 
+#include <QBuffer>
 #include <QChart>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QScreen>
+
+#include "platform/AtomicFile.h"
 
 namespace {
-
-bool CommitOrExplain(QSaveFile& file, const QString& path, QString* error) {
-  if (file.commit()) return true;
-  if (error) *error = QStringLiteral("不能写入文件 '%1'：%2").arg(path, file.errorString());
-  return false;
-}
-
+// The screen resolution fonts are laid out for when there is no screen to ask.
+constexpr double kFallbackScreenDpi = 96.0;
 }  // namespace
 
 CChartPictureWriter::EFormat CChartPictureWriter::FormatOfPath(const QString& path) {
@@ -33,6 +35,35 @@ void CChartPictureWriter::Render(QChart& chart, QPainter& painter, const QRectF&
   chart.scene()->render(&painter, target, chart.sceneBoundingRect(), Qt::KeepAspectRatio);
 }
 
+void CChartPictureWriter::RenderPage(QChart& chart, QPainter& painter, const QRectF& target) {
+  const QRectF shownGeometry = chart.geometry();
+  const bool shownBackground = chart.isBackgroundVisible();
+  const bool shownShadow = chart.isDropShadowEnabled();
+  // The chart's fonts are sized for the screen: laid out at the page's size in screen pixels, the scene
+  // scales to the page with its texts at their own point size.
+  const QPaintDevice* device = painter.device();
+  const double screenDpi = QGuiApplication::primaryScreen() != nullptr
+                               ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                               : kFallbackScreenDpi;
+  const QSizeF pageSize(target.width() * screenDpi / device->logicalDpiX(),
+                        target.height() * screenDpi / device->logicalDpiY());
+  chart.setBackgroundVisible(false);
+  chart.setDropShadowEnabled(false);
+  chart.setGeometry(QRectF(QPointF(0, 0), pageSize));
+  LayOut(chart);
+  Render(chart, painter, target);
+  chart.setGeometry(shownGeometry);
+  chart.setDropShadowEnabled(shownShadow);
+  chart.setBackgroundVisible(shownBackground);
+  LayOut(chart);
+}
+
+void CChartPictureWriter::LayOut(QChart& chart) {
+  // A chart changed since the last return to the event loop has its layout still pending.
+  QCoreApplication::sendPostedEvents();
+  if (QGraphicsLayout* layout = chart.layout()) layout->activate();
+}
+
 QImage CChartPictureWriter::RenderImage(QChart& chart) {
   const QSize size = chart.size().toSize().expandedTo(QSize(1, 1));
   QImage image(size, QImage::Format_RGB32);
@@ -44,30 +75,33 @@ QImage CChartPictureWriter::RenderImage(QChart& chart) {
 }
 
 bool CChartPictureWriter::Write(QChart& chart, EFormat format, const QString& path, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("不能写入文件 '%1'：%2").arg(path, file.errorString());
-    return false;
-  }
+  // The picture is made in memory and then written like every file the user keeps, so that it gets the
+  // same checks of the target and the same mode and owner as reports and projects.
+  QByteArray picture;
+  QBuffer buffer(&picture);
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
   if (format == EFormat::Pdf) {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&buffer);
     writer.setTitle(chart.title());
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
     QPainter painter;
-    if (!painter.begin(&writer)) {
-      file.cancelWriting();
-      if (error) *error = QStringLiteral("不能写入文件 '%1'。").arg(path);
-      return false;
+    if (painter.begin(&writer)) {
+      RenderPage(chart, painter, QRectF(painter.viewport()));
+      drawn = painter.end();
     }
-    Render(chart, painter, QRectF(painter.viewport()));
-    painter.end();
-    return CommitOrExplain(file, path, error);
+  } else if (const char* imageFormat = format == EFormat::Jpeg ? "JPEG" : format == EFormat::Bmp ? "BMP" : nullptr) {
+    drawn = RenderImage(chart).save(&buffer, imageFormat);
   }
-  const char* imageFormat = format == EFormat::Jpeg ? "JPEG" : format == EFormat::Bmp ? "BMP" : nullptr;
-  if (!imageFormat || !RenderImage(chart).save(&file, imageFormat)) {
-    file.cancelWriting();
+  if (!drawn) {
     if (error) *error = QStringLiteral("不能写入文件 '%1'。").arg(path);
     return false;
   }
-  return CommitOrExplain(file, path, error);
+  std::string reason;
+  if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(picture.constData(), picture.size()),
+                           BackupMode::None, &reason)) {
+    if (error) *error = QStringLiteral("不能写入文件：%1").arg(QString::fromStdString(reason));
+    return false;
+  }
+  return true;
 }

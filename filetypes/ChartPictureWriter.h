@@ -9,8 +9,9 @@ class QPainter;
 class QChart;
 
 /**
- * Renders a laid-out chart by its scene. Files are written under a temporary name and renamed into
- * place, so a failed write leaves an earlier file of that name whole.
+ * Renders a laid-out chart by its scene. Files are written like every file the user keeps
+ * (WriteFileAtomically): under a temporary name renamed into place, so a failed write leaves an earlier
+ * file of that name whole; a target that is not a regular file is refused.
  */
 class CChartPictureWriter {
  public:
@@ -22,6 +23,15 @@ class CChartPictureWriter {
   static bool Write(QChart& chart, EFormat format, const QString& path, QString* error);
   /** Draws the chart into `target` of the painter's device, keeping its proportions. */
   static void Render(QChart& chart, QPainter& painter, const QRectF& target);
+  /**
+   * Draws the chart filling `target` of a page (a printer or a PDF page): the chart is laid out afresh at
+   * the target's proportions and at the size the target has on paper, so its texts print at their own
+   * size and the plot fills the page whatever shape the chart has on screen. The page gets the chart on
+   * white, without the screen's background. The chart's own size and background are restored afterwards.
+   */
+  static void RenderPage(QChart& chart, QPainter& painter, const QRectF& target);
   /** The chart as an image of its own size on white. */
   static QImage RenderImage(QChart& chart);
+  /** Completes the chart's pending layout, so that what is drawn next shows it as it is now. */
+  static void LayOut(QChart& chart);
 };

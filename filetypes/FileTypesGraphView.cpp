@@ -8,9 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -19,9 +17,10 @@
 #include <QStackedBarSeries>
 #include <QToolBar>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "engine/NotifyHub.h"
 #include "filetypes/ChartPictureWriter.h"
@@ -31,6 +30,9 @@
 #include "ui/UserPrompts.h"
 
 namespace {
+
+// The ticks of the value axis where its values leave the choice to the axis.
+constexpr int kValueTicks = 5;
 
 // The picture size of a chart that was never shown.
 constexpr QSize kDefaultPictureSize(800, 600);
@@ -131,6 +133,12 @@ void CFileTypesGraphView::InitChart() {
   UpdateAxes(0);
 }
 
+void CFileTypesGraphView::SetValueAxisUnit(const QString& title, const QString& unit) {
+  m_valueAxis->setTitleText(title);
+  // The unit also follows every value: labels at least that wide leave the axis title room to show whole.
+  m_valueAxis->setLabelFormat(unit.isEmpty() ? QStringLiteral("%.0f") : QStringLiteral("%.0f ") + unit);
+}
+
 void CFileTypesGraphView::SetHeaderText(const QString& text) {
   QFont font = m_chart->titleFont();
   font.setBold(true);
@@ -190,8 +198,14 @@ void CFileTypesGraphView::FillChart() {
 void CFileTypesGraphView::UpdateAxes(double maximum) {
   m_categoryAxis->clear();
   m_categoryAxis->append(m_labels);
+  m_valueAxis->setTickCount(kValueTicks);
   m_valueAxis->setRange(0, maximum > 0 ? maximum : 1);
   m_valueAxis->applyNiceNumbers();
+  // The values are whole numbers (files, whole megabytes): a short axis gets a tick per whole number, so
+  // that no two ticks show the same label.
+  const double top = m_valueAxis->max();
+  if (top < m_valueAxis->tickCount() - 1 && top == std::floor(top))
+    m_valueAxis->setTickCount(static_cast<int>(top) + 1);
 }
 
 QString CFileTypesGraphView::OnGetSeriesMark(int series, int point) const {
@@ -253,25 +267,21 @@ void CFileTypesGraphView::EnsurePictureGeometry() {
   if (!m_chartView->isVisible() || m_chart->size().width() <= 1) {
     m_chart->setGeometry(QRectF(QPointF(0, 0), kDefaultPictureSize));
   }
-  // A chart changed since the last return to the event loop has its layout still pending.
-  QCoreApplication::sendPostedEvents();
-  if (QGraphicsLayout* chartLayout = m_chart->layout()) chartLayout->activate();
+  CChartPictureWriter::LayOut(*m_chart);
   PlaceMarks();
 }
 
 void CFileTypesGraphView::ShowError(const QString& text) { CUserPrompts::Show(this, QMessageBox::Critical, text); }
 
 void CFileTypesGraphView::OnPrint() {
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
-  printer.setDocName(m_chart->title());
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(m_chart->title());
   if (!CUserPrompts::ChoosePrinter(this, printer)) return;
-  EnsurePictureGeometry();
   QPainter painter;
   if (!printer.isValid() || !painter.begin(&printer)) {
     ShowError(QStringLiteral("不能打印图表：打印机不可用。"));
     return;
   }
-  CChartPictureWriter::Render(*m_chart, painter, QRectF(painter.viewport()));
+  CChartPictureWriter::RenderPage(*m_chart, painter, QRectF(painter.viewport()));
   if (!painter.end()) ShowError(QStringLiteral("不能打印图表。"));
 }
 

@@ -45,7 +45,7 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
   /** Empties the chart: header and two empty bar sets. */
   void Clear() { InitChart(); }
 
-  /** Prints the whole chart after the print dialog. */
+  /** Prints the whole chart after the print dialog, filling the page; the job is named after the chart's header. */
   void OnPrint();
   /** Asks for a picture file and saves the chart to it. */
   void OnSaveImage();
@@ -94,6 +94,8 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
 
   /** Sets the header line, bold 11 point. */
   void SetHeaderText(const QString& text);
+  /** Names the value axis with what its numbers are (`title`) and gives each value its `unit` (empty: none). */
+  void SetValueAxisUnit(const QString& title, const QString& unit);
   /** Adds the next bar set with its title and colour (marks and stacking as the settings say). */
   void AddBarSeries(const QString& title, const QColor& colour);
   /** The number of extensions the chart shows, clamped to what TopNSet allows. */

@@ -16,6 +16,8 @@ uint32_t CFileTypesGraphViewSize::WholeMegabytes(int64_t bytes) {
 void CFileTypesGraphViewSize::InitChart() {
   CFileTypesGraphView::InitChart();
   SetHeaderText(QStringLiteral("按大小前 %1 文件").arg(TopN()));
+  // The bars stand for whole megabytes (the byte count divided by 1024 twice).
+  SetValueAxisUnit(QStringLiteral("大小"), QStringLiteral("MB"));
   AddBarSeries(QStringLiteral("所有已扫描文件"), QColor(0, 127, 0));
   AddBarSeries(QStringLiteral("重复文件"), QColor(255, 255, 0));
 }

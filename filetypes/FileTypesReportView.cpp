@@ -142,8 +142,10 @@ void CFileTypesReportView::OnShowAll() {
 void CFileTypesReportView::ShowError(const QString& text) { CUserPrompts::Show(this, QMessageBox::Critical, text); }
 
 QString CFileTypesReportView::BuildPrintHtml() const {
-  QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>"
-                                "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+  QString html = QStringLiteral(
+      "<html><head><meta charset=\"utf-8\"></head><body>"
+      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
+      "<thead><tr>");
   const QHeaderView* columns = m_tree->header();
   std::vector<int> order;
   for (int visual = 0; visual < columns->count(); ++visual) {
@@ -153,7 +155,8 @@ QString CFileTypesReportView::BuildPrintHtml() const {
   for (int column : order) {
     html += QStringLiteral("<th>%1</th>").arg(CFileTypesReportModel::ColumnCaption(column).toHtmlEscaped());
   }
-  html += QStringLiteral("</tr>");
+  // A header row in the table's head is repeated at the top of every printed page.
+  html += QStringLiteral("</tr></thead>");
   for (int row = 0; row < m_model->rowCount(); ++row) {
     html += QStringLiteral("<tr>");
     for (int column : order) {
@@ -170,8 +173,8 @@ QString CFileTypesReportView::BuildPrintHtml() const {
 
 void CFileTypesReportView::OnPrint() {
   if (m_model->RecordCount() == 0) return;
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
-  printer.setDocName(QStringLiteral("File Types Report"));
+  // Named after the pane, so that it is told apart from the results' print, which bears the project's title.
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(QStringLiteral("文件类型"));
   if (!CUserPrompts::ChoosePrinter(this, printer)) return;
   if (!printer.isValid()) {
     ShowError(QStringLiteral("不能打印报告：打印机不可用。"));

@@ -1,39 +1,40 @@
 #include "platform/AtomicFile.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/FileWrite.h"
 #include "platform/PathParts.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemError.h"
+#include "platform/WriteTarget.h"
 
 namespace {
 
-std::string ErrnoText(const std::string& what, int err) {
-  return what + ": " + std::strerror(err);
+// "<path>: <reason>": the callers put the file's role in front ("无法读取工程文件：").
+std::string ErrnoText(const std::string& path, int err) {
+  return path + ": " + GetSystemErrorText(WinErrorFromErrno(err));
 }
 
-bool CopyFileContents(const std::string& from, const std::string& to) {
+// The backup copy where a hard link cannot be made: the old file's content, owner and mode, put in place
+// as a whole like any rewrite.
+bool CopyToBackup(const CWriteTarget& target, const std::string& bak) {
   std::string data;
-  if (!ReadWholeFile(from, data, nullptr)) return false;
-  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (!ReadWholeFile(target.path, data, nullptr)) return false;
+  std::string tmp;
+  const int fd = CreateTempBeside(target, ".gmr-write-", std::string(), tmp);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, data) == 0 && ::fsync(fd) == 0;
-  return (::close(fd) == 0) && ok;
-}
-
-// The file a rewrite must replace: the target of a symbolic link, else the path itself.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) return resolved;
+  bool ok = WriteAll(fd, data) == 0 && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(tmp.c_str(), bak.c_str()) == 0;
+  if (!ok) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    errno = err;
   }
-  return path;
+  return ok;
 }
 
 }  // namespace
@@ -53,8 +54,10 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = path + ": not a regular file";
+  const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (statError != 0 || !S_ISREG(st.st_mode)) {
+    if (error)
+      *error = statError != 0 ? ErrnoText(path, statError) : path + ": " + RegularFileErrorText(EINVAL, st.st_mode);
     ::close(fd);
     return false;
   }
@@ -78,29 +81,31 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 
 bool WriteFileAtomically(const std::string& requestedPath, std::string_view data, BackupMode backup,
                          std::string* error) {
-  const std::string path = ResolveTarget(requestedPath);
-  const std::string folder = CPathParts(path).GetDir();
-  std::string tmp = (folder.empty() ? std::string("./") : folder) + ".gmr-write-XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
+  const CWriteTarget target = CheckWriteTarget(requestedPath);
+  const std::string& path = target.path;
+  if (target.error != 0) {
+    if (error) *error = path + ": " + target.reason;
+    errno = target.error;
+    return false;
+  }
+  std::string tmp;
+  const int fd = CreateTempBeside(target, ".gmr-write-", std::string(), tmp);
   if (fd < 0) {
     if (error) *error = ErrnoText(path, errno);
     return false;
   }
-  struct stat old {};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
-  const mode_t mode = replacing ? (old.st_mode & 07777) : 0644;
 
   int err = WriteAll(fd, data);
-  if (err == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
   bool ok = err == 0;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && replacing && backup == BackupMode::KeepAsBak) {
+  if (ok && target.exists && backup == BackupMode::KeepAsBak) {
     const std::string bak = BackupPathFor(path);
     ::unlink(bak.c_str());
-    if (::link(path.c_str(), bak.c_str()) != 0 && !CopyFileContents(path, bak)) {
+    if (::link(path.c_str(), bak.c_str()) != 0 && !CopyToBackup(target, bak)) {
       ok = false;
       err = errno ? errno : EIO;
     }

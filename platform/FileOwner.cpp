@@ -24,7 +24,8 @@ size_t InitialBufferSize(int sysconfName) {
   return hint > 0 ? static_cast<size_t>(hint) : 1024;
 }
 
-std::optional<std::string> LookUpUserName(uid_t uid) {
+// One text of the user database's entry of `uid`: its name or its home folder.
+std::optional<std::string> LookUpAccountText(uid_t uid, char* passwd::*field) {
   std::vector<char> buffer(InitialBufferSize(_SC_GETPW_R_SIZE_MAX));
   for (;;) {
     struct passwd entry {};
@@ -34,10 +35,12 @@ std::optional<std::string> LookUpUserName(uid_t uid) {
       buffer.resize(buffer.size() * 2);
       continue;
     }
-    if (rc != 0 || !found || !found->pw_name) return std::nullopt;
-    return std::string(found->pw_name);
+    if (rc != 0 || !found || !(found->*field)) return std::nullopt;
+    return std::string(found->*field);
   }
 }
+
+std::optional<std::string> LookUpUserName(uid_t uid) { return LookUpAccountText(uid, &passwd::pw_name); }
 
 std::optional<std::string> LookUpGroupName(gid_t gid) {
   std::vector<char> buffer(InitialBufferSize(_SC_GETGR_R_SIZE_MAX));
@@ -121,6 +124,13 @@ bool GetLoggedOnUserName(std::string& name) {
   const std::optional<std::string> user = UserName(::geteuid());
   if (!user) return false;
   name = *user;
+  return true;
+}
+
+bool GetAccountHomeFolder(uid_t uid, std::string& home) {
+  const std::optional<std::string> folder = LookUpAccountText(uid, &passwd::pw_dir);
+  if (!folder) return false;
+  home = *folder;
   return true;
 }
 

@@ -26,5 +26,8 @@ std::string GetFileOwnerText(const std::string& path, bool accountOnly);
 /** The name of the account the program runs as; false when it has none. */
 bool GetLoggedOnUserName(std::string& name);
 
+/** The home folder that the user database gives the account `uid` (as written there); false when it has no entry. */
+bool GetAccountHomeFolder(uid_t uid, std::string& home);
+
 /** There is no backup privilege to take on this platform: does nothing and answers true. */
 bool EnableBackupPrivilege();

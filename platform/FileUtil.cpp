@@ -15,6 +15,8 @@
 #include "platform/NumberFormatter.h"
 #include "platform/PathParts.h"
 #include "platform/RegularFile.h"
+#include "platform/SessionFolders.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -66,11 +68,6 @@ std::string AutomaticSize(int64_t bytes) {
   return number + kUnits[index];
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? home : "/";
-}
-
 std::atomic<uint32_t> g_clusterSize{0};
 std::atomic<bool> g_clusterSizeRead{false};
 
@@ -119,15 +116,29 @@ std::string CFileUtil::GetAppFilePath(const std::string& name) {
   return FileExists(installed) ? installed : beside;
 }
 
-std::string CFileUtil::GetUserDataFilePath(const std::string& name) {
-  std::string folder;
-  if (const char* home = std::getenv("GEMINOR_HOME"); home && *home)
-    folder = home;
-  else
-    folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() + "/Velquist Software/Geminor";
+std::string CFileUtil::GetUserDataFolder() {
+  if (const char* folder = std::getenv("GEMINOR_HOME"); folder && *folder) return folder;
+  if (HomeFolder().empty()) return std::string();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+         "/Velquist Software/Geminor";
+}
+
+std::string CFileUtil::GetUserDataFilePath(const std::string& name, std::string* folderError) {
+  if (folderError != nullptr) folderError->clear();
+  const std::string folder = GetUserDataFolder();
+  if (folder.empty()) return std::string();
   const std::string path = folder + "/" + name;
+  // A folder that cannot be made (a read-only home, a file in its place) is the real cause of every later
+  // failure to write there, which by itself would only say that the file's folder is missing.
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::filesystem::create_directories(parent, ec);
+  if (ec) {
+    if (folderError != nullptr)
+      *folderError =
+          "无法建立数据文件夹：" + parent.string() + ": " + GetSystemErrorText(WinErrorFromErrno(ec.value()));
+    return path;
+  }
   if (!FileExists(path)) {
     const std::string seed = GetAppFilePath(name);
     std::string data;

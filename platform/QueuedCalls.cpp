@@ -55,11 +55,14 @@ CQueuedCalls::CQueuedCalls(QObject* parent) : QObject(parent) {}
 
 void CQueuedCalls::Post(std::function<void()> work) {
   auto* event = new CWorkEvent(std::move(work));
+  ++m_pending;  // counted before it can run, so the count never goes below zero
   HandOver(event);
   QCoreApplication::postEvent(this, event);
 }
 
 void CQueuedCalls::customEvent(QEvent* event) {
   TakeOver(event);
-  if (event->type() == WorkEventType()) static_cast<CWorkEvent*>(event)->Run();
+  if (event->type() != WorkEventType()) return;
+  --m_pending;
+  static_cast<CWorkEvent*>(event)->Run();
 }

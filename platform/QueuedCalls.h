@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 
 /**
@@ -17,7 +19,12 @@ class CQueuedCalls : public QObject {
 
   /** Queues the work to run on this object's thread; safe to call from any thread. */
   void Post(std::function<void()> work);
+  /** How many posted pieces of work wait to run; safe to call from any thread. */
+  size_t Pending() const { return m_pending.load(); }
 
  protected:
   void customEvent(QEvent* event) override;
+
+ private:
+  std::atomic<size_t> m_pending{0};
 };

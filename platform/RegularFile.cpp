@@ -2,14 +2,18 @@
 // blocking on a FIFO or device.
 #include "platform/RegularFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -114,6 +118,7 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
     error = errno;
   } else if (!S_ISREG(st.st_mode)) {
     error = EINVAL;
+    if (status != nullptr) *status = st;
   } else if (::fcntl(fd, F_SETFL, noAtime ? O_NOATIME : 0) != 0) {
     // The status flags as opened, less O_NONBLOCK (the others F_SETFL leaves alone).
     error = errno;
@@ -200,9 +205,47 @@ void ReserveDescriptorSlots(int slots) {
   ::close(any);
 }
 
-std::string RegularFileErrorText(int error) {
-  if (error == EINVAL) return "not a regular file";
-  return std::strerror(error);
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+size_t FreeDescriptorSlots() {
+  // A limit without bound still stops at the kernel's own ceiling for one process.
+  constexpr rlim_t kUnbounded = rlim_t{1} << 20;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  const rlim_t slots = limit.rlim_cur == RLIM_INFINITY ? kUnbounded : std::min(limit.rlim_cur, kUnbounded);
+  DIR* open = ::opendir("/proc/self/fd");
+  // Without the process's own listing, half the limit is taken as used.
+  if (open == nullptr) return static_cast<size_t>(slots / 2);
+  rlim_t used = 0;
+  while (const dirent* entry = ::readdir(open)) {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0' && number != static_cast<unsigned long>(::dirfd(open)) && number < slots)
+      ++used;
+  }
+  ::closedir(open);
+  return used < slots ? static_cast<size_t>(slots - used) : 0;
+}
+
+bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+std::string FileKindText(mode_t mode) {
+  if (S_ISDIR(mode)) return "文件夹";
+  if (S_ISFIFO(mode)) return "命名管道";
+  if (S_ISSOCK(mode)) return "套接字";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "设备";
+  return "特殊文件";
+}
+
+std::string RegularFileErrorText(int error, mode_t mode) {
+  if (error != EINVAL) return GetSystemErrorText(WinErrorFromErrno(error));
+  if ((mode & S_IFMT) == 0 || S_ISREG(mode)) return "不是普通文件";
+  return "不是普通文件（" + FileKindText(mode) + "）";
 }
 
 CFdCloser::~CFdCloser() { Close(); }

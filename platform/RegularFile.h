@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 
 /** How OpenRegularFileForReading treats a symbolic link in the last component of the path. */
@@ -17,7 +18,8 @@ enum class LastLink {
  * us). A FIFO, socket, device or folder is refused at once: the open does not block and nothing is read.
  * A path longer than the system's path limit is opened relative to its folders. Answers the descriptor,
  * or -1 with `error` set to the errno of the failure (EINVAL for a file that is not regular). `st`, when
- * given, receives the open file's status.
+ * given, receives the open file's status, also that of a file refused as not regular (so that the refusal
+ * can say what stands there).
  */
 int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink = LastLink::Follow,
                               struct stat* st = nullptr);
@@ -93,8 +95,27 @@ int LinkPath(const std::string& from, const std::string& to);
  */
 void ReserveDescriptorSlots(int slots);
 
-/** The reason text for an error of OpenRegularFileForReading or a later read. */
-std::string RegularFileErrorText(int error);
+/**
+ * Raises the soft limit on open descriptors to the hard limit. Meant for start-up: a scan holds folders, sorted
+ * runs and candidate files open, and shares out what the limit leaves free among them.
+ */
+void RaiseDescriptorLimit();
+
+/** Descriptor numbers below the soft limit that no descriptor holds now: how many more the process can open. */
+size_t FreeDescriptorSlots();
+
+/** True for an errno that says no descriptor is left to the process (EMFILE) or to the system (ENFILE). */
+bool IsOutOfDescriptors(int error);
+
+/** What stands at a path that is not a regular file, in the user's words: "文件夹", "命名管道", "设备"... */
+std::string FileKindText(mode_t mode);
+
+/**
+ * The reason text for an error of OpenRegularFileForReading or a later read, in the user's words: for a
+ * file that is not regular (EINVAL) "不是普通文件", with what stands there when its `mode` is given; else
+ * the system's text for the error.
+ */
+std::string RegularFileErrorText(int error, mode_t mode = 0);
 
 /** Closes a descriptor when it goes out of scope, or earlier when asked. */
 class CFdCloser {

@@ -3,9 +3,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/SessionFolders.h"
 
 namespace {
 
@@ -26,7 +28,12 @@ QString KeyOf(const std::string& subkey, const std::string& name) {
   return GroupOf(subkey) + QString::fromStdString(name);
 }
 
-QSettings OpenStore() { return QSettings(QString::fromStdString(CWinRegistry::SettingsFilePath()), QSettings::IniFormat); }
+// The settings file, or null when there is none (the user has no home folder): nothing is then read or stored.
+std::unique_ptr<QSettings> OpenStore() {
+  const std::string path = CWinRegistry::SettingsFilePath();
+  if (path.empty()) return nullptr;
+  return std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
+}
 
 bool Commit(QSettings& store) {
   store.sync();
@@ -37,13 +44,15 @@ bool Commit(QSettings& store) {
 
 std::string CWinRegistry::SettingsFilePath() {
   if (const char* dir = std::getenv("GEMINOR_CONFIG_DIR"); dir && *dir) return std::string(dir) + "/Geminor.ini";
+  if (HomeFolder().empty()) return std::string();
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   return (base + "/Velquist Software/Geminor.ini").toStdString();
 }
 
 int32_t CWinRegistry::GetRegInt(HKEY, const std::string& subkey, const std::string& name, int32_t def) const {
-  QSettings store = OpenStore();
-  const QVariant value = store.value(KeyOf(subkey, name));
+  const std::unique_ptr<QSettings> store = OpenStore();
+  if (!store) return def;
+  const QVariant value = store->value(KeyOf(subkey, name));
   if (!value.isValid()) return def;
   bool ok = false;
   const qlonglong number = value.toString().trimmed().toLongLong(&ok);
@@ -52,24 +61,27 @@ int32_t CWinRegistry::GetRegInt(HKEY, const std::string& subkey, const std::stri
 }
 
 bool CWinRegistry::SetRegInt(HKEY, const std::string& subkey, const std::string& name, int32_t value) const {
-  QSettings store = OpenStore();
-  store.setValue(KeyOf(subkey, name), value);
-  return Commit(store);
+  const std::unique_ptr<QSettings> store = OpenStore();
+  if (!store) return false;
+  store->setValue(KeyOf(subkey, name), value);
+  return Commit(*store);
 }
 
 std::string CWinRegistry::GetRegString(HKEY, const std::string& subkey, const std::string& name,
                                        const std::string& def) const {
-  QSettings store = OpenStore();
-  const QVariant value = store.value(KeyOf(subkey, name));
+  const std::unique_ptr<QSettings> store = OpenStore();
+  if (!store) return def;
+  const QVariant value = store->value(KeyOf(subkey, name));
   if (!value.isValid()) return def;
   return value.toString().toStdString();
 }
 
 bool CWinRegistry::SetRegString(HKEY, const std::string& subkey, const std::string& name,
                                 const std::string& value) const {
-  QSettings store = OpenStore();
-  store.setValue(KeyOf(subkey, name), QString::fromStdString(value));
-  return Commit(store);
+  const std::unique_ptr<QSettings> store = OpenStore();
+  if (!store) return false;
+  store->setValue(KeyOf(subkey, name), QString::fromStdString(value));
+  return Commit(*store);
 }
 
 COLORREF CWinRegistry::ParseColorText(const std::string& text, COLORREF def) {
@@ -99,32 +111,34 @@ bool CWinRegistry::SetRegColor(HKEY root, const std::string& subkey, const std::
 }
 
 QByteArray CWinRegistry::GetRegBinary(HKEY, const std::string& subkey, const std::string& name) const {
-  QSettings store = OpenStore();
-  return store.value(KeyOf(subkey, name)).toByteArray();
+  const std::unique_ptr<QSettings> store = OpenStore();
+  return store ? store->value(KeyOf(subkey, name)).toByteArray() : QByteArray();
 }
 
 bool CWinRegistry::SetRegBinary(HKEY, const std::string& subkey, const std::string& name,
                                 const QByteArray& value) const {
-  QSettings store = OpenStore();
-  store.setValue(KeyOf(subkey, name), value);
-  return Commit(store);
+  const std::unique_ptr<QSettings> store = OpenStore();
+  if (!store) return false;
+  store->setValue(KeyOf(subkey, name), value);
+  return Commit(*store);
 }
 
 bool CWinRegistry::DeleteRegValue(HKEY, const std::string& subkey, const std::string& name) const {
-  QSettings store = OpenStore();
+  const std::unique_ptr<QSettings> store = OpenStore();
   const QString key = KeyOf(subkey, name);
-  if (!store.contains(key)) return false;
-  store.remove(key);
-  return Commit(store);
+  if (!store || !store->contains(key)) return false;
+  store->remove(key);
+  return Commit(*store);
 }
 
 bool CWinRegistry::DeleteRegKey(HKEY, const std::string& subkey) const {
-  QSettings store = OpenStore();
+  const std::unique_ptr<QSettings> store = OpenStore();
+  if (!store) return false;
   QString group = GroupOf(subkey);
   if (group.endsWith('/')) group.chop(1);
   if (group.isEmpty())
-    store.clear();
+    store->clear();
   else
-    store.remove(group);
-  return Commit(store);
+    store->remove(group);
+  return Commit(*store);
 }

@@ -47,7 +47,8 @@ class CWinRegistry {
   /** True when the key and everything under it is gone. */
   bool DeleteRegKey(HKEY root, const std::string& subkey) const;
 
-  /** The settings file in use. */
+  /** The settings file in use; empty when the user has no home folder (every read then gives its default
+   *  and every write fails). */
   static std::string SettingsFilePath();
   /** Parses a colour text "r:g:b" as the tokenizer and atoi do; the default when a part is missing. */
   static COLORREF ParseColorText(const std::string& text, COLORREF def);

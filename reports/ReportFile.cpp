@@ -1,30 +1,16 @@
 // The report file's temporary name, buffered writes, flush to disk and rename into place.
 #include "reports/ReportFile.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/FileWrite.h"
-#include "platform/PathParts.h"
+#include "platform/WriteTarget.h"
 
 namespace {
 
 constexpr size_t kFlushSize = 1 << 20;
-
-// The file a rewrite must replace: the target of a symbolic link, else the path itself.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  }
-  return path;
-}
 
 }  // namespace
 
@@ -44,36 +30,15 @@ bool CReportFile::Open(const std::string& path) {
   m_errno = 0;
   m_buffer.clear();
   if (path.empty()) return Fail(path, ENOENT);
-  m_target = ResolveTarget(path);
-
-  struct stat old {};
-  const bool exists = ::stat(m_target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return Fail(m_target, EISDIR);
-  if (exists && !S_ISREG(old.st_mode)) {
-    m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    return m_fd >= 0 || Fail(m_target, errno);
+  const CWriteTarget target = CheckWriteTarget(path);
+  m_target = target.path;
+  if (target.error != 0) {
+    m_errno = target.error;
+    m_error = m_target + ": " + target.reason;
+    return false;
   }
-
-  const std::string folder = CPathParts(m_target).GetDir();
-  m_tempPath = (folder.empty() ? std::string("./") : folder) + ".gmr-report-XXXXXX";
-  m_fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
-  if (m_fd < 0) {
-    const int err = errno;
-    m_tempPath.clear();
-    return Fail(m_target, err);
-  }
-  const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
-  if (::fchmod(m_fd, mode) != 0) {
-    const int err = errno;
-    Abort();
-    return Fail(m_target, err);
-  }
-  if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-    // Keeps the owner of a replaced file where the system allows it; where it does not, the new
-    // file simply belongs to the writer, as any rewrite would.
-    [[maybe_unused]] const int ignored = ::fchown(m_fd, old.st_uid, old.st_gid);
-  }
-  return true;
+  m_fd = CreateTempBeside(target, ".gmr-report-", std::string(), m_tempPath);
+  return m_fd >= 0 || Fail(m_target, errno);
 }
 
 bool CReportFile::Write(std::string_view text) {
@@ -95,8 +60,7 @@ bool CReportFile::Commit() {
     Abort();
     return false;
   }
-  const bool direct = m_tempPath.empty();
-  if (!direct && ::fsync(m_fd) != 0) {
+  if (::fsync(m_fd) != 0) {
     const int err = errno;
     Abort();
     return Fail(m_target, err);
@@ -108,7 +72,7 @@ bool CReportFile::Commit() {
     Abort();
     return Fail(m_target, err);
   }
-  if (!direct && ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
+  if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
     const int err = errno;
     Abort();
     return Fail(m_target, err);

@@ -9,7 +9,9 @@
  * one, whole. The text goes to a temporary file in the target's folder; Commit flushes it to disk
  * and renames it over the target; Abort, or destroying an uncommitted file, removes the temporary
  * file and leaves the target alone. A symbolic link at the target stays and its target is replaced.
- * A target that exists and is not a regular file (a device, a pipe) is written directly.
+ * A target that is not a regular file (a folder, FIFO, socket or device) is refused without being
+ * opened. A new file gets the mode of any new file under the umask; a replaced file keeps its mode and,
+ * where the system allows, its owner (CheckWriteTarget, CreateTempBeside).
  * Every write, flush and close is checked; the first failure is kept with its reason.
  */
 class CReportFile {
@@ -19,7 +21,8 @@ class CReportFile {
   CReportFile(const CReportFile&) = delete;
   CReportFile& operator=(const CReportFile&) = delete;
 
-  /** Opens the temporary file for `path`; false with the reason in ErrorText when it cannot be made. */
+  /** Opens the temporary file for `path`; false with the reason in ErrorText when it cannot be made or the
+   *  target cannot take a file. */
   bool Open(const std::string& path);
   /** Appends text; false once anything failed. */
   bool Write(std::string_view text);
@@ -33,7 +36,7 @@ class CReportFile {
   const std::string& ErrorText() const { return m_error; }
   /** The errno of the first failure, 0 while all went well. */
   int ErrorNumber() const { return m_errno; }
-  /** The temporary file's path while one is open (empty when the target is written directly). */
+  /** The temporary file's path while one is open. */
   const std::string& TempPath() const { return m_tempPath; }
 
  private:

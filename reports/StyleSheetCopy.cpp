@@ -33,7 +33,7 @@ StyleSheetCopyResult CopyStyleSheetBeside(const std::string& source, const std::
     return StyleSheetCopyResult::KeptExisting;
   }
 
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? StyleSheetCopyResult::KeptExisting : StyleSheetCopyResult::Failed;
   const bool written = WriteAll(fd, style) == 0;
   const bool closed = ::close(fd) == 0;

@@ -48,6 +48,8 @@ class CImportXMLDlg : public QDialog, public IHubReceiver {
   bool IsImporting() const { return m_importing; }
   /** True when the worker became ready when the dialog opened. */
   bool IsWorkerReady() const { return m_workerReady; }
+  /** The worker that reads the report (tests hold it at a chosen group). */
+  CXmlImportThread& Worker() const { return *m_worker; }
 
   QLineEdit* PathEdit() const { return m_pathEdit; }
   QPushButton* ImportButton() const { return m_importButton; }
@@ -81,6 +83,7 @@ class CImportXMLDlg : public QDialog, public IHubReceiver {
   std::function<void()> m_help;
   bool m_importing = false;
   bool m_workerReady = false;
+  QString m_importedPath;  ///< the report being read, as the user gave it (named in a failure message)
 
   QLineEdit* m_pathEdit = nullptr;
   QToolButton* m_browseButton = nullptr;

@@ -82,7 +82,7 @@ bool CSummaryReportDlg::PrintTo(QPrinter& printer) const {
 }
 
 void CSummaryReportDlg::OnPrint() {
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(kDocName);
   QPrintPreviewDialog preview(&printer, this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });
   preview.exec();

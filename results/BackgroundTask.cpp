@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/ProcessorCount.h"
 #include "platform/QueuedCalls.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool CTaskProgress::Advance(size_t itemsDone) {
 
 void CTaskProgress::SetStopCheck(std::function<bool(size_t)> check) { StopCheck() = std::move(check); }
 
-unsigned FileCheckThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+unsigned FileCheckThreads() { return std::min(UsableProcessorCount(), 4u); }
 
 bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable) {
@@ -80,6 +81,8 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
       !finished.load(std::memory_order_acquire))
     loop.exec();
   poll.stop();
+  // The loop also ends when the whole program is told to end: the work is then stopped, not awaited to its end.
+  if (!finished.load(std::memory_order_acquire)) progress.stop.Cancel();
   worker.join();
   dialog.reset();
   return !progress.stop.IsCancelled();

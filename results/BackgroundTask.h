@@ -28,11 +28,12 @@ struct CTaskProgress {
  * Runs `work` on a worker thread while the calling (GUI) thread keeps handling its events, so that the
  * windows keep painting. When the work lasts longer than a moment, a window-modal progress dialog over
  * `parent` shows `label` and how many of `total` items are done, with a Stop button when `stoppable`
- * (it sets CTaskProgress::stop; the work ends at its next check). Returns when the work has ended; true
- * unless the user stopped it.
+ * (it sets CTaskProgress::stop; the work ends at its next check). Every event loop ending (the program is
+ * told to end) stops the work too. Returns when the work has ended; true unless it was stopped.
  */
 bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable = true);
 
-/** How many worker threads a pass of file look-ups (stat and the like) uses. */
+/** How many worker threads a pass of file look-ups (stat and the like) uses: the processors this process may
+ *  use, at most 4. */
 unsigned FileCheckThreads();

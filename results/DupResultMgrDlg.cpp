@@ -359,9 +359,14 @@ bool CDupResultMgrDlg::RunAction(CMarkedFilesAction& action, const std::vector<C
 
 void CDupResultMgrDlg::ReportOutcome(const CMarkedFilesAction& action, size_t listed) {
   const std::vector<CFileOpFailure>& failures = action.GetFailures();
+  // A ZIP run stopped before its archive took its name changed nothing: that is a stop, not an error.
+  const bool zipStopped = m_mode == EResultMgrMode::Zip && action.GetAborted() != 0 && action.GetStarted() == 0;
   std::string text = "文件操作完成。";
   QMessageBox::Icon icon = QMessageBox::Information;
-  if (action.GetStarted() == 0 || action.GetResult() > 0) {
+  if (zipStopped) {
+    text += " 一些操作已终止。\n\nZIP 压缩已停止：没有写出 ZIP 文件，原始文件均未改动。";
+    icon = QMessageBox::Warning;
+  } else if (action.GetStarted() == 0 || action.GetResult() > 0) {
     text += " 在重复处理时发生一个或多个错误。";
     icon = QMessageBox::Critical;
   } else if (action.GetAborted() != 0) {

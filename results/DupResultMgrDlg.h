@@ -27,7 +27,8 @@ class QTableView;
  * entries, takes the move folder or the ZIP path and the options, confirms the switchable protection
  * warnings and the last-copy guard, runs one action and reports how it went, with the files left alone.
  * It ends Accepted after an action ran (so the view drops the files that are gone), Rejected after a
- * cancel or a cancelled ZIP run. The targets and the two options are stored at every close.
+ * cancel or a stopped ZIP run (reported as a stop: no archive written, no original touched). The targets
+ * and the two options are stored at every close.
  */
 class CDupResultMgrDlg : public QDialog {
   Q_OBJECT

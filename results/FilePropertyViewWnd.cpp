@@ -60,6 +60,7 @@ CFilePropertyViewWnd::CFilePropertyViewWnd(QWidget* parent, bool followSelection
   m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
   m_grid->setAlternatingRowColors(true);
   m_grid->header()->setStretchLastSection(true);
+  m_grid->viewport()->installEventFilter(this);
   m_stack->addWidget(m_notice);
   m_stack->addWidget(m_grid);
   layout->addWidget(m_stack, 1);
@@ -177,9 +178,12 @@ void CFilePropertyViewWnd::SetDivider() {
   m_grid->setColumnWidth(0, static_cast<int>(m_grid->viewport()->width() * kDividerShare));
 }
 
-void CFilePropertyViewWnd::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  SetDivider();
+// The divider is a share of the item area's width, which is right only once the grid has been laid out: a pane
+// filled before it is first shown (as in a dialog of its own) gets that width only when it is shown. So the
+// divider follows the item area's own size rather than the pane's.
+bool CFilePropertyViewWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_grid->viewport() && event->type() == QEvent::Resize) SetDivider();
+  return QWidget::eventFilter(watched, event);
 }
 
 QString CFilePropertyViewWnd::ChooseSaveFile(const QString& defaultName) {
@@ -200,9 +204,8 @@ void CFilePropertyViewWnd::OnSaveProperties() {
   const std::string target = QFile::encodeName(chosen).toStdString();
   std::string error;
   if (!WriteFileAtomically(target, BuildPropertiesText(m_record), BackupMode::None, &error))
-    CUserPrompts::Show(
-        this, QMessageBox::Critical,
-        QStringLiteral("无法保存文件属性：\n") + chosen + QStringLiteral("\n") + QString::fromStdString(error));
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       QStringLiteral("无法保存文件属性：\n") + QString::fromStdString(error));
 }
 
 void CFilePropertyViewWnd::OnCopyProperties() {

@@ -64,7 +64,8 @@ class CFilePropertyViewWnd : public QWidget, public IHubReceiver {
  protected:
   /** Asks where to save; empty when cancelled. Tests override it. */
   virtual QString ChooseSaveFile(const QString& defaultName);
-  void resizeEvent(QResizeEvent* event) override;
+  /** Puts the divider back at its share whenever the grid's item area changes its width. */
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QTreeWidgetItem* AddCategory(const QString& caption);

@@ -1,6 +1,7 @@
 // What the results view asks of the program around it: shell actions, dialogs of other parts, frame panes.
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,6 @@ class IResultActions {
   virtual void ShowFilterNotice() = 0;
   /** Shows the field-chooser pane when it is hidden, hides it when it is shown. */
   virtual void ToggleFieldChooser() = 0;
+  /** The title of the open project (its file name, or the title of an untitled one); names the results' print job. */
+  virtual QString DocumentTitle() const = 0;
 };

@@ -199,6 +199,8 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
 
   /** Prints the shown rows (headings and files of the visible columns) on the printer. */
   void PrintReport(QPrinter& printer) const;
+  /** The name of the results' print job: the project's title. */
+  QString PrintJobName() const;
   /** The print dialog, then the report on the chosen printer. */
   void OnFilePrint();
   /** The report on the default printer, without a dialog. */
@@ -216,8 +218,11 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void columnsChanged();
   /** The rows were rebuilt. */
   void populated();
-  /** A file action ran and the list lost the files that no longer exist: counters should be refreshed. */
-  void filesChanged();
+  /**
+   * A file action ran and the list lost the files that no longer exist, `vanished` (as the scan saw them, without
+   * their group, which may be gone): counters and statistics should be refreshed.
+   */
+  void filesChanged(const std::vector<CMarkedFile>& vanished);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -225,6 +230,8 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void updateGeometries() override;
@@ -235,6 +242,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void OnHeaderClicked(int column);
   void OnReportSelChanged();
   void ApplyAutoColumnSizing();
+  void FitColumnsWhenDue();
   void FitColumnsToContents();
   void UpdateSortIndicator();
   void CreateColumns();
@@ -264,7 +272,9 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   CPreference<QByteArray> m_state{kStateSection, kStateEntry, QByteArray()};
   bool m_imported = false;
   bool m_sizingColumns = false;
-  bool m_columnsFitted = false;  // the columns were sized to the first results, or a saved layout gave them
+  // The widths were settled: sized to the first results, set by the user, or restored as so saved.
+  bool m_widthsSettled = false;
+  bool m_headerPressed = false;  // a mouse button is down on the header: the widths that change are the user's
   bool m_awaitingResults = false;
   bool m_groupBoxVisible = false;
   bool m_placingGroupBox = false;

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "results/ResultViewCommands.h"
 #include "results/ResultsPrinter.h"
 #include "ui/PrinterSettings.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 constexpr int kGroupBoxPadding = 6;
@@ -168,7 +168,10 @@ void CPairhoundView::RunHeaderCommand(int id, int column) {
       SetColumnVisible(column, false);
       RefreshReport();
       break;
-    case ID_HEADER_BEST_FIT: resizeColumnToContents(column); break;
+    case ID_HEADER_BEST_FIT:
+      m_widthsSettled = true;
+      resizeColumnToContents(column);
+      break;
     case ID_HEADER_ALIGN_LEFT: m_model->SetColumnAlignment(column, Qt::AlignLeft); break;
     case ID_HEADER_ALIGN_RIGHT: m_model->SetColumnAlignment(column, Qt::AlignRight); break;
     case ID_HEADER_ALIGN_CENTER: m_model->SetColumnAlignment(column, Qt::AlignHCenter); break;
@@ -214,14 +217,18 @@ void CPairhoundView::PrintReport(QPrinter& printer) const {
   CResultsPrinter(*m_model, std::move(columns)).Print(printer);
 }
 
+QString CPairhoundView::PrintJobName() const {
+  const QString title = m_actions != nullptr ? m_actions->DocumentTitle() : QString();
+  return title.isEmpty() ? QStringLiteral("重复文件") : title;
+}
+
 void CPairhoundView::OnFilePrint() {
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
-  QPrintDialog dialog(&printer, this);
-  if (RunDialog(dialog) == QDialog::Accepted) PrintReport(printer);
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(PrintJobName());
+  if (CUserPrompts::ChoosePrinter(this, printer)) PrintReport(printer);
 }
 
 void CPairhoundView::OnFilePrintDirect() {
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(PrintJobName());
   if (!printer.isValid()) {
     OnFilePrint();
     return;
@@ -230,7 +237,7 @@ void CPairhoundView::OnFilePrintDirect() {
 }
 
 void CPairhoundView::OnFilePrintPreview() {
-  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
+  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(PrintJobName());
   QPrintPreviewDialog dialog(&printer, this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintReport(*target); });
   RunDialog(dialog);

@@ -16,6 +16,26 @@
 #include "ui/UserPrompts.h"
 #include "ui/WaitCursor.h"
 
+namespace {
+
+// The files of the list flagged 1, one flag per file of every group in list order (as CDupList::FindMissingFiles
+// gives them). Their groups are left out: the purge may delete them.
+std::vector<CMarkedFile> FlaggedFiles(const CDupList& list, const std::vector<uint8_t>& flags) {
+  std::vector<CMarkedFile> files;
+  size_t flag = 0;
+  for (const auto& group : list.GetGroups())
+    for (const CDupFileInfo& file : group->GetFiles()) {
+      if (flag < flags.size() && flags[flag] != 0) {
+        files.push_back(CMarkedFile::FromRecord(file));
+        files.back().group = nullptr;
+      }
+      ++flag;
+    }
+  return files;
+}
+
+}  // namespace
+
 bool CPairhoundView::IsBusy() const { return m_awaitingResults || (m_isScanning && m_isScanning()); }
 
 bool CPairhoundView::HasResults() const { return !IsBusy() && m_list->GetGroupCount() > 0; }
@@ -147,9 +167,10 @@ void CPairhoundView::PurgeMissingFiles() {
       [&](CTaskProgress& progress) { gone = m_list->FindMissingFiles(FileCheckThreads(), nullptr, &progress.done); },
       false);
   ReleaseRecords();
+  const std::vector<CMarkedFile> vanished = FlaggedFiles(*m_list, gone);
   m_list->PurgeFiles(gone);
   Populate();
-  emit filesChanged();
+  emit filesChanged(vanished);
 }
 
 void CPairhoundView::ApplyTextFilter() {

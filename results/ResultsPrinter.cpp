@@ -1,41 +1,92 @@
-// The printed form of the results report: its shown rows as an HTML table.
+// The printed form of the results report: header row, heading and file rows page by page, page numbers.
 #include "results/ResultsPrinter.h"
 
+#include <QGuiApplication>
+#include <QPainter>
 #include <QPrinter>
-#include <QTextDocument>
+#include <algorithm>
 
-#include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
+#include "results/ResultsPagePainter.h"
+#include "results/ResultsPrintLayout.h"
+
+namespace {
+
+// Small enough for a long list to take few pages, large enough to read on paper.
+constexpr double kFontPoints = 8.0;
+
+QFont PrintFont() {
+  QFont font = QGuiApplication::font();
+  font.setPointSizeF(kFontPoints);
+  return font;
+}
+
+}  // namespace
 
 CResultsPrinter::CResultsPrinter(const CResultsModel& model, std::vector<int> columns)
     : m_model(model), m_columns(std::move(columns)) {}
 
-QString CResultsPrinter::BuildHtml() const {
-  QString html = QStringLiteral("<html><body><table border=\"0\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
-  for (int column : m_columns)
-    html += QStringLiteral("<th align=\"left\">%1</th>").arg(QString::fromUtf8(GetResultColumnInfo(column).caption).toHtmlEscaped());
-  html += QStringLiteral("</tr>");
-  const int span = static_cast<int>(m_columns.size());
-  for (int row = 0; row < m_model.rowCount(); ++row) {
-    if (m_model.IsHeadingRow(row)) {
-      html += QStringLiteral("<tr><td colspan=\"%1\"><b>%2</b></td></tr>").arg(span).arg(m_model.HeadingCaption(row).toHtmlEscaped());
-      continue;
-    }
-    html += QStringLiteral("<tr>");
-    for (int column : m_columns) {
-      const QModelIndex index = m_model.index(row, column);
-      QString text = m_model.data(index).toString();
-      if (column == kColMark) text = m_model.data(index, Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("X") : QString();
-      html += QStringLiteral("<td>%1</td>").arg(text.toHtmlEscaped());
-    }
-    html += QStringLiteral("</tr>");
-  }
-  html += QStringLiteral("</table></body></html>");
-  return html;
-}
+int CResultsPrinter::Print(QPrinter& printer) const {
+  QPainter painter;
+  if (!painter.begin(&printer)) return 0;
+  SResultsPageGeometry geometry;
+  geometry.page = QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+  const CResultsPrintLayout layout(m_model, m_columns, PrintFont(), &printer, geometry.page.width());
+  geometry.line = std::max(layout.Metrics().lineSpacing(), layout.BoldMetrics().lineSpacing());
+  geometry.rowPadding = geometry.line * 0.08;
+  geometry.headerHeight = geometry.line + 2 * geometry.rowPadding;
+  geometry.bodyTop = geometry.headerHeight + geometry.rowPadding;
+  geometry.bodyBottom = geometry.page.height() - geometry.line * 2;
+  geometry.maxLines = std::max(1, static_cast<int>((geometry.bodyBottom - geometry.bodyTop) / geometry.line) - 1);
+  CResultsPagePainter pagePainter(m_model, layout, geometry, painter);
 
-void CResultsPrinter::Print(QPrinter& printer) const {
-  QTextDocument document;
-  document.setHtml(BuildHtml());
-  document.print(&printer);
+  // Rows are laid out on pages first, so that every page can say how many there are.
+  std::vector<SResultsPage> pages;
+  const int rows = m_model.rowCount();
+  std::vector<double> heights(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) heights[static_cast<size_t>(row)] = pagePainter.HeightOf(row);
+  SResultsPage page;
+  double y = geometry.bodyTop;
+  for (int row = 0; row < rows; ++row) {
+    double needed = heights[static_cast<size_t>(row)];
+    // A heading goes to the next page with its first file.
+    if (m_model.IsHeadingRow(row) && row + 1 < rows && !m_model.IsHeadingRow(row + 1))
+      needed += heights[static_cast<size_t>(row) + 1];
+    if (y + needed > geometry.bodyBottom && row > page.first) {
+      page.end = row;
+      pages.push_back(page);
+      page.first = row;
+      y = geometry.bodyTop;
+    }
+    y += heights[static_cast<size_t>(row)];
+  }
+  page.end = rows;
+  pages.push_back(page);
+
+  const int count = static_cast<int>(pages.size());
+  int from = printer.fromPage();
+  int to = printer.toPage();
+  if (from == 0 && to == 0) {
+    from = 1;
+    to = count;
+  }
+  from = std::max(from, 1);
+  to = std::min(to, count);
+  const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+  const int documentCopies = printer.collateCopies() ? copies : 1;
+  const int pageCopies = printer.collateCopies() ? 1 : copies;
+  const bool ascending = printer.pageOrder() == QPrinter::FirstPageFirst;
+  bool first = true;
+  for (int copy = 0; copy < documentCopies; ++copy) {
+    for (int i = 0; i <= to - from; ++i) {
+      const int number = ascending ? from + i : to - i;
+      for (int pageCopy = 0; pageCopy < pageCopies; ++pageCopy) {
+        if (!first && !printer.newPage()) return count;
+        first = false;
+        pagePainter.Paint(pages[static_cast<size_t>(number - 1)], number, count);
+      }
+    }
+  }
+  painter.end();
+  return count;
 }

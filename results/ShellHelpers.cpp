@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QGuiApplication>
+#include <QPointer>
 #include <cstdlib>
 
 #include "fileops/TrashBin.h"
@@ -40,6 +41,17 @@ QUrl UrlOfExistingPath(const std::string& path, QWidget* parent) {
   return url;
 }
 
+/**
+ * Hands the URL to the desktop. A failure is reported with `what` and `path`, at once when the desktop
+ * cannot be asked, else when it answers (the window may be gone by then: the message has no owner then).
+ */
+bool OpenWithDesktop(const QUrl& url, QWidget* parent, const QString& what, const std::string& path) {
+  const auto failed = [owner = QPointer<QWidget>(parent), what, path] { ReportFailure(owner, what, path); };
+  if (GetShellLauncher().OpenUrl(url, failed)) return true;
+  failed();
+  return false;
+}
+
 }  // namespace
 
 QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -65,9 +77,7 @@ std::string GetCommandInterpreter() {
 bool ShellOpen(const std::string& path, QWidget* parent) {
   const QUrl url = UrlOfExistingPath(path, parent);
   if (!url.isValid()) return false;
-  if (GetShellLauncher().OpenUrl(url)) return true;
-  ReportFailure(parent, QStringLiteral("没有程序能打开此文件："), path);
-  return false;
+  return OpenWithDesktop(url, parent, QStringLiteral("没有程序能打开此文件："), path);
 }
 
 bool ShellOpenFiles(const std::vector<std::string>& paths, QWidget* parent) {
@@ -80,9 +90,7 @@ bool ShellExplore(const std::string& path, QWidget* parent) {
   const std::string folder = ExploreFolderOf(path);
   const QUrl url = UrlOfExistingPath(folder, parent);
   if (!url.isValid()) return false;
-  if (GetShellLauncher().OpenUrl(url)) return true;
-  ReportFailure(parent, QStringLiteral("无法打开文件夹："), folder);
-  return false;
+  return OpenWithDesktop(url, parent, QStringLiteral("无法打开文件夹："), folder);
 }
 
 bool OpenCommandPrompt(const std::string& path, QWidget* parent) {

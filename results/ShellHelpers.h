@@ -25,11 +25,17 @@ std::string ExploreFolderOf(const std::string& path);
 /** The terminal program: $TERMINAL, else "x-terminal-emulator". */
 std::string GetCommandInterpreter();
 
-/** Opens the file with the desktop's program for it; a vanished or unopenable file is reported. */
+/**
+ * Opens the file with the desktop's program for it; true when the desktop took it. A vanished or unopenable
+ * file is reported at once, a file the desktop then cannot open when it says so ("没有程序能打开此文件：").
+ */
 bool ShellOpen(const std::string& path, QWidget* parent = nullptr);
-/** Opens each path in order, stopping at the first that fails; true when all opened. */
+/** Opens each path in order, stopping at the first the desktop does not take; true when it took all. */
 bool ShellOpenFiles(const std::vector<std::string>& paths, QWidget* parent = nullptr);
-/** Opens the folder that holds the path (the folder itself for a folder) in the file manager. */
+/**
+ * Opens the folder that holds the path (the folder itself for a folder) in the file manager; true when the
+ * desktop took it. A folder the desktop then cannot open is reported when it says so ("无法打开文件夹：").
+ */
 bool ShellExplore(const std::string& path, QWidget* parent = nullptr);
 /** Starts the terminal with the path's folder as its working folder. */
 bool OpenCommandPrompt(const std::string& path, QWidget* parent = nullptr);

@@ -47,7 +47,18 @@ CZipFilesDlg::CZipFilesDlg(std::string zipPath, const std::vector<CMarkedFile>& 
 
 CZipFilesDlg::~CZipFilesDlg() {
   CNotifyHub::GetInstance().Unsubscribe(this);
+  EndJob();
   StopThread();
+}
+
+void CZipFilesDlg::EndJob() {
+  if (m_finished || !m_jobHandedOver) return;
+  m_finished = true;
+  // Out of the hub first: the worker must not wait for this thread to handle its messages.
+  CNotifyHub::GetInstance().Unsubscribe(this);
+  m_thread.Cancel();
+  m_thread.IdleEvent().Wait(INFINITE);
+  m_outcome = m_thread.GetOutcome();
 }
 
 void CZipFilesDlg::showEvent(QShowEvent* event) {
@@ -66,6 +77,7 @@ void CZipFilesDlg::showEvent(QShowEvent* event) {
   hub.Subscribe(this, WM_ZIP_DONE);
   m_thread.SetJob(m_zipPath, m_files, m_deleteSources, m_replaceExisting);
   m_thread.StartWork();
+  m_jobHandedOver = true;
 }
 
 bool CZipFilesDlg::StartThread() {

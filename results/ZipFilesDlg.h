@@ -28,10 +28,15 @@ class CZipFilesDlg : public QDialog, public IHubReceiver {
 
   CZipFilesDlg(std::string zipPath, const std::vector<CMarkedFile>& files, bool deleteSources,
                bool replaceExisting = false, QWidget* parent = nullptr);
-  /** Leaves the hub and stops the thread. */
+  /** Leaves the hub, ends a job still running (see EndJob) and stops the thread. */
   ~CZipFilesDlg() override;
 
-  /** What the job did (valid after the dialog ended). */
+  /**
+   * Makes sure the job has ended. One still running, because the dialog's loop ended without it (the
+   * program is ending), is cancelled and awaited: its partial archive is removed before this returns.
+   */
+  void EndJob();
+  /** What the job did (valid after the dialog ended and EndJob). */
   const CZipJobOutcome& Outcome() const { return m_outcome; }
   /** Asks the thread to stop; the dialog ends when it is done. */
   void OnCancel();
@@ -61,6 +66,7 @@ class CZipFilesDlg : public QDialog, public IHubReceiver {
   bool m_deleteSources;
   bool m_replaceExisting;
   bool m_started = false;
+  bool m_jobHandedOver = false;
   bool m_finished = false;
   CZipJobOutcome m_outcome;
 };

@@ -8,9 +8,10 @@ bool CZipMarkedAction::Execute(const std::vector<CMarkedFile>& files, const std:
   m_result = 0;
   m_aborted = 0;
   CZipFilesDlg dialog(target, files, m_deleteSources, m_replaceExisting);
-  const int answer = dialog.exec();
+  dialog.exec();
+  dialog.EndJob();
   const CZipJobOutcome& outcome = dialog.Outcome();
-  if (answer != QDialog::Accepted) {
+  if (outcome.cancelled) {
     m_aborted = 1;
     m_started = 0;
   }

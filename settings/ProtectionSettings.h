@@ -39,13 +39,15 @@ class CProtectionSettings : private CSettingsCache {
   /** True when a non-empty mask matches the file name (with its extension), case folded. */
   bool MatchesAnyMask(std::string_view fileName) const;
 
-  /** The full path of protect.ini in the per-user data folder. */
+  /** The full path of protect.ini in the per-user data folder; empty when there is no such folder. */
   static std::string GetIniPath();
-  /** Replaces the list with the file's masks (a missing file gives none). False, with the
-   *  list unchanged, when the file exists but cannot be read. */
+  /** Replaces the list with the file's masks (a missing file gives none); without a per-user data
+   *  folder, with the masks of the program's own protect.ini. False, with the list unchanged, when
+   *  the file exists but cannot be read. */
   bool ReadMasks();
-  /** Writes the list (empty masks skipped, numbers kept), the old file kept as protect.bak.
-   *  False, with the old file whole, when it cannot be written or a mask holds a line end. */
+  /** Writes the list (empty masks skipped, numbers kept), the old file kept as protect.bak. A list
+   *  without a mask that no file gave is not written (there is nothing to keep). False, with the old
+   *  file whole, when it cannot be written, there is no per-user data folder or a mask holds a line end. */
   bool WriteMasks();
   /** Why the last ReadMasks or WriteMasks failed; empty after a success. */
   const std::string& LastError() const { return m_lastError; }
@@ -60,5 +62,6 @@ class CProtectionSettings : private CSettingsCache {
   CPreference<int32_t> m_warnMoveDeleteReadonlyFiles{"WarnMoveDeleteReadonlyFiles", 1};
   CPreference<int32_t> m_warnMoveDeleteProgSystemFiles{"WarnMoveDeleteProgSystemFiles", 1};
   std::vector<std::string> m_masks;
+  bool m_masksFromFile = false;  ///< the list was read from a file or written to one
   std::string m_lastError;
 };

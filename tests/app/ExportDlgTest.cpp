@@ -1,6 +1,9 @@
 // The export dialog offscreen: stored choices, extensions, the checks before an export, its end and the unattended export.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QEventLoop>
@@ -206,6 +209,62 @@ TEST_F(ExportDlgTest, UnattendedExportThatCannotStartClosesWithAFailure) {
   EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Failed);
   EXPECT_FALSE(CFileUtil::FileExists(m_dir / "r.xml"));
   EXPECT_EQ(StoredInt(Dlg::kExportCols), 0);
+}
+
+/** A FIFO at `path` with a reader held open without blocking, so that a writer that opened it would not hang. */
+class CFifoTarget {
+ public:
+  explicit CFifoTarget(const std::string& path) : m_path(path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    m_reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(m_reader, 0) << path;
+  }
+  ~CFifoTarget() { ::close(m_reader); }
+  CFifoTarget(const CFifoTarget&) = delete;
+  CFifoTarget& operator=(const CFifoTarget&) = delete;
+
+  /** True while the path is still the FIFO and nothing was written into it. */
+  bool Untouched() const {
+    struct stat st {};
+    char byte = 0;
+    const ssize_t got = ::read(m_reader, &byte, 1);
+    return ::lstat(m_path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) && got <= 0;
+  }
+
+ private:
+  std::string m_path;
+  int m_reader = -1;
+};
+
+TEST_F(ExportDlgTest, ATargetThatIsNotAFileIsRefusedAtOnceWithoutTheReplaceQuestion) {
+  const CFifoTarget fifo(m_dir / "r.csv");
+  Dlg dlg;
+  Button(dlg, Dlg::IDC_RADIO_CSV)->click();
+  PathEdit(dlg)->setText(QString::fromStdString(m_dir / "r.csv"));
+  ASSERT_TRUE(Button(dlg, Dlg::IDC_WARN_EXISTS)->isChecked());
+
+  EXPECT_FALSE(dlg.StartExport());
+  EXPECT_FALSE(dlg.IsExporting());
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_BUTTON_EXPORT)->isEnabled());
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  const QString text = m_prompts.messages[0].text;
+  EXPECT_TRUE(text.contains(QString::fromStdString(m_dir / "r.csv")) &&
+              text.contains(QStringLiteral("不是普通文件（命名管道）")))
+      << text.toStdString();
+  EXPECT_TRUE(fifo.Untouched());
+}
+
+TEST_F(ExportDlgTest, UnattendedExportToAFifoFailsAndLeavesIt) {
+  const CFifoTarget fifo(m_dir / "r.csv");
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:" + (m_dir / "r.csv"), "-exit"});
+  CUnattendedRun run(parser);
+  Dlg dlg(nullptr, &run);
+  QTimer::singleShot(20000, &dlg, &QDialog::accept);
+  dlg.exec();
+  EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Failed);
+  EXPECT_TRUE(dlg.GetErrorText().contains(QStringLiteral("命名管道"))) << dlg.GetErrorText().toStdString();
+  EXPECT_TRUE(fifo.Untouched());
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // History combo box: adding, the entry cap, the settings round trip and completion while typing.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include "app/HistoryComboBox.h"
 #include "platform/WinRegistry.h"
@@ -153,20 +152,19 @@ TEST_F(HistoryStore, ClearRemovesStoredAndListed) {
   EXPECT_EQ(Stored(kName, 0), "<none>");
 }
 
+// Keys are sent to the combo box: the edit field's focus proxy is the combo box, so that is where a typed key
+// arrives, and the combo box hands it on to its edit field.
 class HistoryCompletion : public ::testing::Test {
  protected:
   HistoryCompletion() { combo.addItems({"*.txt;*.doc", "*.jpg"}); }
   QLineEdit* Edit() { return combo.lineEdit(); }
-  void Press(int key, const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(Edit(), &press);
-  }
-  void Type(const QString& text) {
-    for (QChar c : text) Press(c.unicode() >= 'a' && c.unicode() <= 'z' ? Qt::Key_A + (c.unicode() - 'a') : c.unicode(), c);
-  }
+  void Press(Qt::Key key) { QTest::keyClick(&combo, key); }
+  void Type(const QString& text) { QTest::keyClicks(&combo, text); }
   void Start() { Edit()->clear(); }
   CHistoryComboBox combo;
 };
+
+TEST_F(HistoryCompletion, TypedKeysReachTheComboBoxFirst) { EXPECT_EQ(Edit()->focusProxy(), &combo); }
 
 TEST_F(HistoryCompletion, CompletesAndSelectsTheRest) {
   Start();
@@ -185,15 +183,18 @@ TEST_F(HistoryCompletion, KeepsTheCaseTyped) {
   EXPECT_EQ(Edit()->selectedText(), "xt;*.doc");
 }
 
-TEST_F(HistoryCompletion, BackspaceDoesNotCompleteAgain) {
-  Start();
-  Type("*.t");
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Edit()->text(), "*.t");
-  Press(Qt::Key_Backspace);
-  EXPECT_EQ(Edit()->text(), "*.");
-  Type("j");
-  EXPECT_EQ(Edit()->text(), "*.jpg");
+TEST_F(HistoryCompletion, BackspaceOrDeleteRemovesTheCompletionWithoutCompletingAgain) {
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+    Start();
+    Type("*.t");
+    Press(key);
+    EXPECT_EQ(Edit()->text(), "*.t");
+    EXPECT_FALSE(Edit()->hasSelectedText());
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(Edit()->text(), "*.");
+    Type("j");
+    EXPECT_EQ(Edit()->text(), "*.jpg");
+  }
 }
 
 TEST_F(HistoryCompletion, EditingInsideKeepsTheCaret) {

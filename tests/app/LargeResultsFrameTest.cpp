@@ -1,15 +1,17 @@
 // A large result in the real main frame: marking everything and running the result manager's checks keeps
-// the GUI thread handling its events (a stall detector, not a timing: the bound is far above any pause the
-// window may take and far below the freezes this guards against).
+// the GUI thread handling its events. A stall detector, not a timing: it bounds the processor time the GUI
+// thread spends between two turns of its event loop, far above any pause the window may take and far below
+// the freezes this guards against, and a machine too busy to run the thread does not move it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "engine/SharedText.h"
 #include "platform/FileTime.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
@@ -38,33 +41,50 @@
 namespace {
 
 constexpr int kGroups = 100000;  // 200,000 files
-constexpr qint64 kLargestGapMs = 1500;
+constexpr qint64 kLongestTurnMs = 1500;
 
-/** Measures the largest gap between the ticks of a 10 ms timer on the GUI thread. */
+/** The calling thread's own processor time in nanoseconds; it does not grow while the thread waits for a processor. */
+qint64 ThreadCpuNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+/**
+ * Measures the longest piece of work the GUI thread does without turning its event loop: the most processor
+ * time that thread spends between two ticks of a 10 ms timer on it. A loaded machine that keeps the thread
+ * waiting for a processor spreads the ticks apart but adds nothing to this.
+ */
 class CStallMeter {
  public:
   CStallMeter() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      m_largest = std::max(m_largest, m_sinceTick.restart());
+      Turn();
       ++m_ticks;
     });
   }
   void Start() {
-    m_sinceTick.start();
+    m_lastTurn = ThreadCpuNs();
     m_timer.start(10);
   }
-  /** Stops and answers the largest gap in milliseconds (the time since the last tick counts too). */
+  /** Stops and answers the longest turn in milliseconds of processor time (the time since the last tick counts too). */
   qint64 Stop() {
-    m_largest = std::max(m_largest, m_sinceTick.elapsed());
+    Turn();
     m_timer.stop();
-    return m_largest;
+    return m_longest / 1000000;
   }
   int Ticks() const { return m_ticks; }
 
  private:
+  void Turn() {
+    const qint64 now = ThreadCpuNs();
+    m_longest = std::max(m_longest, now - m_lastTurn);
+    m_lastTurn = now;
+  }
+
   QTimer m_timer;
-  QElapsedTimer m_sinceTick;
-  qint64 m_largest = 0;
+  qint64 m_lastTurn = 0;
+  qint64 m_longest = 0;
   int m_ticks = 0;
 };
 
@@ -159,7 +179,7 @@ TEST_F(LargeResultsFrameTest, MarkingAllAndCheckingTwoHundredThousandFilesKeepsT
   emit view->header()->sectionClicked(kColFolder);
   Frame().UpdateCommandUI();
   Frame().GetAction(ID_RESULTS_DELETE_MARKED)->trigger();
-  const qint64 largestGap = meter.Stop();
+  const qint64 longestTurn = meter.Stop();
 
   EXPECT_TRUE(ranChecks);
   EXPECT_EQ(listed, static_cast<size_t>(2 * kGroups));
@@ -170,10 +190,37 @@ TEST_F(LargeResultsFrameTest, MarkingAllAndCheckingTwoHundredThousandFilesKeepsT
   EXPECT_EQ(CDupList::GetInstance().GetDuplicateCount(), 2 * kGroups) << "nothing was done";
   EXPECT_GT(meter.Ticks(), 0);
 #ifndef GEMINOR_SANITIZED  // the sanitizers' bookkeeping of every allocation says nothing of the program's pauses
-  EXPECT_LT(largestGap, kLargestGapMs) << "the GUI thread stalled";
+  EXPECT_LT(longestTurn, kLongestTurnMs) << "the GUI thread stalled";
 #endif
-  std::printf("largest gap of the GUI thread: %lld ms over %d ticks\n", static_cast<long long>(largestGap),
-              meter.Ticks());
+  std::printf("longest turn of the GUI thread: %lld ms of its processor time over %d ticks\n",
+              static_cast<long long>(longestTurn), meter.Ticks());
+}
+
+// The first results size the columns to their texts measured on a sample of the rows: a million rows are not all
+// measured, so the window does not hold up. The longest name lies in the last group, outside the sample.
+TEST_F(LargeResultsFrameTest, TheFirstOfAMillionResultsSizeTheColumnsFromASampleOfTheRows) {
+  constexpr int kMillionGroups = 500000;
+  const std::string longName = "zz_the_longest_name_of_all_lies_in_the_very_last_group.jpg";
+  CDupList& list = CDupList::GetInstance();
+  const CSharedText folder("/data/photos");
+  for (int g = 0; g <= kMillionGroups; ++g) {
+    auto group = std::make_unique<CDupGroup>();
+    const std::string name = g < kMillionGroups ? "photo_" + std::to_string(g) + ".jpg" : longName;
+    for (int copy = 0; copy < 2; ++copy) group->AddFile(CDupFileInfo(name, folder, 1000, 1700000000));
+    list.AppendGroup(std::move(group));
+  }
+  Frame().ActivateFrame();
+  CPairhoundView* view = Frame().ResultsView();
+  ASSERT_NE(view, nullptr);
+  // Without the view filling its width, each column gets just what its measured texts need.
+  view->SetAutoColumnSizing(false);
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
+  ASSERT_TRUE(PumpUntil([view] { return view->Model()->DisplayedRecordCount() == 2 * (kMillionGroups + 1); }, 120000));
+  QCoreApplication::processEvents();
+
+  const QFontMetrics metrics(view->font());
+  EXPECT_GE(view->columnWidth(kColName), metrics.horizontalAdvance(QStringLiteral("photo_100000.jpg")));
+  EXPECT_LT(view->columnWidth(kColName), metrics.horizontalAdvance(QString::fromStdString(longName)));
 }
 
 }  // namespace

@@ -3,17 +3,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableView>
+#include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -33,14 +36,19 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
-#include "platform/WinRegistry.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "platform/FileUtil.h"
+#include "platform/WinEvent.h"
+#include "platform/WinRegistry.h"
 #include "reports/XmlReportExporter.h"
 #include "reportsui/ImportXMLDlg.h"
+#include "results/DupResultMgrDlg.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
+#include "results/ResultsModel.h"
+#include "settings/ProtectionSettings.h"
 #include "settings/SizeDisplaySettings.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
@@ -288,6 +296,7 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
     }
     void ShowFilterNotice() override {}
     void ToggleFieldChooser() override {}
+    QString DocumentTitle() const override { return QString(); }
   } actions;
   view.SetResultActions(&actions);
   view.MarkAllButFirstInGroups();
@@ -298,6 +307,105 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
   EXPECT_TRUE(Frame().FileTypesChartByCount()->Labels().isEmpty());
   EXPECT_TRUE(Frame().FileTypesChartBySize()->Labels().isEmpty());
   EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".txt")->GetDupCount(), 0);
+}
+
+// The protected masks come from the program's own protect.ini beside the binary, seeded into the user's data
+// folder as at a first start: deleting a marked shared library from the results asks first.
+TEST_F(MainFrameTest, DeletingAMarkedLibraryWarnsOfProgramFilesWithTheProgramsOwnMasks) {
+  ASSERT_TRUE(std::filesystem::exists(CFileUtil::GetAppFolder() + "protect.ini"));
+  EXPECT_EQ(TempDir::ReadFile(CProtectionSettings::GetIniPath()),
+            TempDir::ReadFile(CFileUtil::GetAppFolder() + "protect.ini"));
+  m_dir.WriteFile("libs/a/libgeo.so", "code\n");
+  const std::string marked = m_dir.WriteFile("libs/b/libgeo.so", "code\n");
+  ScanOnly(m_dir / "libs");
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  CPairhoundView* view = Frame().ResultsView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([view] { return view->Model()->rowCount() > 0; }));
+  view->MarkAllButFirstInGroups();
+
+  m_prompts.Answer(QMessageBox::No);
+  QString systemColumn;
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Files().size(), 1u);
+    systemColumn = dialog->FileList()->model()->index(0, 2).data().toString();
+    dialog->RecycleCheck()->setChecked(false);
+    dialog->OnGo();
+    ran = true;
+    dialog->reject();
+  });
+  Frame().UpdateCommandUI();
+  Action(ID_RESULTS_DELETE_MARKED)->trigger();
+
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(systemColumn, QStringLiteral("Yes"));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("- 你将移动或删除一个或多个 程序/系统 文件。")))
+      << m_prompts.messages[0].text.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(marked));
+}
+
+// The file-type counts of an extension as the store holds them after the last operation.
+std::pair<int32_t, int64_t> FileCounts(const std::string& extension) {
+  const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(extension);
+  return info == nullptr ? std::make_pair(-1, int64_t{-1}) : std::make_pair(info->GetFileCount(), info->GetTotalSize());
+}
+
+TEST_F(MainFrameTest, AfterDeletingDuplicatesTheFileTypeReportCountsOnlyTheFilesLeft) {
+  m_dir.WriteFile("tree/a/x.txt", "hello\n");
+  m_dir.WriteFile("tree/b/x.txt", "hello\n");
+  m_dir.WriteFile("tree/c/x.txt", "hello\n");
+  m_dir.WriteFile("tree/d/y.txt", "other\n");
+  m_dir.WriteFile("tree/a/z.dat", "0123456789");
+  m_dir.WriteFile("tree/b/z.dat", "0123456789");
+  ScanOnly(m_dir / "tree");
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  CPairhoundView& view = *Frame().ResultsView();
+  ASSERT_TRUE(PumpUntil([&view] { return view.Model()->rowCount() > 0; }));
+  ASSERT_EQ(FileCounts(".txt"), std::make_pair(4, int64_t{24}));
+  ASSERT_EQ(FileCounts(".dat"), std::make_pair(2, int64_t{20}));
+
+  // The copies in b are deleted through the result manager, for good.
+  for (const CDupFileRecord& record : view.Model()->Records())
+    if (record.GetFile() != nullptr && record.GetFile()->GetFolder() == m_dir / "tree/b") record.SetMarked(true);
+  m_prompts.unscripted = QMessageBox::Yes;
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] {
+    auto* dialog = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Files().size(), 2u);
+    dialog->RecycleCheck()->setChecked(false);
+    dialog->OnGo();
+    ran = true;
+  });
+  Frame().UpdateCommandUI();
+  Action(ID_RESULTS_DELETE_MARKED)->trigger();
+  ASSERT_TRUE(ran);
+  ASSERT_FALSE(CFileUtil::FileExists(m_dir / "tree/b/x.txt"));
+  ASSERT_FALSE(CFileUtil::FileExists(m_dir / "tree/b/z.dat"));
+
+  // The deleted files are counted no more; a file that left the results only because its copy went is still
+  // there and still counted.
+  EXPECT_EQ(FileCounts(".txt"), std::make_pair(3, int64_t{18}));
+  EXPECT_EQ(FileCounts(".dat"), std::make_pair(1, int64_t{10}));
+  EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".txt")->GetDupCount(), 2);
+  EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".dat")->GetDupCount(), 0);
+
+  // The report's "文件" column shows it.
+  const CFileTypesReportModel& report = *Frame().FileTypesReport()->Model();
+  int txtRow = -1;
+  for (int row = 0; row < report.rowCount(); ++row)
+    if (report.index(row, CFileTypesReportModel::kExtensionColumn).data().toString() == ".txt") txtRow = row;
+  ASSERT_GE(txtRow, 0);
+  EXPECT_EQ(report.headerData(CFileTypesReportModel::kFilesColumn, Qt::Horizontal).toString(), QStringLiteral("文件"));
+  EXPECT_EQ(report.index(txtRow, CFileTypesReportModel::kFilesColumn).data().toString(), QStringLiteral("3"));
+  EXPECT_EQ(report.index(txtRow, CFileTypesReportModel::kDupColumn).data().toString(), QStringLiteral("2"));
 }
 
 TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {
@@ -356,6 +464,61 @@ TEST_F(MainFrameTest, AnImportKeepsTheResultsShownUntilTheReportIsReadAndSaysImp
   EXPECT_EQ(view->Model()->DisplayedRecordCount(), 6);
   EXPECT_TRUE(view->IsImported());
   EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：6"));
+}
+
+TEST_F(MainFrameTest, AFailedOrAStoppedImportSaysSoWithTheGroupsKept) {
+  struct Case {
+    const char* name;
+    int groups;
+    size_t truncateAtGroup;  ///< the file ends inside this group (0: whole)
+    size_t stopAfterGroups;  ///< Cancel is pressed once this many groups are read (0: never)
+    EScanOutcome outcome;
+    const char* status;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"truncated", 3, 2, 0, EScanOutcome::Failed, "重复报告 XML 导入失败：保留了已读入的 2 个重复文件组", 2},
+      {"stopped", 100, 0, 40, EScanOutcome::Cancelled, "重复报告 XML 导入已停止：保留了已读入的 40 个重复文件组", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_prompts.messages.clear();
+    std::string report = WriteImportReport(m_dir, c.groups);
+    if (c.truncateAtGroup > 0) {
+      const std::string whole = TempDir::ReadFile(report);
+      report = m_dir.WriteFile("truncated.xml",
+                               whole.substr(0, whole.find("imported" + std::to_string(c.truncateAtGroup) + ".txt")));
+    }
+    const size_t stopAfter = c.stopAfterGroups;
+    QTimer::singleShot(0, [report, stopAfter] {
+      auto* dialog = qobject_cast<CImportXMLDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      CWinEvent reached(true, false);
+      CWinEvent release(true, false);
+      const std::unique_ptr<CWinEvent, void (*)(CWinEvent*)> releaseAtEnd(&release, [](CWinEvent* e) { e->Set(); });
+      dialog->Worker().SetGroupRead([&, stopAfter](size_t index) {
+        if (index + 1 != stopAfter) return;
+        reached.Set();
+        release.Wait(INFINITE);
+      });
+      dialog->PathEdit()->setText(QString::fromStdString(report));
+      dialog->ImportButton()->click();
+      if (stopAfter > 0) {
+        ASSERT_TRUE(reached.Wait(kPumpGuardMs));
+        dialog->CancelButton()->click();
+        release.Set();
+      }
+      EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsImporting(); }));
+      dialog->Worker().SetGroupRead({});
+      dialog->CloseButton()->click();
+    });
+    Action(ID_FILE_IMPORT_XML)->trigger();
+
+    EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(), c.status);
+    EXPECT_EQ(Frame().LastOutcome(), c.outcome);
+    EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), c.kept);
+    EXPECT_EQ(m_prompts.messages.size(), c.outcome == EScanOutcome::Failed ? 1u : 0u) << "only a failure has its box";
+  }
 }
 
 TEST_F(MainFrameTest, AForeignDocumentIsRefusedAndTheResultsStayShown) {
@@ -484,6 +647,42 @@ TEST_F(MainFrameTest, CloseDuringAScanCancelsItAndRemembersASavedProject) {
   EXPECT_EQ(LastDocName(), m_dir / "saved.gmr");
   ASSERT_TRUE(PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); }));
   EXPECT_EQ(CFolderEnumThread::GetInstance().GetLastOutcome(), EScanOutcome::Cancelled);
+}
+
+TEST_F(MainFrameTest, ASessionToldToEndClosesUnaskedAndLeavesTheChangedProjectFileAlone) {
+  const std::string path = WriteProject("kept.gmr", "/data/kept");
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  const std::string saved = TempDir::ReadFile(path);
+  struct Case {
+    const char* when;
+    bool duringThePrompt;  ///< the end comes while the user's own close asks about the project
+  };
+  for (const Case c : {Case{"closed unasked", false}, Case{"while the save prompt is open", true}}) {
+    SCOPED_TRACE(c.when);
+    Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/unsaved"));
+    ASSERT_TRUE(Doc().IsModified());
+    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastDocName");
+    m_prompts.messages.clear();
+    if (c.duringThePrompt) {
+      // The prompt is ended unanswered, as every box is when the session ends.
+      m_prompts.answers = {QMessageBox::NoButton};
+      m_prompts.whileShown = [this](const CFakePrompts::Message&) { Frame().CloseUnasked(); };
+      EXPECT_TRUE(Frame().close());
+      EXPECT_EQ(m_prompts.messages.size(), 1u);
+    } else {
+      Frame().CloseUnasked();
+      EXPECT_TRUE(m_prompts.messages.empty()) << "nobody is asked";
+    }
+    m_prompts.whileShown = nullptr;
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(TempDir::ReadFile(path), saved);
+    EXPECT_EQ(LastDocName(), path) << "the window's state is saved as at every close";
+    m_template.reset();
+    MakeFrame();
+    m_prompts.answers = {QMessageBox::No};
+    ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+  }
 }
 
 TEST_F(MainFrameTest, CloseOfAnUntitledProjectLeavesLastDocNameAlone) {

@@ -1,27 +1,68 @@
 // The application's start-up offscreen: which project it opens, when it refuses to start, and its shut-down.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundApp.h"
 #include "app/PairhoundDoc.h"
+#include "app/PaneFoldersArray.h"
 #include "app/ResetDocTemplate.h"
+#include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
+#include "platform/SessionFolders.h"
 #include "platform/WinRegistry.h"
+#include "results/DupResultMgrDlg.h"
+#include "results/PairhoundView.h"
+#include "results/ResultCommandIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
+#include "tests/support/EnvironmentChange.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/HubRecorder.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+// Everything written to standard error while `run` runs.
+std::string StandardErrorOf(const std::function<void()>& run) {
+  const TempDir dir;
+  const std::string path = dir / "stderr";
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  return TempDir::ReadFile(path);
+}
+
 class PairhoundAppTest : public ::testing::Test {
  protected:
   void SetUp() override { CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName); }
+  void TearDown() override { CUserPrompts::SetUnattended(false); }
 
   // Starts the application and lets the posted start-up commands run.
   bool Start(std::vector<std::string> args) {
@@ -102,11 +143,107 @@ TEST_F(PairhoundAppTest, RefusesToStartAndSaysWhy) {
   }
 }
 
+TEST_F(PairhoundAppTest, AUserWithoutAHomeFolderIsToldOnceThatNothingIsStored) {
+  if (RunAsOrdinaryUser()) return;
+  CEnvironmentChange environment;
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "GEMINOR_CONFIG_DIR", "GEMINOR_HOME"})
+    environment.Unset(name);
+  if (!HomeFolder().empty()) GTEST_SKIP() << "this user has a home folder";
+  bool started = false;
+  const std::string errors = StandardErrorOf([&] { started = Start({}); });
+  m_app.reset();
+  EXPECT_TRUE(started);
+  const std::string message =
+      "geminor: 找不到用户的主文件夹（HOME 没有设置，用户数据库中也没有）：本次运行不保存设置，也不建立数据文件。\n";
+  const size_t first = errors.find(message);
+  EXPECT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(message, first + 1), std::string::npos) << errors;
+}
+
 TEST_F(PairhoundAppTest, ExitStopsTheScanThreadAndClosesTheFrame) {
   ASSERT_TRUE(Start({}));
   m_app->ExitInstance();
   EXPECT_FALSE(CFolderEnumThread::GetInstance().IsRunning());
   EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+}
+
+/** Bytes that deflate cannot shrink, so that adding them to an archive takes a while. */
+std::string Noise(size_t size, uint32_t seed) {
+  std::string noise(size, '\0');
+  for (char& byte : noise) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  return noise;
+}
+
+// The session's end (logout, kill) comes while a ZIP of marked files is being written: the program ends as a
+// close of its window does, through its real event loop, with the ZIP cancelled and its temporary file gone.
+TEST_F(PairhoundAppTest, ASignalDuringAZipEndsTheWindowSessionLikeACloseAndLeavesNothing) {
+  std::vector<std::string> sources;
+  for (uint32_t i = 0; i < 4; ++i) {
+    const std::string name = "big" + std::to_string(i) + ".bin";
+    const std::string content = Noise(4 * 1024 * 1024, i + 1);
+    sources.push_back(m_dir.WriteFile("tree/a/" + name, content));
+    sources.push_back(m_dir.WriteFile("tree/b/" + name, content));
+  }
+  CProjectSettings scanned;
+  scanned.ScanPaths.Add(m_dir / "tree", 1);
+  scanned.Write(m_dir / "zip.gmr");
+  const std::string project = m_dir / "zip.gmr";
+  const std::string projectText = TempDir::ReadFile(project);
+  std::filesystem::create_directories(m_dir / "out");
+  const std::string zip = m_dir / "out/marked.zip";
+
+  ASSERT_TRUE(Start({project}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  frame->GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([frame] { return frame->IsCommandLineTimerActive(); }));
+  ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
+  frame->GetAction(ID_RESULTS_MARK_ALL)->trigger();
+  frame->ScanPathsPane()->AddPath(QStringLiteral("/data/unsaved"));
+  ASSERT_TRUE(Doc()->IsModified());
+
+  // The second file is being added when SIGTERM arrives, through the process's own signal handling.
+  bool tempFileSeen = false;
+  HubListener adding({WM_ZIP_ADDING_FILE}, true);
+  adding.onMessage = [&](const HubMessage& message) {
+    if (message.FileIndex() != 1) return;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "out"))
+      tempFileSeen = tempFileSeen || entry.path().filename().string().rfind(".marked.zip.", 0) == 0;
+    std::raise(SIGTERM);
+    EXPECT_TRUE(PumpUntil([frame] { return !frame->isVisible(); })) << "the window closes while the ZIP runs";
+  };
+  QTimer::singleShot(0, [frame, zip] {
+    QTimer::singleShot(0, [zip] {
+      auto* manager = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(manager, nullptr);
+      manager->ZipTargetEdit()->setText(QString::fromStdString(zip));
+      manager->ZipDeleteOriginalsCheck()->setChecked(true);
+      for (QPushButton* button : manager->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("转到")) button->click();
+    });
+    frame->GetAction(ID_RESULTS_ZIP_MARKED)->trigger();
+  });
+  m_prompts.answers = {QMessageBox::Yes, QMessageBox::Yes};  // delete the originals after zipping, every copy
+  const int status = QCoreApplication::exec();
+  m_app->ExitInstance();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(tempFileSeen) << "the archive was being written under its temporary name";
+  EXPECT_TRUE(std::filesystem::is_empty(m_dir / "out")) << "neither the archive nor its temporary file is left";
+  for (const std::string& source : sources) EXPECT_TRUE(std::filesystem::exists(source)) << source;
+  EXPECT_EQ(TempDir::ReadFile(project), projectText) << "the changed project is not saved unasked";
+  EXPECT_TRUE(m_prompts.answers.empty()) << "only the two questions before the ZIP were asked";
+  const CWinRegistry registry;
+  EXPECT_EQ(registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName, ""), project);
+  for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings"}) {
+    const std::string key = std::string(kAppRegKey) + "\\" + section;
+    const char* value = section == std::string("CommandBars")          ? "State"
+                        : section == std::string("DockingPaneLayouts") ? "NormalLayout"
+                                                                       : "WindowPlacement";
+    EXPECT_FALSE(registry.GetRegBinary(HKEY_CURRENT_USER, key, value).isEmpty()) << section;
+  }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,64 @@ TEST_F(AwkwardTreesTest, FilesBeyondThePathLimitAreDatedByTheirBirth) {
   EXPECT_EQ(result.exitStatus, 0) << result.errorText;
   ASSERT_EQ(ReportRows().size(), 2u) << TempDir::ReadFile(m_dir / "out.csv");
   EXPECT_TRUE(Reports(deep));
+}
+
+TEST_F(AwkwardTreesTest, AChainDeeperThanTheDescriptorLimitFindsItsGroup) {
+  // 1,100 nested folders at the usual limit of 1,024 descriptors, which the run cannot raise.
+  m_dir.WriteFile("t/dup.txt", kSame);
+  const std::string bottom = MakeFolderChain(m_dir / "t", 1100);
+  WriteFileAt(bottom, "dup.txt", kSame);
+  m_run.SetDescriptorLimit(1024, 1024);
+  const ProgramResult result = RunProject(ProjectText({m_dir / "t"}, {}));
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_EQ(ReportRows().size(), 2u);
+  EXPECT_TRUE(Reports(bottom));
+}
+
+TEST_F(AwkwardTreesTest, ManyDeepChainsAtSixtyFourDescriptorsGiveEveryGroupOrFail) {
+  // Forty chains of forty folders, each with its own pair of equal files at its top and bottom.
+  for (int chain = 0; chain < 40; ++chain) {
+    const std::string folder = "t/c" + std::to_string(chain);
+    const std::string name = "dup" + std::to_string(chain) + ".txt";
+    m_dir.WriteFile(folder + "/" + name, name);
+    WriteFileAt(MakeFolderChain(m_dir / folder, 40), name, name);
+  }
+  m_run.SetDescriptorLimit(64, 64);
+  const ProgramResult result = RunProject(ProjectText({m_dir / "t"}, {}));
+  ASSERT_TRUE(result.normalExit) << result.errorText;
+  if (result.exitStatus == 0) {
+    EXPECT_EQ(ReportRows().size(), 80u);
+    for (int chain = 0; chain < 40; ++chain) EXPECT_TRUE(Reports("dup" + std::to_string(chain) + ".txt")) << chain;
+  } else {
+    // A scan that ran short fails with its reason, and no report.
+    EXPECT_EQ(result.exitStatus, 4) << result.errorText;
+    EXPECT_NE(result.errorText.find(GetSystemErrorText(ERROR_TOO_MANY_OPEN_FILES)), std::string::npos)
+        << result.errorText;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv"));
+  }
+}
+
+TEST_F(AwkwardTreesTest, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
+  m_dir.WriteFile("t/a/dup.txt", kSame);
+  m_dir.WriteFile("t/b/dup.txt", kSame);
+  const std::string project = m_dir.WriteFile("scan.gmr", ProjectText({m_dir / "t"}, {}));
+  m_run.SetDescriptorLimit(64, 4096);
+  m_run.SetEnv("GEMINOR_DEBUG_HOLD_SCAN", "1");
+  m_run.Start({"-project:" + project, "-csv:" + (m_dir / "out.csv"), "-exit"});
+  ASSERT_TRUE(m_run.WaitForErrorText("扫描在 1 个文件后暂停。"));
+  // The limits of the scanning program, as the system keeps them.
+  const std::string limits = TempDir::ReadFile("/proc/" + std::to_string(m_run.ProcessId()) + "/limits");
+  m_run.Signal(SIGTERM);
+  m_run.Finish();
+  std::istringstream lines(limits);
+  std::string line;
+  while (std::getline(lines, line) && line.rfind("Max open files", 0) != 0) {
+  }
+  std::istringstream values(line.substr(std::string("Max open files").size()));
+  std::string soft, hard;
+  values >> soft >> hard;
+  EXPECT_EQ(soft, "4096") << limits;
+  EXPECT_EQ(hard, "4096") << limits;
 }
 
 TEST_F(AwkwardTreesTest, AStoredDateRangeIsAppliedToTheSecond) {

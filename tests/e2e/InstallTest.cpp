@@ -82,6 +82,25 @@ TEST_F(InstallTest, InstalledProgramRunsUnattendedWithItsFilesFound) {
   EXPECT_EQ(TempDir::ReadFile(m_dir / "out/style.css"), TempDir::ReadFile(prefix + "/share/geminor/template/style.css"));
 }
 
+// The program that the build makes (the one ./run.sh starts) finds beside it every file the installed one has in
+// share/geminor, the seeds of the user's protected masks and file-type groups included.
+TEST_F(InstallTest, TheBuiltProgramHasItsFilesBesideIt) {
+  const std::string bin = std::string(GEMINOR_BUILD_DIR) + "/bin/";
+  const std::string source = std::string(GEMINOR_SOURCE_DIR) + "/";
+  const struct {
+    const char* built;
+    const char* shipped;
+  } files[] = {{"help/index.html", "help/index.html"},
+               {"template/style.css", "template/style.css"},
+               {"ReleaseNotes.htm", "res/ReleaseNotes.htm"},
+               {"filetypes.ini", "res/filetypes.ini"},
+               {"protect.ini", "res/protect.ini"}};
+  for (const auto& file : files) {
+    ASSERT_TRUE(std::filesystem::is_regular_file(bin + file.built)) << file.built;
+    EXPECT_EQ(TempDir::ReadFile(bin + file.built), TempDir::ReadFile(source + file.shipped)) << file.built;
+  }
+}
+
 TEST_F(InstallTest, AProgramWithoutItsFilesSaysWhichAreMissing) {
   const std::string lonely = m_dir / "lonely/bin/geminor";
   std::filesystem::create_directories(m_dir / "lonely/bin");
@@ -89,7 +108,8 @@ TEST_F(InstallTest, AProgramWithoutItsFilesSaysWhichAreMissing) {
   std::filesystem::permissions(lonely, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   const ProcessResult run = RunProcess(lonely, {"-project:" + (m_dir / "scan.gmr"), "-exit"}, m_dir);
   EXPECT_EQ(run.exitStatus, 0) << run.errorText;
-  for (const char* missing : {"help/index.html", "template/style.css", "ReleaseNotes.htm"})
+  for (const char* missing :
+       {"help/index.html", "template/style.css", "ReleaseNotes.htm", "protect.ini", "filetypes.ini"})
     EXPECT_NE(run.errorText.find(std::string("找不到程序文件：") + m_dir.Path() + "/lonely/bin/" + missing),
               std::string::npos)
         << run.errorText;

@@ -1,12 +1,15 @@
 // Runs the real program headless, as a script or cron job would, in a folder a test made.
 #include "tests/e2e/ProgramRun.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +39,18 @@ CProgramRun::CProgramRun(const std::string& folder)
   m_env.remove("GEMINOR_DEBUG_HOLD_SCAN");
 }
 
+void CProgramRun::SetProcessors(const std::vector<int>& processors) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int processor : processors) CPU_SET(processor, &set);
+  m_processors = set;
+}
+
 void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
+
+void CProgramRun::SetDescriptorLimit(rlim_t soft, rlim_t hard) { m_descriptorLimit = rlimit{soft, hard}; }
+
+void CProgramRun::UnsetEnv(const std::string& name) { m_env.remove(Text(name)); }
 
 ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
   Start(args);
@@ -44,6 +58,12 @@ ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
 }
 
 void CProgramRun::Start(const std::vector<std::string>& args) {
+  // Set in the child between fork and exec, as taskset and ulimit do: the program starts with them, and this
+  // process keeps its own.
+  m_process.setChildProcessModifier([processors = m_processors, limit = m_descriptorLimit] {
+    if (processors && ::sched_setaffinity(0, sizeof *processors, &*processors) != 0) ::_exit(127);
+    if (limit && ::setrlimit(RLIMIT_NOFILE, &*limit) != 0) ::_exit(127);
+  });
   m_process.setProcessEnvironment(m_env);
   m_process.setWorkingDirectory(Text(m_folder));
   QStringList arguments;
@@ -62,6 +82,18 @@ bool CProgramRun::WaitForErrorText(const std::string& text) {
     m_errorText += m_process.readAllStandardError().toStdString();
   }
   return true;
+}
+
+std::vector<std::string> CProgramRun::ThreadNames() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(m_process.processId()) + "/task";
+  for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name)) names.push_back(name);
+  }
+  return names;
 }
 
 void CProgramRun::Signal(int signalNumber) {

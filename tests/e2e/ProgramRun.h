@@ -1,8 +1,13 @@
 // Runs the real program headless, as a script or cron job would, in a folder a test made.
 #pragma once
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,13 @@ class CProgramRun {
 
   /** Sets an environment variable of the run. */
   void SetEnv(const std::string& name, const std::string& value);
+  /** Starts the program with these soft and hard limits on open descriptors (a soft one it may raise up to the
+   *  hard one, which it cannot pass). */
+  void SetDescriptorLimit(rlim_t soft, rlim_t hard);
+  /** Leaves an environment variable out of the run's environment. */
+  void UnsetEnv(const std::string& name);
+  /** Lets the run use only the processors numbered `processors` (its affinity mask, as taskset sets it). */
+  void SetProcessors(const std::vector<int>& processors);
   /** The run's temporary folder ($TMPDIR). */
   const std::string& TempFolder() const { return m_tempFolder; }
 
@@ -33,8 +45,12 @@ class CProgramRun {
   void Start(const std::vector<std::string>& args);
   /** Waits until the program has written `text` to standard error; false when it ended or two minutes passed. */
   bool WaitForErrorText(const std::string& text);
+  /** The names of the started program's threads (from /proc), the main thread's included. */
+  std::vector<std::string> ThreadNames() const;
   /** Sends a signal to the started program. */
   void Signal(int signalNumber);
+  /** The started program's process id. */
+  pid_t ProcessId() const { return static_cast<pid_t>(m_process.processId()); }
   /** Waits for the started program to end (at most two minutes). */
   ProgramResult Finish();
 
@@ -47,6 +63,9 @@ class CProgramRun {
   QProcessEnvironment m_env;
   QProcess m_process;
   std::string m_errorText;
+  /** What the child takes on before the program starts, when asked for. */
+  std::optional<cpu_set_t> m_processors;
+  std::optional<rlimit> m_descriptorLimit;
 };
 
 /** A project file's text with one line per scan path and excluded path, each enabled, and the given extra lines. */

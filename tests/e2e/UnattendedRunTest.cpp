@@ -1,16 +1,19 @@
 // The real program run unattended on trees made here: reports, exit statuses, and no stored preference changed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
+#include "tests/support/KeptFileChecks.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -44,7 +47,9 @@ class UnattendedRunTest : public ::testing::Test {
   }
 
   // Runs the program in the test's folder, headless, with its own settings and data folders.
-  RunResult Run(const std::vector<std::string>& args, const std::string& tempFolder = std::string()) {
+  // A run that has not ended after `longestMs` is killed and fails the test.
+  RunResult Run(const std::vector<std::string>& args, const std::string& tempFolder = std::string(),
+                int longestMs = 60000) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!tempFolder.empty()) env.insert("TMPDIR", QString::fromStdString(tempFolder));
@@ -58,7 +63,7 @@ class UnattendedRunTest : public ::testing::Test {
     for (const std::string& arg : args) arguments << QString::fromStdString(arg);
     process.start(QString::fromStdString(ProgramPath()), arguments);
     RunResult result;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(longestMs)) {
       process.kill();
       process.waitForFinished();
       ADD_FAILURE() << "the program did not end";
@@ -164,6 +169,45 @@ TEST_F(UnattendedRunTest, ReportThatCannotBeWrittenExitsFive) {
   EXPECT_EQ(result.exitStatus, 5) << result.errorText;
   EXPECT_NE(result.errorText.find("geminor:"), std::string::npos);
   ExpectStoredSettingsUnchanged();
+}
+
+TEST_F(UnattendedRunTest, AReportAimedAtAFifoExitsFiveAndLeavesIt) {
+  const std::string project = WriteProject("scan.gmr", true);
+  const std::string fifo = m_dir / "out.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink("out.csv", m_dir / "link.csv");
+  for (const std::string& target : {fifo, m_dir / "link.csv"}) {
+    // Nothing reads the FIFO: a program that opened it would wait for ever, and is killed after 20 s.
+    const RunResult result = Run({"-project:" + project, "-csv:" + target, "-exit"}, std::string(), 20000);
+    EXPECT_EQ(result.exitStatus, 5) << target << "\n" << result.errorText;
+    EXPECT_NE(result.errorText.find("不是普通文件（命名管道）"), std::string::npos) << result.errorText;
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "link.csv"));
+  ExpectStoredSettingsUnchanged();
+}
+
+TEST_F(UnattendedRunTest, TheReportFollowsTheUmask) {
+  const std::string project = WriteProject("scan.gmr", true);
+  struct Case {
+    mode_t mask;
+    const char* name;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{077, "private.csv", 0600}, Case{022, "shared.csv", 0644}}) {
+    const std::string report = m_dir / c.name;
+    RunResult result;
+    {
+      CUmaskScope scope(c.mask);
+      result = Run({"-project:" + project, "-csv:" + report, "-exit"});
+    }
+    EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+    struct stat st {};
+    ASSERT_EQ(::stat(report.c_str(), &st), 0) << report;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << report;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,36 @@ TEST(DupFileTempStorage, LinesRoundTripInAFileWithoutAName) {
   EXPECT_EQ(entries(), 0);
 }
 
+TEST(DupFileTempStorage, LinesLongerThanItsBufferRoundTrip) {
+  TempDir dir;
+  CDupFileTempStorage run(dir.Path());
+  const std::vector<std::string> lines = {std::string(300 * 1024, 'a'), "short", std::string(1024 * 1024 + 3, 'b'),
+                                          std::string(256 * 1024 - 1, 'c'), ""};
+  run.OpenForWrite();
+  for (const std::string& line : lines) run.WriteLine(line);
+  run.OpenForRead();
+  std::vector<std::string> read;
+  std::string line;
+  while (run.ReadLine(line)) read.push_back(line);
+  EXPECT_TRUE(read == lines);
+  EXPECT_EQ(read.size(), lines.size());
+}
+
+TEST(DupFileTempStorage, ARunHoldsOneDescriptorHoweverItIsUsed) {
+  TempDir dir;
+  CDupFileTempStorage run(dir.Path());
+  EXPECT_EQ(OpenDescriptorsUnder(dir.Path()), 1u);
+  run.OpenForWrite();
+  run.WriteLine("key");
+  EXPECT_EQ(OpenDescriptorsUnder(dir.Path()), 1u);
+  run.OpenForRead();
+  std::string line;
+  EXPECT_TRUE(run.ReadLine(line));
+  EXPECT_EQ(OpenDescriptorsUnder(dir.Path()), 1u);
+  run.Close();
+  EXPECT_EQ(OpenDescriptorsUnder(dir.Path()), 1u);
+}
+
 TEST(DupFileTempStorage, MissingFolderThrows) {
   TempDir dir;
   EXPECT_THROW(CDupFileTempStorage(dir / "missing"), CTempRunError);

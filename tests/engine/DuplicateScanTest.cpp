@@ -11,9 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/DupFileTempStorage.h"
+#include "platform/SystemError.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/support/HubRecorder.h"
 #include "tests/support/DeepTree.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -288,6 +290,115 @@ TEST(DuplicateScan, AFileBeyondThePathLimitIsFoundByItsContent) {
   EXPECT_EQ(result.groups[0], (std::vector<std::string>{deep.substr(dir.Path().size() + 1) + "/far.bin", "near.bin"}));
   ASSERT_EQ(list.GetGroupCount(), 1u);
   EXPECT_EQ(list.GetGroups()[0]->GetFiles()[0].GetContentHash(), list.GetGroups()[0]->GetFiles()[1].GetContentHash());
+}
+
+/** Forty chains of forty folders, each with one file at its top and the same file at its bottom. */
+void MakeChains(const TempDir& dir) {
+  for (int chain = 0; chain < 40; ++chain) {
+    const std::string top = dir / Numbered("c", chain);
+    const std::string name = Numbered("same", chain);
+    dir.WriteFile(Numbered("c", chain) + "/" + name, name);
+    WriteFileAt(MakeFolderChain(top, 40), name, name);
+  }
+}
+
+TEST(DuplicateScan, AFewDescriptorsLeftToTheProcessStillFindEveryGroup) {
+  TempDir dir, tmp;
+  MakeChains(dir);
+  CDupList list;
+  TestScan scan{dir.Path(), {dir.Path()}, Options(true, true, false, true), WalkOptions{}, ContentCheckOptions{},
+                tmp.Path(), nullptr};
+  // A run of every two files: many more runs than descriptors.
+  scan.runKeys = 2;
+  TestScanResult result;
+  {
+    const DescriptorLimit limit(48);
+    ASSERT_TRUE(limit.IsSet());
+    result = scan.Run(list);
+  }
+  EXPECT_TRUE(result.completed);
+  EXPECT_TRUE(result.events.empty());
+  EXPECT_EQ(result.groupCount, 40u);
+}
+
+TEST(DuplicateScan, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
+  // Each stage is given a share beyond what the process can open: the first descriptor it cannot have fails
+  // the scan, with the reason, and nothing is passed over as unreadable or unlike the others.
+  constexpr size_t kPlenty = 100000;
+  struct Case {
+    const char* stage;
+    std::function<void(const TempDir&)> makeTree;
+    std::function<void(TestScan&)> share;
+  };
+  const Case cases[] = {
+      {"walk", MakeChains,
+       [](TestScan& scan) {
+         scan.walk.threads = 1;
+         scan.descriptors = DescriptorShares{kPlenty, 0, DescriptorShares::kFewestRuns, 1};
+       }},
+      {"listing ahead",
+       [](const TempDir& dir) {
+         for (int i = 0; i < 400; ++i) dir.WriteFile(Numbered("f", i) + "/sub/same.txt", "same");
+       },
+       [](TestScan& scan) {
+         scan.walk.threads = 8;
+         scan.descriptors =
+             DescriptorShares{DescriptorShares::kFewestFolders, kPlenty, DescriptorShares::kFewestRuns, 1};
+       }},
+      {"sorted runs",
+       [](const TempDir& dir) {
+         for (int i = 0; i < 400; ++i) dir.WriteFile(Numbered("f", i), "same");
+       },
+       [](TestScan& scan) {
+         scan.runKeys = 2;
+         scan.descriptors = DescriptorShares{DescriptorShares::kFewestFolders, 0, kPlenty, 1};
+       }},
+      {"content",
+       [](const TempDir& dir) {
+         // Alike beyond their first block, which keeps them open for the next.
+         for (int i = 0; i < 200; ++i) {
+           std::string content(100 * 1024, 'x');
+           content.replace(content.size() - 4, 4, std::to_string(1000 + i));
+           dir.WriteFile(Numbered("f", i), content);
+         }
+       },
+       [](TestScan& scan) { scan.content.maxOpenFiles = kPlenty; }},
+  };
+  // A run that cannot be made is met once with descriptors to spare: a checker of object types (a sanitizer)
+  // takes descriptors the first time it meets a type, and would find none when the stage fails.
+  {
+    const TempDir spare;
+    bool met = false;
+    try {
+      CDupFileTempStorage missing(spare / "missing");
+    } catch (const CTempRunError& error) {
+      met = error.GetCode() != 0 && *error.what() != '\0';
+    }
+    EXPECT_TRUE(met);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    TempDir dir, tmp;
+    c.makeTree(dir);
+    CDupList list;
+    TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
+                  tmp.Path(), nullptr};
+    c.share(scan);
+    TestScanContext context;
+    TestScanResult result;
+    {
+      const DescriptorLimit limit(24);
+      ASSERT_TRUE(limit.IsSet());
+      result = scan.Run(list, context);
+    }
+    EXPECT_FALSE(result.completed);
+    EXPECT_TRUE(context.scan.HasFailed());
+    EXPECT_EQ(result.events.size(), 1u);
+    if (result.events.empty()) continue;
+    EXPECT_EQ(result.events[0].severity, kScanEventError);
+    EXPECT_TRUE(result.events[0].hasCode);
+    EXPECT_EQ(result.events[0].errorCode, ERROR_TOO_MANY_OPEN_FILES) << result.events[0].text;
+  }
 }
 
 /** What a scan told: its groups (path and hash of every member, in order), progress values and event texts. */

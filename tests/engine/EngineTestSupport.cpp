@@ -1,9 +1,11 @@
 // Helpers for the duplicate engine tests.
 #include "tests/engine/EngineTestSupport.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
@@ -85,6 +87,8 @@ TestScanResult TestScan::Run(CDupList& list, TestScanContext& context) const {
   scan.settings.match = options;
   scan.settings.content = content;
   scan.settings.tempFolder = tempFolder;
+  scan.settings.runKeys = runKeys;
+  if (descriptors) scan.settings.descriptors = *descriptors;
 
   CKeySorter sorter(scan);
   bool addFailed = false;
@@ -99,9 +103,9 @@ TestScanResult TestScan::Run(CDupList& list, TestScanContext& context) const {
   const std::unique_ptr<CDupFileTempStorage> stream = addFailed ? nullptr : sorter.Finish();
   if (stream) {
     if (beforeCompare) beforeCompare();
-    result.completed = CDupComparer(scan, list).Compare(*stream, result.files);
+    result.completed = CDupComparer(scan, list).Compare(*stream, result.files) && !scan.IsCancelled();
   } else {
-    result.completed = !sorter.HasFailed() && !scan.IsCancelled();
+    result.completed = !scan.IsCancelled();
   }
   result.events = context.Events();
 
@@ -138,6 +142,39 @@ FileSizeLimit::~FileSizeLimit() {
   getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = m_old;
   setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+DescriptorLimit::DescriptorLimit(size_t spare) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  m_old = limit.rlim_cur;
+  // New descriptors take the lowest free numbers: the limit goes just below the free one after `spare` of them.
+  rlim_t number = 0;
+  for (size_t free = 0; number < limit.rlim_cur; ++number) {
+    if (::fcntl(static_cast<int>(number), F_GETFD) != -1 || errno != EBADF) continue;
+    if (free == spare) break;
+    ++free;
+  }
+  limit.rlim_cur = number;
+  m_set = setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+DescriptorLimit::~DescriptorLimit() {
+  if (!m_set) return;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = m_old;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+size_t OpenDescriptorsUnder(const std::string& root) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(root, 0) == 0) ++count;
+  }
+  return count;
 }
 
 MatchOptions NamesAndSizes() {

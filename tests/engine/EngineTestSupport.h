@@ -85,6 +85,10 @@ struct TestScan {
   std::string tempFolder;
   /** Called after the walk, before the comparison (to change the tree in between). */
   std::function<void()> beforeCompare;
+  /** Keys per sorted run; 0 for the sorter's own. */
+  size_t runKeys = 0;
+  /** The stages' shares of descriptors; none for those the context measured when it was made. */
+  std::optional<DescriptorShares> descriptors;
 
   /** Runs the scan on a fresh context into `list` (emptied first). */
   TestScanResult Run(CDupList& list) const;
@@ -106,6 +110,27 @@ class FileSizeLimit {
   uint64_t m_old = 0;
   bool m_set = false;
 };
+
+/**
+ * Lowers the process's soft limit on open descriptors while it lives, so that `spare` more can be opened (while
+ * none is closed) and opening one more fails as in a process at its limit.
+ */
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(size_t spare);
+  ~DescriptorLimit();
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  /** True when the limit could be set. */
+  bool IsSet() const { return m_set; }
+
+ private:
+  uint64_t m_old = 0;
+  bool m_set = false;
+};
+
+/** The descriptors this process holds open that name something under `root`. */
+size_t OpenDescriptorsUnder(const std::string& root);
 
 /** Match options of names and sizes, without contents. */
 MatchOptions NamesAndSizes();

@@ -81,6 +81,29 @@ TEST_F(FileTypeStatsTest, ResetCountsKeepsDuplicateNumbers) {
   EXPECT_DOUBLE_EQ(bin->GetDupSizePercent(), 0.0);
 }
 
+TEST_F(FileTypeStatsTest, RemovedFilesLeaveTheFileCountsButNeverBelowZeroAndTheEntryStays) {
+  stats.AddFile("/d/a.LOG", 10);
+  stats.AddFile("/d/b.log", 20);
+  stats.AddDuplicate(".log", 10, 1);
+  stats.RemoveFile("/e/b.Log", 20);
+  stats.RemoveFile("/e/gone.xyz", 5);
+  const CFileTypeInfo* log = stats.Lookup(".log");
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->GetFileCount(), 1);
+  EXPECT_EQ(log->GetTotalSize(), 10);
+  EXPECT_EQ(log->GetDupCount(), 1);
+  EXPECT_EQ(stats.Lookup(".xyz"), nullptr);
+
+  // More removed than was counted, or larger: the numbers stop at 0.
+  stats.RemoveFile("c.log", 50);
+  EXPECT_EQ(log->GetFileCount(), 0);
+  EXPECT_EQ(log->GetTotalSize(), 0);
+  stats.RemoveFile("c.log", 1);
+  EXPECT_EQ(log->GetFileCount(), 0);
+  EXPECT_EQ(log->GetTotalSize(), 0);
+  EXPECT_EQ(stats.GetCount(), 1u);
+}
+
 TEST_F(FileTypeStatsTest, WalkIsInByteOrderWithNoExtensionFirst) {
   stats.AddFile("x.b", 1);
   stats.AddFile("x.\xE6\x96\x87", 1);

@@ -1,6 +1,7 @@
 // The filter of found files: mask parsing, test order, size classes and date classes.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 #include <string>
@@ -46,7 +47,9 @@ CFilterCriteria Prepared(const std::string& masks) {
 }
 
 TEST(FilterCriteria, DefaultsOfANewProject) {
+  const int64_t before = std::time(nullptr);
   const CFilterCriteria filter;
+  const int64_t after = std::time(nullptr);
   EXPECT_EQ(filter.SearchMask, "*.*");
   EXPECT_EQ(filter.MasksCaseSensitive, 0);
   EXPECT_EQ(filter.SearchSystemFolders, 0);
@@ -56,7 +59,8 @@ TEST(FilterCriteria, DefaultsOfANewProject) {
   EXPECT_EQ(filter.SizeMatchType, 0);
   EXPECT_EQ(filter.DateMatchType, 0);
   EXPECT_EQ(filter.FromTime, filter.ToTime);
-  EXPECT_NEAR(static_cast<double>(filter.ToTime), static_cast<double>(std::time(nullptr)), 5.0);
+  EXPECT_GE(filter.ToTime, before);  // the time the project was made, however long that took
+  EXPECT_LE(filter.ToTime, after);
   EXPECT_TRUE(filter.Masks().empty());
 }
 

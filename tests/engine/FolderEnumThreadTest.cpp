@@ -17,10 +17,12 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemError.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/HubRecorder.h"
-#include "platform/RegularFile.h"
-#include "tests/support/DeepTree.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
@@ -203,6 +205,31 @@ TEST_F(ScanThreadTest, AHeldScanStopsAfterTheFilesAskedForUntilCancelled) {
   ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
   EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
   m_thread.SetHoldAfterFiles(0, nullptr);
+}
+
+TEST_F(ScanThreadTest, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
+  m_dir.WriteFile("e/top.txt", "same");
+  m_dir.WriteFile("e/sub/same.txt", "same");
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "e", 1);
+  ASSERT_TRUE(Scan());
+  ASSERT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Completed);
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
+  {
+    // One descriptor left: the scan folder opens, its subfolder cannot.
+    const DescriptorLimit limit(1);
+    ASSERT_TRUE(limit.IsSet());
+    ASSERT_TRUE(Scan());
+  }
+  EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Failed);
+  EXPECT_EQ(Count(WM_SCAN_ENUM_DONE), 0u);
+  EXPECT_EQ(Count(WM_SCAN_COMPARE_STARTED), 0u);
+  const std::vector<CScanErrorEntry> events = CScanErrorLog::GetInstance().Entries();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].text, "当扫描路径 " + (m_dir / "e") + " 时发生错误。/sub");
+  EXPECT_EQ(events[0].severity, CScanErrorEntry::kError);
+  EXPECT_TRUE(events[0].hasCode);
+  EXPECT_EQ(events[0].errorCode, static_cast<uint32_t>(ERROR_TOO_MANY_OPEN_FILES));
 }
 
 TEST_F(ScanThreadTest, CountsFilteredSkippedAndExcludedEntries) {

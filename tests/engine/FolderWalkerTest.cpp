@@ -1,17 +1,22 @@
 // The folder walk: what is reported, skipped, announced and entered; links, special files, loops, errors.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/FolderWalker.h"
+#include "platform/RegularFile.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
@@ -80,11 +85,27 @@ void MakeTree(const TempDir& dir) {
   dir.WriteFile(".hdir/e.txt", "e");
 }
 
-TEST(FolderWalker, ReportsFilesAnnouncesFoldersAndSkipsHiddenAndExcluded) {
+/** The walk's tests with the walk reading every folder itself and with helpers reading ahead of it. */
+class FolderWalkerThreads : public ::testing::TestWithParam<unsigned> {
+ protected:
+  /** Options of a walk by the test's threads. */
+  static WalkOptions Options() {
+    WalkOptions options;
+    options.threads = GetParam();
+    return options;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(ReadBy, FolderWalkerThreads, ::testing::Values(1u, 2u, 8u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                           return std::to_string(info.param) + "Threads";
+                         });
+
+TEST_P(FolderWalkerThreads, ReportsFilesAnnouncesFoldersAndSkipsHiddenAndExcluded) {
   TempDir dir;
   MakeTree(dir);
   WalkRecorder recorder(dir.Path());
-  CFolderWalker walker = recorder.Walker(WalkOptions{});
+  CFolderWalker walker = recorder.Walker(Options());
   EXPECT_TRUE(walker.Walk(dir.Path()));
   const WalkRecord record = recorder.Sorted();
   EXPECT_EQ(record.files, (Names{"a.txt", "sub/b.txt", "sub/deep/c.txt"}));
@@ -94,11 +115,11 @@ TEST(FolderWalker, ReportsFilesAnnouncesFoldersAndSkipsHiddenAndExcluded) {
   EXPECT_TRUE(record.events.empty());
 }
 
-TEST(FolderWalker, HiddenItemsWhenAllowedAndNoDescentWithoutRecursion) {
+TEST_P(FolderWalkerThreads, HiddenItemsWhenAllowedAndNoDescentWithoutRecursion) {
   TempDir dir;
   MakeTree(dir);
   WalkRecorder recorder(dir.Path());
-  WalkOptions options;
+  WalkOptions options = Options();
   options.includeHidden = true;
   options.recurse = false;
   CFolderWalker walker = recorder.Walker(options);
@@ -109,7 +130,7 @@ TEST(FolderWalker, HiddenItemsWhenAllowedAndNoDescentWithoutRecursion) {
   EXPECT_EQ(record.folders, (Names{".hdir", "sub"}));
 }
 
-TEST(FolderWalker, LinksAreNeverFollowedAndSpecialFilesNeverReported) {
+TEST_P(FolderWalkerThreads, LinksAreNeverFollowedAndSpecialFilesNeverReported) {
   TempDir dir;
   dir.WriteFile("d/e.txt", "x");
   dir.WriteFile("f.txt", "x");
@@ -117,7 +138,7 @@ TEST(FolderWalker, LinksAreNeverFollowedAndSpecialFilesNeverReported) {
   std::filesystem::create_symlink(dir / "f.txt", dir / "link.txt");
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   WalkRecorder recorder(dir.Path());
-  CFolderWalker walker = recorder.Walker(WalkOptions{});
+  CFolderWalker walker = recorder.Walker(Options());
   walker.Walk(dir.Path());
   const WalkRecord record = recorder.Sorted();
   EXPECT_EQ(record.files, (Names{"d/e.txt", "f.txt"}));
@@ -125,12 +146,12 @@ TEST(FolderWalker, LinksAreNeverFollowedAndSpecialFilesNeverReported) {
   EXPECT_EQ(record.skipped.at(SkipReason::SpecialFile), (Names{"pipe"}));
 }
 
-TEST(FolderWalker, EachFolderIsWalkedOnceAcrossOverlappingScanPaths) {
+TEST_P(FolderWalkerThreads, EachFolderIsWalkedOnceAcrossOverlappingScanPaths) {
   TempDir dir;
   dir.WriteFile("sub/b.txt", "b");
   dir.WriteFile("a.txt", "a");
   WalkRecorder recorder(dir.Path());
-  CFolderWalker walker = recorder.Walker(WalkOptions{});
+  CFolderWalker walker = recorder.Walker(Options());
   walker.Walk(dir / "sub/");
   walker.Walk(dir.Path());
   walker.Walk(dir.Path() + "/");
@@ -163,7 +184,7 @@ TEST(FolderWalker, SystemTreesAreSkippedUnlessAllowed) {
   EXPECT_FALSE(record.skipped.at(SkipReason::System).empty());
 }
 
-TEST(FolderWalker, CancelStopsAtTheNextEntry) {
+TEST_P(FolderWalkerThreads, CancelStopsAtTheNextEntry) {
   TempDir dir;
   for (char c = 'a'; c <= 't'; ++c) dir.WriteFile(std::string(1, c), "x");
   TestScanContext context;
@@ -173,19 +194,40 @@ TEST(FolderWalker, CancelStopsAtTheNextEntry) {
     ++files;
     context.scan.CancelToken().Cancel();
   };
-  CFolderWalker walker(context.scan, WalkOptions{}, hooks);
+  CFolderWalker walker(context.scan, Options(), hooks);
   EXPECT_FALSE(walker.Walk(dir.Path()));
   EXPECT_EQ(files, 1);
 }
 
-/** Every hook call and event of a walk with `threads`, in the order they came (a cancelled walk when `cancelled`). */
-std::vector<std::string> WalkInOrder(const std::string& root, unsigned threads, bool cancelled = false) {
+/** How WalkInOrder walks. */
+struct OrderedWalk {
+  unsigned threads = 1;
+  bool cancelled = false;
+  /** The walk's shares of descriptors; none for those of the process. */
+  std::optional<DescriptorShares> descriptors;
+};
+
+/** What WalkInOrder saw. */
+struct WalkCalls {
+  /** Every hook call and event, in the order they came. */
   std::vector<std::string> calls;
+  /** The most folders under the root the process held open when a hook was called. */
+  size_t mostOpenUnderRoot = 0;
+  /** The most folders the walk itself held open, as it counts them. */
+  size_t mostFoldersOpen = 0;
+};
+
+/** Walks `root` as asked, recording every hook call and event in the order they came. */
+WalkCalls WalkInOrder(const std::string& root, const OrderedWalk& walk) {
+  WalkCalls result;
+  std::vector<std::string>& calls = result.calls;
   TestScanContext context;
-  if (cancelled) context.scan.CancelToken().Cancel();
+  if (walk.descriptors) context.scan.settings.descriptors = *walk.descriptors;
+  if (walk.cancelled) context.scan.CancelToken().Cancel();
   // The events logged since the last call go before it: the walk logs them on its own thread, in order.
   size_t eventsSeen = 0;
   const auto takeEvents = [&] {
+    if (walk.descriptors) result.mostOpenUnderRoot = std::max(result.mostOpenUnderRoot, OpenDescriptorsUnder(root));
     if (context.log.Count() == eventsSeen) return;
     const std::vector<CScanErrorEntry> entries = context.log.Entries();
     for (; eventsSeen < entries.size(); ++eventsSeen) calls.push_back("event " + entries[eventsSeen].text);
@@ -206,11 +248,17 @@ std::vector<std::string> WalkInOrder(const std::string& root, unsigned threads, 
   };
   hooks.isExcluded = [](const std::string& path) { return path.size() >= 5 && path.substr(path.size() - 5) == "/excl"; };
   WalkOptions options;
-  options.threads = threads;
+  options.threads = walk.threads;
   CFolderWalker walker(context.scan, options, hooks);
   walker.Walk(root);
   takeEvents();
-  return calls;
+  result.mostFoldersOpen = walker.GetMostFoldersOpen();
+  return result;
+}
+
+/** Every hook call and event of a walk with `threads`, in the order they came (a cancelled walk when `cancelled`). */
+std::vector<std::string> WalkInOrder(const std::string& root, unsigned threads, bool cancelled = false) {
+  return WalkInOrder(root, OrderedWalk{threads, cancelled, std::nullopt}).calls;
 }
 
 TEST(FolderWalker, HelpersReadingAheadChangeNothingTheWalkReports) {
@@ -232,17 +280,6 @@ TEST(FolderWalker, HelpersReadingAheadChangeNothingTheWalkReports) {
   EXPECT_TRUE(WalkInOrder(dir.Path(), 8, true).empty());
 }
 
-/** The descriptors this process holds open that name a folder under `root`. */
-size_t OpenFoldersUnder(const std::string& root) {
-  size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (!error && target.rfind(root, 0) == 0) ++count;
-  }
-  return count;
-}
-
 TEST(FolderWalker, EveryFolderOpenedIsClosedOnceTheWalkerEnds) {
   // Many more folders than the helpers close at a time, in one level and nested.
   TempDir dir;
@@ -259,7 +296,94 @@ TEST(FolderWalker, EveryFolderOpenedIsClosedOnceTheWalkerEnds) {
       walker.Walk(dir.Path());
     }
     EXPECT_EQ(files, 150u) << threads;
-    EXPECT_EQ(OpenFoldersUnder(dir.Path()), 0u) << threads;
+    EXPECT_EQ(OpenDescriptorsUnder(dir.Path()), 0u) << threads;
+  }
+}
+
+TEST(FolderWalker, AChainOfTwentyThousandFoldersIsWalkedToItsEndAndItsDuplicatesFound) {
+  // One chain in memory for both: its folders take seconds to remove from a disk.
+  constexpr size_t kLevels = 20000;
+  const TempDir dir(FolderForManyFolders());
+  dir.WriteFile("same.txt", "x");
+  const std::string bottom = MakeFolderChain(dir.Path(), kLevels);
+  WriteFileAt(bottom, "same.txt", "x");
+
+  CDupList list;
+  TestScan scan;
+  scan.root = dir.Path();
+  scan.scanPaths = {dir.Path()};
+  scan.walk.includeSystem = true;
+  const TestScanResult result = scan.Run(list);
+  EXPECT_TRUE(result.completed);
+  EXPECT_TRUE(result.events.empty());
+  // The deep one's path, relative to the tree, is longer than the system's limit on paths.
+  const std::string deep = bottom.substr(dir.Path().size() + 1) + "/same.txt";
+  ASSERT_GT(deep.size(), size_t{PATH_MAX});
+  EXPECT_EQ(result.groupCount, 1u);
+  EXPECT_TRUE(result.groups == (std::vector<Names>{{deep, "same.txt"}}));
+
+  for (const unsigned threads : {1u, 8u}) {
+    SCOPED_TRACE(threads);
+    TestScanContext context;
+    // Only counts of the folders: their paths together would fill hundreds of megabytes.
+    Names files;
+    size_t folders = 0;
+    CFolderWalker::Hooks hooks;
+    hooks.onFile = [&files](const std::string& folder, std::string_view name, const struct stat&, uint32_t) {
+      files.push_back(folder + "/" + std::string(name));
+    };
+    hooks.onFolder = [&folders](const std::string&) { ++folders; };
+    WalkOptions options;
+    options.threads = threads;
+    options.includeSystem = true;
+    CFolderWalker walker(context.scan, options, hooks);
+    EXPECT_TRUE(walker.Walk(dir.Path()));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files == (Names{bottom + "/same.txt", dir / "same.txt"}));
+    EXPECT_EQ(folders, kLevels);
+    EXPECT_TRUE(context.Events().empty());
+    // A few folders of the path at a time were held open, however deep it went.
+    EXPECT_LE(walker.GetMostFoldersOpen(), context.scan.settings.descriptors.folders);
+  }
+}
+
+TEST(FolderWalker, FoldersClosedToKeepWithinTheShareChangeNothingTheWalkReports) {
+  TempDir dir;
+  // Chains deeper than the share, with files at their ends and, part of the way down, more subfolders to go
+  // back for once a chain is done; small folders that come listed together; links, hidden and excluded items.
+  for (int chain = 0; chain < 12; ++chain) {
+    std::string path = Numbered("c", chain);
+    dir.WriteFile(path + "/top.txt", "t");
+    for (int level = 0; level < 30; ++level) {
+      path += "/d";
+      if (level % 7 == 3)
+        for (int side = 0; side < 3; ++side) dir.WriteFile(path + "/" + Numbered("side", side) + "/s.txt", "s");
+    }
+    dir.WriteFile(path + "/bottom.txt", "b");
+  }
+  // The same beyond the system's limit on paths: folders opened again there go name by name.
+  std::filesystem::create_directory(dir / "long");
+  const std::string deep = MakeDeepFolder(dir / "long", PATH_MAX + 1000);
+  for (std::string level = deep; level.size() > PATH_MAX - 1000; level.resize(level.rfind('/'))) {
+    const CPathAt side(level + "/side");
+    ASSERT_EQ(::mkdirat(side.Folder(), side.Name(), 0700), 0);
+    WriteFileAt(level + "/side", "s.txt", "s");
+  }
+  WriteFileAt(deep, "bottom.txt", "b");
+  MakeTree(dir);
+  std::filesystem::create_directory_symlink(dir / "c0", dir / "c1/d/loop");
+  const std::vector<std::string> alone = WalkInOrder(dir.Path(), 1);
+  ASSERT_GT(alone.size(), 400u);
+  DescriptorShares tiny;
+  tiny.folders = DescriptorShares::kFewestFolders;
+  tiny.ahead = 3;
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    SCOPED_TRACE(threads);
+    const WalkCalls walk = WalkInOrder(dir.Path(), OrderedWalk{threads, false, tiny});
+    EXPECT_EQ(walk.calls, alone);
+    EXPECT_LE(walk.mostFoldersOpen, tiny.folders);
+    EXPECT_LE(walk.mostOpenUnderRoot, tiny.folders + tiny.ahead);
   }
 }
 

@@ -82,6 +82,27 @@ TEST_F(KeySorter, MoreRunsThanOneMergeTakesStillMergeCompletely) {
   EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
 }
 
+TEST_F(KeySorter, RunsOpenAtOnceStayWithinTheirShareHoweverManyAreWritten) {
+  // Three hundred runs' worth of keys, more than any share of runs.
+  constexpr size_t kRunKeys = 16;
+  const int files = 300 * static_cast<int>(kRunKeys) + 5;
+  m_context.scan.settings.runKeys = kRunKeys;
+  for (const size_t share : {DescriptorShares::kFewestRuns, size_t{8}, DescriptorShares::kMostRuns}) {
+    SCOPED_TRACE(share);
+    m_context.scan.settings.descriptors.runs = share;
+    CKeySorter sorter(m_context.scan);
+    size_t mostOpen = 0;
+    for (int i = 0; i < files; ++i) {
+      ASSERT_TRUE(sorter.Add(Numbered("f", files - i), "/d", i % 2 ? 10 : 9, 0, 1, i + 1));
+      if (i % kRunKeys == 0) mostOpen = std::max(mostOpen, OpenDescriptorsUnder(m_tmp.Path()));
+    }
+    EXPECT_LE(mostOpen, share);
+    EXPECT_NE(FinishSorted(sorter, files), nullptr);
+    EXPECT_LE(sorter.GetMostRunsOpen(), share);
+    EXPECT_FALSE(m_context.scan.HasFailed());
+  }
+}
+
 TEST_F(KeySorter, TheSameFileAddedTwiceIsOneLine) {
   CKeySorter sorter(m_context.scan);
   ASSERT_TRUE(sorter.Add("a", "/d", 3, 0, 1, 7));
@@ -92,7 +113,7 @@ TEST_F(KeySorter, TheSameFileAddedTwiceIsOneLine) {
 TEST_F(KeySorter, NoFileGivesNoStreamAndNoFailure) {
   CKeySorter sorter(m_context.scan);
   EXPECT_EQ(sorter.Finish(), nullptr);
-  EXPECT_FALSE(sorter.HasFailed());
+  EXPECT_FALSE(m_context.scan.HasFailed());
   EXPECT_EQ(m_context.log.Count(), 0u);
 }
 
@@ -106,19 +127,20 @@ TEST_F(KeySorter, RunWriteFailureEndsTheWorkWithOneErrorAndNoFilesLeft) {
       for (int i = 0; i < 5000 && accepted; ++i) accepted = sorter.Add(Numbered("file", i), "/d", 1, 0, 1, i + 1);
     }
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(sorter.HasFailed());
+    EXPECT_TRUE(m_context.scan.HasFailed());
     EXPECT_FALSE(sorter.Add("later", "/d", 1, 0, 1, 99999));
     EXPECT_EQ(sorter.Finish(), nullptr);
     const std::vector<ScanEvent> events = m_context.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].severity, kScanEventError);
-    EXPECT_NE(events[0].text.find("could not be written"), std::string::npos);
+    EXPECT_NE(events[0].text.find("无法写入临时文件"), std::string::npos) << events[0].text;
   }
   EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
-  // The failure belongs to that sort: the next one on the same scan starts sound.
+  // The failure belongs to that scan: the next one on the same context starts sound.
+  m_context.scan.Reset();
   CKeySorter next(m_context.scan);
   EXPECT_TRUE(next.Add("a", "/d", 1, 0, 1, 1));
-  EXPECT_FALSE(next.HasFailed());
+  EXPECT_FALSE(m_context.scan.HasFailed());
 }
 
 TEST_F(KeySorter, UnusableTempFolderFailsTheScanInsteadOfAnEmptyResult) {
@@ -126,7 +148,7 @@ TEST_F(KeySorter, UnusableTempFolderFailsTheScanInsteadOfAnEmptyResult) {
   CKeySorter sorter(m_context.scan);
   sorter.Add("a", "/d", 1, 0, 1, 1);
   EXPECT_EQ(sorter.Finish(), nullptr);
-  EXPECT_TRUE(sorter.HasFailed());
+  EXPECT_TRUE(m_context.scan.HasFailed());
   const std::vector<ScanEvent> events = m_context.Events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_NE(events[0].text.find("GetTempFileName"), std::string::npos);
@@ -138,7 +160,7 @@ TEST_F(KeySorter, CancelStopsTheMerge) {
     AddSyntheticFiles(sorter, 3 * static_cast<int>(CKeySorter::kRunKeys));
     m_context.scan.CancelToken().Cancel();
     EXPECT_EQ(sorter.Finish(), nullptr);
-    EXPECT_FALSE(sorter.HasFailed());
+    EXPECT_FALSE(m_context.scan.HasFailed());
   }
   EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
 }

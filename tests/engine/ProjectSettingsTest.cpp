@@ -340,6 +340,15 @@ TEST(ProjectSettings, NewProjectScansHomeAndTheMountKindsAskedFor) {
   }
 }
 
+TEST(ProjectSettings, WithoutAHomeANewProjectNeverScansTheWholeFileSystem) {
+  CProjectDefaults defaults;
+  defaults.AddFixedDrives = 1;
+  defaults.AddRemoteDrives = 1;
+  CProjectSettings settings;
+  settings.AddDefaultScanPaths(defaults, "", SampleMounts());
+  EXPECT_EQ(settings.ScanPaths.Paths(), (std::vector<std::string>{"/home", "/mnt/data", "/mnt/nas", "/home/u/inner"}));
+}
+
 TEST(ProjectSettings, MountKindsNeverOfferVirtualOrSystemTrees) {
   for (const CMountEntry& mount : SampleMounts()) {
     const EDriveType type = DriveTypeOf(mount);

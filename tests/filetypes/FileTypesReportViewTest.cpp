@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTreeView>
 #include <filesystem>
@@ -13,7 +15,9 @@
 #include "filetypes/FileTypesReportView.h"
 #include "filetypes/IResultsViewActions.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
+#include "ui/PrinterSettings.h"
 
 namespace {
 
@@ -213,6 +217,32 @@ TEST_F(FileTypesReport, PrintsAnEscapedTable) {
   prompts.printToFile = QString::fromStdString(dir / "report.pdf");
   view.OnPrint();
   EXPECT_GT(QFile(prompts.printToFile).size(), 500);
+}
+
+TEST_F(FileTypesReport, APrintOverSeveralPagesRepeatsTheHeaderRowOnEach) {
+  for (int i = 0; i < 150; ++i) {
+    const std::string extension = ".e" + std::to_string(1000 + i);
+    stats.AddFile("x" + extension, 5000);
+    stats.AddDuplicate(extension, 5000, 1);
+  }
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
+  printer.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  CFileTypesReportView view(nullptr, stats);
+  view.Populate();
+  prompts.printToFile = QString::fromStdString(dir / "types.pdf");
+  view.OnPrint();
+
+  ASSERT_EQ(prompts.jobsOffered.size(), 1u);
+  EXPECT_EQ(prompts.jobsOffered[0].docName.toStdString(), "文件类型");
+  const PdfPages pdf(prompts.printToFile);
+  ASSERT_GE(pdf.Count(), 2);
+  for (int page = 1; page <= pdf.Count(); ++page) {
+    const QStringList lines = pdf.Lines(page);
+    ASSERT_FALSE(lines.isEmpty()) << "page " << page;
+    EXPECT_EQ(lines.front().simplified().toStdString(), "文件类型 扩展名 文件 文件大小 重复 重复大小 % 重复")
+        << "page " << page;
+  }
 }
 
 TEST_F(FileTypesReport, HubStartEmptiesAndFinishRepopulates) {

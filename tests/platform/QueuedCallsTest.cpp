@@ -28,7 +28,9 @@ TEST(QueuedCallsTest, WorkFromAWorkerRunsOnTheObjectsThreadInOrderAndSeesWhatThe
     }
   });
   worker.join();
+  EXPECT_EQ(calls.Pending(), static_cast<size_t>(kCount));
   ASSERT_TRUE(PumpUntil([&] { return ran.size() == static_cast<size_t>(kCount); }));
+  EXPECT_EQ(calls.Pending(), 0u);
   for (int i = 0; i < kCount; ++i) {
     EXPECT_EQ(ran[static_cast<size_t>(i)], i);
     EXPECT_TRUE(onOwnThread[static_cast<size_t>(i)]);

@@ -80,12 +80,24 @@ TEST_F(ExportRunTest, TargetsThatCannotTakeAReportFailAndStayAsTheyWere) {
 }
 
 TEST_F(ExportRunTest, DiskFullIsAFailureNotASuccess) {
+  // The file size limit makes every write past 10 bytes fail (EFBIG), as a full disk would; the small
+  // report goes out in one write when it is put in place.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit tiny = old;
+  tiny.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
   CXmlReportExporter exporter;
-  exporter.SetTargetPath("/dev/full");
+  exporter.SetTargetPath(dir / "r.xml");
   exporter.SetColumnMask(kAllReportColumns);
-  EXPECT_FALSE(exporter.Run());
+  const bool ran = exporter.Run();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+
+  EXPECT_FALSE(ran);
   EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Failed);
-  EXPECT_NE(exporter.GetErrorText().find("/dev/full"), std::string::npos) << exporter.GetErrorText();
+  EXPECT_NE(exporter.GetErrorText().find(dir / "r.xml"), std::string::npos) << exporter.GetErrorText();
+  EXPECT_TRUE(FolderEntries(dir.Path()).empty());
 }
 
 TEST_F(ExportRunTest, AWriteThatFailsMidwayLeavesTheEarlierReportWholeAndNoTemporaryFile) {

@@ -1,7 +1,9 @@
 // The file-type statistics CSV: rows by the show-all choice, the share cell, blank paths and failures.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <cmath>
+#include <csignal>
 
 #include "engine/AppException.h"
 #include "reports/FileTypeStatsCsv.h"
@@ -83,7 +85,24 @@ TEST_F(FileTypeStatsCsvTest, AFileThatCannotBeWrittenRaisesTheErrorAndKeepsTheEa
     EXPECT_NE(error.Text().find(dir / "missing/t.csv"), std::string::npos);
     EXPECT_TRUE(error.HasCode());
   }
-  EXPECT_THROW(writer.ExportFileTypeStatsCsv("/dev/full", false), CAppException);
+
+  // The file size limit makes every write past 10 bytes fail (EFBIG), as a full disk would.
+  const std::string earlier = dir.WriteFile("t.csv", "earlier");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit tiny = old;
+  tiny.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  bool thrown = false;
+  try {
+    writer.ExportFileTypeStatsCsv(earlier, false);
+  } catch (const CAppException&) {
+    thrown = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(ReadBytes(earlier), "earlier");
 }
 
 struct ShareCase {

@@ -61,6 +61,24 @@ TEST(BackgroundTask, StopInTheDialogEndsTheWorkAndTellsTheCaller) {
   EXPECT_EQ(FindProgressDialog(), nullptr) << "the dialog goes with the work";
 }
 
+TEST(BackgroundTask, TheProgramToldToEndStopsTheWork) {
+  // Inside the program's own event loop, as in the program, the whole program is told to end mid-work.
+  bool completed = true;
+  bool sawStop = false;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    completed = RunInBackground(nullptr, QStringLiteral("work"), 100, [&](CTaskProgress& progress) {
+      QElapsedTimer waited;
+      waited.start();
+      for (size_t item = 0; progress.Advance(item % 100) && waited.elapsed() < kPatienceMs; ++item) QThread::msleep(1);
+      sawStop = progress.stop.IsCancelled();
+    });
+  });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(sawStop) << "the work was stopped, not awaited to its end";
+}
+
 TEST(BackgroundTask, TheStopCheckStopsAtTheChosenItem) {
   CTaskProgress::SetStopCheck([](size_t done) { return done >= 7; });
   size_t reached = 0;

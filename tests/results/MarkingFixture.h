@@ -40,11 +40,13 @@ class FakeResultActions : public IResultActions {
   }
   void ShowFilterNotice() override { calls.push_back("filter notice"); }
   void ToggleFieldChooser() override { calls.push_back("field chooser"); }
+  QString DocumentTitle() const override { return documentTitle; }
 
   std::vector<std::string> calls;
   std::vector<std::string> managerPaths;
   std::string renameTo;  ///< the new name the rename command gives (empty: the rename fails)
   std::function<bool()> managerAnswer;
+  QString documentTitle = QStringLiteral("scan.gmr");  ///< the project's title the results print is named after
 };
 
 /**

@@ -21,9 +21,11 @@
 #include "results/BackgroundTask.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/ResultManager.h"
+#include "results/ZipFilesDlg.h"
 #include "settings/ProtectionSettings.h"
 #include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/HubRecorder.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
@@ -404,6 +406,42 @@ TEST_F(ResultManagerTest, AFileEditedInPlaceSinceTheScanIsLeftAloneAndReportedBy
     EXPECT_TRUE(report.contains(QString::fromStdString(group[0].path) + QStringLiteral(" - ")) &&
                 report.contains(QStringLiteral("文件自扫描以来已更改，未处理")))
         << report.toStdString();
+    m_list.Reset();
+  }
+}
+
+TEST_F(ResultManagerTest, AStoppedZipIsReportedAsAStopThatWroteNothingAndChangedNothing) {
+  ProtectionSwitches quiet(0, 0, 0);
+  for (const bool deleteOriginals : {false, true}) {
+    SCOPED_TRACE(deleteOriginals);
+    TempDir dir;
+    std::vector<CMarkedFile> marked;
+    for (const char* name : {"a", "b", "c"}) {
+      const std::string group = std::string("src/") + name;
+      marked.push_back(
+          AddScannedGroup(m_list, {dir.WriteFile(group + "/1", name), dir.WriteFile(group + "/2", name)})[0]);
+    }
+    std::filesystem::create_directories(dir / "out");
+    CFakePrompts prompts(QMessageBox::Yes);
+    CDupResultMgrDlg dialog(EResultMgrMode::Zip, marked);
+    dialog.ZipTargetEdit()->setText(QString::fromStdString(dir / "out/z.zip"));
+    dialog.ZipDeleteOriginalsCheck()->setChecked(deleteOriginals);
+    // The user presses the ZIP window's Stop while the second file is being added.
+    HubListener adding({WM_ZIP_ADDING_FILE}, true);
+    adding.onMessage = [](const HubMessage& message) {
+      if (message.FileIndex() != 1) return;
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* zipDialog = qobject_cast<CZipFilesDlg*>(widget)) zipDialog->findChild<QPushButton*>()->click();
+    };
+    dialog.OnGo();
+
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.toStdString(),
+              "文件操作完成。 一些操作已终止。\n\nZIP 压缩已停止：没有写出 ZIP 文件，原始文件均未改动。");
+    EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "nothing changed: the results are not purged";
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out")) << "neither the archive nor its temporary file";
+    for (const CMarkedFile& file : marked) EXPECT_TRUE(Exists(file.path)) << file.path;
     m_list.Reset();
   }
 }

@@ -19,7 +19,7 @@ class CRecordingLauncher : public IShellLauncher {
   };
   CRecordingLauncher() { SetShellLauncher(this); }
   ~CRecordingLauncher() override { SetShellLauncher(nullptr); }
-  bool OpenUrl(const QUrl& url) override {
+  bool OpenUrl(const QUrl& url, FailureFn) override {
     urls.push_back(url);
     return accept;
   }

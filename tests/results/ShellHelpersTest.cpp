@@ -1,18 +1,25 @@
 // The shell helpers hand the desktop exactly the file meant, never a name read as a URL or command.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTreeWidget>
+#include <QWindow>
+
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "results/DesktopShellLauncher.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/ShellHelpers.h"
 #include "tests/results/ShellFakes.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -148,6 +155,118 @@ TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->Pane()->Record().GetFilePath(), file);
+  delete dialog;
+}
+
+/**
+ * The desktop's own launcher with a desktop opener made by the test: an `xdg-open` first on PATH that writes
+ * how many arguments it got and its first one beside itself, then ends with the status it was made with.
+ */
+class DesktopOpenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    m_oldPath = path != nullptr ? path : "";
+  }
+  void TearDown() override { setenv("PATH", m_oldPath.c_str(), 1); }
+
+  /** Puts an opener that ends with `status` first on PATH (a folder of its own each time). */
+  void InstallOpener(int status) {
+    m_openerDir = std::make_unique<TempDir>();
+    const std::string script = m_openerDir->WriteFile(
+        "xdg-open",
+        "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/arg\"\nprintf '%s' \"$#\" > \"$d/count\"\nexit " +
+            std::to_string(status) + "\n");
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    setenv("PATH", (m_openerDir->Path() + ":" + m_oldPath).c_str(), 1);
+  }
+  /** What the opener was given: its number of arguments and its first one. */
+  std::string Count() const { return TempDir::ReadFile(*m_openerDir / "count"); }
+  std::string Argument() const { return TempDir::ReadFile(*m_openerDir / "arg"); }
+
+  TempDir m_dir;
+  CFakePrompts m_prompts;
+  std::unique_ptr<TempDir> m_openerDir;
+  std::string m_oldPath;
+};
+
+TEST_F(DesktopOpenerTest, TheOpenersFailureIsShownAndItsSuccessIsNot) {
+  // Blanks, quotes, a semicolon and a command substitution: the opener gets the path whole, as one argument.
+  const std::string folder = m_dir / "it's \"a\" dir; echo x";
+  const std::string file = m_dir.WriteFile("it's \"a\" dir; echo x/a b'c\"d;e $(touch y).txt", "x");
+  struct Case {
+    const char* what;
+    bool explore;
+    int status;
+    std::string given;    ///< what the opener is given
+    std::string message;  ///< the message shown; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"open, opened", false, 0, file, ""},
+      {"open, no program", false, 3, file, "没有程序能打开此文件：\n" + file},
+      {"explore, opened", true, 0, folder + "/", ""},
+      {"explore, no method available", true, 3, folder + "/", "无法打开文件夹：\n" + folder + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_prompts.messages.clear();
+    InstallOpener(c.status);
+    EXPECT_TRUE(c.explore ? ShellExplore(file) : ShellOpen(file)) << "the desktop took it: the answer comes later";
+    ASSERT_TRUE(PumpUntil([] { return CDesktopShellLauncher::RunningOpeners() == 0; }));
+    EXPECT_EQ(Count(), "1");
+    EXPECT_EQ(Argument(), c.given);
+    if (c.message.empty()) {
+      EXPECT_TRUE(m_prompts.messages.empty());
+    } else {
+      ASSERT_EQ(m_prompts.messages.size(), 1u);
+      EXPECT_EQ(m_prompts.messages[0].text.toStdString(), c.message);
+      EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+    }
+  }
+}
+
+TEST_F(DesktopOpenerTest, WithoutAnOpenerOnPathTheFailureIsShownAtOnce) {
+  const TempDir empty;
+  setenv("PATH", empty.Path().c_str(), 1);
+  const std::string file = m_dir.WriteFile("a.txt", "x");
+  EXPECT_FALSE(ShellOpen(file));
+  EXPECT_FALSE(ShellExplore(file));
+  ASSERT_EQ(m_prompts.messages.size(), 2u);
+  EXPECT_EQ(m_prompts.messages[0].text.toStdString(), "没有程序能打开此文件：\n" + file);
+  EXPECT_EQ(m_prompts.messages[1].text.toStdString(), "无法打开文件夹：\n" + (m_dir.Path() + "/"));
+}
+
+// The grid's items: every row below a category.
+std::vector<QTreeWidgetItem*> Items(const QTreeWidget& grid) {
+  std::vector<QTreeWidgetItem*> items;
+  for (int c = 0; c < grid.topLevelItemCount(); ++c)
+    for (int i = 0; i < grid.topLevelItem(c)->childCount(); ++i) items.push_back(grid.topLevelItem(c)->child(i));
+  return items;
+}
+
+TEST_F(ShellHelpersTest, PropertiesDialogShowsItsLabelsBesideTheValues) {
+  const std::string file = m_dir.WriteFile("labelled.txt", "x");
+  ASSERT_TRUE(ShellProperties(file));
+  CFilePropertiesDlg* dialog = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<CFilePropertiesDlg*>(widget)) dialog = found;
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(PumpUntil([dialog] { return dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed(); }));
+  PumpFor(50);
+
+  const QTreeWidget* grid = dialog->Pane()->Grid();
+  ASSERT_TRUE(grid->isVisible());
+  const int labels = grid->columnWidth(0);
+  EXPECT_NEAR(labels, grid->viewport()->width() * 0.35, 1.0);
+  const std::vector<QTreeWidgetItem*> items = Items(*grid);
+  ASSERT_FALSE(items.empty());
+  for (const QTreeWidgetItem* item : items) {
+    // Each label is drawn whole in its column, indented under its category.
+    const QRect cell = grid->visualItemRect(item);
+    const int needed = grid->indentation() + grid->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_GE(labels, needed) << item->text(0).toStdString();
+    EXPECT_GT(cell.height(), 0) << item->text(0).toStdString();
+  }
   delete dialog;
 }
 

@@ -3,22 +3,20 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QTimer>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 
 #include "results/FilterEditAction.h"
 #include "results/ResultCommandIds.h"
-#include "results/ResultsPrinter.h"
 #include "tests/results/MarkingFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -303,7 +301,11 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   AddGroup(m_list, {MakeFile("a.txt", dir / "three", 3), MakeFile("a.txt", dir / "four", 3)});
   CPairhoundView& view = MakeView();
   int changed = 0;
-  QObject::connect(&view, &CPairhoundView::filesChanged, [&changed] { ++changed; });
+  std::vector<std::string> vanished;
+  QObject::connect(&view, &CPairhoundView::filesChanged, [&](const std::vector<CMarkedFile>& files) {
+    ++changed;
+    vanished = PathsOf(files);
+  });
 
   view.Action(ID_RESULTS_DELETE_MARKED)->trigger();
   ASSERT_EQ(m_prompts.messages.size(), 1u);
@@ -325,6 +327,8 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   ASSERT_EQ(m_list.GetGroupCount(), 1u);
   EXPECT_EQ(view.Model()->DisplayedRecordCount(), 2);
   EXPECT_EQ(changed, 1);
+  // Only the file that is gone left because it vanished; its copy left the list with it but is still there.
+  EXPECT_EQ(vanished, std::vector<std::string>{four});
 }
 
 TEST_F(ViewCommandsTest, FilterEditBoxFollowsTheFilterAndSetsItOnReturn) {
@@ -347,26 +351,6 @@ TEST_F(ViewCommandsTest, FilterEditBoxFollowsTheFilterAndSetsItOnReturn) {
   m_scanning = true;
   view.UpdateCommandStates();
   EXPECT_FALSE(edit->isEnabled());
-}
-
-TEST_F(ViewCommandsTest, PrintedReportHoldsTheShownRowsOfTheVisibleColumns) {
-  FillList();
-  CPairhoundView& view = MakeView();
-  view.MarkFirstInGroups();
-  view.OnFilterEditExecute("b.");
-  const QString html = CResultsPrinter(*view.Model(), {kColMark, kColName, kColFolder}).BuildHtml();
-  EXPECT_TRUE(html.contains(QStringLiteral("名称：b.txt")));
-  EXPECT_TRUE(html.contains(QStringLiteral("/three")));
-  EXPECT_FALSE(html.contains(QStringLiteral("/two")));
-  EXPECT_FALSE(html.contains(QStringLiteral("已修改")));
-  EXPECT_EQ(html.count(QStringLiteral("<td>X</td>")), 1);
-
-  TempDir dir;
-  QPrinter printer;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(dir / "report.pdf"));
-  view.PrintReport(printer);
-  EXPECT_GT(TempDir::ReadFile(dir / "report.pdf").size(), 500u);
 }
 
 TEST_F(ViewCommandsTest, RightClickOpensTheRowsMenuAndCarriesOutTheChoice) {

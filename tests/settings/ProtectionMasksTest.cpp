@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileUtil.h"
 #include "platform/SettingsCache.h"
 #include "settings/ProtectionSettings.h"
+#include "tests/support/EnvironmentChange.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -87,7 +90,9 @@ TEST(ProtectionMasks, AnUnreadableOrUnwritableFileLosesNothing) {
   CProtectionSettings& settings = CProtectionSettings::GetInstance();
   settings.SetMasks({"*.keep"});
   // A folder where the file should be: it can neither be read nor replaced.
-  std::filesystem::create_directories(CProtectionSettings::GetIniPath() + "/inside");
+  const std::string ini = CProtectionSettings::GetIniPath();
+  std::filesystem::remove(ini);
+  std::filesystem::create_directories(ini + "/inside");
   EXPECT_FALSE(settings.ReadMasks());
   EXPECT_FALSE(settings.LastError().empty());
   EXPECT_EQ(settings.Masks(), Masks{"*.keep"});
@@ -103,6 +108,23 @@ TEST(ProtectionMasks, AMaskWithALineEndIsRefusedAndNothingIsWritten) {
   EXPECT_FALSE(settings.WriteMasks());
   EXPECT_FALSE(settings.LastError().empty());
   EXPECT_EQ(TempDir::ReadFile(CProtectionSettings::GetIniPath()), "[ProtectFilenameMasks]\nMask0=old\n");
+}
+
+TEST(ProtectionMasks, WithoutADataFolderTheProgramsOwnMasksProtectAndNothingIsWritten) {
+  if (RunAsOrdinaryUser()) return;
+  CEnvironmentChange environment;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "GEMINOR_HOME"}) environment.Unset(name);
+  if (!CFileUtil::GetUserDataFolder().empty()) GTEST_SKIP() << "this user has a home folder";
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
+  ASSERT_TRUE(settings.ReadMasks()) << settings.LastError();
+  EXPECT_EQ(settings.Masks(), (Masks{"*.exe", "*.dll", "*.sys", "*.so", "*.so.*", "*.ko"}));
+  EXPECT_TRUE(settings.MatchesAnyMask("libc.so.6"));
+
+  const std::string seed = TempDir::ReadFile(CFileUtil::GetAppFilePath("protect.ini"));
+  settings.SetMasks({"*.bin"});
+  EXPECT_FALSE(settings.WriteMasks());
+  EXPECT_FALSE(settings.LastError().empty());
+  EXPECT_EQ(TempDir::ReadFile(CFileUtil::GetAppFilePath("protect.ini")), seed);
 }
 
 }  // namespace

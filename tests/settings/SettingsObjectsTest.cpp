@@ -30,7 +30,10 @@ TEST(SettingsObjects, AFirstStartReadsEveryObjectAndWritesNothing) {
   CFileTypesGraphSettings::GetInstance().Load();
   CProxySettings::GetInstance().Load();
   CProjectDefaultsSettings::GetInstance().Load();
-  EXPECT_TRUE(CProtectionSettings::GetInstance().Masks().empty());
+  // The protected masks are the program's own, seeded into the user's data folder from the program's folder.
+  EXPECT_EQ(CProtectionSettings::GetInstance().Masks(),
+            (std::vector<std::string>{"*.exe", "*.dll", "*.sys", "*.so", "*.so.*", "*.ko"}));
+  EXPECT_EQ(CProtectionSettings::GetIniPath(), CFileUtil::GetUserDataFolder() + "/protect.ini");
   EXPECT_FALSE(std::filesystem::exists(CWinRegistry::SettingsFilePath()));
 }
 

@@ -1,6 +1,7 @@
 // The global preferences dialog: pages filled from the settings, OK writes every value, Cancel none.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "engine/GeneralSettings.h"
+#include "platform/FileUtil.h"
+#include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
 #include "settings/FileAttribColors.h"
@@ -25,7 +28,10 @@
 #include "settingsui/SettingsGlobalDlg.h"
 #include "settingsui/SettingsProtectionDlg.h"
 #include "settingsui/SettingsUpdateCheckDlg.h"
+#include "tests/support/BareProgramFolder.h"
+#include "tests/support/EnvironmentChange.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -157,6 +163,7 @@ TEST(SettingsGlobalDlg, OkWritesEveryValueOfEveryPageAgain) {
 }
 
 TEST(SettingsGlobalDlg, OkWritesWhatTheUserChanged) {
+  WriteMasksFile({"*.exe"});
   std::vector<int32_t> before;
   for (const Switch& s : AllSwitches()) before.push_back(s.get());
   CFakePrompts prompts;
@@ -182,7 +189,28 @@ TEST(SettingsGlobalDlg, OkWritesWhatTheUserChanged) {
   EXPECT_EQ(StoredInt("FileTypesGraphsTopN"), 25);
   EXPECT_EQ(StoredColor("FileColorSystem"), RGB(1, 200, 3));
   EXPECT_EQ(CFileAttribColors::GetInstance().SystemColor(), RGB(1, 200, 3));
-  EXPECT_EQ(TempDir::ReadFile(IniPath()), "[ProtectFilenameMasks]\nMask0=*.sys\n");
+  EXPECT_EQ(TempDir::ReadFile(IniPath()), "[ProtectFilenameMasks]\nMask0=*.sys\nMask1=*.exe\n");
+}
+
+// A program folder without protect.ini (a broken build or installation) gives no masks. The first OK of the
+// preferences must not turn that into a user file without a mask, which would keep the program's own masks
+// away for good once its folder is whole again; masks the user adds are kept all the same.
+TEST(SettingsGlobalDlg, OkWithoutTheProgramsMasksLeavesNoMaskFileUnlessTheUserAddsOne) {
+  if (RunFromBareProgramFolder()) return;
+  ASSERT_FALSE(std::filesystem::exists(CFileUtil::GetAppFolder() + "protect.ini"));
+  CSettingsGlobalDlg dlg;
+  EXPECT_EQ(dlg.ProtectionPage()->MaskList()->count(), 0);
+  dlg.accept();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+
+  CFakePrompts prompts;
+  CSettingsGlobalDlg again;
+  again.ProtectionPage()->MaskEdit()->setText("*.bin");
+  again.ProtectionPage()->OnAddMask();
+  again.accept();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(TempDir::ReadFile(IniPath()), "[ProtectFilenameMasks]\nMask0=*.bin\n");
 }
 
 TEST(SettingsGlobalDlg, CancelWritesNothing) {
@@ -227,12 +255,14 @@ TEST(SettingsGlobalDlg, CaptionsAreTheEnglishTexts) {
 }
 
 TEST(SettingsGlobalDlg, AFailedMaskWriteIsReportedAndTheOtherValuesAreSaved) {
-  std::filesystem::create_directories(IniPath() + "/inside");  // a folder where protect.ini should be
+  const std::string ini = IniPath();
+  std::filesystem::remove(ini);
+  std::filesystem::create_directories(ini + "/inside");  // a folder where protect.ini should be
   CFakePrompts prompts;
   CSettingsGlobalDlg dlg;
   Check(dlg, "ShowSplash")->click();
   const int32_t splash = Check(dlg, "ShowSplash")->isChecked() ? 1 : 0;
-  dlg.ProtectionPage()->MaskEdit()->setText("*.exe");
+  dlg.ProtectionPage()->MaskEdit()->setText("*.bin");
   dlg.ProtectionPage()->OnAddMask();
 
   dlg.accept();
@@ -244,6 +274,61 @@ TEST(SettingsGlobalDlg, AFailedMaskWriteIsReportedAndTheOtherValuesAreSaved) {
   EXPECT_EQ(StoredInt("ShowSplash"), splash);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
+
+/** A home whose data folder cannot be made, and the system's reason for it. */
+struct UnusableHome {
+  const char* label;
+  bool readOnly;      ///< the home itself is read-only (which stops only an ordinary user)
+  int expectedError;  ///< the errno behind the reason the message gives
+};
+
+void PrintTo(const UnusableHome& home, std::ostream* out) { *out << home.label; }
+
+class DataFolderNotMade : public ::testing::TestWithParam<UnusableHome> {};
+
+// Saving the preferences into a home where the data folder cannot be made names that folder and the real
+// reason, not the mask file's missing folder.
+TEST_P(DataFolderNotMade, SavingThePreferencesNamesTheFolderAndTheRealReason) {
+  const UnusableHome& c = GetParam();
+  if (c.readOnly && RunAsOrdinaryUser()) return;
+  TempDir dir;
+  const std::string home = dir / "home";
+  ASSERT_TRUE(std::filesystem::create_directory(home));
+  if (c.readOnly)
+    ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+  else
+    dir.WriteFile("home/.local", "a file where the folder should be");
+  CEnvironmentChange environment;
+  environment.Unset("GEMINOR_HOME");
+  environment.Unset("XDG_DATA_HOME");
+  environment.Set("HOME", home);
+  const std::string dataFolder = home + "/.local/share/Velquist Software/Geminor";
+  ASSERT_EQ(CFileUtil::GetUserDataFolder(), dataFolder);
+
+  CFakePrompts prompts;
+  CSettingsGlobalDlg dlg;
+  dlg.ProtectionPage()->MaskEdit()->setText("*.bin");
+  dlg.ProtectionPage()->OnAddMask();
+  dlg.accept();
+  ::chmod(home.c_str(), 0755);
+
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const std::string text = prompts.messages[0].text.toStdString();
+  EXPECT_NE(
+      text.find("无法建立数据文件夹：" + dataFolder + ": " + GetSystemErrorText(WinErrorFromErrno(c.expectedError))),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("protect.ini"), std::string::npos) << text;
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+const UnusableHome kUnusableHomes[] = {
+    {"ReadOnlyHome", true, EACCES},
+    {"FileInPlaceOfAFolder", false, ENOTDIR},
+};
+
+INSTANTIATE_TEST_SUITE_P(Homes, DataFolderNotMade, ::testing::ValuesIn(kUnusableHomes),
+                         [](const ::testing::TestParamInfo<UnusableHome>& info) { return info.param.label; });
 
 TEST(SettingsGlobalDlg, TheProxyEditsFollowTheSwitchAndAreSavedEitherWay) {
   CSettingsGlobalDlg dlg;

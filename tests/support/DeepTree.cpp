@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/RegularFile.h"
 
-std::string MakeDeepFolder(const std::string& root, size_t minLength) {
+namespace {
+// Makes folders named `name` one inside the other below `root` while `more` answers true for the path so far.
+template <typename More>
+std::string MakeChain(const std::string& root, const std::string& name, More more) {
   std::string path = root;
-  const std::string name(200, 'd');
   int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   EXPECT_GE(folder, 0);
-  while (path.size() <= minLength) {
+  for (size_t level = 0; more(path, level); ++level) {
     EXPECT_EQ(::mkdirat(folder, name.c_str(), 0700), 0);
     const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ::close(folder);
@@ -23,6 +27,21 @@ std::string MakeDeepFolder(const std::string& root, size_t minLength) {
   }
   ::close(folder);
   return path;
+}
+}  // namespace
+
+std::string MakeDeepFolder(const std::string& root, size_t minLength) {
+  return MakeChain(root, std::string(200, 'd'),
+                   [minLength](const std::string& path, size_t) { return path.size() <= minLength; });
+}
+
+std::string MakeFolderChain(const std::string& root, size_t levels, const std::string& name) {
+  return MakeChain(root, name, [levels](const std::string&, size_t level) { return level < levels; });
+}
+
+std::string FolderForManyFolders() {
+  constexpr const char* kMemory = "/dev/shm";
+  return ::access(kMemory, W_OK | X_OK) == 0 ? kMemory : std::filesystem::temp_directory_path().string();
 }
 
 void WriteFileAt(const std::string& folderPath, const std::string& name, const std::string& text) {

@@ -11,6 +11,19 @@
  */
 std::string MakeDeepFolder(const std::string& root, size_t minLength);
 
+/**
+ * Makes a chain of `levels` folders below `root`, each named `name` and holding the next, and answers the
+ * deepest folder's path (of any length: the folders are made through descriptors).
+ */
+std::string MakeFolderChain(const std::string& root, size_t levels, const std::string& name = "d");
+
+/**
+ * Where a test makes tens of thousands of folders: the memory file system /dev/shm where the system has one,
+ * for removing as many folders from a disk can take many seconds; elsewhere the temporary folder. It lies in
+ * a system tree: a walk there is told to enter system folders.
+ */
+std::string FolderForManyFolders();
+
 /** Writes a new file `name` holding `text` in the folder at `folderPath`, however long that path is. */
 void WriteFileAt(const std::string& folderPath, const std::string& name, const std::string& text);
 

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "ui/UserPrompts.h"
@@ -15,7 +16,9 @@
  * Installed in place of the real dialogs for its lifetime (the ones it replaced come back after). A box
  * with OK alone is answered OK; any other box takes the next scripted answer, else `unscripted`; with
  * neither, the question fails the test and is answered Cancel. The file choosers answer `savePath` and
- * `openPath`, the printer chooser prints to the PDF file `printToFile`, and opening a file answers `openSucceeds`.
+ * `openPath`, the printer chooser prints to the PDF file `printToFile` (or, with `printToOfferedFile`, to the file the
+ * printer offers), and opening a file answers `openSucceeds`.
+ * `whileShown` lets a test act while a box is up, as something else happening meanwhile would.
  */
 class CFakePrompts : public IUserPrompts {
  public:
@@ -37,6 +40,7 @@ class CFakePrompts : public IUserPrompts {
   Button ShowMessage(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
                      QMessageBox::StandardButtons buttons, Button defaultButton) override {
     messages.push_back({icon, title, text, buttons, defaultButton});
+    if (whileShown) whileShown(messages.back());
     if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
     if (!answers.empty()) {
       const Button answer = answers.front();
@@ -57,6 +61,8 @@ class CFakePrompts : public IUserPrompts {
   QString AskOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return openPath; }
   bool ChoosePrinter(QWidget*, QPrinter& printer) override {
     printersOffered.push_back(&printer);
+    jobsOffered.push_back({printer.docName(), printer.outputFileName()});
+    if (printToOfferedFile) return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     if (printToFile.isEmpty()) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printToFile);
@@ -87,9 +93,17 @@ class CFakePrompts : public IUserPrompts {
   std::vector<QString> saveSuffixes;
   QString openPath;                        ///< the answer of the open chooser (empty: cancelled)
   QString printToFile;                     ///< the printer chooser's choice: a PDF file (empty: cancelled)
+  bool printToOfferedFile = false;         ///< the printer chooser accepts the PDF file the printer offers
   std::vector<QPrinter*> printersOffered;  ///< the printer of every printer choice, in order
+  /** A print job as the printer chooser was offered it. */
+  struct Job {
+    QString docName;
+    QString outputFile;
+  };
+  std::vector<Job> jobsOffered;            ///< every job offered to the printer chooser, in order
   std::vector<QString> opened;             ///< every file opened elsewhere
   bool openSucceeds = true;
+  std::function<void(const Message&)> whileShown;  ///< runs while a box is shown, before it is answered
 
  private:
   IUserPrompts* m_replaced;

@@ -6,7 +6,9 @@
  * written). Answers false in an ordinary user's process: the test goes on as written. In the super-user's
  * process, which no permission stops, it runs the current test again in a new process of this test program
  * as the unprivileged user 65534 (group 65534, no supplementary groups), takes that run's outcome as the
- * test's, and answers true: the caller returns at once. Where the rights cannot be dropped (a super-user
- * without the capability to change its user), the test is skipped with that reason.
+ * test's, and answers true: the caller returns at once. That run starts from a copy of the test program (and
+ * of the program the end-to-end tests start, with its files) in a temporary folder the user can enter, and
+ * makes its files in a folder of its own there, wherever the build lies. Where the rights cannot be dropped
+ * (a super-user without the capability to change its user), the test is skipped with that reason.
  */
 bool RunAsOrdinaryUser();

@@ -5,6 +5,7 @@
 
 class TempDir {
  public:
+  /** Makes the folder in the system's temporary folder ($TMPDIR, else /tmp). */
   TempDir();
   /** A folder made inside `parent` instead of the temporary folder (a test that needs it in a certain tree). */
   explicit TempDir(const std::string& parent);

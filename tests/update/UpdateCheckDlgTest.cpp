@@ -4,13 +4,15 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/QueuedCalls.h"
 #include "settings/ProxySettings.h"
 #include "tests/support/EventPump.h"
 #include "tests/update/LoopbackServer.h"
@@ -35,6 +37,47 @@ UpdateEndpoint Local(uint16_t port) {
   endpoint.port = port;
   return endpoint;
 }
+
+// The object by which the dialog's worker hands its result to the dialog.
+const CQueuedCalls* QueuedCallsOf(const QObject& dialog) {
+  for (const QObject* child : dialog.children())
+    if (const auto* calls = dynamic_cast<const CQueuedCalls*>(child)) return calls;
+  return nullptr;
+}
+
+// Waits, handling no event of this thread, until `done` holds; false when it still does not after the
+// tests' usual patience.
+bool WaitWithoutEvents(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPumpGuardMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+/** Counts the posted work delivered to one object of this thread, from before the object reacts to it. */
+class CDeliveryCounter : public QObject {
+ public:
+  explicit CDeliveryCounter(const QObject* receiver) : m_receiver(receiver) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~CDeliveryCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  CDeliveryCounter(const CDeliveryCounter&) = delete;
+  CDeliveryCounter& operator=(const CDeliveryCounter&) = delete;
+  /** How many were delivered so far. */
+  int Count() const { return m_count; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_receiver && event->type() >= QEvent::User) ++m_count;
+    return false;
+  }
+
+ private:
+  const QObject* const m_receiver;
+  int m_count = 0;
+};
 
 class UpdateCheckDlgTest : public ::testing::Test {
  protected:
@@ -193,12 +236,17 @@ TEST_F(UpdateCheckDlgTest, DestroyingTheDialogDuringACheckIsSafe) {
 TEST_F(UpdateCheckDlgTest, AResultPostedJustBeforeDestructionIsDropped) {
   LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
   auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, Local(server.Port()));
+  const CQueuedCalls* calls = QueuedCallsOf(*dialog);
+  ASSERT_NE(calls, nullptr);
+  CDeliveryCounter delivered(calls);
+  // The check runs on the worker thread; this thread handles no event from here on, so the result the
+  // worker posts waits in the dialog's queue.
   dialog->show();
-  // Let the worker finish and post without running the posted call, then destroy the dialog.
-  ASSERT_TRUE(PumpUntil([&server] { return server.Accepted() == 1; }));
-  QThread::msleep(200);
+  ASSERT_TRUE(WaitWithoutEvents([calls] { return calls->Pending() == 1; }));
+  EXPECT_TRUE(dialog->IsBusy());
   dialog.reset();
-  PumpFor(100);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(delivered.Count(), 0) << "the result reached the dialog after it had gone";
 }
 
 TEST_F(UpdateCheckDlgTest, HeaderCut) {

@@ -1,0 +1,42 @@
+// The target of a file that the program writes and the user keeps, and the temporary file beside it that
+// takes its place: what may be replaced, and what the new file takes over from the old one.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+/** What stands at the path a file is about to be written to, looked at without opening it. */
+struct CWriteTarget {
+  /** The file to replace: the file a symbolic link at the path points to (the link stays), else the path. */
+  std::string path;
+  /** True when a regular file is there; `existing` then holds its status. */
+  bool exists = false;
+  struct stat existing {};
+  /** 0 when a file may be written there; else why not: EISDIR for a folder, EINVAL for a FIFO, socket or device. */
+  int error = 0;
+  /** The refusal in the user's words (which kind of thing is there), empty when `error` is 0. */
+  std::string reason;
+};
+
+/**
+ * Looks at `path` before a file the user keeps is written there. A missing path, or a regular file (also
+ * through a symbolic link), may take the file. A folder, FIFO, socket or device is refused: nothing is
+ * ever opened, so a FIFO without a reader cannot hold the caller, and the file is never renamed over it.
+ * A path that cannot be looked at (a missing folder on the way) counts as missing: creating the file
+ * there then fails with the system's reason.
+ */
+CWriteTarget CheckWriteTarget(const std::string& path);
+
+/**
+ * Creates the temporary file that is renamed over `target.path` once complete: in the same folder, named
+ * `prefix`, six random letters or digits and `suffix`, new (never an existing file), open for writing
+ * and closed on exec. When the target exists, the temporary file takes over its owner and group where
+ * the system lets the writer give them (else it keeps the group where it can, and belongs to the writer
+ * as any rewrite would) and its mode, before a byte is written. A new file gets the mode every new file
+ * of the process gets: 0666 less the umask (or what a default ACL of the folder says), applied by the
+ * system as it creates the file, so that no thread ever has to change the process-wide umask to read it.
+ * Answers the descriptor and sets `tempPath`, or answers -1 with errno set (and no file left behind).
+ */
+int CreateTempBeside(const CWriteTarget& target, const std::string& prefix, const std::string& suffix,
+                     std::string& tempPath);

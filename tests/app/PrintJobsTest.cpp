@@ -1,0 +1,162 @@
+// Printing one report after another to PDF files from the main window: each print job has its own name and
+// offers a file named after it, and no print writes over the file of an earlier one.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/ResetDocTemplate.h"
+#include "engine/DupList.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/ProjectSettings.h"
+#include "engine/ScanErrorLog.h"
+#include "filetypes/FileTypesGraphViewCount.h"
+#include "filetypes/FileTypesGraphViewSize.h"
+#include "filetypes/FileTypesReportView.h"
+#include "reportsui/SummaryReportDlg.h"
+#include "results/PairhoundView.h"
+#include "results/ResultsModel.h"
+#include "tests/app/FrameTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/TempDir.h"
+#include "ui/PrinterSettings.h"
+
+namespace {
+
+class PrintJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CDupList::GetInstance().Reset();
+    CScanErrorLog::GetInstance().Clear();
+    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
+    m_template = std::make_unique<CResetDocTemplate>(CProjectSettings::GetInstance(), m_context);
+    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
+    m_template->OnFileNew();
+
+    // The user printed to a PDF file in this folder before: the prints that follow offer files there.
+    QPrinter& printer = CPrinterSettings::GetInstance().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(m_dir / "prints/earlier.pdf"));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                      QPageLayout::Millimeter));
+    m_dir.WriteFile("prints/earlier.pdf", "%PDF- an earlier print");
+    m_prompts.printToOfferedFile = true;
+  }
+
+  void TearDown() override {
+    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
+    m_template.reset();
+  }
+
+  // Scans a tree of three files, two of them duplicates, and waits for the results view to show them.
+  void ScanTree() {
+    m_dir.WriteFile("tree/a/x.txt", "hello\n");
+    m_dir.WriteFile("tree/b/x.txt", "hello\n");
+    m_dir.WriteFile("tree/c/y.txt", "other\n");
+    CProjectSettings::GetInstance().SetDefaults();
+    CProjectSettings::GetInstance().ScanPaths.Add(m_dir / "tree", 1);
+    Frame().LoadPanesFromSettings();
+    Frame().GetAction(ID_PROJECT_RUN)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+  }
+
+  /**
+   * Opens the summary and prints it as a user does: the print button, then, in the preview, printing to the
+   * printer as it is offered. Answers the job the preview was offered.
+   */
+  CFakePrompts::Job PrintSummary() {
+    CFakePrompts::Job offered;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&offered] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+        offered = {preview->printer()->docName(), preview->printer()->outputFileName()};
+        preview->findChild<QPrintPreviewWidget*>()->print();
+        preview->accept();
+      } else if (auto* summary = qobject_cast<CSummaryReportDlg*>(modal)) {
+        if (summary->property("printed").toBool()) {
+          summary->accept();
+        } else {
+          summary->setProperty("printed", true);
+          // Clicked from the event loop: the preview it opens must not block this answerer.
+          QMetaObject::invokeMethod(summary->PrintButton(), &QPushButton::click, Qt::QueuedConnection);
+        }
+      }
+    });
+    answerer.start();
+    Frame().GetAction(ID_RESULTS_SUMMARY_REPORT)->trigger();
+    return offered;
+  }
+
+  CMainFrame& Frame() const { return *m_template->GetFrame(); }
+
+  TempDir m_dir;
+  CFakePrompts m_prompts;
+  FrameContext m_context;
+  std::unique_ptr<CResetDocTemplate> m_template;
+};
+
+TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone) {
+  ScanTree();
+  const std::string folder = m_dir / "prints";
+  std::map<std::string, std::string> written = {{folder + "/earlier.pdf", "%PDF- an earlier print"}};
+  // Every file printed so far still holds what it held.
+  const auto expectWrittenKept = [&written](const std::string& step) {
+    for (const auto& [path, bytes] : written)
+      EXPECT_TRUE(TempDir::ReadFile(path) == bytes) << step << " wrote over " << path;
+  };
+
+  Frame().GetAction(ID_FILE_PRINT)->trigger();
+  ASSERT_EQ(m_prompts.jobsOffered.size(), 1u);
+  const CFakePrompts::Job results = m_prompts.jobsOffered.back();
+  EXPECT_EQ(results.docName.toStdString(), "无标题");
+  EXPECT_EQ(results.outputFile.toStdString(), folder + "/无标题.pdf");
+  expectWrittenKept("results");
+  written[results.outputFile.toStdString()] = TempDir::ReadFile(results.outputFile.toStdString());
+  EXPECT_TRUE(PdfPages(results.outputFile).Text(1).contains(QStringLiteral("x.txt")));
+
+  const CFakePrompts::Job summary = PrintSummary();
+  EXPECT_EQ(summary.docName.toStdString(), "Duplicate File Report");
+  EXPECT_EQ(summary.outputFile.toStdString(), folder + "/Duplicate File Report.pdf");
+  expectWrittenKept("summary");
+  written[summary.outputFile.toStdString()] = TempDir::ReadFile(summary.outputFile.toStdString());
+  EXPECT_TRUE(PdfPages(summary.outputFile).Text(1).contains(QStringLiteral("重复文件摘要报告")));
+
+  const std::pair<const char*, std::function<void()>> others[] = {
+      {"file types", [this] { Frame().FileTypesReport()->PrintAction()->trigger(); }},
+      {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
+      {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
+      {"results again", [this] { Frame().GetAction(ID_FILE_PRINT)->trigger(); }},
+  };
+  for (const auto& [name, print] : others) {
+    const size_t before = m_prompts.jobsOffered.size();
+    print();
+    ASSERT_EQ(m_prompts.jobsOffered.size(), before + 1) << name;
+    const std::string file = m_prompts.jobsOffered.back().outputFile.toStdString();
+    EXPECT_EQ(written.count(file), 0u) << name << " offered " << file;
+    EXPECT_EQ(file.rfind(folder + "/", 0), 0u) << name << " offered " << file;
+    expectWrittenKept(name);
+    const std::string bytes = TempDir::ReadFile(file);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << name;
+    written[file] = bytes;
+  }
+  EXPECT_EQ(m_prompts.jobsOffered.back().outputFile.toStdString(), folder + "/无标题 (2).pdf");
+}
+
+}  // namespace
