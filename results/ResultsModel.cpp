@@ -109,7 +109,7 @@ bool CResultsModel::Arrange(CTaskProgress* progress) {
   // Threads for the look-ups and the filter, started when there are any.
   std::optional<CWorkerPool> threads;
   const auto pool = [&]() -> CWorkerPool& {
-    if (!threads) threads.emplace(m_records.size() >= kSharedWorkRecords ? CWorkerPool::DefaultSize() : 1);
+    if (!threads) threads.emplace(m_records.size() >= kSharedWorkRecords ? FileCheckThreads() : 1);
     return *threads;
   };
 
