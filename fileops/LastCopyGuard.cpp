@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "engine/DupGroup.h"
+#include "engine/WorkerPool.h"
 #include "fileops/ScannedFileCheck.h"
 #include "platform/RegularFile.h"
 
@@ -77,25 +76,6 @@ bool CopyRemains(const CDupGroup& group, const std::vector<CMarkedFile>& files, 
   return remains;
 }
 
-/**
- * Calls `work` on blocks of [0, count) on `threads` threads, each thread taking every n-th block, until
- * done or `stop` is set.
- */
-void ForBlocks(size_t count, unsigned threads, const CCancelToken* stop,
-               const std::function<void(size_t begin, size_t end)>& work) {
-  const auto part = [&](size_t index, size_t parts) {
-    for (size_t start = index * kBlock; start < count; start += parts * kBlock) {
-      if (stop != nullptr && stop->IsCancelled()) return;
-      work(start, std::min(start + kBlock, count));
-    }
-  };
-  const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, count / kBlock));
-  std::vector<std::thread> helpers;
-  for (size_t index = 1; index < parts; ++index) helpers.emplace_back(part, index, parts);
-  part(0, parts);
-  for (std::thread& helper : helpers) helper.join();
-}
-
 }  // namespace
 
 CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsigned threads,
@@ -132,7 +112,10 @@ CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsi
   std::vector<std::vector<std::pair<uint32_t, FileId>>> survivorsByBlock(keepSurvivors ? (runs + kBlock - 1) / kBlock
                                                                                        : 0);
   std::vector<uint8_t> lost(runs, 0);
-  ForBlocks(runs, threads, stop, [&](size_t begin, size_t end) {
+  const auto stopped = [stop] { return stop != nullptr && stop->IsCancelled(); };
+  CWorkerPool pool(static_cast<unsigned>(std::min<size_t>(threads, (files.size() + kBlock - 1) / kBlock)));
+  pool.ParallelForBlocks(runs, kBlock, [&](size_t begin, size_t end) {
+    if (stopped()) return;
     thread_local Scratch scratch;
     thread_local std::vector<FileId> survivors;
     size_t looked = 0;
@@ -154,7 +137,8 @@ CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsi
   if (std::any_of(survivorsByBlock.begin(), survivorsByBlock.end(), [](const auto& block) { return !block.empty(); })) {
     constexpr FileId kNone{0, 0};
     std::vector<FileId> currentIds(unrecorded.size(), kNone);
-    ForBlocks(unrecorded.size(), threads, stop, [&](size_t begin, size_t end) {
+    pool.ParallelForBlocks(unrecorded.size(), kBlock, [&](size_t begin, size_t end) {
+      if (stopped()) return;
       for (size_t i = begin; i < end; ++i)
         if (!CurrentIdentity(files[unrecorded[i]].path, currentIds[i])) currentIds[i] = kNone;
     });
