@@ -1,21 +1,20 @@
 // One file operation on a list of files, file by file, never replacing and never losing a file.
 #include "fileops/ShellFileOp.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "fileops/NoReplaceMove.h"
 #include "fileops/ScannedFileCheck.h"
 #include "fileops/TrashBin.h"
 #include "platform/FileTime.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 std::string ErrnoText(int err) {
   if (err == ESTALE) return ScannedFileStateText(EScannedFileState::Changed);
-  char buffer[256];
-  return strerror_r(err, buffer, sizeof buffer);
+  return GetErrnoText(err);
 }
 
 CShellFileOp::CShellFileOp() { Reset(); }

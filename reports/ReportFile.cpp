@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/FileWrite.h"
+#include "platform/SystemError.h"
 #include "platform/WriteTarget.h"
 
 namespace {
@@ -19,7 +20,7 @@ CReportFile::~CReportFile() { Abort(); }
 bool CReportFile::Fail(const std::string& path, int err) {
   if (m_errno == 0) {
     m_errno = err != 0 ? err : EIO;
-    m_error = path + ": " + std::strerror(m_errno);
+    m_error = path + ": " + GetErrnoText(m_errno);
   }
   return false;
 }
