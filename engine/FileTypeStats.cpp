@@ -1,15 +1,11 @@
 // The process-wide statistics by file extension: files counted by the scan or import, and duplicates.
 #include "engine/FileTypeStats.h"
 
+#include "platform/AsciiText.h"
+
 CFileTypeStats& CFileTypeStats::GetInstance() {
   static CFileTypeStats instance;
   return instance;
-}
-
-std::string CFileTypeStats::LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 std::string_view CFileTypeStats::ExtensionKeyInto(std::string_view fileName, char (&buffer)[kMaxExtension]) {
@@ -18,10 +14,7 @@ std::string_view CFileTypeStats::ExtensionKeyInto(std::string_view fileName, cha
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
   const std::string_view ext = name.substr(dot, kMaxExtension);
-  for (size_t i = 0; i < ext.size(); ++i) {
-    const char c = ext[i];
-    buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
+  for (size_t i = 0; i < ext.size(); ++i) buffer[i] = FoldAscii(ext[i]);
   return {buffer, ext.size()};
 }
 

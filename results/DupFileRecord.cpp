@@ -6,6 +6,7 @@
 
 #include "engine/DupFileInfo.h"
 #include "engine/DupGroup.h"
+#include "platform/AsciiText.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
@@ -42,7 +43,7 @@ std::string LowerCaseUtf8(const std::string& text) {
   for (char& c : lower) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
-    if (byte >= 'A' && byte <= 'Z') c = static_cast<char>(byte + ('a' - 'A'));
+    c = FoldAscii(c);
   }
   return lower;
 }
