@@ -11,8 +11,8 @@
 #include "engine/FileTypeStats.h"
 #include "engine/ScanErrorLog.h"
 #include "platform/AsciiText.h"
+#include "platform/Utf8Text.h"
 #include "reports/ImportErrorFile.h"
-#include "reports/Utf8Text.h"
 #include "reports/XmlChars.h"
 
 namespace {
