@@ -13,6 +13,7 @@
 #include "fileops/ZipArchiveVerifier.h"
 #include "fileops/ZipArchiveWriter.h"
 #include "fileops/ZipEntryName.h"
+#include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 #include "platform/WriteTarget.h"
 
@@ -21,7 +22,7 @@ namespace {
 /** Creates the empty temporary archive beside the target, open for writing; -1 when it cannot. */
 int CreateTempArchive(const CWriteTarget& target, std::string& tempPath, std::string* error) {
   std::string prefix(1, '.');
-  prefix.append(FileNameOfPath(target.path)).push_back('.');
+  prefix.append(CFileUtil::GetFileNamePart(target.path)).push_back('.');
   const int fd = CreateTempBeside(target, prefix, ".tmp", tempPath);
   if (fd < 0) *error = "无法创建临时 ZIP 文件：" + ErrnoText(errno);
   return fd;
