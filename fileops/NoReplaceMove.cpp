@@ -61,18 +61,6 @@ int FillTarget(int src, const struct stat& before, int dst, const CMarkedFile* e
 
 }  // namespace
 
-void SyncParentFolder(const std::string& path) {
-  std::string leaf;
-  int error = 0;
-  const int parent = OpenParentFolder(path, leaf, error);
-  if (parent < 0) return;
-  const int fd = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::close(parent);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 int CopyFileNoReplace(const std::string& source, const std::string& target, bool removeSource,
                       const CMarkedFile* expected) {
   CFdCloser src(OpenPath(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

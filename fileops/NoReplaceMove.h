@@ -45,6 +45,3 @@ CMoveResult MoveFileIntoFolder(const CMarkedFile& file, const std::string& folde
  */
 CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const std::string& name, bool keepSource,
                       bool renameOnCollision);
-
-/** Makes the folder entry of `path` durable (fsync of its folder); errors are ignored. */
-void SyncParentFolder(const std::string& path);
