@@ -1,13 +1,9 @@
 // Command-line options, one per argument, and the project file named on its own.
 #include "app/CmdLineParser.h"
 
-namespace {
+#include "platform/AsciiText.h"
 
-std::string FoldAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+namespace {
 
 // A value in double quotes loses them; an opening quote without a closing one takes the rest.
 std::string UnquoteValue(const std::string& value) {
@@ -59,7 +55,7 @@ void CCmdLineParser::AddOption(const std::string& argument) {
 }
 
 std::string CCmdLineParser::NormalizeName(const std::string& name) const {
-  return m_nameCase == NameCase::Keep ? name : FoldAscii(name);
+  return m_nameCase == NameCase::Keep ? name : LowerAscii(name);
 }
 
 CCmdLineParser::OptionMap::const_iterator CCmdLineParser::Find(const std::string& name) const {

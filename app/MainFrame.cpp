@@ -60,6 +60,7 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
+#include "platform/AsciiText.h"
 #include "platform/FileUtil.h"
 #include "platform/NumberFormatter.h"
 #include "platform/PathParts.h"
@@ -111,12 +112,6 @@ QString PaneCaption(int paneId) {
   for (const PaneInfo& pane : kPanes)
     if (pane.id == paneId) return QString::fromUtf8(pane.caption);
   return QString();
-}
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The scan events, as the popup would list them, for a run that has no one to show them to.
@@ -578,7 +573,7 @@ void CMainFrame::SavePanesToSettings() {
 
 void CMainFrame::SaveLastDocName() {
   if (!m_document) return;
-  const std::string path = Trimmed(m_document->GetPathName());
+  const std::string path(Trim(m_document->GetPathName()));
   if (path.empty()) return;
   m_lastDocName.Set(path);
 }

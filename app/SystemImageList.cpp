@@ -6,17 +6,12 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include "platform/AsciiText.h"
 #include "platform/PathParts.h"
 
 namespace {
 
-bool IsProgramExtension(const std::string& ext) {
-  if (ext.size() != 4) return false;
-  std::string lower = ext;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower == ".exe";
-}
+bool IsProgramExtension(const std::string& ext) { return EqualsNoCase(ext, ".exe"); }
 
 QIcon ThemeIcon(const QMimeType& type) {
   QIcon icon = QIcon::fromTheme(type.iconName());

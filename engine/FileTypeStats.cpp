@@ -1,27 +1,20 @@
 // The process-wide statistics by file extension: files counted by the scan or import, and duplicates.
 #include "engine/FileTypeStats.h"
 
+#include "platform/AsciiText.h"
+
 CFileTypeStats& CFileTypeStats::GetInstance() {
   static CFileTypeStats instance;
   return instance;
 }
 
-std::string CFileTypeStats::LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string_view CFileTypeStats::ExtensionKeyInto(std::string_view fileName, char (&buffer)[kMaxExtension]) {
-  const size_t slash = fileName.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  const std::string_view ext = name.substr(dot, kMaxExtension);
-  for (size_t i = 0; i < ext.size(); ++i) {
-    const char c = ext[i];
-    buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
+  // The last dot, when no "/" follows it, starts the extension of the last component; the path is not split,
+  // as this runs for every file the scan finds.
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || fileName.find('/', dot) != std::string_view::npos) return {};
+  const std::string_view ext = fileName.substr(dot, kMaxExtension);
+  for (size_t i = 0; i < ext.size(); ++i) buffer[i] = FoldAscii(ext[i]);
   return {buffer, ext.size()};
 }
 

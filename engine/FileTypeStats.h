@@ -47,8 +47,6 @@ class CFileTypeStats {
   /** The extension of a name or path (from the last dot of its last component, at most 255 bytes), ASCII
    *  letters lower-cased. */
   static std::string ExtensionKey(std::string_view fileName);
-  /** ASCII letters folded to lower case; other bytes unchanged. */
-  static std::string LowerAscii(std::string text);
 
  private:
   /** The longest extension kept. */

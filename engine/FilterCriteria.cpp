@@ -4,26 +4,13 @@
 #include "engine/DateClass.h"
 #include "engine/SizeClass.h"
 #include "engine/WildcardMatch.h"
+#include "platform/AsciiText.h"
 #include "platform/FileAttributes.h"
 
 namespace {
 
 constexpr std::string_view kSeparators = ";,\r\n";
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view TrimBlanks(std::string_view s) {
-  const size_t first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-bool EqualBytes(std::string_view a, std::string_view b, bool fold) {
-  if (a.size() != b.size()) return false;
-  if (!fold) return a == b;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAsciiLower(a[i]) != FoldAsciiLower(b[i])) return false;
-  return true;
-}
+bool EqualBytes(std::string_view a, std::string_view b, bool fold) { return fold ? EqualsNoCase(a, b) : a == b; }
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
@@ -44,11 +31,11 @@ bool CFilterCriteria::ParseMasks() {
   while (pos <= list.size()) {
     size_t end = list.find_first_of(kSeparators, pos);
     if (end == std::string_view::npos) end = list.size();
-    std::string_view token = TrimBlanks(list.substr(pos, end - pos));
+    std::string_view token = Trim(list.substr(pos, end - pos));
     pos = end + 1;
     if (token.empty()) continue;
     if (token.front() == '~') {
-      token = TrimBlanks(token.substr(1));
+      token = Trim(token.substr(1));
       m_masks.insert(m_masks.begin(), std::string(token));
       m_exclusion.insert(m_exclusion.begin(), 1);
     } else {

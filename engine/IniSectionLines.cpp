@@ -1,16 +1,8 @@
 // The lines of one INI section as the file holds them, lines without "=" included.
 #include "engine/IniSectionLines.h"
 
+#include "platform/AsciiText.h"
 #include "platform/IniFile.h"
-
-namespace {
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-}  // namespace
 
 std::vector<std::string> ReadRawSectionLines(std::string_view text, std::string_view section) {
   std::vector<std::string> lines;
@@ -20,10 +12,10 @@ std::vector<std::string> ReadRawSectionLines(std::string_view text, std::string_
   while (pos < text.size() && state != EState::After) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(pos, end - pos));
+    const std::string_view line = Trim(text.substr(pos, end - pos), kWhiteSpace);
     pos = end + 1;
     if (!line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos) {
-      const bool match = EqualsNoCase(Trim(line.substr(1, line.find(']') - 1)), section);
+      const bool match = EqualsNoCase(Trim(line.substr(1, line.find(']') - 1), kWhiteSpace), section);
       if (state == EState::Inside) state = EState::After;
       else if (match) state = EState::Inside;
       continue;
@@ -35,5 +27,5 @@ std::vector<std::string> ReadRawSectionLines(std::string_view text, std::string_
 
 std::string_view ValueOfSectionLine(std::string_view line) {
   const size_t eq = line.find('=');
-  return eq == std::string_view::npos ? Trim(line) : Trim(line.substr(eq + 1));
+  return eq == std::string_view::npos ? Trim(line, kWhiteSpace) : Trim(line.substr(eq + 1), kWhiteSpace);
 }

@@ -11,6 +11,7 @@
 #include "engine/ContentHash.h"
 #include "engine/IniSectionLines.h"
 #include "engine/ProjectFileError.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
@@ -29,15 +30,9 @@ std::function<void(bool)>& ModifiedNotifier() {
   return notifier;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 /** Leading blanks, an optional sign and the digits that follow, as atoi reads them; clamped. */
 int64_t ParseLeadingInt64(std::string_view text) {
-  text = TrimBlanks(text);
+  text = Trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -156,7 +151,7 @@ void ReadPathSection(std::string_view text, const char* section, CPathList& list
 std::vector<CIniDocument::KeyValue> PathSectionKeys(const CPathList& list) {
   std::vector<CIniDocument::KeyValue> keys;
   for (size_t i = 0; i < list.GetSize(); ++i) {
-    const std::string_view path = TrimBlanks(list.Paths()[i]);
+    const std::string_view path = Trim(list.Paths()[i]);
     if (path.empty()) continue;
     keys.emplace_back("ScanPath" + std::to_string(i),
                       CProjectSettings::EncodePathValue(path) + "?" + std::to_string(list.Flags()[i] != 0 ? 1 : 0));

@@ -1,6 +1,8 @@
 // File-name masks with "*" and "?": anchored, byte-wise, in linear-backtracking time.
 #include "engine/WildcardMatch.h"
 
+#include "platform/AsciiText.h"
+
 namespace {
 constexpr std::string_view kEveryName = "*.*";
 }  // namespace
@@ -19,7 +21,7 @@ bool MatchWildcardBytes(std::string_view mask, std::string_view text, bool fold)
         starText = t;
         continue;
       }
-      if (mc == '?' || mc == text[t] || (fold && FoldAsciiLower(mc) == FoldAsciiLower(text[t]))) {
+      if (mc == '?' || mc == text[t] || (fold && FoldAscii(mc) == FoldAscii(text[t]))) {
         ++m;
         ++t;
         continue;

@@ -13,9 +13,6 @@ int WildcardMatch(std::string_view mask, std::string_view text);
 /** As WildcardMatch, with ASCII letters compared without regard to case. */
 int WildcardMatchNoCase(std::string_view mask, std::string_view text);
 
-/** ASCII letters folded to lower case; every other byte as it stands. */
-constexpr char FoldAsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 /**
  * The matcher behind both functions, without the "*.*" rule; `fold` compares ASCII letters
  * without regard to case. The walk backtracks only to the last "*" seen, so it takes at most

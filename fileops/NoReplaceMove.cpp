@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileops/ScannedFileCheck.h"
+#include "platform/FileUtil.h"
 #include "platform/FileWrite.h"
 #include "platform/NumberedFileName.h"
 #include "platform/RegularFile.h"
@@ -59,16 +60,6 @@ int FillTarget(int src, const struct stat& before, int dst, const CMarkedFile* e
 }
 
 }  // namespace
-
-std::string FileNameOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 int CopyFileNoReplace(const std::string& source, const std::string& target, bool removeSource,
                       const CMarkedFile* expected) {
@@ -136,9 +127,10 @@ CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const 
     result.error = ENOTDIR;
     return result;
   }
-  const std::string sourceFolder = FolderOfPath(file.path);
-  if (!keepSource && name == FileNameOfPath(file.path) && StatPath(sourceFolder, sourceFolderStat, true) == 0 &&
-      sourceFolderStat.st_dev == folderStat.st_dev && sourceFolderStat.st_ino == folderStat.st_ino) {
+  const std::string sourceFolder = CFileUtil::GetFolderPart(file.path);
+  if (!keepSource && name == CFileUtil::GetFileNamePart(file.path) &&
+      StatPath(sourceFolder, sourceFolderStat, true) == 0 && sourceFolderStat.st_dev == folderStat.st_dev &&
+      sourceFolderStat.st_ino == folderStat.st_ino) {
     return result;  // already there under that name
   }
   const std::string base = folder.back() == '/' ? folder : folder + "/";
@@ -169,5 +161,5 @@ CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const 
 }
 
 CMoveResult MoveFileIntoFolder(const CMarkedFile& file, const std::string& folder, bool renameOnCollision) {
-  return PlaceFile(file, folder, FileNameOfPath(file.path), false, renameOnCollision);
+  return PlaceFile(file, folder, CFileUtil::GetFileNamePart(file.path), false, renameOnCollision);
 }

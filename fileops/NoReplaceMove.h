@@ -45,8 +45,3 @@ CMoveResult MoveFileIntoFolder(const CMarkedFile& file, const std::string& folde
  */
 CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const std::string& name, bool keepSource,
                       bool renameOnCollision);
-
-/** The last component of a path. */
-std::string FileNameOfPath(const std::string& path);
-/** The folder part of a path with its trailing "/" ("/" for a file in the root; empty for a bare name). */
-std::string FolderOfPath(const std::string& path);

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <string_view>
 
 #include "engine/WorkerPool.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileUtil.h"
 #include "platform/PathParts.h"
 #include "platform/RegularFile.h"
 #include "settings/ProtectionSettings.h"
@@ -42,9 +42,7 @@ CProtectionFindings FindProtectedFiles(const std::vector<CMarkedFile>& files, bo
       const bool examined = StatPath(path, st, false) == 0;
       if (wantReadOnly && (!examined || IsReadOnlyMode(st.st_mode))) anyReadOnly.store(true);
       if (wantProtected) {
-        const size_t slash = path.rfind('/');
-        const std::string_view name =
-            slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+        const std::string name = CFileUtil::GetFileNamePart(path);
         if (!examined || IsSystemPath(path) || (!name.empty() && protection.MatchesAnyMask(name)))
           anyProtected.store(true);
       }

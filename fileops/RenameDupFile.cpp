@@ -7,6 +7,7 @@
 #include "engine/DupFileInfo.h"
 #include "fileops/NoReplaceMove.h"
 #include "fileops/ScannedFileCheck.h"
+#include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 
@@ -42,7 +43,7 @@ CRenameResult RenameDupFile(CDupFileInfo& record, const std::string& newName) {
   if (state != EScannedFileState::Unchanged) {
     return Failure(state == EScannedFileState::Missing ? ENOENT : ESTALE, ScannedFileStateText(state));
   }
-  const std::string newPath = FolderOfPath(file.path) + newName;
+  const std::string newPath = CFileUtil::GetFolderPart(file.path) + newName;
   if (const int err = RenamePathNoReplace(file.path, newPath); err != 0) {
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return Failure(err);
     if (const int fallback = MoveFileNoReplace(file.path, newPath); fallback != 0) return Failure(fallback);

@@ -1,21 +1,21 @@
 // One file operation on a list of files, file by file, never replacing and never losing a file.
 #include "fileops/ShellFileOp.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "fileops/NoReplaceMove.h"
 #include "fileops/ScannedFileCheck.h"
 #include "fileops/TrashBin.h"
 #include "platform/FileTime.h"
+#include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 std::string ErrnoText(int err) {
   if (err == ESTALE) return ScannedFileStateText(EScannedFileState::Changed);
-  char buffer[256];
-  return strerror_r(err, buffer, sizeof buffer);
+  return GetErrnoText(err);
 }
 
 CShellFileOp::CShellFileOp() { Reset(); }
@@ -147,11 +147,11 @@ void CShellFileOp::RunOne(const CMarkedFile& file, size_t index) {
   struct stat st {};
   const bool intoFolder = m_function != FO_RENAME && StatPath(destination, st, true) == 0 && S_ISDIR(st.st_mode);
   if (intoFolder) {
-    moved = PlaceFile(file, destination, FileNameOfPath(file.path), keepSource, renameOnCollision);
+    moved = PlaceFile(file, destination, CFileUtil::GetFileNamePart(file.path), keepSource, renameOnCollision);
   } else {
-    const std::string folder = FolderOfPath(destination);
-    moved = PlaceFile(file, folder.empty() ? std::string(".") : folder, FileNameOfPath(destination), keepSource,
-                      renameOnCollision);
+    const std::string folder = CFileUtil::GetFolderPart(destination);
+    moved = PlaceFile(file, folder.empty() ? std::string(".") : folder, CFileUtil::GetFileNamePart(destination),
+                      keepSource, renameOnCollision);
   }
   if (moved.Succeeded()) {
     m_placed.emplace_back(file.path, moved.finalPath);

@@ -116,5 +116,5 @@ class CShellFileOp {
   std::vector<std::pair<std::string, std::string>> m_placed;
 };
 
-/** The report text of an errno value, as the system gives it. */
+/** The report text of an errno value: the system's text, but ESTALE names a file that changed since the scan. */
 std::string ErrnoText(int err);

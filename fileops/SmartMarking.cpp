@@ -6,15 +6,9 @@
 
 #include "engine/DupGroup.h"
 #include "engine/DupList.h"
+#include "platform/AsciiText.h"
 
-namespace {
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-}  // namespace
-
-bool SameExtension(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
-}
+bool SameExtension(const std::string& a, const std::string& b) { return EqualsNoCase(a, b); }
 
 void SmartMarkGroup(CDupGroup& group, bool& tie, bool keepOldest) {
   std::vector<CDupFileInfo*> files;

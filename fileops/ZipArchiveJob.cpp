@@ -9,6 +9,7 @@
 #include "fileops/ZipArchiveWriter.h"
 #include "fileops/ZipEntryName.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 
 int CZipJobOutcome::ResultCode() const {
@@ -59,7 +60,7 @@ CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
   if (!anyPath || RefuseTarget(target, outcome)) return outcome;
 
   std::string prefix(1, '.');
-  prefix.append(FileNameOfPath(target.path)).push_back('.');
+  prefix.append(CFileUtil::GetFileNamePart(target.path)).push_back('.');
   CAtomicFileWriter archive;
   if (!archive.Open(target, prefix, ".tmp")) {
     outcome.error = "无法创建临时 ZIP 文件：" + ErrnoText(archive.ErrorNumber());

@@ -12,8 +12,8 @@
 
 #include "fileops/ScannedFileCheck.h"
 #include "fileops/ShellFileOp.h"
-#include "fileops/ZipEntryName.h"
 #include "platform/RegularFile.h"
+#include "platform/Utf8Text.h"
 
 namespace {
 

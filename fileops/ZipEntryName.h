@@ -9,6 +9,3 @@
  * an archive never holds a name that climbs out of the folder it is extracted into.
  */
 std::string ZipEntryName(const std::string& path);
-
-/** True when the bytes are valid UTF-8 (the archive then flags the name as UTF-8). */
-bool IsValidUtf8(const std::string& text);

@@ -3,17 +3,11 @@
 
 #include <utility>
 
+#include "platform/AsciiText.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 bool HoldsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -33,7 +27,7 @@ bool CFileTypeGroupStore::Load(std::vector<SFileTypeGroup>& groups) {
     return false;
   }
   for (const auto& [key, value] : doc.SectionKeys(kSection)) {
-    SFileTypeGroup group{Trimmed(key), Trimmed(value)};
+    SFileTypeGroup group{std::string(Trim(key)), std::string(Trim(value))};
     if (!group.name.empty() && !group.masks.empty()) groups.push_back(std::move(group));
   }
   return true;
@@ -43,8 +37,8 @@ bool CFileTypeGroupStore::Save(const std::vector<SFileTypeGroup>& groups) {
   m_lastError.clear();
   std::vector<CIniDocument::KeyValue> keys;
   for (const SFileTypeGroup& group : groups) {
-    const std::string name = Trimmed(group.name);
-    const std::string masks = Trimmed(group.masks);
+    const std::string name(Trim(group.name));
+    const std::string masks(Trim(group.masks));
     if (!IsStorableName(name) || !IsStorableMasks(masks)) continue;
     bool merged = false;
     for (auto& [key, value] : keys) {

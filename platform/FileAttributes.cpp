@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 
 bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.' && name != "." && name != ".."; }
@@ -45,8 +46,7 @@ uint32_t AttributesFromStat(const struct stat& st, std::string_view name, std::s
 uint32_t GetFileAttributesOf(const std::string& path) {
   struct stat st {};
   if (StatPath(path, st, false) != 0) return INVALID_FILE_ATTRIBUTES;
-  const size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  const std::string name = CFileUtil::GetFileNamePart(path);
   uint32_t attributes = AttributesFromStat(st, name, path);
   if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
     const int fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);

@@ -156,7 +156,7 @@ void CFileUtil::MakeDatedFileName(std::string& path, std::time_t now) {
   localtime_r(&now, &tm);
   char date[16];
   std::strftime(date, sizeof date, "%m-%d-%y", &tm);
-  const size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+  const size_t nameStart = GetFolderPart(path).size();
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < nameStart) dot = path.size();
   path.insert(dot, std::string("_") + date);

@@ -61,9 +61,12 @@ class CFileUtil {
   static void MakeDatedFileName(std::string& path, std::time_t now = std::time(nullptr));
   /** The folder standing in for a shell folder id; false with an empty path when there is none. */
   static bool GetSpecialFolderPath(int csidl, std::string& path);
-  /** The folder of a path with its trailing "/". */
+  /**
+   * The folder of a path with its trailing "/": "/" for an entry of the root, the whole path when it ends
+   * in "/", empty for a bare name. Every split of a path into folder and name goes through here.
+   */
   static std::string GetFolderPart(const std::string& path);
-  /** The last component of a path. */
+  /** The last component of a path: empty when the path ends in "/", the whole path for a bare name. */
   static std::string GetFileNamePart(const std::string& path);
 };
 

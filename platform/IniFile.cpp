@@ -2,29 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool HoldsLineEnd(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
@@ -45,15 +30,16 @@ void CIniDocument::Parse(std::string_view text) {
     pos = end + 1;
     if (pos > text.size() && raw.empty()) break;
 
-    const std::string_view line = Trim(raw);
+    const std::string_view line = Trim(raw, kWhiteSpace);
     if (!line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos) {
-      m_sections.push_back({std::string(Trim(line.substr(1, line.find(']') - 1))), {}});
+      m_sections.push_back({std::string(Trim(line.substr(1, line.find(']') - 1), kWhiteSpace)), {}});
       target = &m_sections.back().lines;
       continue;
     }
     const size_t eq = line.find('=');
     if (!line.empty() && line.front() != ';' && eq != std::string_view::npos) {
-      target->push_back({true, std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+      target->push_back({true, std::string(Trim(line.substr(0, eq), kWhiteSpace)),
+                         std::string(Trim(line.substr(eq + 1), kWhiteSpace))});
     } else {
       target->push_back({false, {}, std::string(raw)});
     }
@@ -102,21 +88,23 @@ void CIniDocument::SetValue(std::string_view section, std::string_view key, std:
   Section& s = FindOrAdd(section);
   for (Line& line : s.lines) {
     if (line.isKey && EqualsNoCase(line.key, key)) {
-      line.value = std::string(Trim(value));
+      line.value = std::string(Trim(value, kWhiteSpace));
       return;
     }
   }
   // New keys go after the last key, before any trailing blank lines.
   auto insertAt = s.lines.end();
-  while (insertAt != s.lines.begin() && !(insertAt - 1)->isKey && Trim((insertAt - 1)->value).empty()) --insertAt;
-  s.lines.insert(insertAt, Line{true, std::string(Trim(key)), std::string(Trim(value))});
+  while (insertAt != s.lines.begin() && !(insertAt - 1)->isKey && Trim((insertAt - 1)->value, kWhiteSpace).empty())
+    --insertAt;
+  s.lines.insert(insertAt, Line{true, std::string(Trim(key, kWhiteSpace)), std::string(Trim(value, kWhiteSpace))});
 }
 
 void CIniDocument::ReplaceSection(std::string_view section, const std::vector<KeyValue>& keys) {
   Section& s = FindOrAdd(section);
   s.lines.clear();
   s.lines.reserve(keys.size());
-  for (const KeyValue& kv : keys) s.lines.push_back({true, std::string(Trim(kv.first)), std::string(Trim(kv.second))});
+  for (const KeyValue& kv : keys)
+    s.lines.push_back({true, std::string(Trim(kv.first, kWhiteSpace)), std::string(Trim(kv.second, kWhiteSpace))});
 }
 
 std::vector<std::string> CIniDocument::SectionLines(std::string_view section) const {

@@ -11,9 +11,6 @@
 /** The text without the UTF-8 byte-order mark that some editors put at its start. */
 std::string_view WithoutByteOrderMark(std::string_view text);
 
-/** Compares two texts folding ASCII letters only. */
-bool EqualsNoCase(std::string_view a, std::string_view b);
-
 /** One INI text held in memory: sections and their lines in file order. */
 class CIniDocument {
  public:

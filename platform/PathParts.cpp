@@ -1,13 +1,14 @@
 #include "platform/PathParts.h"
 
+#include "platform/FileUtil.h"
+
 bool CPathParts::Split(const std::string& path) {
   if (path.empty()) return false;
   m_path = path;
   m_drive.clear();
 
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  m_dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = CFileUtil::GetFileNamePart(path);
+  m_dir = CFileUtil::GetFolderPart(path);
   const size_t dot = name.rfind('.');
   m_fileName = dot == std::string::npos ? name : name.substr(0, dot);
   m_ext = dot == std::string::npos ? std::string() : name.substr(dot);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileUtil.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ void AddFolders(const Mount& mount, const std::string& group, std::vector<std::s
   for (;;) {
     folders.push_back(folder.empty() ? std::string("/") : folder);
     if (folder.size() <= top) break;
-    folder.resize(folder.rfind('/'));
+    folder = CFileUtil::GetFolderPart(folder);
+    folder.pop_back();
   }
 }
 

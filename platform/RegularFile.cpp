@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/FileUtil.h"
 #include "platform/SystemError.h"
 
 namespace {
@@ -65,15 +66,16 @@ int OpenAtNoAtime(int folder, const char* name, int flags, bool& noAtime) {
 }  // namespace
 
 int OpenParentFolder(const std::string& path, std::string& leaf, int& error) {
-  const size_t slash = path.rfind('/');
-  if (path.empty() || slash == path.size() - 1) {
+  leaf = CFileUtil::GetFileNamePart(path);
+  if (leaf.empty()) {
     error = EINVAL;
     return -1;
   }
-  leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0                ? std::string("/")
-                                                         : path.substr(0, slash);
+  // The folder without its trailing "/", which the root keeps; a bare name lies in the working folder.
+  const std::string part = CFileUtil::GetFolderPart(path);
+  const std::string folder = part.empty()       ? std::string(".")
+                             : part.size() == 1 ? part
+                                                : part.substr(0, part.size() - 1);
   return OpenFolderPath(folder, error);
 }
 

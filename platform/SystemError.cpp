@@ -39,6 +39,10 @@ constexpr Mapping kMappings[] = {
 // errno values without a Windows counterpart keep their number above this base.
 constexpr int kPrivateBase = 0x20000000;
 
+// strerror_r answers its text (GNU) or fills the buffer and answers a status (POSIX), by the C library.
+[[maybe_unused]] const char* StrerrorResult(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* StrerrorResult(int, const char* buffer) { return buffer; }
+
 }  // namespace
 
 int WinErrorFromErrno(int err) {
@@ -61,11 +65,17 @@ int ErrnoFromWinError(int code) {
   return 0;
 }
 
+std::string GetErrnoText(int err) {
+  // strerror may share one buffer among threads, and failures are reported from workers and the GUI at once.
+  char buffer[256] = {};
+  return StrerrorResult(strerror_r(err, buffer, sizeof buffer), buffer);
+}
+
 std::string GetSystemErrorText(int code) {
-  if (code == ERROR_SUCCESS) return std::strerror(0);
+  if (code == ERROR_SUCCESS) return GetErrnoText(0);
   const int err = ErrnoFromWinError(code);
   if (err == 0) return "未知错误";
-  return std::strerror(err);
+  return GetErrnoText(err);
 }
 
 int GetLastError() { return WinErrorFromErrno(errno); }

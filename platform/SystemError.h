@@ -33,7 +33,12 @@ int WinErrorFromErrno(int err);
 bool IsErrnoOnlyCode(int code);
 /** The errno value behind a Windows code (the inverse of WinErrorFromErrno); 0 for ERROR_SUCCESS. */
 int ErrnoFromWinError(int code);
-/** The system's text for a Windows code: strerror of the errno behind it, "未知错误" for an unknown code. */
+/**
+ * The system's text for an errno value, as strerror gives it ("Unknown error N" for a value the system
+ * does not know). Safe on any thread: every text of the program that names an errno comes from here.
+ */
+std::string GetErrnoText(int err);
+/** The system's text for a Windows code: the text of the errno behind it, "未知错误" for an unknown code. */
 std::string GetSystemErrorText(int code);
 /** The Windows code of the calling thread's errno. */
 int GetLastError();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <algorithm>
 
+#include "platform/AsciiText.h"
+
 namespace {
 
 // Root, string file info, string table, string: deeper nodes are not needed.
@@ -12,15 +14,6 @@ constexpr size_t kHeaderSize = 6;
 constexpr uint16_t kTextType = 1;
 
 size_t Align4(size_t offset) { return (offset + 3) & ~size_t{3}; }
-
-char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool SameKey(const std::u16string& key, const std::string& part) {
-  if (key.size() != part.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i)
-    if (FoldAscii(key[i]) != FoldAscii(static_cast<unsigned char>(part[i]))) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -77,7 +70,7 @@ const CVersionBlock::Node* CVersionBlock::Find(const std::string& path) const {
     if (part.empty()) continue;
     const Node* found = nullptr;
     for (const Node& child : node->children)
-      if (SameKey(child.key, part)) {
+      if (EqualsNoCase(child.key, part)) {
         found = &child;
         break;
       }

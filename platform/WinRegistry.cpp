@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/IniFile.h"
+#include "platform/AsciiText.h"
 #include "platform/SessionFolders.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -83,8 +84,7 @@ CWriteTarget CheckWriteTarget(const std::string& path) {
 
 int CreateTempBeside(const CWriteTarget& target, const std::string& prefix, const std::string& suffix,
                      std::string& tempPath) {
-  const size_t slash = target.path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
+  const std::string folder = CFileUtil::GetFolderPart(target.path);
   // What replaces a file may be as private as the file: it starts closed to others and opens up to the
   // old mode only once it has the old owner. A new file is created with the mode it keeps.
   const mode_t createMode = target.exists ? 0600 : 0666;

@@ -1,7 +1,7 @@
 // Quoted CSV fields.
 #include "reports/CsvField.h"
 
-#include "reports/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 void AppendCsvField(std::string& out, std::string_view value) {
   out += '"';

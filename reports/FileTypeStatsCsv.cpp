@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/AppException.h"
+#include "platform/AsciiText.h"
 #include "platform/SystemError.h"
 #include "reports/CsvField.h"
 #include "reports/CsvReportExporter.h"
@@ -12,13 +13,6 @@
 #include "settings/SizeDisplaySettings.h"
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 void AppendRow(std::string& out, std::initializer_list<std::string_view> cells) {
   bool first = true;
@@ -40,7 +34,7 @@ std::string CFileTypeStatsCsv::FormatShare(double percent) {
 }
 
 void CFileTypeStatsCsv::ExportFileTypeStatsCsv(const std::string& path, bool onlyWithDuplicates) {
-  m_targetPath = Trimmed(path);
+  m_targetPath = Trim(path);
   if (m_targetPath.empty()) return;
 
   std::string text(CCsvReportExporter::kByteOrderMark);

@@ -1,7 +1,7 @@
 // Escaped text for the HTML report.
 #include "reports/HtmlText.h"
 
-#include "reports/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 void AppendHtmlText(std::string& out, std::string_view value) {
   // What needs more than a copy: the C0 controls but tab, and the mark-up characters.

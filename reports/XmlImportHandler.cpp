@@ -8,8 +8,9 @@
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/AsciiText.h"
+#include "platform/Utf8Text.h"
 #include "reports/ImportErrorFile.h"
-#include "reports/Utf8Text.h"
 #include "reports/XmlChars.h"
 
 namespace {
@@ -17,35 +18,7 @@ namespace {
 // Sizes above this are taken as damage, so group totals cannot overflow.
 constexpr int64_t kMaxFileSize = int64_t{1} << 56;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-std::u16string_view TrimLeft(std::u16string_view text) {
-  size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  return text.substr(start);
-}
-
-std::u16string_view TrimRight(std::u16string_view text) {
-  size_t end = text.size();
-  while (end > 0 && IsBlank(text[end - 1])) --end;
-  return text.substr(0, end);
-}
-
 void AppendUtf8(std::string& out, std::u16string_view text) { AppendUtf8FromXml(out, text.data(), text.size()); }
-
-// ASCII letters compared without regard to case.
-bool SameName(const char16_t* name, std::string_view expected) {
-  size_t i = 0;
-  for (; name[i] != 0; ++i) {
-    if (i >= expected.size()) return false;
-    char16_t c = name[i];
-    char e = expected[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (e >= 'A' && e <= 'Z') e = static_cast<char>(e - 'A' + 'a');
-    if (c != static_cast<char16_t>(e)) return false;
-  }
-  return i == expected.size();
-}
 
 // The C library's reading of a decimal number: sign, digits up to the first other character, 0 without digits.
 struct ParsedNumber {
@@ -88,19 +61,20 @@ CXmlImportHandler::EElement CXmlImportHandler::Classify(const char16_t* qname) {
   // The names the import knows differ in length or in their first letter, so one of each is compared.
   size_t length = 0;
   while (localname[length] != 0 && length < 16) ++length;
-  const char16_t first = localname[0] >= u'A' && localname[0] <= u'Z' ? localname[0] - u'A' + u'a' : localname[0];
+  const std::u16string_view name(localname, length);
+  const char16_t first = FoldAscii(localname[0]);
   switch (length) {
-    case 4: return first == u's' && SameName(localname, "Size") ? EElement::Size : EElement::Other;
-    case 5: return first == u'o' && SameName(localname, "Owner") ? EElement::Owner : EElement::Other;
+    case 4: return first == u's' && EqualsNoCase(name, "Size") ? EElement::Size : EElement::Other;
+    case 5: return first == u'o' && EqualsNoCase(name, "Owner") ? EElement::Owner : EElement::Other;
     case 6:
-      if (first == u'r' && SameName(localname, "Report")) return EElement::Report;
-      return first == u'f' && SameName(localname, "Folder") ? EElement::Folder : EElement::Other;
-    case 7: return first == u'l' && SameName(localname, "LastMod") ? EElement::LastMod : EElement::Other;
+      if (first == u'r' && EqualsNoCase(name, "Report")) return EElement::Report;
+      return first == u'f' && EqualsNoCase(name, "Folder") ? EElement::Folder : EElement::Other;
+    case 7: return first == u'l' && EqualsNoCase(name, "LastMod") ? EElement::LastMod : EElement::Other;
     case 8:
-      if (first == u'f' && SameName(localname, "FileName")) return EElement::FileName;
-      return first == u'f' && SameName(localname, "FileHash") ? EElement::FileHash : EElement::Other;
-    case 9: return first == u'd' && SameName(localname, "Duplicate") ? EElement::Duplicate : EElement::Other;
-    case 14: return first == u'd' && SameName(localname, "DuplicateGroup") ? EElement::Group : EElement::Other;
+      if (first == u'f' && EqualsNoCase(name, "FileName")) return EElement::FileName;
+      return first == u'f' && EqualsNoCase(name, "FileHash") ? EElement::FileHash : EElement::Other;
+    case 9: return first == u'd' && EqualsNoCase(name, "Duplicate") ? EElement::Duplicate : EElement::Other;
+    case 14: return first == u'd' && EqualsNoCase(name, "DuplicateGroup") ? EElement::Group : EElement::Other;
     default: return EElement::Other;
   }
 }
@@ -128,11 +102,11 @@ void CXmlImportHandler::TakeText(std::string& out) {
   const std::u16string_view text = m_text;
   out.clear();
   if (m_firstCDataStart == std::u16string::npos) {
-    AppendUtf8(out, TrimRight(TrimLeft(text)));
+    AppendUtf8(out, Trim(text, kWhiteSpace));
   } else {
-    AppendUtf8(out, TrimLeft(text.substr(0, m_firstCDataStart)));
+    AppendUtf8(out, TrimLeft(text.substr(0, m_firstCDataStart), kWhiteSpace));
     AppendUtf8(out, text.substr(m_firstCDataStart, m_lastCDataEnd - m_firstCDataStart));
-    AppendUtf8(out, TrimRight(text.substr(m_lastCDataEnd)));
+    AppendUtf8(out, TrimRight(text.substr(m_lastCDataEnd), kWhiteSpace));
   }
   ResetText();
 }

@@ -1,7 +1,7 @@
 // CDATA sections and escaped element text for the XML report.
 #include "reports/XmlText.h"
 
-#include "reports/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 namespace {
 

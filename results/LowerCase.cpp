@@ -3,9 +3,9 @@
 
 #include <QString>
 
-namespace {
+#include "platform/AsciiText.h"
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+namespace {
 
 /** Code points that have no case: lowering leaves them as they are. */
 bool IsCaseless(char32_t c) {
@@ -45,7 +45,7 @@ std::string LowerCaseUtf8(std::string_view text) {
   if (!LowersAsAscii(text))
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
   std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
+  for (char& c : lower) c = FoldAscii(c);
   return lower;
 }
 
@@ -54,7 +54,7 @@ bool ContainsLowerCase(std::string_view text, std::string_view lowerNeedle) {
   if (lowerNeedle.size() > text.size()) return false;
   for (size_t start = 0; start + lowerNeedle.size() <= text.size(); ++start) {
     size_t matched = 0;
-    while (matched < lowerNeedle.size() && LowerAscii(text[start + matched]) == lowerNeedle[matched]) ++matched;
+    while (matched < lowerNeedle.size() && FoldAscii(text[start + matched]) == lowerNeedle[matched]) ++matched;
     if (matched == lowerNeedle.size()) return true;
   }
   return false;

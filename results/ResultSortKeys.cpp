@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/DupFileInfo.h"
+#include "platform/AsciiText.h"
 #include "platform/FileTypeName.h"
 #include "results/LowerCase.h"
 #include "results/ResultColumns.h"
@@ -18,9 +19,7 @@ constexpr uint64_t kSignBit = uint64_t{1} << 63;
 /** A signed value as an unsigned key of the same order. */
 uint64_t OrderedKey(int64_t value) { return static_cast<uint64_t>(value) ^ kSignBit; }
 
-unsigned char Fold(unsigned char c, bool foldAscii) {
-  return foldAscii && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
+unsigned char Fold(unsigned char c, bool foldAscii) { return foldAscii ? FoldAscii(c) : c; }
 
 /** ASCII capitals of eight packed bytes turned into small letters; other bytes unchanged. */
 uint64_t FoldPacked(uint64_t bytes) {

@@ -11,18 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "settings/ProtectionSettings.h"
 #include "ui/UserPrompts.h"
 
 namespace {
-
-/** Folds ASCII letters only, as every case-insensitive comparison of the program does. */
-std::string FoldAscii(const QString& text) {
-  std::string folded = text.toStdString();
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
 
 QString AlreadyListedText(const QString& mask) { return QString("文件掩码 '%1' 已经存在于列表。").arg(mask); }
 
@@ -93,9 +86,9 @@ bool CSettingsProtectionDlg::SaveSettings() {
 }
 
 bool CSettingsProtectionDlg::IsMaskListed(const QString& mask) const {
-  const std::string wanted = FoldAscii(mask);
+  const std::string wanted = mask.toStdString();
   for (int row = 0; row < m_list->count(); ++row)
-    if (FoldAscii(m_list->item(row)->text()) == wanted) return true;
+    if (EqualsNoCase(m_list->item(row)->text().toStdString(), wanted)) return true;
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "fileops/ZipArchiveJob.h"
 #include "fileops/ZipArchiveVerifier.h"
 #include "fileops/ZipEntryName.h"
+#include "platform/Utf8Text.h"
 #include "tests/fileops/FileOpsFixture.h"
 
 namespace {

@@ -99,6 +99,31 @@ TEST(DatedFileName, PutsTheDateBeforeTheLastExtension) {
   }
 }
 
+// Folder and name put together give the path back: nothing is lost or doubled at a "/".
+TEST(PathSplit, FolderAndNameAreTheTwoSidesOfTheLastSlash) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"/", "/", ""},
+      {"a", "", "a"},
+      {"", "", ""},
+      {"/a", "/", "a"},
+      {"/a/b/", "/a/b/", ""},
+      {"/a/b", "/a/", "b"},
+      {"a/b", "a/", "b"},
+      {"//srv/share", "//srv/", "share"},
+      {"/数据/报告 一.csv", "/数据/", "报告 一.csv"},
+      {"/x/.bashrc", "/x/", ".bashrc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CFileUtil::GetFolderPart(c.path), c.folder) << c.path;
+    EXPECT_EQ(CFileUtil::GetFileNamePart(c.path), c.name) << c.path;
+    EXPECT_EQ(CFileUtil::GetFolderPart(c.path) + CFileUtil::GetFileNamePart(c.path), c.path);
+  }
+}
+
 TEST(FileExists, OnlyMissingPathsAreMissing) {
   TempDir dir;
   const std::string file = dir.WriteFile("f", "x");

@@ -88,6 +88,33 @@ TEST(RegularFile, ParentFolderOfALongPathNamesTheLeaf) {
   ::close(folder);
 }
 
+TEST(RegularFile, ParentFolderOfAnEntryOfTheRootOrOfABareNameIsTheRootOrTheWorkingFolder) {
+  TempDir dir;
+  const struct {
+    std::string path;
+    std::string folder;
+    std::string leaf;
+  } cases[] = {
+      {"/x", "/", "x"},
+      {"//x", "/", "x"},
+      {"name", ".", "name"},
+      {dir.Path() + "/leaf", dir.Path(), "leaf"},
+  };
+  for (const auto& c : cases) {
+    std::string leaf;
+    int error = 0;
+    const int folder = OpenParentFolder(c.path, leaf, error);
+    ASSERT_GE(folder, 0) << c.path << ": " << error;
+    struct stat opened {
+    }, expected{};
+    ASSERT_EQ(::fstat(folder, &opened), 0);
+    ::close(folder);
+    ASSERT_EQ(::stat(c.folder.c_str(), &expected), 0);
+    EXPECT_TRUE(opened.st_dev == expected.st_dev && opened.st_ino == expected.st_ino) << c.path;
+    EXPECT_EQ(leaf, c.leaf) << c.path;
+  }
+}
+
 TEST(RegularFile, ParentFolderRefusesAPathWithoutALeaf) {
   std::string leaf;
   int error = 0;

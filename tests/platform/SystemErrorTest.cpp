@@ -70,6 +70,16 @@ TEST(SystemError, TextIsTheSystemTextOfTheErrnoBehindTheCode) {
   EXPECT_EQ(GetSystemErrorText(424242), "未知错误");
 }
 
+// The errno's own text, not that of the Windows code it shares with others (EPERM is not EACCES), and a
+// value the system does not know still names its number.
+TEST(SystemError, ErrnoTextIsTheSystemTextOfThatErrno) {
+  for (int err : {0, ENOENT, EACCES, EPERM, ETXTBSY, EDQUOT, ENETUNREACH, EFBIG, 4242, -7}) {
+    EXPECT_EQ(GetErrnoText(err), std::strerror(err)) << err;
+  }
+  EXPECT_NE(GetErrnoText(EPERM), GetErrnoText(EACCES));
+  EXPECT_NE(GetErrnoText(4242).find("4242"), std::string::npos) << GetErrnoText(4242);
+}
+
 TEST(SystemError, LastErrorReadsErrno) {
   errno = EACCES;
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <set>
 
+#include "platform/Utf8Text.h"
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
-#include "reports/Utf8Text.h"
 #include "reports/XmlReportExporter.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/TempDir.h"

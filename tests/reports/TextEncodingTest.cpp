@@ -1,44 +1,16 @@
-// The text encoders of the reports: UTF-8 repair, XML CDATA and text, HTML text, CSV fields.
+// The text encoders of the reports: XML CDATA and text, HTML text, CSV fields.
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
 
 #include "reports/CsvField.h"
 #include "reports/HtmlText.h"
-#include "reports/Utf8Text.h"
 #include "reports/XmlText.h"
 #include "tests/support/TestNames.h"
 
 namespace {
 
 const std::string kFffd = "\xEF\xBF\xBD";
-
-struct Utf8Case {
-  std::string input;
-  std::string expected;
-};
-
-class Utf8RepairTest : public ::testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf8RepairTest, IllFormedPartsBecomeOneReplacementEach) {
-  EXPECT_EQ(ToValidUtf8(GetParam().input), GetParam().expected);
-  EXPECT_TRUE(IsValidUtf8(ToValidUtf8(GetParam().input)));
-  EXPECT_EQ(IsValidUtf8(GetParam().input), GetParam().input == GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8RepairTest,
-    ::testing::Values(Utf8Case{"plain.txt", "plain.txt"}, Utf8Case{"文件\xF0\x9F\x98\x80", "文件\xF0\x9F\x98\x80"},
-                      Utf8Case{"a\xFF" "b", "a" + kFffd + "b"},
-                      Utf8Case{"\x80\x80", kFffd + kFffd},
-                      Utf8Case{"\xE6\x96", kFffd},                   // truncated at the end
-                      Utf8Case{"\xE6\x96x", kFffd + "x"},            // truncated before ASCII
-                      Utf8Case{"\xC0\xAF", kFffd + kFffd},           // overlong "/"
-                      Utf8Case{"\xED\xA0\x80", kFffd + kFffd + kFffd},  // a surrogate
-                      Utf8Case{"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
-                      // C4 BC happens to be U+013C.
-                      Utf8Case{"gbk\xCE\xC4\xBC\xFE", "gbk" + kFffd + "\xC4\xBC" + kFffd}),
-    [](const ::testing::TestParamInfo<Utf8Case>& info) { return IndexedTestName(info.index, info.param.input); });
 
 // Wraps an encoded value in an element, parses it, and answers the text a reader gets back.
 std::optional<QString> ReadBack(const std::string& encoded) {

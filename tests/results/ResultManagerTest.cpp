@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +17,7 @@
 
 #include "fileops/LastCopyGuard.h"
 #include "fileops/ProtectionChecks.h"
+#include "platform/SystemError.h"
 #include "results/BackgroundTask.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/ResultManager.h"
@@ -312,7 +312,7 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
 
   ASSERT_EQ(prompts.messages.size(), 1u);
   const QString text = prompts.messages.back().text;
-  EXPECT_TRUE(text.contains(QStringLiteral("无法写入 ZIP 文件：") + QString::fromLocal8Bit(std::strerror(EFBIG))))
+  EXPECT_TRUE(text.contains(QStringLiteral("无法写入 ZIP 文件：") + QString::fromStdString(GetErrnoText(EFBIG))))
       << text.toStdString();
   EXPECT_EQ(prompts.messages.back().icon, QMessageBox::Critical);
   EXPECT_EQ(TempDir::ReadFile(files[0].path), noise);

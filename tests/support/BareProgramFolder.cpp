@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/SystemError.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool RunFromBareProgramFolder() {
   const TempDir folder;
   const std::string copy = folder / self.filename().string();
   if (!std::filesystem::copy_file(self, copy, error)) {
-    ADD_FAILURE() << "cannot copy the test program: " << error.message();
+    ADD_FAILURE() << "cannot copy the test program: " << GetErrnoText(error.value());
     return true;
   }
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);

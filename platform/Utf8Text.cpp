@@ -1,5 +1,5 @@
 // Repair of byte strings into well-formed UTF-8.
-#include "reports/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 #include <cstdint>
 

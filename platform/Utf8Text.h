@@ -1,4 +1,5 @@
-// Turns the raw bytes of a name into valid UTF-8 for the text formats the reports are written in.
+// UTF-8 checked and repaired: a name is raw bytes, and the text formats written from it (the reports, the
+// names in a ZIP archive) must say whether it is UTF-8 or carry only valid UTF-8.
 #pragma once
 
 #include <cstdint>
