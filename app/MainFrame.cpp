@@ -831,7 +831,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::WaitForCancelledScan() {
   // A save rewrites the project settings that the scan reads to its end. The window goes on handling what
-  // the scan tells it meanwhile (no user input), so the scan's messages do not wait out their time-outs.
+  // the scan tells it meanwhile (no user input, which is why this is not PumpWaitingMessages), so the scan's
+  // messages do not wait out their time-outs.
   const CFolderEnumThread& scan = CFolderEnumThread::GetInstance();
   QElapsedTimer waited;
   waited.start();

@@ -10,6 +10,7 @@
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "engine/WinThreadEx.h"
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
 #include "ui/UserPrompts.h"
@@ -25,14 +26,14 @@ void Save(QWidget& widget, const QDir& folder, const QString& name) {
 
 void TakeSnapshots(CMainFrame& frame, const QDir& folder) {
   // The counters and panes lay out their new texts, each layout asking its parent's in turn.
-  for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+  for (int round = 0; round < 4; ++round) PumpWaitingMessages();
   Save(frame, folder, QStringLiteral("main-window.png"));
   QDockWidget* chart = frame.GetPane(IDP_FILE_TYPES_CHART_COUNT);
   chart->setFloating(true);
   chart->resize(kChartSize);
   chart->show();
   chart->raise();
-  for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+  for (int round = 0; round < 4; ++round) PumpWaitingMessages();
   QWidget* chartView = chart->widget()->findChild<QGraphicsView*>();
   Save(chartView != nullptr ? *chartView : *chart->widget(), folder, QStringLiteral("file-type-chart.png"));
   QCoreApplication::exit(0);

@@ -177,5 +177,5 @@ void CDupComparer::AddGroup(std::vector<CDupFileInfo>& block, const std::vector<
   group->GetFiles().reserve(members.size());
   for (size_t index : members) group->AddFile(block[index]);
   m_results.AppendGroup(std::move(group));
-  m_scan.Send(HubMessage::DupGroupFound(m_results.GetGroupCount() - 1, EOperation::Scan));
+  m_scan.SendToFirst(HubMessage::DupGroupFound(m_results.GetGroupCount() - 1, EOperation::Scan));
 }

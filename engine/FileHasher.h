@@ -49,12 +49,16 @@ class CFileHasher {
   static HashOutcome Hash(const std::string& path, HashType hashType, const CCancelToken* cancel,
                           const BlockCallback& onBlock = {}, size_t readSize = kReadSize);
 
-  /** The hash text, or nullopt when the hash was cancelled, failed or the type is unknown. */
+  /**
+   * The hash text, or nullopt when the hash was cancelled, failed or the type is unknown. The program calls
+   * Hash instead, because the calculator shows progress and why a file could not be read.
+   */
   static std::optional<std::string> HashFile(const std::string& path, HashType hashType, const CCancelToken* cancel);
 
   /**
    * Sets `out` to the hash text and answers true; on cancel, failure or an unknown type `out` is
-   * emptied and the answer is false, so no caller can mistake "no hash" for a hash.
+   * emptied and the answer is false, so no caller can mistake "no hash" for a hash. Unused by the program
+   * for the same reason as HashFile.
    */
   static bool CalcFileHash(HashType hashType, const std::string& path, std::string& out, const CCancelToken* cancel);
 

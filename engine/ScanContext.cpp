@@ -9,6 +9,8 @@ CScanContext::CScanContext(CNotifyHub& hub, CScanErrorLog& events, CFileTypeStat
 
 void CScanContext::Send(const HubMessage& message) const { m_hub.Broadcast(message); }
 
+void CScanContext::SendToFirst(const HubMessage& message) const { m_hub.SendToFirst(message); }
+
 void CScanContext::AddEvent(const ScanEvent& event) const {
   m_events.Add(event.text, event.severity, static_cast<uint32_t>(event.errorCode), event.hasCode);
 }

@@ -89,8 +89,13 @@ class CScanContext {
    */
   bool PassPauseGate() { return m_pause.WaitWhilePaused(m_cancel); }
 
-  /** Sends a message to the windows through the hub. */
+  /** Sends a message to every window that subscribed to it, through the hub. */
   void Send(const HubMessage& message) const;
+  /**
+   * Sends a message only to the window that subscribed to it first (the results view for a finished group),
+   * so a later subscriber never appends the same group a second time.
+   */
+  void SendToFirst(const HubMessage& message) const;
   /** Adds an event to the scan event log. */
   void AddEvent(const ScanEvent& event) const;
   /** The scan event log. */
