@@ -358,14 +358,13 @@ std::vector<size_t> CContentMatcher::Split(std::span<uint32_t> members, bool byH
   return ends;
 }
 
-std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(
-    const std::vector<std::vector<CDupFileInfo>*>& blocks) {
+std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::vector<CRecordChunks*>& blocks) {
   std::vector<BlockResult> results(blocks.size());
   // An unknown hash type gives no hash to show: nothing is grouped by content then.
   if (!m_options.hashFactory(m_hashType)) return results;
 
   size_t total = 0;
-  for (const std::vector<CDupFileInfo>* block : blocks) total += block->size();
+  for (const CRecordChunks* block : blocks) total += block->size();
   m_candidates.clear();
   m_candidates.reserve(total);
   m_events.clear();
@@ -375,7 +374,7 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(
   std::vector<uint32_t> order;
   std::vector<Class> active;
   for (size_t b = 0; b < blocks.size(); ++b) {
-    std::vector<CDupFileInfo>& records = *blocks[b];
+    CRecordChunks& records = *blocks[b];
     if (records.size() < 2) continue;
     const int64_t size = records.front().GetSize();
     if (size == 0) {
@@ -389,9 +388,9 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(
     }
     firstCandidates.emplace_back(m_candidates.size(), static_cast<uint32_t>(b));
     const size_t begin = order.size();
-    for (CDupFileInfo& record : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
       order.push_back(static_cast<uint32_t>(m_candidates.size()));
-      m_candidates.emplace_back().record = &record;
+      m_candidates.emplace_back().record = &records[i];
     }
     active.push_back({static_cast<uint32_t>(b), m_candidates.size() - records.size(), begin, order.size(), size});
   }

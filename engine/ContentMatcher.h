@@ -12,6 +12,7 @@
 
 #include "engine/DupFileInfo.h"
 #include "engine/EngineSeams.h"
+#include "engine/RecordChunks.h"
 #include "engine/ScanContext.h"
 
 class CWorkerPool;
@@ -82,7 +83,7 @@ class CContentMatcher {
    * record whose file was read to its end (every member of a class among them). The answer has one result per
    * block, in order; after a cancel it is incomplete and must not be used.
    */
-  std::vector<BlockResult> Classify(const std::vector<std::vector<CDupFileInfo>*>& blocks);
+  std::vector<BlockResult> Classify(const std::vector<CRecordChunks*>& blocks);
 
   /**
    * The candidate files held open at once when the options leave it to the scan's descriptors: its content

@@ -17,7 +17,7 @@ namespace {
  * Keeps the first record of each file in the block: one file reached twice (hard links included) counts once.
  * Files are told apart by device and inode, or by path where those are unknown.
  */
-void DropRepeatedFiles(std::vector<CDupFileInfo>& block) {
+void DropRepeatedFiles(CRecordChunks& block) {
   std::vector<uint32_t> known;
   std::vector<std::pair<std::string, uint32_t>> unknown;
   known.reserve(block.size());
@@ -49,7 +49,7 @@ void DropRepeatedFiles(std::vector<CDupFileInfo>& block) {
     if (write != read) block[write] = std::move(block[read]);
     ++write;
   }
-  block.erase(block.begin() + static_cast<std::ptrdiff_t>(write), block.end());
+  block.Truncate(write);
 }
 }  // namespace
 
@@ -145,7 +145,7 @@ void CDupComparer::StartComparing() {
   m_pending.clear();
   m_pendingFiles = 0;
   m_pendingBytes = 0;
-  std::vector<std::vector<CDupFileInfo>*> blocks;
+  std::vector<CRecordChunks*> blocks;
   for (PendingBlock& pending : batch->blocks)
     if (pending.needsContent) blocks.push_back(&pending.records);
   if (!blocks.empty()) {
@@ -196,16 +196,19 @@ void CDupComparer::CommitBlock(PendingBlock& block) {
   if (!block.needsContent) {
     std::vector<uint32_t> all(block.records.size());
     for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+    block.records.Want(all);
     AddGroup(block.records, all);
     return;
   }
+  // The records that join no class go now, and the others' chunks as they are emptied into their groups.
+  block.records.Want(block.classes.members);
   for (size_t c = 0; c < block.classes.ClassCount(); ++c) AddGroup(block.records, block.classes.Class(c));
 }
 
-void CDupComparer::AddGroup(std::vector<CDupFileInfo>& block, std::span<const uint32_t> members) {
+void CDupComparer::AddGroup(CRecordChunks& block, std::span<const uint32_t> members) {
   auto group = std::make_unique<CDupGroup>();
   group->GetFiles().reserve(members.size());
-  for (const uint32_t index : members) group->AddFile(std::move(block[index]));
+  for (const uint32_t index : members) group->AddFile(block.Take(index));
   m_results.AppendGroup(std::move(group));
   m_scan.Send(HubMessage::DupGroupFound(m_results.GetGroupCount() - 1, EOperation::Scan));
 }

@@ -13,6 +13,7 @@
 #include "engine/DupFileInfo.h"
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
+#include "engine/RecordChunks.h"
 #include "engine/SharedText.h"
 
 class CDupFileTempStorage;
@@ -52,7 +53,7 @@ class CDupComparer {
  private:
   /** A block of the stream on its way to becoming groups. */
   struct PendingBlock {
-    std::vector<CDupFileInfo> records;
+    CRecordChunks records;
     /** Progress messages due for the block's lines. */
     int32_t progressCalls = 0;
     /** Events of its lines and files, in order. */
@@ -79,7 +80,7 @@ class CDupComparer {
   void FinishComparing(bool commit);
   void CommitBlock(PendingBlock& block);
   /** Moves the members of a class out of its block into a new group, announced. */
-  void AddGroup(std::vector<CDupFileInfo>& block, std::span<const uint32_t> members);
+  void AddGroup(CRecordChunks& block, std::span<const uint32_t> members);
 
   CScanContext& m_scan;
   CDupList& m_results;

@@ -76,7 +76,11 @@ Outcome Classify(std::vector<CDupFileInfo>& block, const ContentCheckOptions& op
   context.scan.settings.match.hashType = hashType;
   context.scan.settings.content = options;
   CContentMatcher matcher(context.scan, pool);
-  std::vector<CContentMatcher::BlockResult> results = matcher.Classify({&block});
+  CRecordChunks chunks;
+  for (CDupFileInfo& record : block) chunks.push_back(std::move(record));
+  std::vector<CContentMatcher::BlockResult> results = matcher.Classify({&chunks});
+  // The records come back with the hashes the comparison stored in them.
+  for (size_t i = 0; i < block.size(); ++i) block[i] = std::move(chunks[i]);
   return {ClassesOf(results.at(0)), results.at(0).events};
 }
 
@@ -432,7 +436,7 @@ class BusyPoolTest : public ::testing::TestWithParam<EContentStep> {
   }
 
   TempDir m_dir;
-  std::vector<CDupFileInfo> m_block;
+  CRecordChunks m_block;
   TestScanContext m_context;
   CWorkerPool m_pool{4};
 };
