@@ -1,4 +1,4 @@
-// A text that costs one pointer when empty and one small allocation otherwise.
+// A text that costs one pointer when empty or eight bytes long, and one small allocation otherwise.
 #include "engine/CompactString.h"
 
 #include <cstring>
@@ -10,28 +10,38 @@ CCompactString& CCompactString::operator=(const CCompactString& other) {
 
 CCompactString& CCompactString::operator=(CCompactString&& other) noexcept {
   if (this != &other) {
-    delete[] m_data;
-    m_data = other.m_data;
-    other.m_data = nullptr;
+    Free();
+    m_bits = other.m_bits;
+    other.m_bits = 0;
   }
   return *this;
 }
 
+void CCompactString::Free() {
+  if (m_bits != 0 && !IsInPlace()) delete[] reinterpret_cast<char*>(static_cast<uintptr_t>(m_bits));
+  m_bits = 0;
+}
+
 void CCompactString::Assign(std::string_view text) {
-  char* data = nullptr;
-  if (!text.empty()) {
+  uint64_t bits = 0;
+  if (text.size() == kInPlace && text.back() != '\0') {
+    std::memcpy(&bits, text.data(), kInPlace);
+  } else if (!text.empty()) {
     const auto length = static_cast<uint32_t>(text.size());
-    data = new char[sizeof length + length];
+    char* data = new char[sizeof length + length];
     std::memcpy(data, &length, sizeof length);
     std::memcpy(data + sizeof length, text.data(), length);
+    bits = reinterpret_cast<uintptr_t>(data);
   }
-  delete[] m_data;
-  m_data = data;
+  Free();
+  m_bits = bits;
 }
 
 std::string_view CCompactString::View() const {
-  if (m_data == nullptr) return {};
+  if (m_bits == 0) return {};
+  if (IsInPlace()) return {reinterpret_cast<const char*>(&m_bits), kInPlace};
+  const char* data = reinterpret_cast<const char*>(static_cast<uintptr_t>(m_bits));
   uint32_t length = 0;
-  std::memcpy(&length, m_data, sizeof length);
-  return {m_data + sizeof length, length};
+  std::memcpy(&length, data, sizeof length);
+  return {data + sizeof length, length};
 }

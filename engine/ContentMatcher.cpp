@@ -65,13 +65,9 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 }  // namespace
 
-struct CContentMatcher::Candidate {
-  CDupFileInfo* record = nullptr;
-  size_t block = 0;
-  size_t index = 0;
-  std::string path;
+/** What a file's reads need while they go on. */
+struct CContentMatcher::Stream {
   int fd = -1;
-  bool everOpened = false;
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified {};
@@ -79,16 +75,26 @@ struct CContentMatcher::Candidate {
   /** The last block, read before the chunks that precede it, until the hash has taken them. */
   std::string tail;
   bool tailRetained = false;
-  XXH128_hash_t key {};
-  bool failed = false;
-  std::string hashText;
-  std::optional<ScanEvent> event;
 };
 
+/** One file of a block; what it holds while it waits for its next stage. */
+struct CContentMatcher::Candidate {
+  /** Its record; null once it takes no further part (it could not be read, or it changed). */
+  CDupFileInfo* record = nullptr;
+  /** From its first open until its last read is done or it drops out; null otherwise. */
+  std::unique_ptr<Stream> stream;
+  /** The digest of what its last stage read. */
+  XXH128_hash_t key{};
+};
+
+/** A class still to be split: a range of the candidates in stage order. */
 struct CContentMatcher::Class {
-  size_t block = 0;
+  uint32_t block = 0;
+  /** The number of the first candidate of its block. */
+  size_t firstCandidate = 0;
+  size_t begin = 0;
+  size_t end = 0;
   int64_t size = 0;
-  std::vector<Candidate*> members;
 };
 
 CContentMatcher::CContentMatcher(CScanContext& scan, CWorkerPool& pool, unsigned sharers)
@@ -107,6 +113,8 @@ CContentMatcher::CContentMatcher(CScanContext& scan, CWorkerPool& pool, unsigned
   if (!m_options.hashFactory) m_options.hashFactory = &CContentHash::Make;
 }
 
+CContentMatcher::~CContentMatcher() = default;
+
 size_t CContentMatcher::DefaultMaxOpenFiles(const DescriptorShares& shares, unsigned threads) {
   // Each thread may be opening a file beyond those kept, through two folders on the way for a long path.
   const size_t inPassing = 1 + 3 * static_cast<size_t>(threads);
@@ -114,17 +122,26 @@ size_t CContentMatcher::DefaultMaxOpenFiles(const DescriptorShares& shares, unsi
 }
 
 void CContentMatcher::Close(Candidate& candidate) {
-  if (candidate.fd < 0) return;
-  ::close(candidate.fd);
-  candidate.fd = -1;
+  if (!candidate.stream || candidate.stream->fd < 0) return;
+  ::close(candidate.stream->fd);
+  candidate.stream->fd = -1;
   m_openFiles.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void CContentMatcher::Drop(Candidate& candidate) {
+void CContentMatcher::EndReads(Candidate& candidate) {
+  if (!candidate.stream) return;
   Close(candidate);
-  if (candidate.tailRetained) m_retainedTails.fetch_sub(candidate.tail.size());
-  candidate.tailRetained = false;
-  std::string().swap(candidate.tail);
+  if (candidate.stream->tailRetained) m_retainedTails.fetch_sub(candidate.stream->tail.size());
+  candidate.stream.reset();
+}
+
+void CContentMatcher::Leave(Candidate& candidate, std::optional<ScanEvent> event) {
+  EndReads(candidate);
+  candidate.record = nullptr;
+  if (!event) return;
+  const size_t number = static_cast<size_t>(&candidate - m_candidates.data());
+  const std::lock_guard lock(m_eventsMutex);
+  m_events.emplace_back(number, std::move(*event));
 }
 
 void CContentMatcher::Fail(Candidate& candidate, int err) {
@@ -133,36 +150,39 @@ void CContentMatcher::Fail(Candidate& candidate, int err) {
     FailChanged(candidate);
     return;
   }
-  candidate.failed = true;
   // The event list adds the system's reason for the code.
-  std::string text = "无法读取文件 " + candidate.path + " 以比较内容";
+  std::string text = "无法读取文件 " + candidate.record->GetFullPath() + " 以比较内容";
   // A file left out for want of descriptors would be taken for one unlike the others.
-  if (IsOutOfDescriptors(err))
+  if (IsOutOfDescriptors(err)) {
     m_scan.Fail(std::move(text), WinErrorFromErrno(err));
-  else
-    candidate.event = ScanEvent{std::move(text), kScanEventWarning, WinErrorFromErrno(err), true};
-  Drop(candidate);
+    Leave(candidate, std::nullopt);
+  } else {
+    Leave(candidate, ScanEvent{std::move(text), kScanEventWarning, WinErrorFromErrno(err), true});
+  }
 }
 
 void CContentMatcher::FailChanged(Candidate& candidate) {
-  candidate.failed = true;
-  candidate.event = ScanEvent{"文件 " + candidate.path + " 在扫描期间已更改，不参与内容比较", kScanEventWarning, 0, false};
-  Drop(candidate);
+  Leave(candidate, ScanEvent{"文件 " + candidate.record->GetFullPath() + " 在扫描期间已更改，不参与内容比较",
+                             kScanEventWarning, 0, false});
 }
 
 bool CContentMatcher::Open(Candidate& candidate) {
-  if (m_options.readHook) m_options.readHook(candidate.path, EContentStep::Open, 0, 0);
+  const CDupFileInfo& record = *candidate.record;
+  const std::string path = record.GetFullPath();
+  if (m_options.readHook) m_options.readHook(path, EContentStep::Open, 0, 0);
   int err = 0;
   struct stat st {};
-  const int fd = OpenRegularFileForReading(candidate.path, err, LastLink::Refuse, &st);
+  const int fd = OpenRegularFileForReading(path, err, LastLink::Refuse, &st);
   if (fd < 0) {
     Fail(candidate, err);
     return false;
   }
-  candidate.fd = fd;
+  const bool first = !candidate.stream;
+  if (first) candidate.stream = std::make_unique<Stream>();
+  Stream& stream = *candidate.stream;
+  stream.fd = fd;
   m_openFiles.fetch_add(1, std::memory_order_relaxed);
-  const CDupFileInfo& record = *candidate.record;
-  if (!candidate.everOpened) {
+  if (first) {
     // The file the walk saw: the same device, inode, size and last-write time (the record keeps whole seconds).
     // A file rewritten in place since then would be compared by content the results do not describe.
     if ((record.GetInode() != 0 && (st.st_dev != record.GetDevice() || st.st_ino != record.GetInode())) ||
@@ -170,16 +190,15 @@ bool CContentMatcher::Open(Candidate& candidate) {
       FailChanged(candidate);
       return false;
     }
-    candidate.everOpened = true;
-    candidate.device = st.st_dev;
-    candidate.inode = st.st_ino;
-    candidate.modified = st.st_mtim;
-    candidate.hash = m_options.hashFactory(m_hashType);
+    stream.device = st.st_dev;
+    stream.inode = st.st_ino;
+    stream.modified = st.st_mtim;
+    stream.hash = m_options.hashFactory(m_hashType);
     return true;
   }
   // Opened again after it was closed to spare descriptors: still the file first read.
-  if (st.st_dev != candidate.device || st.st_ino != candidate.inode || st.st_size != record.GetSize() ||
-      !SameTime(st.st_mtim, candidate.modified)) {
+  if (st.st_dev != stream.device || st.st_ino != stream.inode || st.st_size != record.GetSize() ||
+      !SameTime(st.st_mtim, stream.modified)) {
     FailChanged(candidate);
     return false;
   }
@@ -188,7 +207,7 @@ bool CContentMatcher::Open(Candidate& candidate) {
 
 bool CContentMatcher::StillTheSame(Candidate& candidate) {
   struct stat st {};
-  if (::fstat(candidate.fd, &st) != 0) {
+  if (::fstat(candidate.stream->fd, &st) != 0) {
     Fail(candidate, errno);
     return false;
   }
@@ -196,7 +215,7 @@ bool CContentMatcher::StillTheSame(Candidate& candidate) {
     Fail(candidate, ENOENT);
     return false;
   }
-  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, candidate.modified)) {
+  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, candidate.stream->modified)) {
     FailChanged(candidate);
     return false;
   }
@@ -210,12 +229,13 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
     Fail(candidate, ENOMEM);
     return false;
   }
-  if (sink == Sink::Keep) candidate.tail.reserve(static_cast<size_t>(end - begin));
+  Stream& stream = *candidate.stream;
+  if (sink == Sink::Keep) stream.tail.reserve(static_cast<size_t>(end - begin));
   for (int64_t pos = begin; pos < end;) {
     if (!m_scan.PassPauseGate()) return false;
     const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kReadSize), end - pos));
-    if (m_options.readHook) m_options.readHook(candidate.path, step, pos, static_cast<int64_t>(want));
-    const ssize_t got = ::pread(candidate.fd, buffer.get(), want, pos);
+    if (m_options.readHook) m_options.readHook(candidate.record->GetFullPath(), step, pos, static_cast<int64_t>(want));
+    const ssize_t got = ::pread(stream.fd, buffer.get(), want, pos);
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail(candidate, errno);
@@ -228,9 +248,9 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
     }
     XXH3_128bits_update(state.get(), buffer.get(), static_cast<size_t>(got));
     if (sink == Sink::Hash)
-      candidate.hash->Update(buffer.get(), static_cast<size_t>(got));
+      stream.hash->Update(buffer.get(), static_cast<size_t>(got));
     else if (sink == Sink::Keep)
-      candidate.tail.append(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(got));
+      stream.tail.append(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(got));
     pos += got;
   }
   candidate.key = XXH3_128bits_digest(state.get());
@@ -242,17 +262,19 @@ bool CContentMatcher::ReadTail(Candidate& candidate, int64_t size) {
   // A last block right after the head completes the file; a later one waits for the chunks between them.
   if (start == H) return ReadRange(candidate, EContentStep::Tail, start, size, Sink::Hash);
   const size_t length = static_cast<size_t>(size - start);
-  candidate.tailRetained = m_retainedTails.fetch_add(length) + length <= m_maxRetainedTails;
-  if (!candidate.tailRetained) m_retainedTails.fetch_sub(length);
-  return ReadRange(candidate, EContentStep::Tail, start, size, candidate.tailRetained ? Sink::Keep : Sink::None);
+  Stream& stream = *candidate.stream;
+  stream.tailRetained = m_retainedTails.fetch_add(length) + length <= m_maxRetainedTails;
+  if (!stream.tailRetained) m_retainedTails.fetch_sub(length);
+  return ReadRange(candidate, EContentStep::Tail, start, size, stream.tailRetained ? Sink::Keep : Sink::None);
 }
 
 bool CContentMatcher::HashTail(Candidate& candidate, int64_t size) {
-  if (candidate.tailRetained) {
-    candidate.hash->Update(candidate.tail.data(), candidate.tail.size());
-    m_retainedTails.fetch_sub(candidate.tail.size());
-    std::string().swap(candidate.tail);
-    candidate.tailRetained = false;
+  Stream& stream = *candidate.stream;
+  if (stream.tailRetained) {
+    stream.hash->Update(stream.tail.data(), stream.tail.size());
+    m_retainedTails.fetch_sub(stream.tail.size());
+    std::string().swap(stream.tail);
+    stream.tailRetained = false;
     return true;
   }
   // No room was left to keep it: the last block is read once more, for the hash alone.
@@ -263,14 +285,15 @@ bool CContentMatcher::HashTail(Candidate& candidate, int64_t size) {
 }
 
 void CContentMatcher::RunStep(Candidate& candidate, int step) {
-  if (candidate.failed || IsCancelled()) return;
+  if (candidate.record == nullptr || IsCancelled()) return;
   try {
     const int64_t size = candidate.record->GetSize();
     const bool last = step == LastStep(size);
     // An open file is looked at once per stage: before the read, or after it in the last stage, where that one
     // look also covers the time since the stage before.
-    if (candidate.fd < 0 ? !Open(candidate) : !last && !StillTheSame(candidate)) return;
-    if (!candidate.hash) {
+    const bool open = candidate.stream && candidate.stream->fd >= 0;
+    if (!open ? !Open(candidate) : !last && !StillTheSame(candidate)) return;
+    if (!candidate.stream->hash) {
       Fail(candidate, ENOMEM);
       return;
     }
@@ -283,7 +306,7 @@ void CContentMatcher::RunStep(Candidate& candidate, int step) {
       const int64_t r = step - kFirstMiddleStep;
       const int64_t begin = H + ChunksBefore(r);
       const int64_t end = std::min(H + ChunksBefore(r + 1), size - T);
-      if (step == kFirstMiddleStep) ::posix_fadvise(candidate.fd, begin, 0, POSIX_FADV_SEQUENTIAL);
+      if (step == kFirstMiddleStep) ::posix_fadvise(candidate.stream->fd, begin, 0, POSIX_FADV_SEQUENTIAL);
       read = ReadRange(candidate, EContentStep::Middle, begin, end, Sink::Hash) &&
              (end < size - T || HashTail(candidate, size));
     }
@@ -291,121 +314,157 @@ void CContentMatcher::RunStep(Candidate& candidate, int step) {
     if (last) {
       // Written to while it was read, or since it was opened: what was read is not one file's content.
       if (!StillTheSame(candidate)) return;
-      candidate.hashText = candidate.hash->FinalText();
-      Close(candidate);
+      // Read to its end: the digest of its last stage and the hash text are all it needs from here on.
+      candidate.record->SetContentHash(candidate.stream->hash->FinalText());
+      EndReads(candidate);
     } else if (m_openFiles.load(std::memory_order_relaxed) > m_maxOpenFiles) {
       Close(candidate);
     }
   } catch (const std::exception&) {
-    Fail(candidate, ENOMEM);
+    if (candidate.record != nullptr) Fail(candidate, ENOMEM);
   }
 }
 
-std::vector<std::vector<CContentMatcher::Candidate*>> CContentMatcher::SplitByKey(
-    const std::vector<Candidate*>& members, bool byHashText) {
-  std::vector<Candidate*> alive;
-  for (Candidate* member : members) {
-    if (!member->failed) {
-      alive.push_back(member);
-    }
-  }
-  std::stable_sort(alive.begin(), alive.end(), [byHashText](const Candidate* a, const Candidate* b) {
-    return byHashText ? a->hashText < b->hashText : a->key < b->key;
-  });
-  const auto same = [byHashText](const Candidate* a, const Candidate* b) {
-    return byHashText ? a->hashText == b->hashText : XXH128_isEqual(a->key, b->key) != 0;
+std::vector<size_t> CContentMatcher::Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out) {
+  const auto left = std::stable_partition(members.begin(), members.end(),
+                                          [this](uint32_t m) { return m_candidates[m].record != nullptr; });
+  for (auto gone = left; gone != members.end(); ++gone) EndReads(m_candidates[*gone]);
+  const std::span<uint32_t> alive(members.begin(), left);
+  const auto less = [this, byHashText](uint32_t a, uint32_t b) {
+    const Candidate& x = m_candidates[a];
+    const Candidate& y = m_candidates[b];
+    return byHashText ? x.record->GetContentHashText() < y.record->GetContentHashText() : x.key < y.key;
   };
-  std::vector<std::vector<Candidate*>> parts;
+  const auto same = [this, byHashText](uint32_t a, uint32_t b) {
+    const Candidate& x = m_candidates[a];
+    const Candidate& y = m_candidates[b];
+    return byHashText ? x.record->GetContentHashText() == y.record->GetContentHashText()
+                      : XXH128_isEqual(x.key, y.key) != 0;
+  };
+  std::stable_sort(alive.begin(), alive.end(), less);
+  std::vector<size_t> ends;
   for (size_t begin = 0; begin < alive.size();) {
     size_t end = begin + 1;
     while (end < alive.size() && same(alive[begin], alive[end])) ++end;
     if (end - begin >= 2) {
-      parts.emplace_back(alive.begin() + static_cast<std::ptrdiff_t>(begin),
-                         alive.begin() + static_cast<std::ptrdiff_t>(end));
+      out.insert(out.end(), alive.begin() + static_cast<std::ptrdiff_t>(begin),
+                 alive.begin() + static_cast<std::ptrdiff_t>(end));
+      ends.push_back(out.size());
     } else {
-      Drop(*alive[begin]);
+      EndReads(m_candidates[alive[begin]]);
     }
     begin = end;
   }
-  return parts;
+  return ends;
 }
 
-std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(
-    const std::vector<std::vector<CDupFileInfo>*>& blocks) {
+std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::vector<CRecordChunks*>& blocks) {
   std::vector<BlockResult> results(blocks.size());
   // An unknown hash type gives no hash to show: nothing is grouped by content then.
   if (!m_options.hashFactory(m_hashType)) return results;
 
   size_t total = 0;
-  for (const std::vector<CDupFileInfo>* block : blocks) total += block->size();
-  std::vector<Candidate> candidates;
-  candidates.reserve(total);
+  for (const CRecordChunks* block : blocks) total += block->size();
+  m_candidates.clear();
+  m_candidates.reserve(total);
+  m_events.clear();
+  // The number of each block's first candidate and the block, for the blocks that have candidates.
+  std::vector<std::pair<size_t, uint32_t>> firstCandidates;
+  // The candidates of the classes still to be split, class after class, each class in the order of its block.
+  std::vector<uint32_t> order;
   std::vector<Class> active;
   for (size_t b = 0; b < blocks.size(); ++b) {
-    std::vector<CDupFileInfo>& records = *blocks[b];
+    CRecordChunks& records = *blocks[b];
     if (records.size() < 2) continue;
     const int64_t size = records.front().GetSize();
     if (size == 0) {
       // Empty files are equal without a read.
-      std::vector<size_t> all(records.size());
-      for (size_t i = 0; i < all.size(); ++i) {
-        all[i] = i;
+      for (size_t i = 0; i < records.size(); ++i) {
         records[i].SetContentHash("00000000");
+        results[b].members.push_back(static_cast<uint32_t>(i));
       }
-      results[b].classes.push_back(std::move(all));
+      results[b].classEnds.push_back(static_cast<uint32_t>(records.size()));
       continue;
     }
-    Class cls{b, size, {}};
+    firstCandidates.emplace_back(m_candidates.size(), static_cast<uint32_t>(b));
+    const size_t begin = order.size();
     for (size_t i = 0; i < records.size(); ++i) {
-      Candidate& candidate = candidates.emplace_back();
-      candidate.record = &records[i];
-      candidate.block = b;
-      candidate.index = i;
-      candidate.path = records[i].GetFullPath();
-      cls.members.push_back(&candidate);
+      order.push_back(static_cast<uint32_t>(m_candidates.size()));
+      m_candidates.emplace_back().record = &records[i];
     }
-    active.push_back(std::move(cls));
+    active.push_back({static_cast<uint32_t>(b), m_candidates.size() - records.size(), begin, order.size(), size});
   }
+  // The classes of equal content, as indices into their blocks, class after class in the order found; each
+  // class as its block and where it starts in `found`.
+  std::vector<uint32_t> found;
+  std::vector<std::pair<uint32_t, size_t>> foundClasses;
 
   for (int step = kHeadStep; !active.empty() && !IsCancelled(); ++step) {
-    // Files are read in the order of their device and inode, close to their order on the disk.
-    std::vector<Candidate*> items;
-    for (const Class& cls : active) items.insert(items.end(), cls.members.begin(), cls.members.end());
-    std::sort(items.begin(), items.end(), [](const Candidate* a, const Candidate* b) {
-      return std::pair(a->record->GetDevice(), a->record->GetInode()) <
-             std::pair(b->record->GetDevice(), b->record->GetInode());
-    });
-    m_pool.ParallelFor(items.size(), [&](size_t i) { RunStep(*items[i], step); });
+    {
+      // Files are read in the order of their device and inode, close to their order on the disk.
+      std::vector<uint32_t> items(order);
+      std::sort(items.begin(), items.end(), [this](uint32_t a, uint32_t b) {
+        const CDupFileInfo& x = *m_candidates[a].record;
+        const CDupFileInfo& y = *m_candidates[b].record;
+        return std::pair(x.GetDevice(), x.GetInode()) < std::pair(y.GetDevice(), y.GetInode());
+      });
+      m_pool.ParallelFor(items.size(), [&](size_t i) { RunStep(m_candidates[items[i]], step); });
+    }
     if (IsCancelled()) break;
 
+    std::vector<uint32_t> nextOrder;
     std::vector<Class> next;
     for (const Class& cls : active) {
-      for (std::vector<Candidate*>& part : SplitByKey(cls.members, false)) {
+      const size_t partsBegin = nextOrder.size();
+      const std::vector<size_t> partEnds = Split({order.data() + cls.begin, cls.end - cls.begin}, false, nextOrder);
+      size_t begin = partsBegin;
+      for (const size_t end : partEnds) {
         if (step < LastStep(cls.size)) {
-          next.push_back({cls.block, cls.size, std::move(part)});
-          continue;
-        }
-        // Equal by every digest; the hash shown must agree too (a 32-bit checksum never decides alone).
-        for (const std::vector<Candidate*>& equal : SplitByKey(part, true)) {
-          std::vector<size_t> indices;
-          for (Candidate* member : equal) {
-            member->record->SetContentHash(member->hashText);
-            indices.push_back(member->index);
+          next.push_back({cls.block, cls.firstCandidate, begin, end, cls.size});
+        } else {
+          // Equal by every digest; the hash shown must agree too (a 32-bit checksum never decides alone).
+          const size_t added = found.size();
+          size_t from = added;
+          for (const size_t equalEnd : Split({nextOrder.data() + begin, end - begin}, true, found)) {
+            foundClasses.emplace_back(cls.block, from);
+            from = equalEnd;
           }
-          std::sort(indices.begin(), indices.end());
-          results[cls.block].classes.push_back(std::move(indices));
+          for (size_t m = added; m < found.size(); ++m) found[m] -= static_cast<uint32_t>(cls.firstCandidate);
         }
+        begin = end;
       }
+      if (step == LastStep(cls.size)) nextOrder.resize(partsBegin);
     }
+    order = std::move(nextOrder);
     active = std::move(next);
   }
+  std::vector<uint32_t>().swap(order);
 
-  for (Candidate& candidate : candidates) {
-    Close(candidate);
-    if (candidate.event) results[candidate.block].events.push_back(std::move(*candidate.event));
+  // Each block's classes, ordered by their first member.
+  const auto classEnd = [&](size_t c) {
+    return c + 1 < foundClasses.size() ? foundClasses[c + 1].second : found.size();
+  };
+  std::vector<size_t> byFirst(foundClasses.size());
+  for (size_t c = 0; c < byFirst.size(); ++c) byFirst[c] = c;
+  std::sort(byFirst.begin(), byFirst.end(), [&](size_t a, size_t b) {
+    return std::pair(foundClasses[a].first, found[foundClasses[a].second]) <
+           std::pair(foundClasses[b].first, found[foundClasses[b].second]);
+  });
+  for (const size_t c : byFirst) {
+    BlockResult& result = results[foundClasses[c].first];
+    result.members.insert(result.members.end(), found.begin() + static_cast<std::ptrdiff_t>(foundClasses[c].second),
+                          found.begin() + static_cast<std::ptrdiff_t>(classEnd(c)));
+    result.classEnds.push_back(static_cast<uint32_t>(result.members.size()));
   }
-  for (BlockResult& result : results)
-    std::sort(result.classes.begin(), result.classes.end(),
-              [](const std::vector<size_t>& a, const std::vector<size_t>& b) { return a.front() < b.front(); });
+
+  for (Candidate& candidate : m_candidates) EndReads(candidate);
+  std::stable_sort(m_events.begin(), m_events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [number, event] : m_events) {
+    const auto block = std::upper_bound(firstCandidates.begin(), firstCandidates.end(), number,
+                                        [](size_t n, const std::pair<size_t, uint32_t>& f) { return n < f.first; });
+    results[std::prev(block)->second].events.push_back(std::move(event));
+  }
+  std::vector<Candidate>().swap(m_candidates);
+  std::vector<std::pair<size_t, ScanEvent>>().swap(m_events);
   return results;
 }

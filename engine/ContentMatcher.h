@@ -4,10 +4,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/DupFileInfo.h"
 #include "engine/EngineSeams.h"
+#include "engine/RecordChunks.h"
 #include "engine/ScanContext.h"
 
 class CWorkerPool;
@@ -24,6 +29,11 @@ class CWorkerPool;
  * vanishes or changes between stages or before its last read ends, leaves its class with a warning event;
  * a file that cannot be opened for want of descriptors fails the scan instead (it is not unlike the others).
  * A class is never formed by a 32-bit checksum alone.
+ *
+ * A block may hold a million files, so a file costs little while it waits: its record, the digest of its
+ * last stage and nothing else. What its reads need (the open file, its identity, the running hash, a kept
+ * last block) exists only from its first open until its last read is done or it drops out, so a block of
+ * files read in one stage holds that state for as many files as threads are reading.
  */
 class CContentMatcher {
  public:
@@ -41,11 +51,21 @@ class CContentMatcher {
 
   /** What the comparison found in one block. */
   struct BlockResult {
-    /** Classes of two or more files of equal content, as indices into the block, each ascending, ordered by
-     *  their first member. */
-    std::vector<std::vector<size_t>> classes;
+    /** The members of the classes of two or more files of equal content, class after class: indices into the
+     *  block, ascending within a class; the classes ordered by their first member. */
+    std::vector<uint32_t> members;
+    /** Where each class ends in `members`, in class order. */
+    std::vector<uint32_t> classEnds;
     /** Warnings about the block's files that could not take part, in the order of the files. */
     std::vector<ScanEvent> events;
+
+    /** The number of classes. */
+    size_t ClassCount() const { return classEnds.size(); }
+    /** The members of class `i`. */
+    std::span<const uint32_t> Class(size_t i) const {
+      const uint32_t begin = i == 0 ? 0 : classEnds[i - 1];
+      return {members.data() + begin, classEnds[i] - begin};
+    }
   };
 
   /**
@@ -54,13 +74,16 @@ class CContentMatcher {
    * run at once split the limits on open files and kept last blocks evenly.
    */
   CContentMatcher(CScanContext& scan, CWorkerPool& pool, unsigned sharers = 1);
+  ~CContentMatcher();
+  CContentMatcher(const CContentMatcher&) = delete;
+  CContentMatcher& operator=(const CContentMatcher&) = delete;
 
   /**
    * Classifies each block (records of one size and of distinct files) and stores the user's hash in every
-   * record that ends up in a class. The answer has one result per block, in order; after a cancel it is
-   * incomplete and must not be used.
+   * record whose file was read to its end (every member of a class among them). The answer has one result per
+   * block, in order; after a cancel it is incomplete and must not be used.
    */
-  std::vector<BlockResult> Classify(const std::vector<std::vector<CDupFileInfo>*>& blocks);
+  std::vector<BlockResult> Classify(const std::vector<CRecordChunks*>& blocks);
 
   /**
    * The candidate files held open at once when the options leave it to the scan's descriptors: its content
@@ -69,6 +92,7 @@ class CContentMatcher {
   static size_t DefaultMaxOpenFiles(const DescriptorShares& shares, unsigned threads);
 
  private:
+  struct Stream;
   struct Candidate;
   struct Class;
   /** Where the bytes of a read go besides the stage's digest. */
@@ -81,12 +105,19 @@ class CContentMatcher {
   bool ReadRange(Candidate& candidate, EContentStep step, int64_t begin, int64_t end, Sink sink);
   bool ReadTail(Candidate& candidate, int64_t size);
   bool HashTail(Candidate& candidate, int64_t size);
-  std::vector<std::vector<Candidate*>> SplitByKey(const std::vector<Candidate*>& members, bool byHashText);
+  /**
+   * Splits the class `members` (candidate numbers, ascending) by the digest of the last stage, or by the
+   * hash text when `byHashText`, into runs of equal members in `out`, each still ascending; lets go of the
+   * members left alone and of those that dropped out. Answers where each run ends in `out`.
+   */
+  std::vector<size_t> Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out);
   void Close(Candidate& candidate);
-  /** Closes a file that takes no further part and lets go of what it kept. */
-  void Drop(Candidate& candidate);
+  /** Ends the reads of a file: closes it and lets go of its running hash and what it kept. */
+  void EndReads(Candidate& candidate);
   void Fail(Candidate& candidate, int err);
   void FailChanged(Candidate& candidate);
+  /** Takes a file out of the comparison with `event` for the scan's log. */
+  void Leave(Candidate& candidate, std::optional<ScanEvent> event);
 
   CScanContext& m_scan;
   HashType m_hashType;
@@ -96,4 +127,9 @@ class CContentMatcher {
   size_t m_maxRetainedTails;
   std::atomic<size_t> m_openFiles{0};
   std::atomic<size_t> m_retainedTails{0};
+  /** The files of the blocks being classified, block after block, in the order of their records. */
+  std::vector<Candidate> m_candidates;
+  /** Warnings about files that left, with the number of their candidate. */
+  std::vector<std::pair<size_t, ScanEvent>> m_events;
+  std::mutex m_eventsMutex;
 };

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <tuple>
+#include <utility>
 
 #include "engine/DupFileTempStorage.h"
 #include "engine/DupList.h"
@@ -12,24 +13,43 @@
 #include "engine/WorkerPool.h"
 
 namespace {
-struct IdentityHash {
-  size_t operator()(const std::pair<uint64_t, uint64_t>& id) const {
-    return std::hash<uint64_t>()(id.first * 31 + id.second);
+/**
+ * Keeps the first record of each file in the block: one file reached twice (hard links included) counts once.
+ * Files are told apart by device and inode, or by path where those are unknown.
+ */
+void DropRepeatedFiles(CRecordChunks& block) {
+  std::vector<uint32_t> known;
+  std::vector<std::pair<std::string, uint32_t>> unknown;
+  known.reserve(block.size());
+  for (uint32_t i = 0; i < block.size(); ++i) {
+    if (block[i].GetInode() != 0)
+      known.push_back(i);
+    else
+      unknown.emplace_back(block[i].GetFullPath(), i);
   }
-};
-
-/** Keeps the first record of each file in the block: one file reached twice (hard links included) counts once. */
-void DropRepeatedFiles(std::vector<CDupFileInfo>& block) {
-  std::unordered_set<std::pair<uint64_t, uint64_t>, IdentityHash> seen;
-  std::unordered_set<std::string> seenPaths;
-  std::vector<CDupFileInfo> kept;
-  kept.reserve(block.size());
-  for (CDupFileInfo& record : block) {
-    const bool fresh = record.GetInode() != 0 ? seen.emplace(record.GetDevice(), record.GetInode()).second
-                                              : seenPaths.insert(record.GetFullPath()).second;
-    if (fresh) kept.push_back(std::move(record));
+  std::sort(known.begin(), known.end(), [&block](uint32_t a, uint32_t b) {
+    return std::tuple(block[a].GetDevice(), block[a].GetInode(), a) <
+           std::tuple(block[b].GetDevice(), block[b].GetInode(), b);
+  });
+  std::sort(unknown.begin(), unknown.end());
+  std::vector<uint32_t> repeated;
+  for (size_t k = 1; k < known.size(); ++k)
+    if (block[known[k]].IsSameFileAs(block[known[k - 1]])) repeated.push_back(known[k]);
+  for (size_t u = 1; u < unknown.size(); ++u)
+    if (unknown[u].first == unknown[u - 1].first) repeated.push_back(unknown[u].second);
+  if (repeated.empty()) return;
+  std::sort(repeated.begin(), repeated.end());
+  size_t write = 0;
+  size_t next = 0;
+  for (size_t read = 0; read < block.size(); ++read) {
+    if (next < repeated.size() && repeated[next] == read) {
+      ++next;
+      continue;
+    }
+    if (write != read) block[write] = std::move(block[read]);
+    ++write;
   }
-  block = std::move(kept);
+  block.Truncate(write);
 }
 }  // namespace
 
@@ -59,6 +79,9 @@ bool CDupComparer::Compare(CDupFileTempStorage& stream, int32_t filesFound) {
       if (!block.records.empty() && !record.SharesPropertiesWith(block.records.front(), m_options)) {
         CloseBlock(block);
         block = PendingBlock();
+      } else if (!block.records.empty()) {
+        if (block.records.size() == 1) ShareFolder(block.records.front());
+        ShareFolder(record);
       }
       block.records.push_back(std::move(record));
       if (!first) {
@@ -85,7 +108,11 @@ bool CDupComparer::Compare(CDupFileTempStorage& stream, int32_t filesFound) {
   return read;
 }
 
+void CDupComparer::ShareFolder(CDupFileInfo& record) { record.ShareFolder(m_folders.Intern(record.GetSharedFolder())); }
+
 void CDupComparer::CloseBlock(PendingBlock& block) {
+  // A pool grown by a large block is let go of as a whole, so that small blocks after it keep a small one.
+  if (m_folders.Size() != 0) m_folders = CTextPool();
   if (block.records.size() >= 2) DropRepeatedFiles(block.records);
   if (block.records.size() < 2 || !m_options.HasCriterion()) block.records.clear();
   block.needsContent = m_options.contents && !block.records.empty();
@@ -118,7 +145,7 @@ void CDupComparer::StartComparing() {
   m_pending.clear();
   m_pendingFiles = 0;
   m_pendingBytes = 0;
-  std::vector<std::vector<CDupFileInfo>*> blocks;
+  std::vector<CRecordChunks*> blocks;
   for (PendingBlock& pending : batch->blocks)
     if (pending.needsContent) blocks.push_back(&pending.records);
   if (!blocks.empty()) {
@@ -145,12 +172,15 @@ void CDupComparer::FinishOldest(bool commit) {
   for (PendingBlock& compared : batch->blocks) {
     if (!compared.needsContent || next >= batch->results.size()) continue;
     CContentMatcher::BlockResult& result = batch->results[next++];
-    compared.classes = std::move(result.classes);
     for (ScanEvent& event : result.events) compared.events.push_back(std::move(event));
+    result.events.clear();
+    compared.classes = std::move(result);
   }
   for (PendingBlock& compared : batch->blocks) {
     if (m_scan.IsCancelled()) break;
     CommitBlock(compared);
+    // What was not grouped goes at once, not with the batch.
+    compared = PendingBlock();
   }
 }
 
@@ -164,18 +194,21 @@ void CDupComparer::CommitBlock(PendingBlock& block) {
   for (const ScanEvent& event : block.events) m_scan.AddEvent(event);
   if (block.records.empty() || m_scan.IsCancelled()) return;
   if (!block.needsContent) {
-    std::vector<size_t> all(block.records.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    std::vector<uint32_t> all(block.records.size());
+    for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+    block.records.Want(all);
     AddGroup(block.records, all);
     return;
   }
-  for (const std::vector<size_t>& members : block.classes) AddGroup(block.records, members);
+  // The records that join no class go now, and the others' chunks as they are emptied into their groups.
+  block.records.Want(block.classes.members);
+  for (size_t c = 0; c < block.classes.ClassCount(); ++c) AddGroup(block.records, block.classes.Class(c));
 }
 
-void CDupComparer::AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members) {
+void CDupComparer::AddGroup(CRecordChunks& block, std::span<const uint32_t> members) {
   auto group = std::make_unique<CDupGroup>();
   group->GetFiles().reserve(members.size());
-  for (size_t index : members) group->AddFile(block[index]);
+  for (const uint32_t index : members) group->AddFile(block.Take(index));
   m_results.AppendGroup(std::move(group));
   m_scan.SendToFirst(HubMessage::DupGroupFound(m_results.GetGroupCount() - 1, EOperation::Scan));
 }

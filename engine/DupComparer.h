@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/DupFileInfo.h"
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
+#include "engine/RecordChunks.h"
+#include "engine/SharedText.h"
 
 class CDupFileTempStorage;
 class CDupList;
@@ -50,13 +53,14 @@ class CDupComparer {
  private:
   /** A block of the stream on its way to becoming groups. */
   struct PendingBlock {
-    std::vector<CDupFileInfo> records;
+    CRecordChunks records;
     /** Progress messages due for the block's lines. */
     int32_t progressCalls = 0;
     /** Events of its lines and files, in order. */
     std::vector<ScanEvent> events;
     bool needsContent = false;
-    std::vector<std::vector<size_t>> classes;
+    /** The classes of equal content found in it (its events are moved to `events`). */
+    CContentMatcher::BlockResult classes;
   };
 
   /** Blocks taken from the stream together, compared on their own thread while the stream is read on. */
@@ -66,6 +70,8 @@ class CDupComparer {
     std::thread comparing;
   };
 
+  /** Files of the open block share one folder text per folder, from its second file on. */
+  void ShareFolder(CDupFileInfo& record);
   void CloseBlock(PendingBlock& block);
   void StartComparing();
   /** Waits for the oldest batch and, when `commit` and the scan goes on, commits its blocks. */
@@ -73,12 +79,15 @@ class CDupComparer {
   /** FinishOldest for every batch, in order. */
   void FinishComparing(bool commit);
   void CommitBlock(PendingBlock& block);
-  void AddGroup(std::vector<CDupFileInfo>& block, const std::vector<size_t>& members);
+  /** Moves the members of a class out of its block into a new group, announced. */
+  void AddGroup(CRecordChunks& block, std::span<const uint32_t> members);
 
   CScanContext& m_scan;
   CDupList& m_results;
   const MatchOptions m_options;
   const int32_t m_progressStep;
+  /** The folder texts of the open block. */
+  CTextPool m_folders;
   /** Blocks waiting for their contents to be compared, and those behind them, in stream order. */
   std::vector<PendingBlock> m_pending;
   size_t m_pendingFiles = 0;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -62,14 +63,25 @@ struct Outcome {
   std::vector<ScanEvent> events;
 };
 
+/** The classes of a block's result, each as its members. */
+Classes ClassesOf(const CContentMatcher::BlockResult& result) {
+  Classes classes;
+  for (size_t c = 0; c < result.ClassCount(); ++c) classes.emplace_back(result.Class(c).begin(), result.Class(c).end());
+  return classes;
+}
+
 Outcome Classify(std::vector<CDupFileInfo>& block, const ContentCheckOptions& options, HashType hashType = HASH_CRC32) {
   CWorkerPool pool(4);
   TestScanContext context;
   context.scan.settings.match.hashType = hashType;
   context.scan.settings.content = options;
   CContentMatcher matcher(context.scan, pool);
-  std::vector<CContentMatcher::BlockResult> results = matcher.Classify({&block});
-  return {results.at(0).classes, results.at(0).events};
+  CRecordChunks chunks;
+  for (CDupFileInfo& record : block) chunks.push_back(std::move(record));
+  std::vector<CContentMatcher::BlockResult> results = matcher.Classify({&chunks});
+  // The records come back with the hashes the comparison stored in them.
+  for (size_t i = 0; i < block.size(); ++i) block[i] = std::move(chunks[i]);
+  return {ClassesOf(results.at(0)), results.at(0).events};
 }
 
 struct DifferCase {
@@ -165,6 +177,66 @@ TEST(ContentMatcher, AChecksumCollisionNeverMakesAClass) {
     EXPECT_EQ(Classify(block, options).classes, (Classes{{0, 2}}));
     EXPECT_EQ(block[0].GetContentHash(), "DEADBEEF");
   }
+}
+
+/** The real hashes of each type, counting how many exist at once. */
+class LiveHashes {
+ public:
+  ContentHashFactory Factory() {
+    return [this](HashType type) -> std::unique_ptr<CContentHash> {
+      std::unique_ptr<CContentHash> real = CContentHash::Make(type);
+      if (!real) return nullptr;
+      return std::make_unique<Counted>(std::move(real), *this);
+    };
+  }
+  int Most() const { return m_most.load(); }
+
+ private:
+  class Counted final : public CContentHash {
+   public:
+    Counted(std::unique_ptr<CContentHash> real, LiveHashes& owner) : m_real(std::move(real)), m_owner(owner) {
+      const int now = ++m_owner.m_live;
+      for (int most = m_owner.m_most.load(); now > most && !m_owner.m_most.compare_exchange_weak(most, now);) {
+      }
+    }
+    ~Counted() override { --m_owner.m_live; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    void Update(const void* data, size_t size) override { m_real->Update(data, size); }
+    std::string FinalText() override { return m_real->FinalText(); }
+
+   private:
+    std::unique_ptr<CContentHash> m_real;
+    LiveHashes& m_owner;
+  };
+
+  std::atomic<int> m_live{0};
+  std::atomic<int> m_most{0};
+};
+
+TEST(ContentMatcher, ABlockOfSmallFilesHoldsARunningHashOnlyWhileAFileIsRead) {
+  // Files read whole in their first stage keep their digest and hash text only: however large the block, the
+  // running hashes alive at once are at most one per reading thread (the test's pool has four).
+  constexpr size_t kPairs = 100;
+  TempDir dir;
+  std::vector<CDupFileInfo> block;
+  for (size_t i = 0; i < 2 * kPairs; ++i) {
+    char name[16];
+    char content[18];
+    std::snprintf(name, sizeof name, "f%03zu", i);
+    std::snprintf(content, sizeof content, "%016zu\n", i % kPairs);
+    block.push_back(Record(dir.WriteFile(name, content)));
+  }
+  LiveHashes hashes;
+  ContentCheckOptions options;
+  options.hashFactory = hashes.Factory();
+  Classes expected;
+  for (size_t i = 0; i < kPairs; ++i) expected.push_back({i, i + kPairs});
+  EXPECT_EQ(Classify(block, options, HASH_MD5).classes, expected);
+  EXPECT_GE(hashes.Most(), 1);
+  EXPECT_LE(hashes.Most(), 4);
+  EXPECT_EQ(block[0].GetContentHash(), block[kPairs].GetContentHash());
+  EXPECT_EQ(block[0].GetContentHash().size(), 32u);
 }
 
 struct ChangeCase {
@@ -364,7 +436,7 @@ class BusyPoolTest : public ::testing::TestWithParam<EContentStep> {
   }
 
   TempDir m_dir;
-  std::vector<CDupFileInfo> m_block;
+  CRecordChunks m_block;
   TestScanContext m_context;
   CWorkerPool m_pool{4};
 };
@@ -402,7 +474,7 @@ TEST_P(BusyPoolTest, PauseHoldsEveryReaderAndResumeFinishes) {
   gate.Resume();
   ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   std::vector<CContentMatcher::BlockResult> results = done.get();
-  EXPECT_EQ(results.at(0).classes, (Classes{{0, 1, 2, 3, 4, 5, 6, 7}}));
+  EXPECT_EQ(ClassesOf(results.at(0)), (Classes{{0, 1, 2, 3, 4, 5, 6, 7}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, BusyPoolTest,
