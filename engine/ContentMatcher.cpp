@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
+// XXH3 through the library's run-time choice of vector instructions (AVX2, AVX-512 where present).
+#include <xxh_x86dispatch.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +27,8 @@ constexpr int kHeadStep = 0;
 constexpr int kTailStep = 1;
 constexpr int kFirstMiddleStep = 2;
 constexpr size_t kDefaultRetainedTails = 64 << 20;
+/** The digests take a read in slices this large, each while it is still in the first-level cache. */
+constexpr size_t kHashSlice = 16 << 10;
 
 constexpr int64_t H = CContentMatcher::kHeadSize;
 constexpr int64_t T = CContentMatcher::kTailSize;
@@ -226,11 +230,17 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
       FailChanged(candidate);
       return false;
     }
-    XXH3_128bits_update(state.get(), buffer.get(), static_cast<size_t>(got));
-    if (sink == Sink::Hash)
-      candidate.hash->Update(buffer.get(), static_cast<size_t>(got));
-    else if (sink == Sink::Keep)
-      candidate.tail.append(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(got));
+    // Both digests take each slice while it is still in the nearest cache.
+    for (size_t done = 0; done < static_cast<size_t>(got);) {
+      const unsigned char* slice = buffer.get() + done;
+      const size_t length = std::min(kHashSlice, static_cast<size_t>(got) - done);
+      XXH3_128bits_update(state.get(), slice, length);
+      if (sink == Sink::Hash)
+        candidate.hash->Update(slice, length);
+      else if (sink == Sink::Keep)
+        candidate.tail.append(reinterpret_cast<const char*>(slice), length);
+      done += length;
+    }
     pos += got;
   }
   candidate.key = XXH3_128bits_digest(state.get());
