@@ -29,6 +29,10 @@ constexpr int kFirstMiddleStep = 2;
 constexpr size_t kDefaultRetainedTails = 64 << 20;
 /** The digests take a read in slices this large, each while it is still in the first-level cache. */
 constexpr size_t kHashSlice = 16 << 10;
+/** The most files of one folder a thread takes in a row, and the fewest to open that make opening their folder
+ *  pay: each then costs the look-up of one name instead of every folder on its path. */
+constexpr size_t kLongestRun = 16;
+constexpr size_t kFolderRunMinimum = 4;
 
 constexpr int64_t H = CContentMatcher::kHeadSize;
 constexpr int64_t T = CContentMatcher::kTailSize;
@@ -66,6 +70,10 @@ bool operator<(const XXH128_hash_t& a, const XXH128_hash_t& b) {
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameFolder(const CDupFileInfo& a, const CDupFileInfo& b) {
+  return &a.GetFolder() == &b.GetFolder() || a.GetFolder() == b.GetFolder();
+}
 
 }  // namespace
 
@@ -154,11 +162,20 @@ void CContentMatcher::FailChanged(Candidate& candidate) {
   Drop(candidate);
 }
 
-bool CContentMatcher::Open(Candidate& candidate) {
+bool CContentMatcher::Open(Candidate& candidate, int folder) {
   if (m_options.readHook) m_options.readHook(candidate.path, EContentStep::Open, 0, 0);
   int err = 0;
   struct stat st {};
-  const int fd = OpenRegularFileForReading(candidate.path, err, LastLink::Refuse, &st);
+  int fd = -1;
+  if (folder >= 0) {
+    fd = OpenRegularFileAt(folder, candidate.record->GetName().c_str(), err, st);
+  } else {
+    const CPathAt at(candidate.path);
+    if (at.IsOpen())
+      fd = OpenRegularFileAt(at.Folder(), at.Name(), err, st);
+    else
+      err = at.Error();
+  }
   if (fd < 0) {
     Fail(candidate, err);
     return false;
@@ -222,7 +239,10 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
     const ssize_t got = ::pread(candidate.fd, buffer.get(), want, pos);
     if (got < 0) {
       if (errno == EINTR) continue;
-      Fail(candidate, errno);
+      // Opened without waiting, on a file system that heeds it for regular files: read again, waiting.
+      const int err = errno == EAGAIN || errno == EWOULDBLOCK ? ClearNonBlocking(candidate.fd) : errno;
+      if (err == 0) continue;
+      Fail(candidate, err);
       return false;
     }
     if (got == 0) {
@@ -272,14 +292,24 @@ bool CContentMatcher::HashTail(Candidate& candidate, int64_t size) {
   return read;
 }
 
-void CContentMatcher::RunStep(Candidate& candidate, int step) {
+void CContentMatcher::RunSteps(Candidate* const* run, size_t count, int step) {
+  size_t toOpen = 0;
+  for (size_t i = 0; i < count; ++i) toOpen += run[i]->fd < 0 && !run[i]->failed ? 1 : 0;
+  const std::string& folderPath = run[0]->record->GetFolder();
+  const CFdCloser folder(toOpen >= kFolderRunMinimum && !folderPath.empty() && !IsCancelled()
+                             ? OpenPath(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC)
+                             : -1);
+  for (size_t i = 0; i < count; ++i) RunStep(*run[i], step, folder.Get());
+}
+
+void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
   if (candidate.failed || IsCancelled()) return;
   try {
     const int64_t size = candidate.record->GetSize();
     const bool last = step == LastStep(size);
     // An open file is looked at once per stage: before the read, or after it in the last stage, where that one
     // look also covers the time since the stage before.
-    if (candidate.fd < 0 ? !Open(candidate) : !last && !StillTheSame(candidate)) return;
+    if (candidate.fd < 0 ? !Open(candidate, folder) : !last && !StillTheSame(candidate)) return;
     if (!candidate.hash) {
       Fail(candidate, ENOMEM);
       return;
@@ -385,7 +415,16 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(
       return std::pair(a->record->GetDevice(), a->record->GetInode()) <
              std::pair(b->record->GetDevice(), b->record->GetInode());
     });
-    m_pool.ParallelFor(items.size(), [&](size_t i) { RunStep(*items[i], step); });
+    // A thread takes a few files of one folder in a row, to open them through that folder; enough runs are left
+    // for every thread to share the work.
+    const size_t longest = std::clamp<size_t>(items.size() / (8 * std::max(m_pool.Size(), 1u)), 1, kLongestRun);
+    std::vector<size_t> runs;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (runs.empty() || i - runs.back() == longest || !SameFolder(*items[i - 1]->record, *items[i]->record))
+        runs.push_back(i);
+    runs.push_back(items.size());
+    m_pool.ParallelFor(runs.size() - 1,
+                       [&](size_t r) { RunSteps(items.data() + runs[r], runs[r + 1] - runs[r], step); });
     if (IsCancelled()) break;
 
     std::vector<Class> next;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +23,9 @@
 #include "engine/FileHasher.h"
 #include "engine/PauseGate.h"
 #include "engine/WorkerPool.h"
+#include "platform/RegularFile.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNames.h"
 
@@ -294,6 +298,46 @@ TEST(ContentMatcher, FilesClosedBetweenStagesAreOpenedAgainAndStillReadOnce) {
   }
   // One of them may stay open throughout; the others were closed and opened again.
   EXPECT_GE(opens, 4 + 3);
+}
+
+/** The record of a file in a folder of any depth, as a scan would make it. */
+CDupFileInfo RecordAt(const std::string& folder, const std::string& name) {
+  struct stat st {};
+  EXPECT_EQ(StatPath(folder + "/" + name, st, false), 0) << name;
+  return CDupFileInfo(name, folder, st.st_size, st.st_mtim.tv_sec, st.st_dev, st.st_ino);
+}
+
+TEST(ContentMatcher, FilesOfOneNameInManyFoldersAreEachComparedAsThemselves) {
+  // Four folders, one beyond the path limit, each holding f000..f046 of one size. a/fK equals b/fK, c/fK equals
+  // the deep fK; the two pairs differ. Files of one folder follow each other in the reading order and are opened
+  // through their folder: every file must still be the one its record names.
+  constexpr int kFiles = 47;
+  TempDir dir;
+  for (const char* name : {"a", "b", "c", "deep"}) std::filesystem::create_directory(dir / name);
+  const std::vector<std::string> folders = {dir / "a", dir / "b", dir / "c", MakeDeepFolder(dir / "deep", PATH_MAX)};
+  std::vector<CDupFileInfo> block;
+  for (size_t f = 0; f < folders.size(); ++f) {
+    for (int k = 0; k < kFiles; ++k) {
+      char name[8];
+      std::snprintf(name, sizeof name, "f%03d", k);
+      std::string text = Body(300);
+      text.replace(0, 12, std::string(f < 2 ? "pair one " : "pair two ") + name);
+      WriteFileAt(folders[f], name, text);
+      block.push_back(RecordAt(folders[f], name));
+    }
+  }
+  Classes expected;
+  for (size_t k = 0; k < kFiles; ++k) {
+    expected.push_back({k, kFiles + k});
+    expected.push_back({2 * kFiles + k, 3 * kFiles + k});
+  }
+  std::sort(expected.begin(), expected.end());
+  ReadRecorder reads;
+  const Outcome outcome = Classify(block, reads.Options());
+  EXPECT_EQ(outcome.classes, expected);
+  EXPECT_TRUE(outcome.events.empty()) << outcome.events.front().text;
+  std::string why;
+  EXPECT_TRUE(ReadRecorder::EachFileOpenedAndReadOnce(reads.Reads(), why)) << why;
 }
 
 /**
