@@ -316,6 +316,9 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
     }
     bool read = false;
     if (step == kHeadStep) {
+      // The head and the last block of a file with chunks between them are read as they are: the kernel's usual
+      // read-ahead would fetch from the disk what a file told apart by them never needs.
+      if (size > H + T) ::posix_fadvise(candidate.fd, 0, 0, POSIX_FADV_RANDOM);
       read = ReadRange(candidate, EContentStep::Head, 0, std::min(size, H), Sink::Hash);
     } else if (step == kTailStep) {
       read = ReadTail(candidate, size);

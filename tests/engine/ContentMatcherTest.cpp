@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,6 +339,50 @@ TEST(ContentMatcher, FilesOfOneNameInManyFoldersAreEachComparedAsThemselves) {
   EXPECT_TRUE(outcome.events.empty()) << outcome.events.front().text;
   std::string why;
   EXPECT_TRUE(ReadRecorder::EachFileOpenedAndReadOnce(reads.Reads(), why)) << why;
+}
+
+/** The bytes of the file at `path` that the page cache holds. */
+int64_t BytesInMemory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  struct stat st {};
+  ::fstat(fd, &st);
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  EXPECT_NE(map, MAP_FAILED);
+  std::vector<unsigned char> pages((static_cast<size_t>(st.st_size) + page - 1) / page);
+  EXPECT_EQ(::mincore(map, static_cast<size_t>(st.st_size), pages.data()), 0);
+  ::munmap(map, static_cast<size_t>(st.st_size));
+  return static_cast<int64_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }) * page);
+}
+
+/** Asks the system to forget the cached pages of the file at `path`, written to the disk first. */
+void Evict(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ::fsync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+TEST(ContentMatcher, AFileToldApartByItsFirstOrLastBlockIsReadFromTheDiskNoFurther) {
+  // b differs from a and c in the head, d in the last block: only those blocks are needed from the disk, not the
+  // kernel's read-ahead beyond them.
+  TempDir dir;
+  const std::string body = Body(8 * MiB);
+  std::string head = body;
+  head[10] ^= 0x5A;
+  std::string tail = body;
+  tail[tail.size() - 10] ^= 0x5A;
+  std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", body)), Record(dir.WriteFile("b", head)),
+                                     Record(dir.WriteFile("c", body)), Record(dir.WriteFile("d", tail))};
+  for (const char* name : {"a", "b", "c", "d"}) Evict(dir / name);
+  if (BytesInMemory(dir / "b") != 0 || BytesInMemory(dir / "d") != 0)
+    GTEST_SKIP() << "this file system keeps its files in memory";
+  EXPECT_EQ(Classify(block, ContentCheckOptions{}).classes, (Classes{{0, 2}}));
+  EXPECT_LE(BytesInMemory(dir / "b"), H);
+  EXPECT_LE(BytesInMemory(dir / "d"), H + T);
 }
 
 /**
