@@ -136,7 +136,8 @@ void CFileHashDlg::OnHashDone(uint64_t number, const HashOutcome& outcome) {
       m_result->setPlainText(QString::fromStdString(outcome.hash));
       break;
     case HashStatus::FileError:
-      CUserPrompts::Show(this, QMessageBox::Critical, QString::fromStdString(outcome.errorText));
+      CUserPrompts::Show(this, QMessageBox::Critical,
+                         QStringLiteral("无法读取文件：") + QString::fromStdString(outcome.errorText));
       m_result->setPlainText(QStringLiteral("在校验和时文件错误"));
       break;
     case HashStatus::Cancelled:

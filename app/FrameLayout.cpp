@@ -2,10 +2,14 @@
 #include "app/FrameLayout.h"
 
 #include <QDataStream>
+#include <QDockWidget>
 #include <QIODevice>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
+#include <algorithm>
+#include <map>
 
 #include "app/CommandBars.h"
 #include "platform/Preference.h"
@@ -15,6 +19,14 @@ namespace {
 constexpr quint32 kCommandBarsMagic = 0x474D4342;  // "GMCB"
 constexpr quint32 kCommandBarsVersion = 2;  // 1: the bars' visibility only; 2: also the toolbar's items
 constexpr int kLayoutVersion = 1;
+// A first window takes these shares of the screen's free area, leaving a margin that shows it is a window; more
+// of it above and below, where the window manager adds the title bar once the window is shown...
+constexpr int kFirstWidthPercent = 95;
+constexpr int kFirstHeightPercent = 90;
+// ...but is never smaller than this where the screen has the room: below it the panes crowd the results out.
+constexpr QSize kSmallestFirstSize(1000, 700);
+// In a first layout the views docked below the central view take this share of the window's height.
+constexpr int kBottomDockPercent = 25;
 
 QByteArray Read(const char* section, const char* value) {
   return CPreference<QByteArray>(section, value, QByteArray()).Get();
@@ -27,6 +39,13 @@ bool Write(const char* section, const char* value, const QByteArray& data) {
 }  // namespace
 
 CFrameLayout::CFrameLayout(QMainWindow& frame, CCommandBars& commands) : m_frame(frame), m_commands(commands) {}
+
+QRect CFrameLayout::FirstPlacement(const QRect& available) {
+  const QSize most(available.width() * kFirstWidthPercent / 100, available.height() * kFirstHeightPercent / 100);
+  QRect placed(QPoint(), most.expandedTo(kSmallestFirstSize).boundedTo(available.size()));
+  placed.moveCenter(available.center());
+  return placed;
+}
 
 bool CFrameLayout::SaveCommandBars() const {
   QByteArray data;
@@ -63,6 +82,38 @@ bool CFrameLayout::SaveDockingLayout() const {
 bool CFrameLayout::LoadDockingLayout() {
   const QByteArray data = Read(kLayoutSection, kLayoutValue);
   return !data.isEmpty() && m_frame.restoreState(data, kLayoutVersion);
+}
+
+// The width a pane needs at a side includes its tab bar's, so that the captions of tabbed panes show whole.
+void CFrameLayout::FitFirstDockLayout() {
+  const QList<QDockWidget*> docks = m_frame.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly);
+  std::map<const QDockWidget*, int> tabBarWidths;
+  for (const QTabBar* tabs : m_frame.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+    if (!tabs->isVisible()) continue;
+    for (int i = 0; i < tabs->count(); ++i)
+      for (const QDockWidget* dock : docks)
+        if (dock->windowTitle() == tabs->tabText(i))
+          tabBarWidths[dock] = std::max(tabBarWidths[dock], tabs->sizeHint().width());
+  }
+  QList<QDockWidget*> sides[2], bottoms;
+  int sideWidths[2] = {0, 0};
+  int bottomHeight = m_frame.height() * kBottomDockPercent / 100;
+  for (QDockWidget* dock : docks) {
+    if (dock->isFloating()) continue;
+    const QSize needed = dock->minimumSize().expandedTo(dock->minimumSizeHint());
+    const Qt::DockWidgetArea area = m_frame.dockWidgetArea(dock);
+    if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+      const int side = area == Qt::LeftDockWidgetArea ? 0 : 1;
+      sides[side] << dock;
+      sideWidths[side] = std::max({sideWidths[side], needed.width(), tabBarWidths[dock]});
+    } else if (area == Qt::BottomDockWidgetArea) {
+      bottoms << dock;
+      bottomHeight = std::max(bottomHeight, needed.height());
+    }
+  }
+  for (int side = 0; side < 2; ++side)
+    m_frame.resizeDocks(sides[side], QList<int>(sides[side].size(), sideWidths[side]), Qt::Horizontal);
+  m_frame.resizeDocks(bottoms, QList<int>(bottoms.size(), bottomHeight), Qt::Vertical);
 }
 
 bool CFrameLayout::SavePlacement() const { return Write(kPlacementSection, kPlacementValue, m_frame.saveGeometry()); }

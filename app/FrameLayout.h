@@ -1,6 +1,8 @@
 // Saves and restores the main window's command bars, docking layout and placement in the settings.
 #pragma once
 
+#include <QRect>
+
 class CCommandBars;
 class QMainWindow;
 
@@ -22,6 +24,13 @@ class CFrameLayout {
 
   CFrameLayout(QMainWindow& frame, CCommandBars& commands);
 
+  /**
+   * Where a window that has no saved placement opens on a screen whose free area is `available`: most of that
+   * area, centred, as a desktop program opening for the first time does; all of it on a small screen. The
+   * rectangle is the window's frame, its title bar and borders included.
+   */
+  static QRect FirstPlacement(const QRect& available);
+
   /** Writes which bars show and the toolbar's items. */
   bool SaveCommandBars() const;
   /** Shows and hides the bars and fills the toolbar as saved; false when nothing usable was saved. */
@@ -30,6 +39,11 @@ class CFrameLayout {
   bool SaveDockingLayout() const;
   /** Applies the saved layout; false when there is none or it cannot be read. */
   bool LoadDockingLayout();
+  /**
+   * For a layout that was not restored: the docked panes at the sides get the width they need and those below a
+   * quarter of the window's height (no less than they need), so that the central view has the rest.
+   */
+  void FitFirstDockLayout();
   /** Writes the window's position, size and state. */
   bool SavePlacement() const;
   /** Applies the saved placement; false when there is none or it cannot be read. */

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QUrl>
+#include <utility>
 
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
@@ -82,7 +83,7 @@ constexpr int kCommandLineDelayMs = 500;
 // How long closing the window waits for a cancelled scan to end before it saves the project.
 constexpr int kCancelledScanWaitMs = 10000;
 constexpr size_t kEventLinesShown = 20;
-// The first window's size, shrunk to the screen where that is smaller.
+// The window's size until it is first shown and placed.
 constexpr QSize kDefaultFrameSize(1000, 700);
 
 /** One docking pane: its id, caption, minimum size and the command that shows it. */
@@ -236,21 +237,30 @@ void CMainFrame::ShowSplash() {
 }
 
 void CMainFrame::ActivateFrame() {
-  if (m_firstActivation) {
-    m_firstActivation = false;
-    FitToScreen(!m_layout->RestorePlacement());
-  }
+  const bool first = std::exchange(m_firstActivation, false);
+  if (first) FitToScreen(!m_layout->RestorePlacement());
   show();
+  // Measured once shown: the panes' tab bars exist from then on.
+  if (first && !m_dockLayoutRestored) m_layout->FitFirstDockLayout();
 }
 
-// The window never opens larger than the screen's free area (at a high scale factor the default size is).
-void CMainFrame::FitToScreen(bool centre) {
-  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+// A window without a saved placement opens over most of the free area of its screen. A restored one stays as saved
+// where the screen it was left on still holds it; otherwise (that screen is gone or smaller now, a higher scale
+// factor) it is shrunk and moved onto the screen it is shown on.
+void CMainFrame::FitToScreen(bool firstPlacement) {
+  const QScreen* shownOn = firstPlacement ? nullptr : QGuiApplication::screenAt(frameGeometry().center());
+  if (shownOn == nullptr) shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
   if (shownOn == nullptr || isMaximized() || isFullScreen()) return;
   const QRect free = shownOn->availableGeometry();
   const QSize frameMargins = frameGeometry().size() - geometry().size();
-  resize((centre ? kDefaultFrameSize : size()).boundedTo(free.size() - frameMargins));
-  if (!centre && free.contains(frameGeometry())) return;
+  if (firstPlacement) {
+    const QRect placed = CFrameLayout::FirstPlacement(free);
+    resize(placed.size() - frameMargins);
+    move(placed.topLeft());
+    return;
+  }
+  resize(size().boundedTo(free.size() - frameMargins));
+  if (free.contains(frameGeometry())) return;
   QRect placed = frameGeometry();
   placed.moveCenter(free.center());
   move(placed.topLeft());
@@ -351,7 +361,7 @@ void CMainFrame::CreateDockingPanes() {
   addDockWidget(Qt::BottomDockWidgetArea, m_panes[IDP_FILE_TYPES]);
   tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_COUNT]);
   tabifyDockWidget(m_panes[IDP_FILE_TYPES], m_panes[IDP_FILE_TYPES_CHART_SIZE]);
-  m_layout->LoadDockingLayout();
+  m_dockLayoutRestored = m_layout->LoadDockingLayout();
   m_panes[IDP_SCAN_PATHS]->raise();
   m_panes[IDP_FILE_TYPES]->raise();
   ApplyAppearance();

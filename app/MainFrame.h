@@ -172,7 +172,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
  private:
   void CreateDockingPanes();
-  void FitToScreen(bool centre);
+  void FitToScreen(bool firstPlacement);
   void ApplyAppearanceLater();
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);
@@ -218,6 +218,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   bool m_endDeliveredByWatchdog = false;  ///< the watchdog delivered the last scan's end: a late copy is ignored
   EScanOutcome m_lastScanOutcome = EScanOutcome::Completed;  ///< how the last scan or import ended
   bool m_firstActivation = true;
+  bool m_dockLayoutRestored = false;  ///< the panes were placed as saved, not as first built
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;
   bool m_closingUnasked = false;  ///< the session was told to end: the close asks nothing

@@ -89,11 +89,13 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
 // report. Any other run driven by options draws offscreen when there is no display at all, so that a bad
 // command line is reported instead of the program failing to start; a window session that finds no display
 // says so and ends with its own status instead of Qt's abort. Before Qt starts, the process gets the home and
-// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns.
+// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns, and Qt takes the
+// program's language for the system's where the environment names none.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   if (QApplication::instance() != nullptr) return nullptr;
   AdoptHomeFolder();
   ProvideRuntimeFolder();
+  CChineseLocale::AdoptForQtWhereNoLanguageIsNamed();
   const CCmdLineParser parser(ArgumentsOf(argc, argv));
   const CUnattendedRun commandLine(parser);
   if ((commandLine.IsUnattended() && commandLine.ShouldExit()) || (!HasDisplay() && !parser.GetOptions().empty()))
@@ -201,15 +203,13 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
     case EStartupAction::FailProjectMissing:
       return Fail(EExitStatus::ProjectUnreadable,
                   QStringLiteral("工程文件不存在：%1").arg(PathToText(facts.projectPath)));
+    // A project that cannot be opened has said why (the document's own message); nothing is added to it.
     case EStartupAction::OpenAndRun:
-      if (OpenDocumentFile(facts.projectPath) == nullptr)
-        return Fail(EExitStatus::ProjectUnreadable,
-                    QStringLiteral("无法打开工程文件：%1").arg(PathToText(facts.projectPath)));
+      if (OpenDocumentFile(facts.projectPath) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
       QTimer::singleShot(0, frame, [frame] { frame->OnProjectRun(); });
       break;
     case EStartupAction::OpenNamedFile:
-      if (OpenDocumentFile(namedFile) == nullptr)
-        return Fail(EExitStatus::ProjectUnreadable, QStringLiteral("无法打开工程文件：%1").arg(PathToText(namedFile)));
+      if (OpenDocumentFile(namedFile) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
       break;
     case EStartupAction::ReopenLast:
       if (OpenDocumentFile(facts.lastDocName) == nullptr)

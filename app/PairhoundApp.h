@@ -59,7 +59,8 @@ class CPairhoundApp : public QObject {
   int GetStartupStatus() const { return m_startupStatus; }
 
  private:
-  bool Fail(EExitStatus status, const QString& message);
+  /** Ends start-up with `status`, saying `message` on standard error unless it is empty (the user was told already). */
+  bool Fail(EExitStatus status, const QString& message = QString());
   void WatchTerminationSignals();
   void OnTerminationSignal(int signalNumber);
   bool OpenFirstProject(const std::string& namedFile);

@@ -111,5 +111,6 @@ void CScanErrorDlg::OnSave() {
   if (path.isEmpty()) return;
   std::string error;
   if (!WriteEventFile(QFile::encodeName(path).toStdString(), &error))
-    CUserPrompts::Show(this, QMessageBox::Critical, QString::fromStdString(error));
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       QStringLiteral("无法保存扫描事件：") + QString::fromStdString(error));
 }

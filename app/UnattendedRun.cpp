@@ -26,10 +26,11 @@ CUnattendedRun::CUnattendedRun(const CCmdLineParser& parser)
 
 std::string CUnattendedRun::CheckCommandLine() const {
   for (const auto& [name, value] : m_parser.GetOptions())
-    if (!IsKnownOption(name)) return "unknown option -" + name + " (known: -project, -html, -csv, -xml, -date, -exit)";
+    if (!IsKnownOption(name))
+      return "未知的选项 -" + name + "（可用的选项：-project、-html、-csv、-xml、-date、-exit）";
 
   for (const char* flag : {kDate, kExit})
-    if (m_parser.HasValue(flag)) return std::string("-") + flag + " takes no value: -" + flag;
+    if (m_parser.HasValue(flag)) return std::string("选项 -") + flag + " 不带值，请只写 -" + flag + "。";
 
   bool anyReportOption = false;
   bool anyReportPath = false;
@@ -39,9 +40,9 @@ std::string CUnattendedRun::CheckCommandLine() const {
   }
   const bool asksForActions = anyReportOption || m_parser.HasOption(kDate) || m_parser.HasOption(kExit);
   if (asksForActions && !m_parser.HasOption(kProject))
-    return "-html, -csv, -xml, -date and -exit act only with -project:<project file>";
-  if (asksForActions && !m_parser.HasValue(kProject)) return "-project needs a project file: -project:<project file>";
-  if (anyReportOption && !anyReportPath) return "a report option needs a file: -html:<file>, -csv:<file> or -xml:<file>";
+    return "选项 -html、-csv、-xml、-date 和 -exit 只能与 -project:<工程文件> 一起使用。";
+  if (asksForActions && !m_parser.HasValue(kProject)) return "选项 -project 需要一个工程文件：-project:<工程文件>";
+  if (anyReportOption && !anyReportPath) return "报告选项需要一个文件：-html:<文件>、-csv:<文件> 或 -xml:<文件>";
   return std::string();
 }
 

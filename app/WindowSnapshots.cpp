@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr QSize kWindowSize(1440, 860);
 constexpr QSize kChartSize(720, 440);
 
 void Save(QWidget& widget, const QDir& folder, const QString& name) {
@@ -44,8 +43,8 @@ void TakeSnapshots(CMainFrame& frame, const QDir& folder) {
 void ArmWindowSnapshots(CMainFrame& frame) {
   const char* target = std::getenv("GEMINOR_SNAPSHOT_DIR");
   if (target == nullptr || *target == '\0' || frame.ResultsView() == nullptr) return;
+  // The window is photographed as it opened on the screen, as a user meets it.
   const QDir folder(QString::fromLocal8Bit(target));
-  frame.resize(kWindowSize);
   QObject::connect(frame.ResultsView(), &CPairhoundView::populated, &frame, [&frame, folder] {
     if (frame.ResultsView()->Model()->rowCount() == 0 || frame.property("snapshotTaken").toBool()) return;
     frame.setProperty("snapshotTaken", true);

@@ -44,19 +44,19 @@ std::string CDupFileTempStorage::GetTempFolder() {
 }
 
 void CDupFileTempStorage::Fail(const char* what, int err) const {
-  throw CTempRunError(std::string("A temporary file in ") + m_folder + " could not be " + what + ": " +
-                          std::strerror(err),
-                      WinErrorFromErrno(err));
+  throw CTempRunError(
+      std::string("无法") + what + "临时文件（在 " + m_folder + " 中）：" + GetSystemErrorText(WinErrorFromErrno(err)),
+      WinErrorFromErrno(err));
 }
 
 void CDupFileTempStorage::Open(Mode mode, bool truncate) {
   Close();
-  if (truncate && ::ftruncate(m_fd, 0) != 0) Fail("opened", errno);
+  if (truncate && ::ftruncate(m_fd, 0) != 0) Fail("打开", errno);
   // Reading starts at the beginning, writing after what is there.
   m_offset = 0;
   if (mode == Mode::Writing) {
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0) Fail("opened", errno);
+    if (::fstat(m_fd, &st) != 0) Fail("打开", errno);
     m_offset = st.st_size;
   }
   // Not cleared: only the part a run uses is ever touched.
@@ -76,7 +76,7 @@ void CDupFileTempStorage::WriteLines(const std::vector<std::string>& keys) {
 void CDupFileTempStorage::OpenForWrite() { Open(Mode::Writing, false); }
 
 void CDupFileTempStorage::WriteLine(std::string_view key) {
-  if (m_mode != Mode::Writing) Fail("written", EBADF);
+  if (m_mode != Mode::Writing) Fail("写入", EBADF);
   if (m_end + key.size() + 1 > m_capacity) {
     Flush();
     // A key longer than the buffer makes it grow.
@@ -91,7 +91,7 @@ void CDupFileTempStorage::Flush() {
   while (m_begin < m_end) {
     const ssize_t wrote = ::pwrite(m_fd, m_buffer.get() + m_begin, m_end - m_begin, m_offset);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) Fail("written", wrote < 0 ? errno : EIO);
+    if (wrote <= 0) Fail("写入", wrote < 0 ? errno : EIO);
     m_begin += static_cast<size_t>(wrote);
     m_offset += wrote;
   }
@@ -112,7 +112,7 @@ bool CDupFileTempStorage::Fill() {
   for (;;) {
     const ssize_t got = ::pread(m_fd, m_buffer.get() + m_end, m_capacity - m_end, m_offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail("read", errno);
+    if (got < 0) Fail("读取", errno);
     m_end += static_cast<size_t>(got);
     m_offset += got;
     return got > 0;
@@ -120,7 +120,7 @@ bool CDupFileTempStorage::Fill() {
 }
 
 bool CDupFileTempStorage::ReadLine(std::string& line) {
-  if (m_mode != Mode::Reading) Fail("read", EBADF);
+  if (m_mode != Mode::Reading) Fail("读取", EBADF);
   size_t searched = m_begin;
   for (;;) {
     const void* found = std::memchr(m_buffer.get() + searched, '\n', m_end - searched);

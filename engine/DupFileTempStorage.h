@@ -56,6 +56,7 @@ class CDupFileTempStorage {
  private:
   enum class Mode { Closed, Reading, Writing };
 
+  /** Throws the failure to `what` (the verb: "打开", "写入", "读取") the file, with the system's reason. */
   [[noreturn]] void Fail(const char* what, int err) const;
   void Open(Mode mode, bool truncate);
   /** Writes the buffer out at the write offset; throws CTempRunError. */

@@ -15,11 +15,11 @@ namespace {
 
 bool IsSet(const CCancelToken* cancel) { return cancel && cancel->IsCancelled(); }
 
-HashOutcome Failure(const std::string& path, int err) {
+HashOutcome Failure(const std::string& path, int err, mode_t mode = 0) {
   HashOutcome outcome;
   outcome.status = HashStatus::FileError;
   outcome.error = err;
-  outcome.errorText = path + ": " + RegularFileErrorText(err);
+  outcome.errorText = path + ": " + RegularFileErrorText(err, mode);
   return outcome;
 }
 
@@ -38,8 +38,9 @@ HashOutcome CFileHasher::Hash(const std::string& path, HashType hashType, const 
     return outcome;
   }
   int error = 0;
-  const int fd = OpenRegularFileForReading(path, error);
-  if (fd < 0) return Failure(path, error);
+  struct stat status {};
+  const int fd = OpenRegularFileForReading(path, error, LastLink::Follow, &status);
+  if (fd < 0) return Failure(path, error, status.st_mode);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   CFdCloser closer(fd);
 

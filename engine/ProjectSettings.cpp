@@ -259,7 +259,7 @@ void CProjectSettings::Read(const std::string& path) {
   if (!ReadWholeFile(path, text, &error, &missing)) {
     if (missing)
       throw CProjectFileError(CProjectFileError::fileNotFound, path, "工程文件 " + path + " 不存在。");
-    throw CProjectFileError(CProjectFileError::generic, path, "无法读取工程文件 " + path + "：" + error);
+    throw CProjectFileError(CProjectFileError::generic, path, "无法读取工程文件：" + error);
   }
   CIniDocument doc;
   doc.Parse(text);
@@ -294,8 +294,7 @@ void CProjectSettings::Write(const std::string& path) {
 
   CIniFile file(path);
   if (!file.Save(doc, true))
-    throw CProjectFileError(CProjectFileError::generic, path,
-                            "无法写入工程文件 " + path + "：" + file.LastError());
+    throw CProjectFileError(CProjectFileError::generic, path, "无法写入工程文件：" + file.LastError());
   m_path = path;
 }
 

@@ -100,7 +100,7 @@ bool CChartPictureWriter::Write(QChart& chart, EFormat format, const QString& pa
   std::string reason;
   if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(picture.constData(), picture.size()),
                            BackupMode::None, &reason)) {
-    if (error) *error = QStringLiteral("不能写入文件 '%1'：%2").arg(path, QString::fromStdString(reason));
+    if (error) *error = QStringLiteral("不能写入文件：%1").arg(QString::fromStdString(reason));
     return false;
   }
   return true;

@@ -60,7 +60,7 @@ bool CFileTypeGroupStore::Save(const std::vector<SFileTypeGroup>& groups) {
   doc.ReplaceSection(kSection, keys);
   CIniFile file(m_path);
   if (!file.Save(doc, true)) {
-    m_lastError = file.LastError().empty() ? "the file could not be written" : file.LastError();
+    m_lastError = file.LastError().empty() ? m_path + ": 文件没有写出" : file.LastError();
     return false;
   }
   return true;

@@ -4,16 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/FileWrite.h"
 #include "platform/PathParts.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 #include "platform/WriteTarget.h"
 
 namespace {
 
-std::string ErrnoText(const std::string& what, int err) {
-  return what + ": " + std::strerror(err);
+// "<path>: <reason>": the callers put the file's role in front ("无法读取工程文件：").
+std::string ErrnoText(const std::string& path, int err) {
+  return path + ": " + GetSystemErrorText(WinErrorFromErrno(err));
 }
 
 // The backup copy where a hard link cannot be made: the old file's content, owner and mode, put in place
@@ -52,8 +54,10 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = path + ": not a regular file";
+  const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (statError != 0 || !S_ISREG(st.st_mode)) {
+    if (error)
+      *error = statError != 0 ? ErrnoText(path, statError) : path + ": " + RegularFileErrorText(EINVAL, st.st_mode);
     ::close(fd);
     return false;
   }

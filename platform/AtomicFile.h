@@ -15,9 +15,10 @@ enum class BackupMode {
  * `path`. A symbolic link at `path` is followed, so the link stays and its target is replaced.
  * A target that is not a regular file (a folder, FIFO, socket or device) is refused without being
  * opened. On failure nothing at `path` changes, the temporary file is removed and `error` (when given)
- * holds the reason. A new file gets the mode of any new file under the umask; a replaced file keeps its
- * mode and, where the system allows, its owner (CheckWriteTarget, CreateTempBeside); its backup, when
- * kept, keeps them too.
+ * holds the file and the reason ("<path>: <reason>"), for a caller to put behind a
+ * sentence that says what was being written. A new file gets the mode of any new file under the umask;
+ * a replaced file keeps its mode and, where the system allows, its owner (CheckWriteTarget,
+ * CreateTempBeside); its backup, when kept, keeps them too.
  */
 bool WriteFileAtomically(const std::string& path, std::string_view data, BackupMode backup,
                          std::string* error);
@@ -25,7 +26,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, BackupM
 /** The backup name of a file: its extension replaced by ".bak" (appended when it has none). */
 std::string BackupPathFor(const std::string& path);
 
-/** Reads a whole file. Answers false with the reason when it exists but cannot be read; a missing
- *  file answers false with `missing` set (when given). */
+/** Reads a whole file. Answers false with the file and the reason ("<path>: <reason>", as above) when
+ *  something that cannot be read stands there (a folder or a FIFO among them); a missing file answers
+ *  false with `missing` set (when given). */
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error,
                    bool* missing = nullptr);

@@ -16,6 +16,7 @@
 #include "platform/PathParts.h"
 #include "platform/RegularFile.h"
 #include "platform/SessionFolders.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -122,12 +123,22 @@ std::string CFileUtil::GetUserDataFolder() {
          "/Velquist Software/Geminor";
 }
 
-std::string CFileUtil::GetUserDataFilePath(const std::string& name) {
+std::string CFileUtil::GetUserDataFilePath(const std::string& name, std::string* folderError) {
+  if (folderError != nullptr) folderError->clear();
   const std::string folder = GetUserDataFolder();
   if (folder.empty()) return std::string();
   const std::string path = folder + "/" + name;
+  // A folder that cannot be made (a read-only home, a file in its place) is the real cause of every later
+  // failure to write there, which by itself would only say that the file's folder is missing.
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::filesystem::create_directories(parent, ec);
+  if (ec) {
+    if (folderError != nullptr)
+      *folderError =
+          "无法建立数据文件夹：" + parent.string() + ": " + GetSystemErrorText(WinErrorFromErrno(ec.value()));
+    return path;
+  }
   if (!FileExists(path)) {
     const std::string seed = GetAppFilePath(name);
     std::string data;

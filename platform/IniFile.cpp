@@ -172,7 +172,7 @@ bool CIniFile::Save(const CIniDocument& doc, bool keepBackup) {
 bool CIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   m_lastResult = 0;
   if (HoldsLineEnd(section) || HoldsLineEnd(key) || HoldsLineEnd(value) || key.find('=') != std::string_view::npos) {
-    m_lastError = "a section, key or value holds a line end or a key holds \"=\"";
+    m_lastError = m_path + ": 节名、键名或值含有换行符，或者键名含有“=”";
     return false;
   }
   CIniDocument doc;

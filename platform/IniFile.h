@@ -83,7 +83,7 @@ class CIniFile {
   const std::vector<std::string>& SectionNames() const { return m_sectionNames; }
   /** Characters copied by the last read, or 1/0 for the last write. */
   int LastResult() const { return m_lastResult; }
-  /** The reason of the last failure, empty after a success. */
+  /** The file and the reason of the last failure ("<path>: <reason>"), empty after a success. */
   const std::string& LastError() const { return m_lastError; }
 
   /** Reads the whole file; a missing file gives an empty document and answers true. */

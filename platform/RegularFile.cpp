@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -127,7 +128,11 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
     }
   }
   struct stat st {};
-  if (!CheckRegular(fd, st, error)) return -1;
+  if (!CheckRegular(fd, st, error)) {
+    // A file refused as not regular: its status says what stands there.
+    if (error == EINVAL && status != nullptr) *status = st;
+    return -1;
+  }
   // The status flags as opened, less O_NONBLOCK (the others F_SETFL leaves alone).
   if (::fcntl(fd, F_SETFL, noAtime ? O_NOATIME : 0) != 0) {
     error = errno;
@@ -260,9 +265,18 @@ size_t FreeDescriptorSlots() {
 
 bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
-std::string RegularFileErrorText(int error) {
-  if (error == EINVAL) return "not a regular file";
-  return std::strerror(error);
+std::string FileKindText(mode_t mode) {
+  if (S_ISDIR(mode)) return "文件夹";
+  if (S_ISFIFO(mode)) return "命名管道";
+  if (S_ISSOCK(mode)) return "套接字";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "设备";
+  return "特殊文件";
+}
+
+std::string RegularFileErrorText(int error, mode_t mode) {
+  if (error != EINVAL) return GetSystemErrorText(WinErrorFromErrno(error));
+  if ((mode & S_IFMT) == 0 || S_ISREG(mode)) return "不是普通文件";
+  return "不是普通文件（" + FileKindText(mode) + "）";
 }
 
 CFdCloser::~CFdCloser() { Close(); }

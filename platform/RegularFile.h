@@ -18,7 +18,8 @@ enum class LastLink {
  * us). A FIFO, socket, device or folder is refused at once: the open does not block and nothing is read.
  * A path longer than the system's path limit is opened relative to its folders. Answers the descriptor,
  * or -1 with `error` set to the errno of the failure (EINVAL for a file that is not regular). `st`, when
- * given, receives the open file's status.
+ * given, receives the open file's status, also that of a file refused as not regular (so that the refusal
+ * can say what stands there).
  */
 int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink = LastLink::Follow,
                               struct stat* st = nullptr);
@@ -29,7 +30,7 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
  * O_NONBLOCK, which a read of a regular file on a local file system does not heed. A read that answers EAGAIN (a file
  * system that does heed it) calls ClearNonBlocking and reads again. Meant for opening many files in a row. Answers
  * the descriptor, or -1 with `error` set to the errno of the failure (EINVAL for a file that is not regular); `st`
- * receives the open file's status.
+ * receives the open file's status, also that of a file refused as not regular.
  */
 int OpenRegularFileAt(int folder, const char* name, int& error, struct stat& st);
 
@@ -112,8 +113,15 @@ size_t FreeDescriptorSlots();
 /** True for an errno that says no descriptor is left to the process (EMFILE) or to the system (ENFILE). */
 bool IsOutOfDescriptors(int error);
 
-/** The reason text for an error of OpenRegularFileForReading or a later read. */
-std::string RegularFileErrorText(int error);
+/** What stands at a path that is not a regular file, in the user's words: "文件夹", "命名管道", "设备"... */
+std::string FileKindText(mode_t mode);
+
+/**
+ * The reason text for an error of OpenRegularFileForReading or a later read, in the user's words: for a
+ * file that is not regular (EINVAL) "不是普通文件", with what stands there when its `mode` is given; else
+ * the system's text for the error.
+ */
+std::string RegularFileErrorText(int error, mode_t mode = 0);
 
 /** Closes a descriptor when it goes out of scope, or earlier when asked. */
 class CFdCloser {

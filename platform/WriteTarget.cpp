@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 constexpr int kNameAttempts = 100;
@@ -24,14 +26,6 @@ std::string ResolveTarget(const std::string& path) {
     if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
   }
   return path;
-}
-
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "文件夹";
-  if (S_ISFIFO(mode)) return "命名管道";
-  if (S_ISSOCK(mode)) return "套接字";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "设备";
-  return "特殊文件";
 }
 
 // Six letters or digits for a temporary name; the name is created exclusively, so they need only differ.
@@ -83,7 +77,7 @@ CWriteTarget CheckWriteTarget(const std::string& path) {
     return target;
   }
   target.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  target.reason = std::string("不是普通文件（") + KindOf(st.st_mode) + "），不能写入";
+  target.reason = "不是普通文件（" + FileKindText(st.st_mode) + "），不能写入";
   return target;
 }
 

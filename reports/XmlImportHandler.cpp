@@ -63,6 +63,17 @@ ParsedNumber ParseNumber(const std::string& text) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// "第 12 行，第 5 列": where in the report a message belongs.
+std::string Position(uint64_t line, uint64_t column) {
+  return "第 " + std::to_string(line) + " 行，第 " + std::to_string(column) + " 列";
+}
+
+// The parser's own message (English, as the library words it) behind a sentence in the user's language.
+std::string ParserMessageText(uint64_t line, uint64_t column, const std::string& detail) {
+  if (line == 0) return "XML 报告格式错误：" + detail;
+  return "XML 报告格式错误（" + Position(line, column) + "）：" + detail;
+}
+
 }  // namespace
 
 CXmlImportHandler::CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log,
@@ -236,33 +247,37 @@ void CXmlImportHandler::startDTD(const XMLCh* const, const XMLCh* const, const X
   Fail("报告含有文档类型声明 (DOCTYPE)；为安全起见，这样的报告不予读取。");
 }
 
-void CXmlImportHandler::warning(const xercesc::SAXParseException& exc) {
-  Report("Warning", Utf8FromXml(exc.getSystemId()), exc.getLineNumber(), exc.getColumnNumber(),
-         Utf8FromXml(exc.getMessage()));
-}
+void CXmlImportHandler::warning(const xercesc::SAXParseException& exc) { ReportParserMessage("Warning", exc); }
 
-void CXmlImportHandler::error(const xercesc::SAXParseException& exc) {
-  Report("Error", Utf8FromXml(exc.getSystemId()), exc.getLineNumber(), exc.getColumnNumber(),
-         Utf8FromXml(exc.getMessage()));
-}
+void CXmlImportHandler::error(const xercesc::SAXParseException& exc) { ReportParserMessage("Error", exc); }
 
-void CXmlImportHandler::fatalError(const xercesc::SAXParseException& exc) {
-  Report("Fatal error", Utf8FromXml(exc.getSystemId()), exc.getLineNumber(), exc.getColumnNumber(),
-         Utf8FromXml(exc.getMessage()));
+void CXmlImportHandler::fatalError(const xercesc::SAXParseException& exc) { ReportParserMessage("Fatal error", exc); }
+
+void CXmlImportHandler::ReportParserMessage(const char* kind, const xercesc::SAXParseException& exc) {
+  const std::string detail = Utf8FromXml(exc.getMessage());
+  const uint64_t line = exc.getLineNumber();
+  const uint64_t column = exc.getColumnNumber();
+  Report(kind, Utf8FromXml(exc.getSystemId()), line, column, detail, ParserMessageText(line, column, detail));
 }
 
 void CXmlImportHandler::ReportFailure(const std::string& path, const std::string& text) {
-  Report("Fatal error", path, 0, 0, text);
+  Report("Fatal error", path, 0, 0, text, text);
+}
+
+void CXmlImportHandler::ReportLibraryException(const std::string& path, const std::string& message) {
+  Report("Fatal error", path, 0, 0, "Caught XML exception: " + message, "XML 解析器出错：" + message);
 }
 
 void CXmlImportHandler::Report(const char* kind, const std::string& text) {
-  if (m_locator == nullptr) return Report(kind, {}, 0, 0, text);
-  Report(kind, Utf8FromXml(m_locator->getSystemId()), m_locator->getLineNumber(), m_locator->getColumnNumber(),
-         text);
+  if (m_locator == nullptr) return Report(kind, {}, 0, 0, text, text);
+  const uint64_t line = m_locator->getLineNumber();
+  const uint64_t column = m_locator->getColumnNumber();
+  Report(kind, Utf8FromXml(m_locator->getSystemId()), line, column, text,
+         line != 0 ? Position(line, column) + "：" + text : text);
 }
 
 void CXmlImportHandler::Report(const char* kind, const std::string& systemId, uint64_t line, uint64_t column,
-                               const std::string& text) {
+                               const std::string& text, const std::string& userText) {
   std::string message = std::string(kind) + " 在文件 " + systemId;
   if (line != 0) message += "; 行 " + std::to_string(line) + "; 字符 " + std::to_string(column);
   message += " - " + text;
@@ -270,6 +285,7 @@ void CXmlImportHandler::Report(const char* kind, const std::string& systemId, ui
   if (isError && !m_failed) {
     m_failed = true;
     m_firstError = message;
+    m_firstErrorText = userText;
   }
   if (m_loggedMessages >= kMaxLoggedMessages) return;
   ++m_loggedMessages;

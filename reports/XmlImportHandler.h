@@ -64,8 +64,16 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   bool HasFailed() const { return m_failed; }
   /** The first error or fatal error message, as written to the error file. */
   const std::string& GetFirstError() const { return m_firstError; }
-  /** Records a failure of the file at `path` found outside the callbacks (an open or read error, the library's exception). */
+  /**
+   * The same error in the user's words: a sentence in the program's language with the position in the
+   * report, the parser's own message (which the library words in English) after it.
+   */
+  const std::string& GetFirstErrorText() const { return m_firstErrorText; }
+  /** Records a failure of the file at `path` found outside the callbacks (an open or read error), in the
+   *  user's words. */
   void ReportFailure(const std::string& path, const std::string& text);
+  /** Records the XML library's exception that ended the read of the file at `path`, with its message. */
+  void ReportLibraryException(const std::string& path, const std::string& message);
 
   void setDocumentLocator(const xercesc::Locator* const locator) override { m_locator = locator; }
   void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
@@ -103,10 +111,14 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   void EndGroup();
   /**
    * Writes "<kind> 在文件 <file>; 行 <line>; 字符 <column> - <text>" (the position left out when the
-   * line is 0) for the kinds "Warning", "Error" and "Fatal error", the first at the parser's position.
+   * line is 0) for the kinds "Warning", "Error" and "Fatal error", the first at the parser's position;
+   * `userText` is the same message as the user is shown it.
    */
   void Report(const char* kind, const std::string& text);
-  void Report(const char* kind, const std::string& systemId, uint64_t line, uint64_t column, const std::string& text);
+  void Report(const char* kind, const std::string& systemId, uint64_t line, uint64_t column, const std::string& text,
+              const std::string& userText);
+  /** Reports a message of the parser itself, of the given kind. */
+  void ReportParserMessage(const char* kind, const xercesc::SAXParseException& exc);
   /** Reports a fatal error at the parser's position and ends the parse. */
   [[noreturn]] void Fail(const std::string& text);
 
@@ -132,4 +144,5 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   bool m_isReport = false;
   bool m_failed = false;
   std::string m_firstError;
+  std::string m_firstErrorText;
 };

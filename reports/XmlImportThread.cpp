@@ -33,10 +33,11 @@ CXmlImportThread::EStartResult CXmlImportThread::StartImport(const std::string& 
   if (m_importing.load()) return EStartResult::Busy;
   if (m_scan.IsScanning()) return EStartResult::ScanRunning;
   int error = 0;
-  const int fd = OpenRegularFileForReading(path, error);
+  struct stat status {};
+  const int fd = OpenRegularFileForReading(path, error, LastLink::Follow, &status);
   if (fd < 0) {
     std::lock_guard lock(m_mutex);
-    m_startError = RegularFileErrorText(error);
+    m_startError = RegularFileErrorText(error, status.st_mode);
     return EStartResult::Unreadable;
   }
   CFdCloser closer(fd);

@@ -51,12 +51,14 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
   if (!EnsureXercesPlatform()) {
     handler.ReportFailure(path, "XML 解析器无法初始化。");
     outcome.errorText = handler.GetFirstError();
+    outcome.userErrorText = handler.GetFirstErrorText();
     return outcome;
   }
   CFileInputSource source(path);
   if (!source.IsOpen()) {
     handler.ReportFailure(path, "无法打开文件：" + source.OpenErrorText());
     outcome.errorText = handler.GetFirstError();
+    outcome.userErrorText = handler.GetFirstErrorText();
     return outcome;
   }
 
@@ -75,12 +77,12 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
     } catch (const xercesc::OutOfMemoryException&) {
       handler.ReportFailure(path, "内存不足，无法读完报告。");
     } catch (const xercesc::XMLException& exc) {
-      handler.ReportFailure(path, "Caught XML exception: " + Utf8FromXml(exc.getMessage()));
+      handler.ReportLibraryException(path, Utf8FromXml(exc.getMessage()));
     } catch (const std::bad_alloc&) {
       handler.ReportFailure(path, "内存不足，无法读完报告。");
     }
   } catch (const xercesc::XMLException& exc) {
-    handler.ReportFailure(path, "Caught XML exception: " + Utf8FromXml(exc.getMessage()));
+    handler.ReportLibraryException(path, Utf8FromXml(exc.getMessage()));
   }
   if (source.ReadError() != 0) handler.ReportFailure(path, "读取文件时出错：" + RegularFileErrorText(source.ReadError()));
 
@@ -90,6 +92,7 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
     outcome.status = EImportStatus::Cancelled;
   } else if (handler.HasFailed()) {
     outcome.errorText = handler.GetFirstError();
+    outcome.userErrorText = handler.GetFirstErrorText();
   } else {
     outcome.status = EImportStatus::Completed;
   }

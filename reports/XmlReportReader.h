@@ -27,6 +27,8 @@ struct XmlImportOutcome {
   bool isReport = false;
   /** The first error, as written to the error file; empty unless the status is Failed. */
   std::string errorText;
+  /** The same error as the user is shown it: a sentence in the program's language (the parser's detail after it). */
+  std::string userErrorText;
 };
 
 /**

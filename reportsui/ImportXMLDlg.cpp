@@ -141,7 +141,10 @@ void CImportXMLDlg::OnImport() {
   if (path.isEmpty() || m_importing) return;
   const std::string rawPath = QFile::encodeName(path).toStdString();
   switch (m_worker->StartImport(rawPath)) {
-    case CXmlImportThread::EStartResult::Started: SetImporting(true); break;
+    case CXmlImportThread::EStartResult::Started:
+      m_importedPath = path;
+      SetImporting(true);
+      break;
     case CXmlImportThread::EStartResult::Unreadable:
       CUserPrompts::Show(this, QMessageBox::Critical,
                          QString("无法打开文件 %1：%2").arg(path, Text(m_worker->GetStartErrorText())));
@@ -169,7 +172,7 @@ void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
     // Not a report (or cancelled before its first element): the results stay as they were.
     if (outcome.status == EImportStatus::Failed && interactive) {
       QString text = "错误：所选文件不是重复文件报告，没有导入任何内容。原来的结果保持不变。";
-      if (!outcome.errorText.empty()) text += "\n\n" + Text(outcome.errorText);
+      if (!outcome.userErrorText.empty()) text += "\n\n" + m_importedPath + "\n" + Text(outcome.userErrorText);
       CUserPrompts::Show(this, QMessageBox::Critical, text);
     }
     return;
@@ -185,7 +188,7 @@ void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
   CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Import, result));
   if (result == EScanOutcome::Failed && interactive) {
     QString text = "错误：导入处理失败。";
-    if (!outcome.errorText.empty()) text += "\n\n" + Text(outcome.errorText);
+    if (!outcome.userErrorText.empty()) text += "\n\n" + m_importedPath + "\n" + Text(outcome.userErrorText);
     if (outcome.groupCount > 0)
       text += QString("\n\n出错之前读入的 %1 个完整的重复文件组保留在结果中。").arg(outcome.groupCount);
     CUserPrompts::Show(this, QMessageBox::Critical, text);

@@ -83,6 +83,7 @@ class CImportXMLDlg : public QDialog, public IHubReceiver {
   std::function<void()> m_help;
   bool m_importing = false;
   bool m_workerReady = false;
+  QString m_importedPath;  ///< the report being read, as the user gave it (named in a failure message)
 
   QLineEdit* m_pathEdit = nullptr;
   QToolButton* m_browseButton = nullptr;

@@ -204,9 +204,8 @@ void CFilePropertyViewWnd::OnSaveProperties() {
   const std::string target = QFile::encodeName(chosen).toStdString();
   std::string error;
   if (!WriteFileAtomically(target, BuildPropertiesText(m_record), BackupMode::None, &error))
-    CUserPrompts::Show(
-        this, QMessageBox::Critical,
-        QStringLiteral("无法保存文件属性：\n") + chosen + QStringLiteral("\n") + QString::fromStdString(error));
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       QStringLiteral("无法保存文件属性：\n") + QString::fromStdString(error));
 }
 
 void CFilePropertyViewWnd::OnCopyProperties() {

@@ -20,18 +20,22 @@
 #include "engine/GeneralSettings.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
+#include "results/ColumnWidthFit.h"
 #include "results/FieldChooser.h"
 #include "results/ResultColumns.h"
-#include "results/SessionComboHistory.h"
 #include "results/ResultViewCommands.h"
+#include "results/SessionComboHistory.h"
 #include "settings/SizeDisplaySettings.h"
 #include "ui/WaitCursor.h"
 
 namespace {
 constexpr quint32 kStateMagic = 0x474D5253;  // "GMRS"
-constexpr qint32 kStateVersion = 1;
+// 1: header, grouping and sorting; 2: also whether the widths were settled (by the user or the first results).
+constexpr qint32 kStateVersion = 2;
 constexpr int kHeadingButtonWidth = 20;
-
+// The rows measured when the columns are sized to their texts: enough to see the long names, few enough that a
+// million rows do not hold up the window.
+constexpr int kColumnSampleRows = 500;
 
 /** Makes every row as tall as the paint manager says the report's fonts need. */
 class CRowHeightDelegate : public QStyledItemDelegate {
@@ -88,6 +92,11 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   m_groupBox->hide();
 
   connect(header(), &QHeaderView::sectionClicked, this, &CPairhoundView::OnHeaderClicked);
+  // A width the user drags is one the first results must not change.
+  header()->viewport()->installEventFilter(this);
+  connect(header(), &QHeaderView::sectionResized, this, [this] {
+    if (m_headerPressed && !m_sizingColumns) m_widthsSettled = true;
+  });
   header()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(header(), &QHeaderView::customContextMenuRequested, this, &CPairhoundView::OnHeaderRClick);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CPairhoundView::OnReportSelChanged);
@@ -121,6 +130,7 @@ void CPairhoundView::CreateColumns() {
   columns->setStretchLastSection(false);
   columns->setSortIndicatorShown(true);
   columns->setMinimumSectionSize(18);
+  columns->setResizeContentsPrecision(kColumnSampleRows);
   for (int c = 0; c < kResultColumnCount; ++c) {
     const ResultColumnInfo& info = GetResultColumnInfo(c);
     columns->resizeSection(c, info.width);
@@ -141,7 +151,7 @@ void CPairhoundView::RefreshReport() {
   ApplyTextFilter();
   m_model->SetLongCaptionColumn(GetAutoGroupColumn());
   m_model->Populate();
-  if (!m_columnsFitted && m_model->rowCount() > 0) FitColumnsToContents();
+  FitColumnsWhenDue();
   UpdateSortIndicator();
   emit populated();
 }
@@ -238,7 +248,8 @@ void CPairhoundView::SaveReportState() {
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_0);
   out << kStateMagic << kStateVersion << header()->saveState() << qint32(m_model->GroupColumn())
-      << qint32(m_model->GroupOrder()) << qint32(m_model->SortColumn()) << qint32(m_model->SortOrder());
+      << qint32(m_model->GroupOrder()) << qint32(m_model->SortColumn()) << qint32(m_model->SortOrder())
+      << m_widthsSettled;
   m_state.Set(bytes);
 }
 
@@ -250,10 +261,13 @@ bool CPairhoundView::LoadReportState() {
   quint32 magic = 0;
   qint32 version = 0, groupColumn = -1, groupOrder = 0, sortColumn = -1, sortOrder = 0;
   QByteArray headerState;
+  // A layout saved before the flag was kept has the widths its user left.
+  bool widthsSettled = true;
   in >> magic >> version >> headerState >> groupColumn >> groupOrder >> sortColumn >> sortOrder;
+  if (version >= 2) in >> widthsSettled;
   const auto validColumn = [](qint32 c) { return c >= -1 && c < kResultColumnCount; };
   const auto validOrder = [](qint32 o) { return o == Qt::AscendingOrder || o == Qt::DescendingOrder; };
-  if (in.status() != QDataStream::Ok || magic != kStateMagic || version != kStateVersion ||
+  if (in.status() != QDataStream::Ok || magic != kStateMagic || version < 1 || version > kStateVersion ||
       !validColumn(groupColumn) || !validColumn(sortColumn) || !validOrder(groupOrder) || !validOrder(sortOrder))
     return false;
   const QByteArray previous = header()->saveState();
@@ -265,7 +279,7 @@ bool CPairhoundView::LoadReportState() {
   m_model->SetGroupOrder(static_cast<Qt::SortOrder>(groupOrder));
   m_model->SetSortColumn(sortColumn, static_cast<Qt::SortOrder>(sortOrder));
   UpdateSortIndicator();
-  m_columnsFitted = true;
+  m_widthsSettled = widthsSettled;
   emit columnsChanged();
   return true;
 }
@@ -385,7 +399,21 @@ void CPairhoundView::keyPressEvent(QKeyEvent* event) {
 
 void CPairhoundView::resizeEvent(QResizeEvent* event) {
   QTreeView::resizeEvent(event);
+  FitColumnsWhenDue();
   ApplyAutoColumnSizing();
+}
+
+void CPairhoundView::showEvent(QShowEvent* event) {
+  QTreeView::showEvent(event);
+  FitColumnsWhenDue();
+}
+
+bool CPairhoundView::eventFilter(QObject* watched, QEvent* event) {
+  const bool leftButton = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+                           event->type() == QEvent::MouseButtonRelease) &&
+                          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  if (watched == header()->viewport() && leftButton) m_headerPressed = event->type() != QEvent::MouseButtonRelease;
+  return QTreeView::eventFilter(watched, event);
 }
 
 void CPairhoundView::changeEvent(QEvent* event) {
@@ -397,11 +425,36 @@ void CPairhoundView::changeEvent(QEvent* event) {
   }
 }
 
-// The first results decide the columns' widths, unless the user's saved layout does.
+// The first results shown decide the columns' widths, unless the user or a saved layout did: they are measured
+// in the room the view has once it is on the screen.
+void CPairhoundView::FitColumnsWhenDue() {
+  if (!m_widthsSettled && isVisible() && m_model->rowCount() > 0) FitColumnsToContents();
+}
+
+// Each column gets the width of its texts in a sample of the rows (the header's precision). Where they do not all
+// fit the view, the columns a user needs least give way first, so that names, sizes and folders read whole.
 void CPairhoundView::FitColumnsToContents() {
-  m_columnsFitted = true;
+  m_widthsSettled = true;
+  std::vector<int> columns;
+  std::vector<ColumnWidthNeed> needs;
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    const ResultColumnInfo& info = GetResultColumnInfo(c);
+    if (isColumnHidden(c) || !info.autoSize) continue;
+    const int caption = header()->sectionSizeHint(c);
+    const int content = std::max(sizeHintForColumn(c), caption);
+    // The first to give way may narrow to their captions; the others to the widths they are created with.
+    const int least = info.yieldRank == 0 ? caption : info.width;
+    columns.push_back(c);
+    needs.push_back({content, std::min(least, content), info.yieldRank});
+  }
+  // Measured after the rows were laid out, which shows or hides the scroll bars.
+  int room = viewport()->width();
   for (int c = 0; c < kResultColumnCount; ++c)
-    if (!isColumnHidden(c) && GetResultColumnInfo(c).autoSize) resizeColumnToContents(c);
+    if (!isColumnHidden(c) && !GetResultColumnInfo(c).autoSize) room -= columnWidth(c);
+  const std::vector<int> widths = FitColumnWidths(needs, room, m_autoColumnSizing.Get());
+  m_sizingColumns = true;
+  for (size_t i = 0; i < columns.size(); ++i) setColumnWidth(columns[i], widths[i]);
+  m_sizingColumns = false;
   ApplyAutoColumnSizing();
 }
 

@@ -225,6 +225,8 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void updateGeometries() override;
@@ -235,6 +237,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void OnHeaderClicked(int column);
   void OnReportSelChanged();
   void ApplyAutoColumnSizing();
+  void FitColumnsWhenDue();
   void FitColumnsToContents();
   void UpdateSortIndicator();
   void CreateColumns();
@@ -261,7 +264,9 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   CPreference<QByteArray> m_state{kStateSection, kStateEntry, QByteArray()};
   bool m_imported = false;
   bool m_sizingColumns = false;
-  bool m_columnsFitted = false;  // the columns were sized to the first results, or a saved layout gave them
+  // The widths were settled: sized to the first results, set by the user, or restored as so saved.
+  bool m_widthsSettled = false;
+  bool m_headerPressed = false;  // a mouse button is down on the header: the widths that change are the user's
   bool m_awaitingResults = false;
   bool m_groupBoxVisible = false;
   bool m_placingGroupBox = false;

@@ -168,7 +168,10 @@ void CPairhoundView::RunHeaderCommand(int id, int column) {
       SetColumnVisible(column, false);
       RefreshReport();
       break;
-    case ID_HEADER_BEST_FIT: resizeColumnToContents(column); break;
+    case ID_HEADER_BEST_FIT:
+      m_widthsSettled = true;
+      resizeColumnToContents(column);
+      break;
     case ID_HEADER_ALIGN_LEFT: m_model->SetColumnAlignment(column, Qt::AlignLeft); break;
     case ID_HEADER_ALIGN_RIGHT: m_model->SetColumnAlignment(column, Qt::AlignRight); break;
     case ID_HEADER_ALIGN_CENTER: m_model->SetColumnAlignment(column, Qt::AlignHCenter); break;

@@ -5,17 +5,18 @@
 #include <cstddef>
 
 namespace {
+// The name, size and folder of a file are what a user reads to decide; the hash and owner matter least.
 constexpr std::array<ResultColumnInfo, kResultColumnCount> kColumns = {{
-    {"", 18, false, false, true},
-    {"", 18, false, false, true},
-    {"名称", 100, true, true, true},
-    {"大小", 65, true, true, true},
-    {"已分配", 65, true, true, true},
-    {"已修改", 100, true, true, true},
-    {"Hash", 65, true, true, true},
-    {"属主", 70, true, true, true},
-    {"类型", 70, true, true, false},
-    {"文件夹", 200, true, true, true},
+    {"", 18, false, false, true, 0},
+    {"", 18, false, false, true, 0},
+    {"名称", 100, true, true, true, 2},
+    {"大小", 65, true, true, true, 2},
+    {"已分配", 65, true, true, true, 1},
+    {"已修改", 100, true, true, true, 1},
+    {"Hash", 65, true, true, true, 0},
+    {"属主", 70, true, true, true, 0},
+    {"类型", 70, true, true, false, 0},
+    {"文件夹", 200, true, true, true, 2},
 }};
 }  // namespace
 

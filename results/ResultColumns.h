@@ -23,6 +23,7 @@ struct ResultColumnInfo {
   bool autoSize;        ///< takes part in filling the view width
   bool sortable;        ///< a header click sorts or groups by it
   bool visible;         ///< shown when created
+  int yieldRank;        ///< sized to the first results: 0 gives way first where the texts do not all fit, 2 last
 };
 
 /** The description of a column; `column` must lie in 0..kResultColumnCount-1. */

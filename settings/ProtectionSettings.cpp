@@ -41,7 +41,7 @@ bool CProtectionSettings::ReadMasks() {
   std::string path = GetIniPath();
   if (path.empty()) path = CFileUtil::GetAppFilePath(kIniName);
   if (path.empty()) {
-    m_lastError = "The per-user data folder is unknown.";
+    m_lastError = "找不到用户数据文件夹，也找不到程序文件夹，无法读取受保护的文件掩码。";
     return false;
   }
   std::string text;
@@ -49,7 +49,7 @@ bool CProtectionSettings::ReadMasks() {
   bool missing = false;
   if (!ReadWholeFile(path, text, &error, &missing)) {
     if (!missing) {
-      m_lastError = "The protected masks in " + path + " cannot be read: " + error;
+      m_lastError = "无法读取受保护的文件掩码：" + error;
       return false;
     }
     text.clear();
@@ -63,16 +63,17 @@ bool CProtectionSettings::ReadMasks() {
 
 bool CProtectionSettings::WriteMasks() {
   m_lastError.clear();
-  const std::string path = GetIniPath();
+  std::string folderError;
+  const std::string path = CFileUtil::GetUserDataFilePath(kIniName, &folderError);
   if (path.empty()) {
-    m_lastError = "The per-user data folder is unknown.";
+    m_lastError = "没有用户数据文件夹（找不到用户的主文件夹），无法保存受保护的文件掩码。";
     return false;
   }
   std::vector<CIniDocument::KeyValue> keys;
   for (size_t i = 0; i < m_masks.size(); ++i) {
     const std::string& mask = m_masks[i];
     if (mask.find_first_of("\r\n") != std::string::npos) {
-      m_lastError = "A protected mask may not hold a line end.";
+      m_lastError = "受保护的文件掩码不能含有换行符。";
       return false;
     }
     if (mask.find_first_not_of(" \t") != std::string::npos) keys.emplace_back("Mask" + std::to_string(i), mask);
@@ -81,11 +82,15 @@ bool CProtectionSettings::WriteMasks() {
   // section alone and keep the program's own masks from seeding it for good (a build or installation that
   // lacked protect.ini when this run started).
   if (keys.empty() && !m_masksFromFile) return true;
+  if (!folderError.empty()) {
+    m_lastError = folderError;
+    return false;
+  }
   CIniDocument doc;
   doc.ReplaceSection(kMaskSection, keys);
   CIniFile file(path);
   if (!file.Save(doc, true)) {
-    m_lastError = "The protected masks could not be written to " + path + ": " + file.LastError();
+    m_lastError = "无法写入受保护的文件掩码：" + file.LastError();
     return false;
   }
   m_masksFromFile = true;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 #include "app/FileHashDlg.h"
@@ -20,6 +21,7 @@
 #include "platform/WinRegistry.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/MessageText.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -120,6 +122,21 @@ TEST(FileHashDlg, FileErrorIsReportedAndShownAsSuch) {
   EXPECT_TRUE(prompts.messages[0].text.contains("missing.bin"));
   EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_RESULT), QStringLiteral("在校验和时文件错误"));
+}
+
+TEST(FileHashDlg, AFolderIsRefusedInTheProgramsWordsNamedOnce) {
+  TempDir dir;
+  const std::string folder = dir / "folder.bin";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  CFakePrompts prompts;
+  CFileHashDlg dlg;
+  SetPath(dlg, QString::fromStdString(folder));
+  dlg.OnCalculate();
+  WaitForHash(dlg);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const std::string text = prompts.messages[0].text.toStdString();
+  EXPECT_EQ(text, "无法读取文件：" + folder + ": 不是普通文件（文件夹）");
+  EXPECT_EQ(LatinWords(text, {folder}), "");
 }
 
 TEST(FileHashDlg, ScanCancelNeitherStopsTheCalculatorNorIsCleared) {

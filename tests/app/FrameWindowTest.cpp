@@ -3,36 +3,38 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QScreen>
-#include <QTextBrowser>
-#include <QPixmap>
-#include <QMessageBox>
-#include <QListWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDockWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
-#include <algorithm>
-#include <functional>
-#include <vector>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
@@ -40,10 +42,10 @@
 #include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
+#include "app/FilterTaskPanel.h"
 #include "app/FolderBrowseDlg.h"
 #include "app/HelpManager.h"
 #include "app/HelpWindow.h"
-#include "app/FilterTaskPanel.h"
 #include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
@@ -52,6 +54,7 @@
 #include "app/ResetDocTemplate.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
+#include "engine/ContentHash.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
@@ -59,12 +62,12 @@
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
-#include "results/PairhoundView.h"
-#include "results/ResultColumns.h"
-#include "results/ResultsModel.h"
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/SummaryReportDlg.h"
+#include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
+#include "results/ResultsModel.h"
 #include "settings/AppearanceSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
 #include "settingsui/SettingsGlobalDlg.h"
@@ -74,6 +77,7 @@
 #include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestScreens.h"
 #include "ui/PrinterSettings.h"
 
 namespace {
@@ -602,32 +606,227 @@ TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
 }
 
-TEST_F(FrameWindowTest, FirstWindowFitsTheScreen) {
-  ShowActive();
-  const QRect free = Frame().screen()->availableGeometry();
-  ASSERT_LT(free.width(), 1000);  // the offscreen screen is smaller than the default window
-  EXPECT_TRUE(free.contains(Frame().frameGeometry())) << Frame().width() << "x" << Frame().height();
-  EXPECT_TRUE(Frame().IsResultsViewUsable());
+// The visible tab bar of the frame that holds the tab of `pane`, or null.
+QTabBar* TabBarOf(const CMainFrame& frame, const QDockWidget* pane) {
+  for (QTabBar* bar : frame.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+    for (int i = 0; bar->isVisible() && i < bar->count(); ++i)
+      if (bar->tabText(i) == pane->windowTitle()) return bar;
+  return nullptr;
 }
 
-TEST_F(FrameWindowTest, FirstResultsSizeTheColumnsToTheirContents) {
+TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasTheRoom) {
+  for (const QSize& size : test_screens::Sizes()) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    QScreen* screen = test_screens::ScreenOfSize(size);
+    ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+    m_template.reset();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    QCoreApplication::processEvents();
+
+    const QRect free = screen->availableGeometry();
+    const QRect window = Frame().frameGeometry();
+    EXPECT_TRUE(free.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                       << window.height();
+    if (free.width() <= 800) {
+      // A small screen is all the window's, as before.
+      EXPECT_EQ(window.size(), free.size());
+    } else {
+      EXPECT_GE(window.width(), free.width() * 85 / 100);
+      EXPECT_GE(window.height(), free.height() * 85 / 100);
+      EXPECT_LE((window.center() - free.center()).manhattanLength(), 2);
+      EXPECT_GE(Frame().centralWidget()->width(), window.width() * 60 / 100);
+    }
+    EXPECT_TRUE(Frame().IsResultsViewUsable());
+
+    // The panes at the sides take what they need: their minimum width, or the width that shows their tabs'
+    // captions whole. The views below take a quarter of the height, or what they need.
+    QTabBar* folderTabs = TabBarOf(Frame(), Frame().GetPane(IDP_SCAN_PATHS));
+    ASSERT_NE(folderTabs, nullptr);
+    EXPECT_GE(folderTabs->width(), folderTabs->sizeHint().width());
+    const auto needed = [this](std::initializer_list<int> panes, bool across) {
+      int most = 0;
+      for (const int paneId : panes) {
+        const QDockWidget* pane = Frame().GetPane(paneId);
+        const QTabBar* tabs = TabBarOf(Frame(), pane);
+        most = std::max({most, across ? pane->minimumWidth() : pane->minimumHeight(),
+                         across ? pane->minimumSizeHint().width() : pane->minimumSizeHint().height(),
+                         across && tabs != nullptr ? tabs->sizeHint().width() : 0});
+      }
+      return most;
+    };
+    const int left = needed({IDP_SCAN_PATHS, IDP_EXCLUDED_PATHS, IDP_FILE_PROPERTIES}, true);
+    EXPECT_LE(Frame().GetPane(IDP_SCAN_PATHS)->width(), left);
+    EXPECT_LE(Frame().GetPane(IDP_FILE_PROPERTIES)->width(), left);
+    EXPECT_LE(Frame().GetPane(IDP_FILTERS)->width(), needed({IDP_FILTERS}, true));
+    const int below = std::max(needed({IDP_FILE_TYPES, IDP_FILE_TYPES_CHART_COUNT, IDP_FILE_TYPES_CHART_SIZE}, false),
+                               window.height() / 4);
+    EXPECT_LE(Frame().GetPane(IDP_FILE_TYPES)->height(), below);
+  }
+}
+
+TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
+  QScreen* screen = test_screens::ScreenOfSize({1920, 1080});
+  ASSERT_NE(screen, nullptr);
+  Frame().setScreen(screen);
   ShowActive();
-  Frame().resize(1600, 900);
-  const std::string longName = "a_rather_long_file_name_for_the_name_column.txt";
-  m_dir.WriteFile("wide/one/" + longName, "same\n");
-  m_dir.WriteFile("wide/two/" + longName, "same\n");
-  Settings().SetDefaults();
-  Settings().ScanPaths.Add(m_dir / "wide", 1);
-  Frame().LoadPanesFromSettings();
-  Action(ID_PROJECT_RUN)->trigger();
-  ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+  // Where the user left the window and how wide the folder panes.
+  const QRect chosen(screen->geometry().topLeft() + QPoint(150, 120), QSize(900, 640));
+  Frame().setGeometry(chosen);
+  Frame().resizeDocks({Frame().GetPane(IDP_SCAN_PATHS)}, {320}, Qt::Horizontal);
   QCoreApplication::processEvents();
+  const QRect left = Frame().geometry();
+  const int folderWidth = Frame().GetPane(IDP_SCAN_PATHS)->width();
+  ASSERT_EQ(left.size(), chosen.size());
+  ASSERT_GT(folderWidth, 300);
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame().geometry(), left) << Frame().x() << "," << Frame().y() << " " << Frame().width() << "x"
+                                      << Frame().height();
+  EXPECT_EQ(Frame().GetPane(IDP_SCAN_PATHS)->width(), folderWidth);
+}
+
+// Scans two pairs of files whose names and folders are longer than the columns are made, their hashes long SHA-1
+// texts, and waits for the results.
+void ScanLongNames(TempDir& dir, CMainFrame& frame) {
+  const std::string names[] = {"季度财务报告_终版.pdf", "beach_photo_2026.jpg"};
+  for (const std::string& name : names) {
+    dir.WriteFile("long/文档/" + name, name);
+    dir.WriteFile("long/备份/" + name, name);
+  }
+  CProjectSettings& settings = CProjectSettings::GetInstance();
+  settings.SetDefaults();
+  settings.MatchOptions.MatchHashType = HASH_SHA1;
+  settings.ScanPaths.Add(dir / "long", 1);
+  frame.LoadPanesFromSettings();
+  frame.GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.ResultsView()->Model()->rowCount() > 0; }));
+  QCoreApplication::processEvents();
+}
+
+// The width a cell needs to show its text whole, as the view draws it.
+int CellNeed(const CPairhoundView& view, int row, int column) {
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  return view.itemDelegate()->sizeHint(option, view.Model()->index(row, column)).width();
+}
+
+TEST_F(FrameWindowTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindow) {
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr);
+  Frame().setScreen(screen);
+  ShowActive();
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
   CPairhoundView* view = Frame().ResultsView();
+  const CResultsModel& model = *view->Model();
+
+  // Every text whole does not fit: some columns had to give way.
+  int room = view->viewport()->width(), allTexts = 0;
+  for (int c = 0; c < kResultColumnCount; ++c) {
+    if (view->isColumnHidden(c)) continue;
+    if (!GetResultColumnInfo(c).autoSize) {
+      room -= view->columnWidth(c);
+      continue;
+    }
+    int widest = view->header()->sectionSizeHint(c);
+    for (int row = 0; row < model.rowCount(); ++row)
+      if (!model.IsHeadingRow(row)) widest = std::max(widest, CellNeed(*view, row, c));
+    allTexts += widest;
+  }
+  ASSERT_GT(allTexts, room) << "the names are too short to need the room they are given";
+
   const QFontMetrics metrics(view->font());
-  EXPECT_GT(view->columnWidth(kColName), metrics.horizontalAdvance(QString::fromStdString(longName)));
-  EXPECT_GT(view->columnWidth(kColFolder), metrics.horizontalAdvance(QString::fromStdString(m_dir / "wide/one/")));
-  EXPECT_TRUE(view->header()->sectionViewportPosition(kColFolder) + view->columnWidth(kColFolder) <=
-              view->viewport()->width());
+  int files = 0;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.IsHeadingRow(row)) continue;
+    ++files;
+    for (const int column : {kColName, kColSize, kColFolder}) {
+      const QString text = model.index(row, column).data().toString();
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_GE(view->columnWidth(column), CellNeed(*view, row, column));
+      EXPECT_GE(view->columnWidth(column), metrics.horizontalAdvance(text));
+    }
+  }
+  EXPECT_EQ(files, 4);
+  // The hash gave way, and every column lies in the view: nothing to scroll to.
+  EXPECT_LT(view->columnWidth(kColHash), CellNeed(*view, 1, kColHash));
+  int right = 0;
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (!view->isColumnHidden(c))
+      right = std::max(right, view->header()->sectionViewportPosition(c) + view->columnWidth(c));
+  EXPECT_LE(right, view->viewport()->width());
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+}
+
+// Drags the right edge of a column's header by `by` pixels, as a user does.
+void DragColumnEdge(CPairhoundView& view, int column, int by) {
+  QWidget* header = view.header()->viewport();
+  const QPoint edge(view.header()->sectionViewportPosition(column) + view.columnWidth(column) - 1,
+                    header->height() / 2);
+  QTest::mousePress(header, Qt::LeftButton, {}, edge);
+  QTest::mouseMove(header, edge + QPoint(by / 2, 0));
+  QTest::mouseMove(header, edge + QPoint(by, 0));
+  QTest::mouseRelease(header, Qt::LeftButton, {}, edge + QPoint(by, 0));
+}
+
+std::vector<int> ColumnWidths(const CPairhoundView& view) {
+  std::vector<int> widths;
+  for (int c = 0; c < kResultColumnCount; ++c) widths.push_back(view.columnWidth(c));
+  return widths;
+}
+
+TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr);
+  Frame().setScreen(screen);
+  ShowActive();
+  CPairhoundView* view = Frame().ResultsView();
+  // The widths stay exactly as set: the view does not stretch them to its width.
+  view->SetAutoColumnSizing(false);
+  const int made = view->columnWidth(kColName);
+  DragColumnEdge(*view, kColName, 40);
+  ASSERT_EQ(view->columnWidth(kColName), made + 40);
+  const std::vector<int> set = ColumnWidths(*view);
+
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  EXPECT_EQ(ColumnWidths(*view), set);
+}
+
+TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr);
+  // A first session that shows no results saves the widths the columns were made with: they settle nothing.
+  Frame().setScreen(screen);
+  ShowActive();
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  const std::vector<int> made = ColumnWidths(*Frame().ResultsView());
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  CPairhoundView* view = Frame().ResultsView();
+  EXPECT_NE(ColumnWidths(*view), made) << "the second session's first results were not fitted";
+  EXPECT_GE(view->columnWidth(kColName), CellNeed(*view, 1, kColName));
+
+  // The user narrows a column. The widths are kept from then on: the next session's first results leave them.
+  DragColumnEdge(*view, kColFolder, -60);
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  QCoreApplication::processEvents();
+  view = Frame().ResultsView();
+  const std::vector<int> restored = ColumnWidths(*view);
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  EXPECT_EQ(ColumnWidths(*view), restored);
 }
 
 TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "engine/SharedText.h"
 #include "platform/FileTime.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
@@ -192,6 +194,33 @@ TEST_F(LargeResultsFrameTest, MarkingAllAndCheckingTwoHundredThousandFilesKeepsT
 #endif
   std::printf("longest turn of the GUI thread: %lld ms of its processor time over %d ticks\n",
               static_cast<long long>(longestTurn), meter.Ticks());
+}
+
+// The first results size the columns to their texts measured on a sample of the rows: a million rows are not all
+// measured, so the window does not hold up. The longest name lies in the last group, outside the sample.
+TEST_F(LargeResultsFrameTest, TheFirstOfAMillionResultsSizeTheColumnsFromASampleOfTheRows) {
+  constexpr int kMillionGroups = 500000;
+  const std::string longName = "zz_the_longest_name_of_all_lies_in_the_very_last_group.jpg";
+  CDupList& list = CDupList::GetInstance();
+  const CSharedText folder("/data/photos");
+  for (int g = 0; g <= kMillionGroups; ++g) {
+    auto group = std::make_unique<CDupGroup>();
+    const std::string name = g < kMillionGroups ? "photo_" + std::to_string(g) + ".jpg" : longName;
+    for (int copy = 0; copy < 2; ++copy) group->AddFile(CDupFileInfo(name, folder, 1000, 1700000000));
+    list.AppendGroup(std::move(group));
+  }
+  Frame().ActivateFrame();
+  CPairhoundView* view = Frame().ResultsView();
+  ASSERT_NE(view, nullptr);
+  // Without the view filling its width, each column gets just what its measured texts need.
+  view->SetAutoColumnSizing(false);
+  CNotifyHub::GetInstance().Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
+  ASSERT_TRUE(PumpUntil([view] { return view->Model()->DisplayedRecordCount() == 2 * (kMillionGroups + 1); }, 120000));
+  QCoreApplication::processEvents();
+
+  const QFontMetrics metrics(view->font());
+  EXPECT_GE(view->columnWidth(kColName), metrics.horizontalAdvance(QStringLiteral("photo_100000.jpg")));
+  EXPECT_LT(view->columnWidth(kColName), metrics.horizontalAdvance(QString::fromStdString(longName)));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(KeySorter, RunWriteFailureEndsTheWorkWithOneErrorAndNoFilesLeft) {
     const std::vector<ScanEvent> events = m_context.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].severity, kScanEventError);
-    EXPECT_NE(events[0].text.find("could not be written"), std::string::npos);
+    EXPECT_NE(events[0].text.find("无法写入临时文件"), std::string::npos) << events[0].text;
   }
   EXPECT_TRUE(TempRunFiles(m_tmp.Path()).empty());
   // The failure belongs to that scan: the next one on the same context starts sound.

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
+#include <regex>
 
 #include "engine/FileTypeStats.h"
 #include "engine/NotifyHub.h"
@@ -18,6 +20,7 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/MessageText.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -114,6 +117,42 @@ TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetFileCount(), 2);
   EXPECT_EQ(info->GetDupCount(), 2) << "the statistics count the group that was kept";
+}
+
+// The parser words its messages in English: the user reads them behind a sentence of the program's, with the
+// position in the report, and the file once; the kind of message is the error file's, not the user's.
+TEST_F(ImportXMLDlgTest, AReportTheParserRefusesIsToldInAChineseSentenceWithTheParsersDetail) {
+  const std::string good = GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")});
+  const std::string path = m_dir.WriteFile("mismatched.xml", ReportText(good + "<DuplicateGroup></Duplicate>"));
+  auto dialog = MakeDialog();
+
+  RunImport(*dialog, path);
+
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  std::smatch detail;
+  ASSERT_TRUE(std::regex_search(text, detail, std::regex("XML 报告格式错误（第 [0-9]+ 行，第 [0-9]+ 列）：(.+)")))
+      << text;
+  EXPECT_NE(detail[1].str().find("DuplicateGroup"), std::string::npos) << text;
+  EXPECT_EQ(Occurrences(text, path), 1u) << text;
+  EXPECT_EQ(LatinWords(text, {path, detail[1].str()}), "XML") << text;
+}
+
+// A folder is no report: one message that says so in the program's words and names the folder once.
+TEST_F(ImportXMLDlgTest, AFolderGivenAsTheReportIsRefusedInOneMessageThatNamesItOnce) {
+  const std::string folder = m_dir / "reports.xml";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  auto dialog = MakeDialog();
+
+  dialog->PathEdit()->setText(QString::fromStdString(folder));
+  dialog->ImportButton()->click();
+
+  EXPECT_FALSE(dialog->IsImporting());
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  EXPECT_NE(text.find("不是普通文件（文件夹）"), std::string::npos) << text;
+  EXPECT_EQ(Occurrences(text, folder), 1u) << text;
+  EXPECT_EQ(LatinWords(text, {folder}), "") << text;
 }
 
 TEST_F(ImportXMLDlgTest, AnUnreadablePathIsShownAndTheOldResultsStay) {

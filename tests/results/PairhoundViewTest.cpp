@@ -1,7 +1,9 @@
 // The results view: population through the hub, automatic grouping, options, saved layout and selection.
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QHeaderView>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -12,6 +14,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
+#include "platform/WinRegistry.h"
 #include "results/FieldChooser.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
@@ -160,6 +163,34 @@ TEST_F(PairhoundViewTest, SavedLayoutIsRestoredAndABrokenOneIsIgnored) {
     EXPECT_EQ(view.Model()->GroupColumn(), kColName);
     registry.SetRegBinary(HKEY_CURRENT_USER, subkey, CPairhoundView::kStateEntry, bytes);
   }
+}
+
+// A layout saved before the view noted whether its widths were settled keeps them: its user may have set them.
+TEST_F(PairhoundViewTest, ALayoutOfAnEarlierVersionKeepsItsWidthsThroughTheFirstResults) {
+  QByteArray headerState;
+  {
+    CPairhoundView view(nullptr, &m_list);
+    view.setColumnWidth(kColName, 44);
+    view.setColumnWidth(kColFolder, 33);
+    headerState = view.header()->saveState();
+  }
+  QByteArray earlier;
+  QDataStream out(&earlier, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << quint32(0x474D5253) << qint32(1) << headerState << qint32(kColName) << qint32(Qt::AscendingOrder) << qint32(-1)
+      << qint32(Qt::AscendingOrder);
+  CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection,
+                              CPairhoundView::kStateEntry, earlier);
+
+  CPairhoundView view(nullptr, &m_list);
+  view.SetAutoColumnSizing(false);
+  view.resize(900, 400);
+  view.show();
+  FillList();
+  Finished();
+  ASSERT_GT(view.Model()->rowCount(), 0);
+  EXPECT_EQ(view.columnWidth(kColName), 44);
+  EXPECT_EQ(view.columnWidth(kColFolder), 33);
 }
 
 TEST_F(PairhoundViewTest, OptionsAreStoredAndReadByTheNextView) {

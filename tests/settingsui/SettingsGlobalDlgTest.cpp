@@ -1,6 +1,7 @@
 // The global preferences dialog: pages filled from the settings, OK writes every value, Cancel none.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 
 #include "engine/GeneralSettings.h"
 #include "platform/FileUtil.h"
+#include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
 #include "settings/FileAttribColors.h"
@@ -27,7 +29,9 @@
 #include "settingsui/SettingsProtectionDlg.h"
 #include "settingsui/SettingsUpdateCheckDlg.h"
 #include "tests/support/BareProgramFolder.h"
+#include "tests/support/EnvironmentChange.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -270,6 +274,61 @@ TEST(SettingsGlobalDlg, AFailedMaskWriteIsReportedAndTheOtherValuesAreSaved) {
   EXPECT_EQ(StoredInt("ShowSplash"), splash);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
+
+/** A home whose data folder cannot be made, and the system's reason for it. */
+struct UnusableHome {
+  const char* label;
+  bool readOnly;      ///< the home itself is read-only (which stops only an ordinary user)
+  int expectedError;  ///< the errno behind the reason the message gives
+};
+
+void PrintTo(const UnusableHome& home, std::ostream* out) { *out << home.label; }
+
+class DataFolderNotMade : public ::testing::TestWithParam<UnusableHome> {};
+
+// Saving the preferences into a home where the data folder cannot be made names that folder and the real
+// reason, not the mask file's missing folder.
+TEST_P(DataFolderNotMade, SavingThePreferencesNamesTheFolderAndTheRealReason) {
+  const UnusableHome& c = GetParam();
+  if (c.readOnly && RunAsOrdinaryUser()) return;
+  TempDir dir;
+  const std::string home = dir / "home";
+  ASSERT_TRUE(std::filesystem::create_directory(home));
+  if (c.readOnly)
+    ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+  else
+    dir.WriteFile("home/.local", "a file where the folder should be");
+  CEnvironmentChange environment;
+  environment.Unset("GEMINOR_HOME");
+  environment.Unset("XDG_DATA_HOME");
+  environment.Set("HOME", home);
+  const std::string dataFolder = home + "/.local/share/Velquist Software/Geminor";
+  ASSERT_EQ(CFileUtil::GetUserDataFolder(), dataFolder);
+
+  CFakePrompts prompts;
+  CSettingsGlobalDlg dlg;
+  dlg.ProtectionPage()->MaskEdit()->setText("*.bin");
+  dlg.ProtectionPage()->OnAddMask();
+  dlg.accept();
+  ::chmod(home.c_str(), 0755);
+
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const std::string text = prompts.messages[0].text.toStdString();
+  EXPECT_NE(
+      text.find("无法建立数据文件夹：" + dataFolder + ": " + GetSystemErrorText(WinErrorFromErrno(c.expectedError))),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("protect.ini"), std::string::npos) << text;
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+const UnusableHome kUnusableHomes[] = {
+    {"ReadOnlyHome", true, EACCES},
+    {"FileInPlaceOfAFolder", false, ENOTDIR},
+};
+
+INSTANTIATE_TEST_SUITE_P(Homes, DataFolderNotMade, ::testing::ValuesIn(kUnusableHomes),
+                         [](const ::testing::TestParamInfo<UnusableHome>& info) { return info.param.label; });
 
 TEST(SettingsGlobalDlg, TheProxyEditsFollowTheSwitchAndAreSavedEitherWay) {
   CSettingsGlobalDlg dlg;

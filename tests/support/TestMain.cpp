@@ -1,13 +1,15 @@
 // Test entry point: the process gets a home of its own, every test gets settings and data folders of its own, and
 // a QApplication on the offscreen platform lets widget tests run without a display.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 #include "platform/SettingsCache.h"
-#include "tests/support/TestDesktop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDesktop.h"
+#include "tests/support/TestScreens.h"
 
 namespace {
 
@@ -37,11 +39,17 @@ class CFreshSettingsPerTest : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // A private home and desktop folders: what Qt, GIO and the trash read and write stays out of the user's.
   test_desktop::Home();
   // Until the first test starts (and for what runs outside a test) the process has folders of its own too.
   static TempDir home;
+  // The offscreen platform, with screens of several sizes beside its usual one. A test run again as another user
+  // (who cannot read this process's folders) describes them again in its own.
+  const std::string platform = std::getenv("QT_QPA_PLATFORM") != nullptr ? std::getenv("QT_QPA_PLATFORM") : "offscreen";
+  if (platform == "offscreen" || platform.starts_with("offscreen:configfile=")) {
+    const std::string screens = home.WriteFile("screens.json", test_screens::PlatformConfiguration());
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
+  }
   setenv("GEMINOR_CONFIG_DIR", (home / "config").c_str(), 1);
   setenv("GEMINOR_HOME", (home / "data").c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
