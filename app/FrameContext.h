@@ -14,4 +14,9 @@ struct FrameContext {
   CRecentFileList* recentFiles = nullptr;
   /** Ends the program with an exit status; absent: the event loop is told to quit. */
   std::function<void(int status)> quit;
+  /**
+   * False for a run that ends by itself: nobody sees the window, so it is never shown and the frame makes
+   * only what the run uses (the panes that carry the project into the scan, the commands and the counters).
+   */
+  bool showsWindow = true;
 };

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
@@ -237,6 +238,7 @@ void CMainFrame::ShowSplash() {
 }
 
 void CMainFrame::ActivateFrame() {
+  if (!m_context.showsWindow) return;
   const bool first = std::exchange(m_firstActivation, false);
   if (first) FitToScreen(!m_layout->RestorePlacement());
   show();
@@ -390,8 +392,11 @@ void CMainFrame::CreatePaneBodies() {
   }
   m_panes[IDP_SCAN_PATHS]->setWidget(m_scanPathsPane);
   m_panes[IDP_EXCLUDED_PATHS]->setWidget(m_excludedPathsPane);
-  m_propertiesPane = new CFilePropertyViewWnd(m_panes[IDP_FILE_PROPERTIES]);
-  m_panes[IDP_FILE_PROPERTIES]->setWidget(m_propertiesPane);
+  // The properties pane follows the results view's selection; a run that nobody sees has neither.
+  if (m_context.showsWindow) {
+    m_propertiesPane = new CFilePropertyViewWnd(m_panes[IDP_FILE_PROPERTIES]);
+    m_panes[IDP_FILE_PROPERTIES]->setWidget(m_propertiesPane);
+  }
 
   m_filtersPanel = new CFilterTaskPanel;
   connect(m_filtersPanel, &CFilterTaskPanel::LinkClicked, this, &CMainFrame::OnTaskPanelLink);
@@ -416,6 +421,9 @@ void CMainFrame::CreateFieldChooser() {
   m_fieldChooser->setAllowedAreas(Qt::NoDockWidgetArea);
   m_fieldChooserList = new QListWidget(m_fieldChooser);
   m_fieldChooser->setWidget(m_fieldChooserList);
+  // A floating bar is a window of its own, shown for a moment as it floats (which makes the frame's window too,
+  // whose borders the first placement measures); a run that nobody sees hides it first and makes no window.
+  if (!m_context.showsWindow) m_fieldChooser->hide();
   m_fieldChooser->setFloating(true);
   const QRect screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->geometry() : QRect();
   m_fieldChooser->move(100, screen.height() / 3);
@@ -590,13 +598,15 @@ void CMainFrame::ResetCounterPanes() { m_counters->Reset(); }
 
 void CMainFrame::OnProjectRun() {
   SavePanesToSettings();
-  m_propertiesPane->ClearProperties();
+  if (m_propertiesPane != nullptr) m_propertiesPane->ClearProperties();
   if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
-    m_progressDlg->CentreOn(*this);
-    m_progressDlg->show();
-    m_progressDlg->repaint();
+    if (m_context.showsWindow) {
+      m_progressDlg->CentreOn(*this);
+      m_progressDlg->show();
+      m_progressDlg->repaint();
+    }
   } else {
     if (m_view != nullptr) m_view->Populate();
     CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
@@ -695,7 +705,14 @@ void CMainFrame::OnFileImportXml() {
 
 bool CMainFrame::OnFileExport() {
   CExportDlg dialog(this, m_context.commandLine);
-  dialog.exec();
+  if (m_context.showsWindow) {
+    dialog.exec();
+  } else if (dialog.IsUnattended() && dialog.GetOutcome() == CExportDlg::EOutcome::NotRun) {
+    // In a run that nobody sees the dialog exports and closes by itself as on screen, but is never drawn.
+    QEventLoop untilClosed;
+    connect(&dialog, &QDialog::finished, &untilClosed, &QEventLoop::quit);
+    untilClosed.exec();
+  }
   return dialog.GetOutcome() == CExportDlg::EOutcome::Written;
 }
 

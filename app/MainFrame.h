@@ -66,7 +66,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
 
   /** Shows the document's title and follows its changes. */
   void AttachDocument(CPairhoundDoc* document);
-  /** The first call restores the saved placement, then the window is shown. */
+  /** The first call restores the saved placement, then the window is shown; a run that nobody sees shows nothing. */
   void ActivateFrame();
   /** True when the results view has at least its usable size. */
   bool IsResultsViewUsable() const;
@@ -83,7 +83,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CPaneFoldersArray* ScanPathsPane() const { return m_scanPathsPane; }
   CPaneFoldersArray* ExcludedPathsPane() const { return m_excludedPathsPane; }
   CFilterTaskPanel* FiltersPanel() const { return m_filtersPanel; }
-  /** The file properties pane. */
+  /** The file properties pane; null in a run that nobody sees. */
   CFilePropertyViewWnd* PropertiesPane() const { return m_propertiesPane; }
   /** The scan progress window, hidden between scans. */
   CDupScanProgressDlg* ProgressDialog() const { return m_progressDlg; }

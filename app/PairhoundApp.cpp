@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/HelpManager.h"
+#include "app/IconlessStyle.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
 #include "app/PathText.h"
@@ -98,13 +99,15 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   CChineseLocale::AdoptForQtWhereNoLanguageIsNamed();
   const CCmdLineParser parser(ArgumentsOf(argc, argv));
   const CUnattendedRun commandLine(parser);
-  if ((commandLine.IsUnattended() && commandLine.ShouldExit()) || (!HasDisplay() && !parser.GetOptions().empty()))
+  if (commandLine.EndsByItself() || (!HasDisplay() && !parser.GetOptions().empty()))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   g_defaultMessageHandler = qInstallMessageHandler(HandleQtMessage);
   g_makingApplication = true;
   auto application = std::make_unique<QApplication>(argc, argv);
   g_makingApplication = false;
   g_offscreen = QGuiApplication::platformName() == QStringLiteral("offscreen");
+  // Nobody sees the icons of a run that ends by itself: none is read.
+  if (commandLine.EndsByItself()) QApplication::setStyle(new CIconlessStyle);
   return application;
 }
 
@@ -153,7 +156,7 @@ bool CPairhoundApp::InitInstance() {
   QApplication::setApplicationName(QStringLiteral("Geminor"));
   QApplication::setApplicationVersion(QString::fromStdString(GetProductVersion()));
   m_locale.Install();
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/geminor.png")));
+  if (!m_commandLine.EndsByItself()) QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/geminor.png")));
   CHelpManager::GetInstance();
 
   ReportMissingProgramFiles();
@@ -173,6 +176,7 @@ bool CPairhoundApp::InitInstance() {
   context.commandLine = &m_commandLine;
   context.recentFiles = &m_recentFiles;
   context.quit = [](int status) { QCoreApplication::exit(status); };
+  context.showsWindow = !m_commandLine.EndsByItself();
   m_template = std::make_unique<CResetDocTemplate>(CProjectSettings::GetInstance(), context);
 
   if (m_template->OpenDocumentFile(std::string()) == nullptr)

@@ -60,6 +60,8 @@ class CUnattendedRun {
   std::string GetProjectPath() const;
   /** True when `exit` was given. */
   bool ShouldExit() const;
+  /** True for an unattended run given `exit`: it ends by itself, and nobody sees its windows. */
+  bool EndsByItself() const { return IsUnattended() && ShouldExit(); }
   /** The wait before the next command-line step: none in a run that ends by itself (`exit`), else `delayMs`. */
   int StepDelayMs(int delayMs) const { return ShouldExit() ? 0 : delayMs; }
   /** The report asked for, dated with `now` when `date` was given; none when no report option has a value. */

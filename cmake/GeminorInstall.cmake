@@ -4,20 +4,58 @@
 include(GNUInstallDirs)
 
 install(TARGETS geminor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS geminor_xmlparser LIBRARY DESTINATION ${GEMINOR_MODULE_DIR})
 install(FILES res/geminor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/geminor-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME geminor.xml)
 install(FILES res/geminor.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 install(DIRECTORY help template DESTINATION ${CMAKE_INSTALL_DATADIR}/geminor)
 install(FILES res/ReleaseNotes.htm res/filetypes.ini res/protect.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/geminor)
 
+# The manual page and the Debian changelog are installed compressed as Debian wants them: gzip at its
+# strongest and without a time stamp, so that two builds of one source give the same bytes.
+find_program(GEMINOR_GZIP gzip REQUIRED)
+set(GEMINOR_PACKAGE_DIR "${CMAKE_BINARY_DIR}/package")
+set(compressed "")
+foreach(source res/geminor.1 res/debian/changelog)
+  get_filename_component(name "${source}" NAME)
+  add_custom_command(OUTPUT "${GEMINOR_PACKAGE_DIR}/${name}.gz"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/${source}" "${GEMINOR_PACKAGE_DIR}/${name}"
+    COMMAND ${GEMINOR_GZIP} -9nf "${GEMINOR_PACKAGE_DIR}/${name}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/${source}" VERBATIM)
+  list(APPEND compressed "${GEMINOR_PACKAGE_DIR}/${name}.gz")
+endforeach()
+add_custom_target(geminor_compressed_docs ALL DEPENDS ${compressed})
+# Debian looks for these under the package's own name, whatever the project calls itself.
+set(GEMINOR_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/geminor")
+install(FILES "${GEMINOR_PACKAGE_DIR}/geminor.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES "${GEMINOR_PACKAGE_DIR}/changelog.gz" res/debian/copyright DESTINATION ${GEMINOR_DOC_DIR})
+
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "geminor")
 set(CPACK_PACKAGE_VENDOR "Velquist Software")
 set(CPACK_PACKAGE_CONTACT "Geminor <bugs@geminor.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Finds duplicate files by name, size, date and content")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
+Geminor finds duplicate files. A search is a project: the folders to scan
+and to leave out, file-name masks, size, date and attribute filters, and
+which properties make two files duplicates (name, size, last-write time,
+content by CRC32, MD5, Adler-32 or SHA-1).
+
+The results show the groups of duplicates. Marked files can be deleted,
+moved to the trash or to another folder, put into a ZIP archive or renamed;
+the program checks that each is still the file the scan saw, and asks
+before it would remove every copy of a group. Reports are written as HTML,
+CSV or XML, and an XML report can be read back.
+
+A project can also be scanned from the command line without a display, for
+example from cron: geminor -project:scan.gmr -csv:report.csv -exit.
+
+The program's texts are in Simplified Chinese.]])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "geminor")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The packaged program is stripped; the one in the build folder keeps its symbols for debugging and profiling.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 # The libraries the program links are found by dpkg-shlibdeps; Qt's platform plugins are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

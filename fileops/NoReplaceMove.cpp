@@ -70,18 +70,6 @@ std::string FolderOfPath(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void SyncParentFolder(const std::string& path) {
-  std::string leaf;
-  int error = 0;
-  const int parent = OpenParentFolder(path, leaf, error);
-  if (parent < 0) return;
-  const int fd = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::close(parent);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 int CopyFileNoReplace(const std::string& source, const std::string& target, bool removeSource,
                       const CMarkedFile* expected) {
   CFdCloser src(OpenPath(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

@@ -50,5 +50,3 @@ CMoveResult PlaceFile(const CMarkedFile& file, const std::string& folder, const 
 std::string FileNameOfPath(const std::string& path);
 /** The folder part of a path with its trailing "/" ("/" for a file in the root; empty for a bare name). */
 std::string FolderOfPath(const std::string& path);
-/** Makes the folder entry of `path` durable (fsync of its folder); errors are ignored. */
-void SyncParentFolder(const std::string& path);

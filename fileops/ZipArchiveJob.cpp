@@ -1,33 +1,15 @@
 // One ZIP job: written under a temporary name, checked, named, then the sources deleted when asked.
 #include "fileops/ZipArchiveJob.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "fileops/NoReplaceMove.h"
 #include "fileops/ScannedFileCheck.h"
 #include "fileops/ZipArchiveVerifier.h"
 #include "fileops/ZipArchiveWriter.h"
 #include "fileops/ZipEntryName.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/RegularFile.h"
-#include "platform/WriteTarget.h"
-
-namespace {
-
-/** Creates the empty temporary archive beside the target, open for writing; -1 when it cannot. */
-int CreateTempArchive(const CWriteTarget& target, std::string& tempPath, std::string* error) {
-  std::string prefix(1, '.');
-  prefix.append(FileNameOfPath(target.path)).push_back('.');
-  const int fd = CreateTempBeside(target, prefix, ".tmp", tempPath);
-  if (fd < 0) *error = "无法创建临时 ZIP 文件：" + ErrnoText(errno);
-  return fd;
-}
-
-}  // namespace
 
 int CZipJobOutcome::ResultCode() const {
   if (!error.empty()) return 2;
@@ -76,15 +58,18 @@ CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
   target.path = m_zipPath;
   if (!anyPath || RefuseTarget(target, outcome)) return outcome;
 
-  std::string tempPath;
-  CFdCloser tempFile(CreateTempArchive(target, tempPath, &outcome.error));
-  if (!tempFile.IsOpen()) return outcome;
+  std::string prefix(1, '.');
+  prefix.append(FileNameOfPath(target.path)).push_back('.');
+  CAtomicFileWriter archive;
+  if (!archive.Open(target, prefix, ".tmp")) {
+    outcome.error = "无法创建临时 ZIP 文件：" + ErrnoText(archive.ErrorNumber());
+    return outcome;
+  }
 
   CZipArchiveWriter writer;
   std::vector<CZipExpectedEntry> entries;
   std::vector<size_t> zipped;
-  bool archiveOk = writer.Open(tempFile.Get(), tempPath);
-  tempFile.Close();
+  bool archiveOk = writer.Open(archive.Descriptor());
   if (!archiveOk) outcome.error = writer.LastError();
   for (size_t i = 0; archiveOk && i < m_files.size() && !cancel.IsCancelled(); ++i) {
     const CMarkedFile& file = m_files[i];
@@ -120,23 +105,25 @@ CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
     outcome.error = "没有文件能被压缩";
     archiveOk = false;
   }
-  if (archiveOk && !cancel.IsCancelled()) archiveOk = VerifyZipArchive(tempPath, entries, &cancel, &outcome.error);
+  if (archiveOk && !cancel.IsCancelled() && !archive.Close()) {
+    outcome.error = "无法写入 ZIP 文件：" + ErrnoText(archive.ErrorNumber());
+    archiveOk = false;
+  }
+  if (archiveOk && !cancel.IsCancelled())
+    archiveOk = VerifyZipArchive(archive.TempPath(), entries, &cancel, &outcome.error);
   if (archiveOk && m_commit) m_commit();
   if (!archiveOk || cancel.IsCancelled()) {
-    ::unlink(tempPath.c_str());
+    archive.Abort();
     outcome.cancelled = cancel.IsCancelled();
     if (outcome.cancelled) outcome.error.clear();
     return outcome;
   }
 
-  const int named = m_replaceExisting ? (::rename(tempPath.c_str(), target.path.c_str()) == 0 ? 0 : errno)
-                                      : MoveFileNoReplace(tempPath, target.path);
-  if (named != 0) {
-    ::unlink(tempPath.c_str());
-    outcome.error = "无法命名 ZIP 文件：" + ErrnoText(named);
+  // Unless the user chose to replace it, the archive takes its name only when no file has taken it meanwhile.
+  if (!archive.Commit(m_replaceExisting ? nullptr : MoveFileNoReplace)) {
+    outcome.error = "无法命名 ZIP 文件：" + ErrnoText(archive.ErrorNumber());
     return outcome;
   }
-  SyncParentFolder(target.path);
   outcome.archiveWritten = true;
   outcome.entries = entries.size();
   if (m_deleteSources) DeleteSources(zipped, outcome);

@@ -92,8 +92,7 @@ CZipArchiveWriter::~CZipArchiveWriter() {
   if (m_zip != nullptr) zipClose(static_cast<zipFile>(m_zip), nullptr);
 }
 
-bool CZipArchiveWriter::Open(int fd, const std::string& path) {
-  m_path = path;
+bool CZipArchiveWriter::Open(int fd) {
   m_error.clear();
   m_writeErrno = 0;
   zlib_filefunc64_def functions = StdioFunctions();
@@ -187,12 +186,5 @@ bool CZipArchiveWriter::Close() {
     m_error = WriteFailureText();
     return false;
   }
-  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    m_error = "无法写入 ZIP 文件：" + ErrnoText(errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  ::close(fd);
   return true;
 }

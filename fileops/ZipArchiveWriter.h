@@ -27,7 +27,7 @@ struct CZipAddOutcome {
 /**
  * Writes one new archive: Open on a new, empty file (the temporary file the caller made), AddFile for each file
  * (deflate at the default level, Zip64 for files of 4 GiB and more, the name flagged UTF-8 when it is), then Close,
- * which reports every failed write and syncs the file.
+ * which reports every failed write. Syncing the file and naming it are the caller's.
  */
 class CZipArchiveWriter {
  public:
@@ -40,18 +40,17 @@ class CZipArchiveWriter {
   CZipArchiveWriter& operator=(const CZipArchiveWriter&) = delete;
 
   /**
-   * Starts the archive in the new, empty file open for writing at `fd` (the file at `path`); the writer
-   * writes through a descriptor of its own, so the caller still closes `fd`. False with LastError() when
-   * it cannot.
+   * Starts the archive in the new, empty file open for writing at `fd`; the writer writes through a
+   * descriptor of its own, so the caller still closes `fd`. False with LastError() when it cannot.
    */
-  bool Open(int fd, const std::string& path);
+  bool Open(int fd);
   /**
    * Adds the file under `entryName`. The opened source must match what the scan saw; it is read in blocks
    * and the cancel token is looked at before each block. A source that changes while it is read is added
    * but answered as SourceFailed, so that it is never deleted.
    */
   CZipAddOutcome AddFile(const CMarkedFile& file, const std::string& entryName, const CCancelToken& cancel);
-  /** Writes the central directory, closes and syncs; false with LastError() when anything failed. */
+  /** Writes the central directory and closes; false with LastError() when anything failed. */
   bool Close();
   const std::string& LastError() const { return m_error; }
 
@@ -61,7 +60,6 @@ class CZipArchiveWriter {
 
   void* m_zip = nullptr;
   int m_writeErrno = 0;  // errno of the first failed write or close of the archive file
-  std::string m_path;
   std::string m_error;
   std::vector<char> m_buffer;
 };

@@ -5,11 +5,10 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "platform/FileWrite.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/PathParts.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
-#include "platform/WriteTarget.h"
 
 namespace {
 
@@ -19,22 +18,16 @@ std::string ErrnoText(const std::string& path, int err) {
 }
 
 // The backup copy where a hard link cannot be made: the old file's content, owner and mode, put in place
-// as a whole like any rewrite.
-bool CopyToBackup(const CWriteTarget& target, const std::string& bak) {
+// as a whole like any rewrite. Answers 0 or the errno.
+int CopyToBackup(const CWriteTarget& target, const std::string& bak) {
   std::string data;
-  if (!ReadWholeFile(target.path, data, nullptr)) return false;
-  std::string tmp;
-  const int fd = CreateTempBeside(target, ".gmr-write-", std::string(), tmp);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tmp.c_str(), bak.c_str()) == 0;
-  if (!ok) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    errno = err;
-  }
-  return ok;
+  errno = 0;
+  if (!ReadWholeFile(target.path, data, nullptr)) return errno != 0 ? errno : EIO;
+  CWriteTarget backup = target;
+  backup.path = bak;
+  CAtomicFileWriter copy;
+  if (copy.Open(backup, ".gmr-write-") && copy.Write(data) && copy.Commit()) return 0;
+  return copy.ErrorNumber();
 }
 
 }  // namespace
@@ -81,43 +74,18 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 
 bool WriteFileAtomically(const std::string& requestedPath, std::string_view data, BackupMode backup,
                          std::string* error) {
-  const CWriteTarget target = CheckWriteTarget(requestedPath);
-  const std::string& path = target.path;
-  if (target.error != 0) {
-    if (error) *error = path + ": " + target.reason;
-    errno = target.error;
-    return false;
-  }
-  std::string tmp;
-  const int fd = CreateTempBeside(target, ".gmr-write-", std::string(), tmp);
-  if (fd < 0) {
-    if (error) *error = ErrnoText(path, errno);
-    return false;
-  }
-
-  int err = WriteAll(fd, data);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  bool ok = err == 0;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
+  CAtomicFileWriter file;
+  bool ok = file.Open(requestedPath, ".gmr-write-") && file.Write(data) && file.Close();
+  const CWriteTarget& target = file.Target();
   if (ok && target.exists && backup == BackupMode::KeepAsBak) {
-    const std::string bak = BackupPathFor(path);
+    const std::string bak = BackupPathFor(target.path);
     ::unlink(bak.c_str());
-    if (::link(path.c_str(), bak.c_str()) != 0 && !CopyToBackup(target, bak)) {
-      ok = false;
-      err = errno ? errno : EIO;
+    if (::link(target.path.c_str(), bak.c_str()) != 0) {
+      if (const int err = CopyToBackup(target, bak); err != 0) ok = file.Fail(err);
     }
   }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    if (error) *error = ErrnoText(path, err);
-    return false;
-  }
-  return true;
+  if (ok && file.Commit()) return true;
+  if (error) *error = file.ErrorText();
+  errno = file.ErrorNumber();
+  return false;
 }

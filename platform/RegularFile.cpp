@@ -222,6 +222,18 @@ int LinkPath(const std::string& from, const std::string& to) {
   return ::linkat(source.Folder(), source.Name(), target.Folder(), target.Name(), 0) == 0 ? 0 : errno;
 }
 
+void SyncParentFolder(const std::string& path) {
+  std::string leaf;
+  int error = 0;
+  const int parent = OpenParentFolder(path, leaf, error);
+  if (parent < 0) return;
+  const int fd = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::close(parent);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 void ReserveDescriptorSlots(int slots) {
   rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;

@@ -94,6 +94,10 @@ int RenamePathNoReplace(const std::string& from, const std::string& to);
 /** Makes `to` a hard link of `from` (paths of any length). Answers 0 or the errno. */
 int LinkPath(const std::string& from, const std::string& to);
 
+/** Makes the folder entry of `path` durable (fsync of the folder that holds it, a path of any length); errors are
+ *  ignored: the entry is then as durable as the file system makes it by itself. */
+void SyncParentFolder(const std::string& path);
+
 /**
  * Grows the process's descriptor table to hold at least `slots` descriptors (within the open-file limit). Meant
  * for start-up, while the process has one thread: the kernel grows a table shared by threads only after waiting

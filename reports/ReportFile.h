@@ -4,23 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AtomicFileWriter.h"
+
 /**
- * Writes one file so that the file at the target path is either the old one, whole, or the new
- * one, whole. The text goes to a temporary file in the target's folder; Commit flushes it to disk
- * and renames it over the target; Abort, or destroying an uncommitted file, removes the temporary
- * file and leaves the target alone. A symbolic link at the target stays and its target is replaced.
- * A target that is not a regular file (a folder, FIFO, socket or device) is refused without being
- * opened. A new file gets the mode of any new file under the umask; a replaced file keeps its mode and,
- * where the system allows, its owner (CheckWriteTarget, CreateTempBeside).
- * Every write, flush and close is checked; the first failure is kept with its reason.
+ * Writes one report so that the file at the target path is either the old one, whole, or the new one, whole
+ * (CAtomicFileWriter): the text goes to a temporary file in the target's folder in large blocks; Commit
+ * flushes it to disk and renames it over the target; Abort, a failure, or destroying an uncommitted file
+ * removes the temporary file and leaves the target alone. A symbolic link at the target stays and its target
+ * is replaced. A target that is not a regular file (a folder, FIFO, socket or device) is refused without
+ * being opened. A new file gets the mode of any new file under the umask; a replaced file keeps its mode and,
+ * where the system allows, its owner. Every write, flush and close is checked; the first failure is kept with
+ * its reason.
  */
 class CReportFile {
  public:
-  CReportFile() = default;
-  ~CReportFile();
-  CReportFile(const CReportFile&) = delete;
-  CReportFile& operator=(const CReportFile&) = delete;
-
   /** Opens the temporary file for `path`; false with the reason in ErrorText when it cannot be made or the
    *  target cannot take a file. */
   bool Open(const std::string& path);
@@ -31,23 +28,17 @@ class CReportFile {
   /** Drops the temporary file; the target stays as it was. */
   void Abort();
 
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_file.IsOpen(); }
   /** The reason of the first failure: the path and the system's text; empty while all went well. */
-  const std::string& ErrorText() const { return m_error; }
+  const std::string& ErrorText() const { return m_file.ErrorText(); }
   /** The errno of the first failure, 0 while all went well. */
-  int ErrorNumber() const { return m_errno; }
+  int ErrorNumber() const { return m_file.ErrorNumber(); }
   /** The temporary file's path while one is open. */
-  const std::string& TempPath() const { return m_tempPath; }
+  const std::string& TempPath() const { return m_file.TempPath(); }
 
  private:
   bool Flush();
-  bool Fail(const std::string& path, int err);
-  void CloseQuietly();
 
-  std::string m_target;
-  std::string m_tempPath;
+  CAtomicFileWriter m_file;
   std::string m_buffer;
-  std::string m_error;
-  int m_errno = 0;
-  int m_fd = -1;
 };

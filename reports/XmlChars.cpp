@@ -1,10 +1,10 @@
-// Conversions between the XML library's UTF-16 texts and the program's UTF-8 strings.
+// Conversions between the XML parser's UTF-16 texts and the program's UTF-8 strings.
 #include "reports/XmlChars.h"
 
 #include <QString>
 #include <cstdint>
 
-void AppendUtf8FromXml(std::string& out, const XMLCh* text, size_t length) {
+void AppendUtf8FromXml(std::string& out, const char16_t* text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     uint32_t code = text[i];
     if (code < 0x80) {
@@ -30,7 +30,7 @@ void AppendUtf8FromXml(std::string& out, const XMLCh* text, size_t length) {
   }
 }
 
-std::string Utf8FromXml(const XMLCh* text, size_t length) {
+std::string Utf8FromXml(const char16_t* text, size_t length) {
   std::string out;
   if (text == nullptr) return out;
   out.reserve(length);
@@ -38,7 +38,7 @@ std::string Utf8FromXml(const XMLCh* text, size_t length) {
   return out;
 }
 
-std::string Utf8FromXml(const XMLCh* text) {
+std::string Utf8FromXml(const char16_t* text) {
   if (text == nullptr) return {};
   size_t length = 0;
   while (text[length] != 0) ++length;

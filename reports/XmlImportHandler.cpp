@@ -1,8 +1,6 @@
 // Turns the elements of an XML duplicate report into duplicate groups, and records what the parser reports.
 #include "reports/XmlImportHandler.h"
 
-#include <xercesc/sax/SAXParseException.hpp>
-
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -36,7 +34,7 @@ std::u16string_view TrimRight(std::u16string_view text) {
 void AppendUtf8(std::string& out, std::u16string_view text) { AppendUtf8FromXml(out, text.data(), text.size()); }
 
 // ASCII letters compared without regard to case.
-bool SameName(const XMLCh* name, std::string_view expected) {
+bool SameName(const char16_t* name, std::string_view expected) {
   size_t i = 0;
   for (; name[i] != 0; ++i) {
     if (i >= expected.size()) return false;
@@ -82,10 +80,10 @@ CXmlImportHandler::CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CSca
 
 CXmlImportHandler::~CXmlImportHandler() = default;
 
-CXmlImportHandler::EElement CXmlImportHandler::Classify(const XMLCh* qname) {
+CXmlImportHandler::EElement CXmlImportHandler::Classify(const char16_t* qname) {
   // The parser reads without namespaces: the local name is what follows a prefix.
-  const XMLCh* localname = qname;
-  for (const XMLCh* c = qname; *c != 0; ++c)
+  const char16_t* localname = qname;
+  for (const char16_t* c = qname; *c != 0; ++c)
     if (*c == u':') localname = c + 1;
   // The names the import knows differ in length or in their first letter, so one of each is compared.
   size_t length = 0;
@@ -139,8 +137,7 @@ void CXmlImportHandler::TakeText(std::string& out) {
   ResetText();
 }
 
-void CXmlImportHandler::startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
-                                     const xercesc::Attributes&) {
+void CXmlImportHandler::StartElement(const char16_t* qname) {
   if (m_cancel.IsCancelled()) throw Stop{true};
   const EElement element = Classify(qname);
   if (m_depth == 0) {
@@ -176,7 +173,7 @@ void CXmlImportHandler::startElement(const XMLCh* const, const XMLCh* const, con
   m_collecting = ValueBuffer(element) != nullptr;
 }
 
-void CXmlImportHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) {
+void CXmlImportHandler::EndElement() {
   const EElement element = m_depth > 0 ? m_open[--m_depth] : EElement::Other;
   if (element == EElement::Group) {
     EndGroup();
@@ -230,34 +227,28 @@ void CXmlImportHandler::EndGroup() {
   if (m_groupAppended) m_groupAppended(m_list.GetGroupCount() - 1);
 }
 
-void CXmlImportHandler::characters(const XMLCh* const chars, const XMLSize_t length) {
+void CXmlImportHandler::Characters(const char16_t* chars, size_t length) {
   if (m_cancel.IsCancelled()) throw Stop{true};
   if (!m_collecting) return;
   if (length > kMaxTextUnits - m_text.size()) Fail("元素的文本超过 " + std::to_string(kMaxTextUnits) + " 个字符。");
   m_text.append(chars, length);
 }
 
-void CXmlImportHandler::startCDATA() {
+void CXmlImportHandler::StartCData() {
   if (m_firstCDataStart == std::u16string::npos) m_firstCDataStart = m_text.size();
 }
 
-void CXmlImportHandler::endCDATA() { m_lastCDataEnd = m_text.size(); }
+void CXmlImportHandler::EndCData() { m_lastCDataEnd = m_text.size(); }
 
-void CXmlImportHandler::startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) {
-  Fail("报告含有文档类型声明 (DOCTYPE)；为安全起见，这样的报告不予读取。");
-}
+void CXmlImportHandler::StartDtd() { Fail("报告含有文档类型声明 (DOCTYPE)；为安全起见，这样的报告不予读取。"); }
 
-void CXmlImportHandler::warning(const xercesc::SAXParseException& exc) { ReportParserMessage("Warning", exc); }
-
-void CXmlImportHandler::error(const xercesc::SAXParseException& exc) { ReportParserMessage("Error", exc); }
-
-void CXmlImportHandler::fatalError(const xercesc::SAXParseException& exc) { ReportParserMessage("Fatal error", exc); }
-
-void CXmlImportHandler::ReportParserMessage(const char* kind, const xercesc::SAXParseException& exc) {
-  const std::string detail = Utf8FromXml(exc.getMessage());
-  const uint64_t line = exc.getLineNumber();
-  const uint64_t column = exc.getColumnNumber();
-  Report(kind, Utf8FromXml(exc.getSystemId()), line, column, detail, ParserMessageText(line, column, detail));
+void CXmlImportHandler::Message(EXmlMessage kind, const char16_t* systemId, uint64_t line, uint64_t column,
+                                const char16_t* text) {
+  const char* kindText = kind == EXmlMessage::Warning ? "Warning"
+                         : kind == EXmlMessage::Error ? "Error"
+                                                      : "Fatal error";
+  const std::string detail = Utf8FromXml(text);
+  Report(kindText, Utf8FromXml(systemId), line, column, detail, ParserMessageText(line, column, detail));
 }
 
 void CXmlImportHandler::ReportFailure(const std::string& path, const std::string& text) {
@@ -270,9 +261,9 @@ void CXmlImportHandler::ReportLibraryException(const std::string& path, const st
 
 void CXmlImportHandler::Report(const char* kind, const std::string& text) {
   if (m_locator == nullptr) return Report(kind, {}, 0, 0, text, text);
-  const uint64_t line = m_locator->getLineNumber();
-  const uint64_t column = m_locator->getColumnNumber();
-  Report(kind, Utf8FromXml(m_locator->getSystemId()), line, column, text,
+  const uint64_t line = m_locator->Line();
+  const uint64_t column = m_locator->Column();
+  Report(kind, Utf8FromXml(m_locator->SystemId()), line, column, text,
          line != 0 ? Position(line, column) + "：" + text : text);
 }
 

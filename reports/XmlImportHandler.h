@@ -1,9 +1,6 @@
 // Turns the elements of an XML duplicate report into duplicate groups, and records what the parser reports.
 #pragma once
 
-#include <xercesc/sax/Locator.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +8,7 @@
 
 #include "engine/CancelToken.h"
 #include "engine/DupGroup.h"
+#include "reports/XmlParser.h"
 
 class CDupList;
 class CFileTypeStats;
@@ -18,7 +16,7 @@ class CImportErrorFile;
 class CScanErrorLog;
 
 /**
- * The SAX2 content, lexical and error handler of the report import. The root element must be a
+ * The SAX handler of the report import: content, lexical events and the parser's messages. The root element must be a
  * report's (Report); each DuplicateGroup element becomes a group appended to the duplicate list when
  * its end tag is read (a group of fewer than two files is left out with a warning); each Duplicate
  * element inside it becomes one record. An element's text is every piece of character data inside it
@@ -34,7 +32,7 @@ class CScanErrorLog;
  * goes to the error file and the scan event log; an error or fatal error marks the import
  * failed. A group still open when the parse ends is never appended.
  */
-class CXmlImportHandler : public xercesc::DefaultHandler {
+class CXmlImportHandler final : public IXmlContentHandler {
  public:
   /** Thrown from a callback to end the parse. */
   struct Stop {
@@ -51,7 +49,7 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
 
   CXmlImportHandler(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log, const CImportErrorFile& errorFile,
                     const CCancelToken& cancel);
-  ~CXmlImportHandler() override;
+  ~CXmlImportHandler();
 
   /** Called on the parsing thread after each group is appended, with its index in the list. */
   void SetGroupAppended(GroupAppendedFn handler) { m_groupAppended = std::move(handler); }
@@ -75,18 +73,16 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   /** Records the XML library's exception that ended the read of the file at `path`, with its message. */
   void ReportLibraryException(const std::string& path, const std::string& message);
 
-  void setDocumentLocator(const xercesc::Locator* const locator) override { m_locator = locator; }
-  void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
-                    const xercesc::Attributes& attrs) override;
-  void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
-  void characters(const XMLCh* const chars, const XMLSize_t length) override;
-  void startCDATA() override;
-  void endCDATA() override;
-  void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
-
-  void warning(const xercesc::SAXParseException& exc) override;
-  void error(const xercesc::SAXParseException& exc) override;
-  void fatalError(const xercesc::SAXParseException& exc) override;
+  void SetLocator(const IXmlLocator* locator) override { m_locator = locator; }
+  void StartElement(const char16_t* qname) override;
+  void EndElement() override;
+  void Characters(const char16_t* chars, size_t length) override;
+  void StartCData() override;
+  void EndCData() override;
+  void StartDtd() override;
+  /** Records a warning, error or fatal error of the parser; an error or fatal error marks the import failed. */
+  void Message(EXmlMessage kind, const char16_t* systemId, uint64_t line, uint64_t column,
+               const char16_t* text) override;
 
  private:
   enum class EElement : uint8_t { Other, Report, Group, Duplicate, FileName, Folder, Size, LastMod, FileHash, Owner };
@@ -101,7 +97,7 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
     bool open = false;
   };
 
-  static EElement Classify(const XMLCh* qname);
+  static EElement Classify(const char16_t* qname);
   /** The buffer a value element's text goes to; null for elements whose text is not kept. */
   std::string* ValueBuffer(EElement element);
   /** Puts the text of the element that ends now, trimmed outside its CDATA sections, into `out`. */
@@ -117,8 +113,6 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   void Report(const char* kind, const std::string& text);
   void Report(const char* kind, const std::string& systemId, uint64_t line, uint64_t column, const std::string& text,
               const std::string& userText);
-  /** Reports a message of the parser itself, of the given kind. */
-  void ReportParserMessage(const char* kind, const xercesc::SAXParseException& exc);
   /** Reports a fatal error at the parser's position and ends the parse. */
   [[noreturn]] void Fail(const std::string& text);
 
@@ -128,7 +122,7 @@ class CXmlImportHandler : public xercesc::DefaultHandler {
   const CImportErrorFile& m_errorFile;
   const CCancelToken& m_cancel;
   GroupAppendedFn m_groupAppended;
-  const xercesc::Locator* m_locator = nullptr;
+  const IXmlLocator* m_locator = nullptr;
 
   std::unique_ptr<CDupGroup> m_group;
   PendingRecord m_record;

@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <csignal>
@@ -20,6 +23,8 @@
 #include <vector>
 
 #include "app/CommandIds.h"
+#include "app/CounterPanes.h"
+#include "app/FilterTaskPanel.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundApp.h"
 #include "app/PairhoundDoc.h"
@@ -31,6 +36,7 @@
 #include "platform/SessionFolders.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
+#include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
 #include "results/ResultCommandIds.h"
 #include "tests/app/AppTestSupport.h"
@@ -58,6 +64,24 @@ std::string StandardErrorOf(const std::function<void()>& run) {
   ::close(saved);
   return TempDir::ReadFile(path);
 }
+
+/** Counts, for as long as it lives, every widget the application draws and every window it shows. */
+class CDrawingCounter : public QObject {
+ public:
+  CDrawingCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~CDrawingCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  int paints = 0;
+  int windowsShown = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+      ++windowsShown;
+    return false;
+  }
+};
 
 class PairhoundAppTest : public ::testing::Test {
  protected:
@@ -95,6 +119,74 @@ TEST_F(PairhoundAppTest, PlainStartGivesANewProjectThatAsksToBeSaved) {
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_TRUE(m_app->GetMainFrame()->isVisible());
   EXPECT_TRUE(CFolderEnumThread::GetInstance().IsRunning());
+}
+
+// A run that ends by itself is seen by nobody: it makes the commands, the counters and the panes that carry the
+// project into the scan, but no results view, no file-type views and no properties pane, shows no window (the
+// scan progress and the export included) and draws nothing. Its report and its scan events come out as ever.
+TEST_F(PairhoundAppTest, ARunThatEndsByItselfMakesOnlyWhatTheRunUsesAndDrawsNothing) {
+  m_dir.WriteFile("tree/a/x.txt", "same\n");
+  m_dir.WriteFile("tree/b/x.txt", "same\n");
+  CProjectSettings project;
+  project.ScanPaths.Add(m_dir / "tree", 1);
+  project.ScanPaths.Add(m_dir / "gone", 1);
+  project.Write(m_dir / "scan.gmr");
+  const std::string report = m_dir / "report.csv";
+
+  const CDrawingCounter drawing;
+  int status = -1;
+  const std::string errors = StandardErrorOf([&] {
+    ASSERT_TRUE(Start({"-project:" + (m_dir / "scan.gmr"), "-csv:" + report, "-exit"}));
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    hung.start(60000);
+    status = QCoreApplication::exec();
+  });
+
+  EXPECT_EQ(status, 0) << errors;
+  const std::string csv = TempDir::ReadFile(report);
+  EXPECT_NE(csv.find("\"x.txt\""), csv.rfind("\"x.txt\"")) << csv;
+  EXPECT_NE(errors.find("当扫描路径 " + (m_dir / "gone")), std::string::npos) << errors;
+  EXPECT_EQ(drawing.windowsShown, 0);
+  EXPECT_EQ(drawing.paints, 0);
+
+  const CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(frame->ResultsView(), nullptr);
+  EXPECT_EQ(frame->FileTypesReport(), nullptr);
+  EXPECT_EQ(frame->FileTypesChartByCount(), nullptr);
+  EXPECT_EQ(frame->FileTypesChartBySize(), nullptr);
+  EXPECT_EQ(frame->PropertiesPane(), nullptr);
+  EXPECT_EQ(frame->GetPane(IDP_FILE_PROPERTIES)->widget()->objectName().toStdString(),
+            "paneBody" + std::to_string(IDP_FILE_PROPERTIES));
+  ASSERT_NE(frame->ScanPathsPane(), nullptr);
+  EXPECT_EQ(frame->ScanPathsPane()->List()->count(), 2);
+  EXPECT_NE(frame->FiltersPanel(), nullptr);
+  EXPECT_EQ(frame->Counters().Text(CCounterPanes::ID_INDICATOR_FILES).toStdString(), "已扫描文件：2");
+}
+
+// A window session makes every pane and view at start, as does a run with a report that stays open afterwards
+// (its results view comes when its report is written).
+TEST_F(PairhoundAppTest, ARunThatShowsItsWindowMakesEveryPane) {
+  const std::string project = WriteProject("scan.gmr");
+  const std::vector<std::vector<std::string>> runs = {
+      {}, {project}, {"-project:" + project, "-csv:" + (m_dir / "r.csv")}};
+  for (const std::vector<std::string>& args : runs) {
+    const std::string name = args.empty() ? std::string("plain") : args.back();
+    ASSERT_TRUE(Start(args)) << name;
+    const CMainFrame* frame = m_app->GetMainFrame();
+    EXPECT_TRUE(frame->isVisible()) << name;
+    ASSERT_NE(frame->PropertiesPane(), nullptr) << name;
+    EXPECT_EQ(frame->GetPane(IDP_FILE_PROPERTIES)->widget(), frame->PropertiesPane()) << name;
+    EXPECT_NE(frame->ScanPathsPane(), nullptr) << name;
+    EXPECT_NE(frame->FiltersPanel(), nullptr) << name;
+    EXPECT_EQ(frame->ResultsView() != nullptr, args.size() < 2) << name;
+    EXPECT_EQ(frame->FileTypesChartByCount() != nullptr, args.size() < 2) << name;
+    m_app.reset();
+    CUserPrompts::SetUnattended(false);
+  }
 }
 
 TEST_F(PairhoundAppTest, ProjectOptionWithoutAValueOpensNothing) {

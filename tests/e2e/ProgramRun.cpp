@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kLongestRunMs = 120000;
+constexpr int kLongestCommandMs = 300000;
 
 std::string ProgramPath() {
   const char* dir = std::getenv("GEMINOR_BIN_DIR");
@@ -96,6 +98,19 @@ std::vector<std::string> CProgramRun::ThreadNames() const {
   return names;
 }
 
+std::vector<std::string> CProgramRun::MappedFiles() const {
+  std::vector<std::string> files;
+  std::ifstream maps("/proc/" + std::to_string(m_process.processId()) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    // address, permissions, offset, device, inode, then the path of a mapped file
+    const size_t path = line.find('/');
+    if (path != std::string::npos && std::find(files.begin(), files.end(), line.substr(path)) == files.end())
+      files.push_back(line.substr(path));
+  }
+  return files;
+}
+
 void CProgramRun::Signal(int signalNumber) {
   ASSERT_NE(m_process.processId(), 0);
   ASSERT_EQ(::kill(static_cast<pid_t>(m_process.processId()), signalNumber), 0);
@@ -121,6 +136,27 @@ std::vector<std::string> CProgramRun::TempFolderEntries() const {
   for (const auto& entry : std::filesystem::directory_iterator(m_tempFolder, error))
     names.push_back(entry.path().filename().string());
   return names;
+}
+
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                         const QProcessEnvironment& env) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(Text(folder));
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << Text(arg);
+  process.start(Text(program), arguments);
+  CommandResult result;
+  if (!process.waitForFinished(kLongestCommandMs)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << program << " did not end: " << process.errorString().toStdString();
+    return result;
+  }
+  result.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.output = process.readAllStandardOutput().toStdString();
+  result.errorText = process.readAllStandardError().toStdString();
+  return result;
 }
 
 std::string ProjectText(const std::vector<std::string>& scanPaths, const std::vector<std::string>& excludedPaths,

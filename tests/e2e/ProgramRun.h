@@ -47,6 +47,8 @@ class CProgramRun {
   bool WaitForErrorText(const std::string& text);
   /** The names of the started program's threads (from /proc), the main thread's included. */
   std::vector<std::string> ThreadNames() const;
+  /** The files mapped into the started program's memory (from /proc): the program and the libraries it loaded. */
+  std::vector<std::string> MappedFiles() const;
   /** Sends a signal to the started program. */
   void Signal(int signalNumber);
   /** The started program's process id. */
@@ -67,6 +69,20 @@ class CProgramRun {
   std::optional<cpu_set_t> m_processors;
   std::optional<rlimit> m_descriptorLimit;
 };
+
+/** How a run of another program (a build tool, a script) ended, with what it wrote. */
+struct CommandResult {
+  int exitStatus = -1;    ///< -1 when it did not end normally
+  std::string output;     ///< everything it wrote to standard output
+  std::string errorText;  ///< everything it wrote to standard error
+};
+
+/**
+ * Runs `program` (a path, or a name looked up in PATH) with `args` in `folder` and the environment `env` to its
+ * end (at most five minutes: a run that does not end is killed and fails the test).
+ */
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 /** A project file's text with one line per scan path and excluded path, each enabled, and the given extra lines. */
 std::string ProjectText(const std::vector<std::string>& scanPaths, const std::vector<std::string>& excludedPaths,

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 
 #include "engine/ContentHash.h"
@@ -125,23 +124,6 @@ TestScanResult TestScan::Run(CDupList& list, TestScanContext& context) const {
   result.duplicateCount = list.GetDuplicateCount();
   result.totalSize = list.GetTotalSize();
   return result;
-}
-
-FileSizeLimit::FileSizeLimit(uint64_t bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit {};
-  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
-  m_old = limit.rlim_cur;
-  limit.rlim_cur = bytes;
-  m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
-FileSizeLimit::~FileSizeLimit() {
-  if (!m_set) return;
-  rlimit limit {};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = m_old;
-  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 DescriptorLimit::DescriptorLimit(size_t spare) {

@@ -20,6 +20,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ScanContext.h"
 #include "engine/ScanErrorLog.h"
+#include "tests/support/FileSizeLimit.h"
 
 /** The opens and reads of one file during a content comparison. */
 struct FileReads {
@@ -94,21 +95,6 @@ struct TestScan {
   TestScanResult Run(CDupList& list) const;
   /** The same on `context` (its match, content and temporary folder settings are replaced by the scan's). */
   TestScanResult Run(CDupList& list, TestScanContext& context) const;
-};
-
-/** Lowers the process's file-size limit while it lives, so that writes fail as on a full disk. */
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(uint64_t bytes);
-  ~FileSizeLimit();
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  /** True when the limit could be set. */
-  bool IsSet() const { return m_set; }
-
- private:
-  uint64_t m_old = 0;
-  bool m_set = false;
 };
 
 /**

@@ -29,6 +29,10 @@ TEST(ProjectFileKept, NewProjectsFollowTheUmaskAndReplacedOnesKeepTheirMode) {
   ExpectModesOfNewAndReplacedFiles(SaveProject, "scan.gmr");
 }
 
+TEST(ProjectFileKept, AFailedSaveLeavesTheEarlierProjectWholeAndNoTemporaryFile) {
+  ExpectFailedWritesLeaveNothingBehind(SaveProject, "scan.gmr");
+}
+
 TEST(ProjectFileKept, AReplacedProjectKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(SaveProject, "scan.gmr");

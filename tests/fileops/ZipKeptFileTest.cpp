@@ -35,6 +35,10 @@ TEST_F(ZipKeptFileTest, NewArchivesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
   ExpectModesOfNewAndReplacedFiles(Writer(), "dups.zip");
 }
 
+TEST_F(ZipKeptFileTest, AFailedArchiveLeavesTheEarlierOneWholeAndNoTemporaryFile) {
+  ExpectFailedWritesLeaveNothingBehind(Writer(), "dups.zip");
+}
+
 TEST_F(ZipKeptFileTest, AReplacedArchiveKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(Writer(), "dups.zip");
@@ -47,9 +51,12 @@ TEST_F(ZipKeptFileTest, TheArchiveBeingWrittenIsNotInheritedByAStartedProgram) {
   job.SetAddingHandler([&](size_t, const std::string&) { open = DescriptorsOpenIn(dir.Path()); });
   CCancelToken cancel;
   ASSERT_TRUE(job.Run(cancel).archiveWritten);
-  ASSERT_EQ(open.size(), 1u);
-  EXPECT_NE(open[0].path.find(".dups.zip."), std::string::npos) << open[0].path;
-  EXPECT_TRUE(open[0].closedOnExec);
+  // The temporary archive is open twice: by its writer and by the stream the archive is written through.
+  ASSERT_EQ(open.size(), 2u);
+  for (const SOpenDescriptor& descriptor : open) {
+    EXPECT_NE(descriptor.path.find(".dups.zip."), std::string::npos) << descriptor.path;
+    EXPECT_TRUE(descriptor.closedOnExec) << descriptor.path;
+  }
 }
 
 TEST_F(ZipKeptFileTest, ALinkAtTheTargetIsReplacedAndTheFileItPointedToStays) {

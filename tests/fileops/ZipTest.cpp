@@ -125,6 +125,24 @@ TEST(ZipJobTest, TargetsThatWouldLoseDataAreRefused) {
   EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a.txt", "exists.zip"}));
 }
 
+TEST(ZipJobTest, AnArchiveMadeMeanwhileAtTheTargetIsNeverOverwritten) {
+  TempDir dir;
+  const std::string a = dir.WriteFile("src/a", "aaa");
+  const std::string zip = dir / "out/late.zip";
+  ASSERT_TRUE(std::filesystem::create_directories(dir / "out"));
+  CZipArchiveJob job(zip, {ScannedFile(a)}, true, false);
+  job.SetAddingHandler([&](size_t, const std::string&) { dir.WriteFile("out/late.zip", "made meanwhile"); });
+  CCancelToken cancel;
+  const CZipJobOutcome outcome = job.Run(cancel);
+
+  EXPECT_FALSE(outcome.archiveWritten);
+  EXPECT_EQ(outcome.ResultCode(), 2);
+  EXPECT_EQ(outcome.error.rfind("无法命名 ZIP 文件：", 0), 0u) << outcome.error;
+  EXPECT_EQ(TempDir::ReadFile(zip), "made meanwhile");
+  EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"late.zip"});
+  EXPECT_TRUE(Exists(a));
+}
+
 TEST(ZipJobTest, ChangedAndEmptyEntriesAreSkippedAndNeverDeleted) {
   TempDir dir;
   const std::string a = dir.WriteFile("a", "aaa");

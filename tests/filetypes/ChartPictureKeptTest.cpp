@@ -41,6 +41,10 @@ TEST_P(ChartPictureKeptTest, NewPicturesFollowTheUmaskAndReplacedOnesKeepTheirMo
   ExpectModesOfNewAndReplacedFiles(Writer(), GetParam());
 }
 
+TEST_P(ChartPictureKeptTest, AFailedSaveLeavesTheEarlierPictureWholeAndNoTemporaryFile) {
+  ExpectFailedWritesLeaveNothingBehind(Writer(), GetParam());
+}
+
 TEST_P(ChartPictureKeptTest, AReplacedPictureKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(Writer(), GetParam());

@@ -1,5 +1,5 @@
-// The target of a kept file and its temporary file, and the two platform writers that use them: whole files
-// (properties text, the scan event file) and INI files (projects, protect.ini, filetypes.ini).
+// The target of a kept file and its temporary file, the writer built on them, and the two platform writers that
+// use it: whole files (properties text, the scan event file) and INI files (projects, protect.ini, filetypes.ini).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/IniFile.h"
 #include "platform/WriteTarget.h"
 #include "tests/support/KeptFileChecks.h"
@@ -109,6 +110,13 @@ struct PlatformWriter {
 };
 
 const PlatformWriter kWriters[] = {
+    {"AtomicFileWriter",
+     [](const std::string& path, std::string& error) {
+       CAtomicFileWriter file;
+       const bool written = file.Open(path, ".kept-") && file.Write("kept\n") && file.Commit();
+       error = file.ErrorText();
+       return written;
+     }},
     {"WholeFile",
      [](const std::string& path, std::string& error) {
        return WriteFileAtomically(path, "Name: a.txt\r\n", BackupMode::None, &error);
@@ -134,6 +142,10 @@ TEST_P(PlatformKeptFileTest, TargetsThatAreNotFilesAreRefusedWithoutBeingOpened)
 
 TEST_P(PlatformKeptFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
   ExpectModesOfNewAndReplacedFiles(GetParam().write, "kept.ini");
+}
+
+TEST_P(PlatformKeptFileTest, AFailedWriteLeavesTheEarlierFileWholeAndNoTemporaryFile) {
+  ExpectFailedWritesLeaveNothingBehind(GetParam().write, "kept.ini");
 }
 
 TEST_P(PlatformKeptFileTest, AReplacedFileKeepsItsOwner) {

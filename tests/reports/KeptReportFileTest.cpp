@@ -64,6 +64,10 @@ TEST_P(KeptReportFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) 
   ExpectModesOfNewAndReplacedFiles(GetParam().write, "r.csv");
 }
 
+TEST_P(KeptReportFileTest, AFailedWriteLeavesTheEarlierFileWholeAndNoTemporaryFile) {
+  ExpectFailedWritesLeaveNothingBehind(GetParam().write, "r.csv");
+}
+
 TEST_P(KeptReportFileTest, AReplacedFileKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(GetParam().write, "r.csv");

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -187,6 +188,30 @@ void ExpectReplacedFileKeepsItsOwner(const KeptFileWriter& write, const std::str
   EXPECT_EQ(st.st_uid, kOtherUser);
   EXPECT_EQ(st.st_gid, kOtherGroup);
   EXPECT_EQ(Octal(st.st_mode & 07777), Octal(0640));
+}
+
+void ExpectFailedWritesLeaveNothingBehind(const KeptFileWriter& write, const std::string& name) {
+  TempDir dir;
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier file" : "a new file");
+    const std::string folder = dir / (earlier ? "earlier" : "new");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/" + name;
+    if (earlier) dir.WriteFile("earlier/" + name, kOldContent);
+    std::string error;
+    bool written = false;
+    {
+      const FileSizeLimit full(4);
+      ASSERT_TRUE(full.IsSet());
+      written = write(path, error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(NamesIn(folder), earlier ? std::vector<std::string>{name} : std::vector<std::string>{});
+    if (earlier) {
+      EXPECT_EQ(TempDir::ReadFile(path), kOldContent);
+    }
+  }
 }
 
 std::vector<SOpenDescriptor> DescriptorsOpenIn(const std::string& folder) {

@@ -48,6 +48,13 @@ void ExpectModesOfNewAndReplacedFiles(const KeptFileWriter& write, const std::st
  */
 void ExpectReplacedFileKeepsItsOwner(const KeptFileWriter& write, const std::string& name);
 
+/**
+ * Writes a new file and over an earlier one while the file-size limit lets only a few bytes be written, as on a
+ * full disk: each write must fail with a message, leave the earlier file whole (and make no file where there was
+ * none) and leave no temporary file in the folder.
+ */
+void ExpectFailedWritesLeaveNothingBehind(const KeptFileWriter& write, const std::string& name);
+
 /** One descriptor of this process open on a file. */
 struct SOpenDescriptor {
   std::string path;

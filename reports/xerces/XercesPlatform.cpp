@@ -1,5 +1,5 @@
 // The XML library's process-wide start-up and shut-down.
-#include "reports/XercesPlatform.h"
+#include "reports/xerces/XercesPlatform.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>

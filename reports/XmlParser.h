@@ -1,0 +1,97 @@
+// What the report import and the XML parser module tell each other: a document's bytes in, SAX events out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/**
+ * The bytes of one document as the parser reads them. The import opens the file; the parser only reads.
+ */
+class IXmlInput {
+ public:
+  /** The document's name in the parser's messages (its path), zero-terminated UTF-16. */
+  virtual const char16_t* SystemId() const = 0;
+  /** Goes back to the first byte; false when that is not possible. */
+  virtual bool Rewind() = 0;
+  /** Reads at most `size` bytes into `buffer`; 0 at the end of the document and after a read error. */
+  virtual size_t Read(uint8_t* buffer, size_t size) = 0;
+
+ protected:
+  ~IXmlInput() = default;
+};
+
+/** Where the parser stands in the document while it calls a handler. */
+class IXmlLocator {
+ public:
+  /** The document's name, zero-terminated UTF-16 (may be null). */
+  virtual const char16_t* SystemId() const = 0;
+  /** The line and the column of the parser, counted from 1 (0 when unknown). */
+  virtual uint64_t Line() const = 0;
+  virtual uint64_t Column() const = 0;
+
+ protected:
+  ~IXmlLocator() = default;
+};
+
+/** How serious a message of the parser is. */
+enum class EXmlMessage { Warning, Error, FatalError };
+
+/**
+ * The SAX events of one parse, in document order. Element names are the qualified names as written
+ * (the parser reads without namespaces); texts are UTF-16 and valid only during the call. A handler
+ * ends the parse at once by throwing an exception of its own: it leaves the parser's Parse untouched.
+ */
+class IXmlContentHandler {
+ public:
+  /** The parser's position, valid until the parse ends (called before the first other event). */
+  virtual void SetLocator(const IXmlLocator* locator) = 0;
+  virtual void StartElement(const char16_t* qname) = 0;
+  virtual void EndElement() = 0;
+  /** A piece of character data; one text may come in several pieces. */
+  virtual void Characters(const char16_t* chars, size_t length) = 0;
+  virtual void StartCData() = 0;
+  virtual void EndCData() = 0;
+  /** The document has a document type declaration. */
+  virtual void StartDtd() = 0;
+  /** A warning, error or fatal error of the parser, at the position it names. */
+  virtual void Message(EXmlMessage kind, const char16_t* systemId, uint64_t line, uint64_t column,
+                       const char16_t* text) = 0;
+
+ protected:
+  ~IXmlContentHandler() = default;
+};
+
+/** How a parse ended when the handler did not end it. */
+enum class EXmlParseEnd {
+  Completed,    ///< the document was read to its end (errors were reported to the handler)
+  OutOfMemory,  ///< the parser ran out of memory
+  Exception,    ///< the parser stopped with an exception of its own (text in XmlParseResult)
+};
+
+/** The end of one parse. */
+struct XmlParseResult {
+  EXmlParseEnd end = EXmlParseEnd::Completed;
+  /** The parser's exception text, UTF-16; empty unless the end is Exception. */
+  std::u16string exceptionText;
+};
+
+/**
+ * A hardened SAX parser: it validates nothing, reads no DTD and no external entity, limits entity
+ * expansion and reads without namespaces. One object serves the whole process, from any thread.
+ */
+class IXmlParser {
+ public:
+  /** Starts the XML library once per process; false when it cannot start. */
+  virtual bool Start() = 0;
+  /** Parses the document, calling the handler. The handler's own exceptions, and std::bad_alloc, pass through. */
+  virtual XmlParseResult Parse(IXmlInput& input, IXmlContentHandler& handler) = 0;
+
+ protected:
+  ~IXmlParser() = default;
+};
+
+/** The module's file name, and the function it exports: `IXmlParser* GeminorXmlParser()`. */
+inline constexpr const char* kXmlParserModuleName = "libgeminor_xmlparser.so";
+inline constexpr const char* kXmlParserEntryName = "GeminorXmlParser";
+using XmlParserEntry = IXmlParser* (*)();
