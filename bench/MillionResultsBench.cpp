@@ -1,5 +1,6 @@
-// A million results: grouping by any column, regrouping in the window, opening the result manager with
-// every file marked, the last-copy check, the file action pass, a large import, and the memory it all takes.
+// A million results: grouping by any column, regrouping in the window, grouping by owner and filtering on
+// every column over a million real files, opening the result manager with every file marked, the last-copy
+// check, the file action pass, a large import, and the memory it all takes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include "bench/LargeResults.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
+#include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
 #include "fileops/DeleteMarkedAction.h"
@@ -104,9 +106,21 @@ void BM_ResultManagerOpenAllMarked(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultManagerOpenAllMarked)->Unit(benchmark::kMillisecond);
 
-// The last-copy check of every file (argument 0) or of all but the first file of each group (1).
+/** The shared list of kLargeGroups pairs as a content scan leaves them (with identities), made once for the run. */
+const CDupList& ScannedLikeLargeList() {
+  static const std::unique_ptr<CDupList> list = [] {
+    auto built = std::make_unique<CDupList>();
+    FillScannedLikeList(*built, kLargeGroups);
+    return built;
+  }();
+  return *list;
+}
+
+// The last-copy check of every file (argument 0) or of all but the first file of each group (1), of files
+// whose identities are not known (as after an import), and of every file of a list as a scan leaves it (2).
 void BM_LastCopyCheck(benchmark::State& state) {
-  const std::vector<CMarkedFile> files = AllFiles(LargeList(), state.range(0) == 1);
+  const std::vector<CMarkedFile> files =
+      AllFiles(state.range(0) == 2 ? ScannedLikeLargeList() : LargeList(), state.range(0) == 1);
   size_t endangered = 0;
   for (auto _ : state) {
     const CEndangeredFiles found = FindEndangeredFiles(files, FileCheckThreads());
@@ -115,7 +129,7 @@ void BM_LastCopyCheck(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files.size());
   state.counters["endangered groups"] = static_cast<double>(endangered);
 }
-BENCHMARK(BM_LastCopyCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastCopyCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 /** 100,000 pairs of real empty files in 500 folders and their list, made once for the run. */
 const CDupList& RealFileList() {
@@ -153,6 +167,94 @@ void BM_ChecksOnRealFiles(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_ChecksOnRealFiles)->Unit(benchmark::kMillisecond);
+
+/**
+ * 500,000 pairs of real empty files, 1,000 files a folder in 1,000 folders (one in ten with a name beyond
+ * ASCII), and their list, made once for the run.
+ */
+CDupList& RealMillionList() {
+  static CBenchFolder folder("gmr-million-files-bench");
+  static const std::unique_ptr<CDupList> list = [] {
+    constexpr int kFolders = 1000;
+    std::vector<std::string> dirs(kFolders);
+    std::vector<int> dirFds(kFolders);
+    for (int f = 0; f < kFolders; ++f) {
+      dirs[f] = folder.Path() + (f % 10 == 3 ? "/相册 " : "/album ") + std::to_string(f);
+      ::mkdir(dirs[f].c_str(), 0755);
+      dirFds[f] = ::open(dirs[f].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    auto built = std::make_unique<CDupList>();
+    char name[64];
+    for (int64_t g = 0; g < kLargeGroups; ++g) {
+      auto group = std::make_unique<CDupGroup>();
+      std::snprintf(name, sizeof name, "%s_%06lld.%s", g % 7 == 0 ? "Photo" : "img", static_cast<long long>(g),
+                    g % 3 == 0 ? "JPG" : "dat");
+      for (int copy = 0; copy < 2; ++copy) {
+        const int f = static_cast<int>((g / 500 + copy * 7) % kFolders);
+        const int fd = ::openat(dirFds[f], name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        struct stat st {};
+        ::fstat(fd, &st);
+        ::close(fd);
+        group->AddFile(CDupFileInfo(name, dirs[f], 0, TimeFromTimespec(st.st_mtim), st.st_dev, st.st_ino));
+      }
+      built->AppendGroup(std::move(group));
+    }
+    for (const int fd : dirFds) ::close(fd);
+    return built;
+  }();
+  return *list;
+}
+
+/** Forgets the owner every record of the list has looked up, as a fresh scan leaves them. */
+void ForgetOwners(CDupList& list) {
+  for (const auto& group : list.GetGroups())
+    for (CDupFileInfo& file : group->GetFiles()) file.SetOwner(CSharedText());
+}
+
+// A click on the owner column's header over a million real files whose owners nobody has asked for yet.
+void BM_ViewGroupByOwnerFirstTime(benchmark::State& state) {
+  SetClusterSize(4096);
+  CDupList& list = RealMillionList();
+  CPairhoundView view(nullptr, &list);
+  view.resize(1000, 700);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetOwners(list);
+    view.GroupByColumnIndex(kColName);
+    view.Populate();
+    QApplication::processEvents();  // the window lays out the rows shown, as it does before the next click
+    state.ResumeTiming();
+    emit view.header()->sectionClicked(kColOwner);
+    if (view.Model()->GroupColumn() != kColOwner) state.SkipWithError("not grouped by owner");
+  }
+  state.counters["rows"] = view.Model()->rowCount();
+  state.counters["headings"] = view.Model()->HeadingCount();
+}
+BENCHMARK(BM_ViewGroupByOwnerFirstTime)->Unit(benchmark::kMillisecond);
+
+// The text filter on every column (not the name alone) over a million real files: with the owners not yet
+// looked up (argument 0) and known (1). The filter names part of ten folders' names, in other letter case.
+void BM_ViewFilterEveryColumn(benchmark::State& state) {
+  SetClusterSize(4096);
+  CDupList& list = RealMillionList();
+  CGeneralSettings::GetInstance().SetFilterFilenameOnly(0);
+  CPairhoundView view(nullptr, &list);
+  view.resize(1000, 700);
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.ClearTextFilter();
+    view.GroupByColumnIndex(kColName);
+    if (state.range(0) == 0) ForgetOwners(list);
+    view.Populate();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    view.OnFilterEditExecute(QStringLiteral("ALBUM 17"));
+    if (view.Model()->DisplayedRecordCount() != 10000) state.SkipWithError("the filter showed other rows");
+  }
+  state.counters["rows"] = view.Model()->rowCount();
+  CGeneralSettings::GetInstance().SetFilterFilenameOnly(1);
+}
+BENCHMARK(BM_ViewFilterEveryColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The delete pass of the result manager over real files, each checked to be the file the scan saw.
 void BM_FileActionDeletePass(benchmark::State& state) {

@@ -1,14 +1,25 @@
 // The record of one found file and its match key.
 #include "engine/DupFileInfo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "engine/CancelToken.h"
 #include "engine/KeyEscape.h"
-#include "platform/FileTypeName.h"
+#include "engine/WorkerPool.h"
 #include "platform/FileOwner.h"
+#include "platform/FileTypeName.h"
 #include "platform/FileUtil.h"
+#include "platform/RegularFile.h"
 
 namespace {
 OwnerLookupFn& OwnerLookup() {
@@ -38,13 +49,16 @@ bool ParseIdentity(std::string_view text, uint64_t& device, uint64_t& inode) {
 
 constexpr size_t kKeyFields = 5;
 
-/** The owner texts met so far, one shared buffer each (accounts are few). */
-CSharedText SharedOwnerText(std::string owner) {
+/** The owner texts met so far, one shared buffer each (accounts are few); "unknown" for none or an empty one. */
+CSharedText SharedOwnerText(std::optional<std::string> owner) {
   static std::mutex mutex;
   static CTextPool pool;
   const std::lock_guard lock(mutex);
-  return pool.Intern(owner);
+  return pool.Intern(owner && !owner->empty() ? *owner : std::string_view("unknown"));
 }
+
+/** Files of one folder looked up together: at most this many, so that a large folder is shared out. */
+constexpr size_t kOwnerChunk = 512;
 }  // namespace
 
 CDupFileInfo::CDupFileInfo(std::string name, std::string folder, int64_t size, int64_t lastWriteTime,
@@ -88,7 +102,78 @@ const std::string& CDupFileInfo::GetOwner() const {
   } else if (std::string text; GetFileOwner(GetFullPath(), text, false)) {
     owner = std::move(text);
   }
-  return m_owner.Publish(SharedOwnerText(owner && !owner->empty() ? std::move(*owner) : std::string("unknown")));
+  return m_owner.Publish(SharedOwnerText(std::move(owner)));
+}
+
+void CDupFileInfo::LookUpOwners(std::span<const CDupFileInfo* const> files, CWorkerPool& pool, const CCancelToken* stop,
+                                std::atomic<size_t>* done) {
+  // The records still without an owner, gathered folder by folder (records of one folder share its text's
+  // buffer) with a counting sort: the folder of each record, then the records in folder order.
+  constexpr uint32_t kKnown = UINT32_MAX;
+  std::unordered_map<const void*, uint32_t> folderOf;
+  std::vector<uint32_t> slots(files.size());
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!files[i]->m_owner.Empty()) {
+      slots[i] = kKnown;
+      continue;
+    }
+    const auto [found, added] =
+        folderOf.try_emplace(files[i]->m_folder.Identity(), static_cast<uint32_t>(starts.size()));
+    if (added) starts.push_back(0);
+    slots[i] = found->second;
+    ++starts[found->second];
+  }
+  size_t pendingCount = 0;
+  for (size_t& start : starts) pendingCount += std::exchange(start, pendingCount);
+  if (done != nullptr) done->fetch_add(files.size() - pendingCount, std::memory_order_relaxed);
+  std::vector<const CDupFileInfo*> pending(pendingCount);
+  std::vector<size_t> next = starts;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (slots[i] != kKnown) pending[next[slots[i]]++] = files[i];
+  // Shares of the work: the records of one folder, at most kOwnerChunk at a time.
+  std::vector<std::pair<size_t, size_t>> chunks;
+  for (size_t folder = 0; folder < starts.size(); ++folder)
+    for (size_t begin = starts[folder]; begin < next[folder]; begin += kOwnerChunk)
+      chunks.emplace_back(begin, std::min(begin + kOwnerChunk, next[folder]));
+
+  pool.ParallelFor(chunks.size(), [&](size_t chunk) {
+    if (stop != nullptr && stop->IsCancelled()) return;
+    const auto [begin, end] = chunks[chunk];
+    // A look-up of the tests, or a folder that does not open, takes each file by its own path.
+    int error = 0;
+    const int folder = OwnerLookup() ? -1 : OpenFolderPath(pending[begin]->GetFolder(), error);
+    const CFdCloser closer(folder);
+    // Files of one folder mostly share their owner: its text is made once.
+    bool haveLast = false;
+    uid_t lastUid = 0;
+    gid_t lastGid = 0;
+    CSharedText lastText;
+    CSharedText unknown;
+    for (size_t i = begin; i < end; ++i) {
+      const CDupFileInfo& file = *pending[i];
+      if (folder < 0 || file.m_name.empty() || file.m_name.find('/') != std::string::npos) {
+        file.GetOwner();
+        continue;
+      }
+      struct stat st {};
+      if (::fstatat(folder, file.m_name.c_str(), &st, 0) != 0) {
+        if (unknown.Empty()) unknown = SharedOwnerText(std::nullopt);
+        file.m_owner.Publish(unknown);
+        continue;
+      }
+      if (!haveLast || st.st_uid != lastUid || st.st_gid != lastGid) {
+        std::string text;
+        lastText = SharedOwnerText(GetOwnerOfIds(st.st_uid, st.st_gid, text, false) ? std::optional(std::move(text))
+                                                                                    : std::nullopt);
+        haveLast = true;
+        lastUid = st.st_uid;
+        lastGid = st.st_gid;
+      }
+      file.m_owner.Publish(lastText);
+    }
+    if (done != nullptr) done->fetch_add(end - begin, std::memory_order_relaxed);
+  });
 }
 
 void CDupFileInfo::SetOwnerLookup(OwnerLookupFn lookup) { OwnerLookup() = std::move(lookup); }

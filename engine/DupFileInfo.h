@@ -1,8 +1,10 @@
 // The record of one found file: where it is, what it is, and what the results view caches about it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,9 @@
 #include "engine/MatchOptions.h"
 #include "engine/SharedText.h"
 
+class CCancelToken;
 class CDupGroup;
+class CWorkerPool;
 
 /**
  * One found file, copied by value into its duplicate group. A record costs what it holds: its name, a
@@ -56,6 +60,16 @@ class CDupFileInfo {
 
   /** The owner text, looked up once through the process-wide owner look-up; "unknown" when it fails. */
   const std::string& GetOwner() const;
+  /** True once the owner text is known (looked up, or given by a report). */
+  bool HasOwner() const { return !m_owner.Empty(); }
+  /**
+   * Looks up the owner of every given record whose owner is not known yet, as GetOwner would, on the
+   * pool's threads: the records are taken folder by folder, each folder opened once and its files looked
+   * at relative to it. `stop`, when given, ends the pass early (records not reached keep no owner);
+   * `done`, when given, counts the records dealt with.
+   */
+  static void LookUpOwners(std::span<const CDupFileInfo* const> files, CWorkerPool& pool,
+                           const CCancelToken* stop = nullptr, std::atomic<size_t>* done = nullptr);
   /** Replaces the owner look-up (tests); without one the file system is asked for the owning account. */
   static void SetOwnerLookup(OwnerLookupFn lookup);
 

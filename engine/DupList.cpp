@@ -2,8 +2,8 @@
 #include "engine/DupList.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "engine/WorkerPool.h"
 #include "platform/FileUtil.h"
 
 CDupList& CDupList::GetInstance() {
@@ -40,30 +40,23 @@ std::vector<uint8_t> CDupList::FindMissingFiles(unsigned threads, const CCancelT
   std::vector<size_t> firstFlag(m_groups.size() + 1, 0);
   for (size_t g = 0; g < m_groups.size(); ++g) firstFlag[g + 1] = firstFlag[g] + m_groups[g]->GetFileCount();
   std::vector<uint8_t> gone(firstFlag.back(), 0);
-  // Each thread takes every n-th block of groups, so that slow and fast parts of the list are shared out.
+  // Blocks of groups are shared out as threads come free, so that slow and fast parts of the list are spread.
   constexpr size_t kBlock = 256;
-  const auto work = [&](size_t part, size_t parts) {
+  CWorkerPool pool(static_cast<unsigned>(std::min<size_t>(threads, (m_groups.size() + kBlock - 1) / kBlock)));
+  pool.ParallelForBlocks(m_groups.size(), kBlock, [&](size_t begin, size_t end) {
+    if (stop != nullptr && stop->IsCancelled()) return;
     std::string path;
-    for (size_t start = part * kBlock; start < m_groups.size(); start += parts * kBlock) {
-      if (stop != nullptr && stop->IsCancelled()) return;
-      const size_t end = std::min(start + kBlock, m_groups.size());
-      for (size_t g = start; g < end; ++g) {
-        size_t flag = firstFlag[g];
-        for (const CDupFileInfo& file : m_groups[g]->GetFiles()) {
-          path.assign(file.GetFolder());
-          if (!path.empty() && path.back() != '/') path.push_back('/');
-          path.append(file.GetName());
-          gone[flag++] = CFileUtil::FileExists(path) ? 0 : 1;
-        }
-        if (done != nullptr) done->fetch_add(m_groups[g]->GetFileCount(), std::memory_order_relaxed);
+    for (size_t g = begin; g < end; ++g) {
+      size_t flag = firstFlag[g];
+      for (const CDupFileInfo& file : m_groups[g]->GetFiles()) {
+        path.assign(file.GetFolder());
+        if (!path.empty() && path.back() != '/') path.push_back('/');
+        path.append(file.GetName());
+        gone[flag++] = CFileUtil::FileExists(path) ? 0 : 1;
       }
+      if (done != nullptr) done->fetch_add(m_groups[g]->GetFileCount(), std::memory_order_relaxed);
     }
-  };
-  const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, m_groups.size() / kBlock));
-  std::vector<std::thread> helpers;
-  for (size_t part = 1; part < parts; ++part) helpers.emplace_back(work, part, parts);
-  work(0, parts);
-  for (std::thread& helper : helpers) helper.join();
+  });
   return gone;
 }
 

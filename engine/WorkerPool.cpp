@@ -67,3 +67,12 @@ void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& i
   m_done.wait(lock, [&] { return loop.finished.load() == count && loop.helping == 0; });
   std::erase(m_loops, &loop);
 }
+
+void CWorkerPool::ParallelForBlocks(size_t count, size_t blockSize,
+                                    const std::function<void(size_t begin, size_t end)>& block) {
+  const size_t size = std::max<size_t>(blockSize, 1);
+  ParallelFor((count + size - 1) / size, [&](size_t index) {
+    const size_t begin = index * size;
+    block(begin, std::min(begin + size, count));
+  });
+}

@@ -38,6 +38,11 @@ class CWorkerPool {
    *  from several threads at once. */
   void ParallelFor(size_t count, const std::function<void(size_t)>& item);
 
+  /** Runs `block(begin, end)` over [0, count) cut into blocks of `blockSize` items (the last may be shorter), in
+   *  parallel as ParallelFor does, for items too small to be shared out one at a time. Block k begins at item
+   *  k * blockSize, whichever thread runs it. */
+  void ParallelForBlocks(size_t count, size_t blockSize, const std::function<void(size_t begin, size_t end)>& block);
+
  private:
   /** One caller's loop, alive until its items have ended and no helper is inside it. */
   struct Loop {

@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "engine/DupGroup.h"
+#include "engine/WorkerPool.h"
 #include "fileops/ScannedFileCheck.h"
 #include "platform/RegularFile.h"
 
@@ -33,30 +32,29 @@ struct Scratch {
   CMarkedFile member;
 };
 
-/** The listed identity of a file: the one the scan recorded, else what is at the path now. */
-bool ListedIdentity(const CMarkedFile& file, FileId& id) {
-  if (file.HasInode()) {
-    id = {file.device, file.inode};
-    return true;
-  }
+/** What is at a path now, as an identity; false when nothing is. */
+bool CurrentIdentity(const std::string& path, FileId& id) {
   struct stat st {};
-  if (StatPath(file.path, st, false) != 0) return false;
+  if (StatPath(path, st, false) != 0) return false;
   id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return true;
 }
 
 /**
- * True when one member of the group is a copy that stays: it is not listed (its path is not in the run,
- * which spares looking at listed members) and it is the file the scan saw, which is none of the listed
- * files (`listedIds`, sorted).
+ * The members of the group that are copies that stay, as far as the listed identities the scan recorded
+ * tell (`recordedIds`, sorted): each is not listed (its path is not in the run, which spares looking at
+ * listed members) and is the file the scan saw, which is none of those listed files. With `survivors` null
+ * the answer is whether there is one (the search ends at the first); otherwise every such member's
+ * identity is appended to it, for a later look at the listed files without a recorded identity.
  */
 bool CopyRemains(const CDupGroup& group, const std::vector<CMarkedFile>& files, const ListedEntry* run, size_t count,
-                 const std::vector<FileId>& listedIds, Scratch& scratch) {
+                 const std::vector<FileId>& recordedIds, Scratch& scratch, std::vector<FileId>* survivors) {
   scratch.listedPaths.clear();
   for (size_t i = 0; i < count; ++i) scratch.listedPaths.emplace_back(files[run[i].file].path);
   std::sort(scratch.listedPaths.begin(), scratch.listedPaths.end());
 
   CMarkedFile& member = scratch.member;
+  bool remains = false;
   for (const CDupFileInfo& record : group.GetFiles()) {
     member.path.assign(record.GetFolder());
     if (!member.path.empty() && member.path.back() != '/') member.path.push_back('/');
@@ -70,29 +68,12 @@ bool CopyRemains(const CDupGroup& group, const std::vector<CMarkedFile>& files, 
     struct stat st {};
     if (CheckScannedFile(member, &st) != EScannedFileState::Unchanged) continue;
     const FileId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    if (std::binary_search(listedIds.begin(), listedIds.end(), id)) continue;
-    return true;
+    if (std::binary_search(recordedIds.begin(), recordedIds.end(), id)) continue;
+    if (survivors == nullptr) return true;
+    survivors->push_back(id);
+    remains = true;
   }
-  return false;
-}
-
-/**
- * Calls `work` on blocks of [0, count) on `threads` threads, each thread taking every n-th block, until
- * done or `stop` is set.
- */
-void ForBlocks(size_t count, unsigned threads, const CCancelToken* stop,
-               const std::function<void(size_t begin, size_t end)>& work) {
-  const auto part = [&](size_t index, size_t parts) {
-    for (size_t start = index * kBlock; start < count; start += parts * kBlock) {
-      if (stop != nullptr && stop->IsCancelled()) return;
-      work(start, std::min(start + kBlock, count));
-    }
-  };
-  const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, count / kBlock));
-  std::vector<std::thread> helpers;
-  for (size_t index = 1; index < parts; ++index) helpers.emplace_back(part, index, parts);
-  part(0, parts);
-  for (std::thread& helper : helpers) helper.join();
+  return remains;
 }
 
 }  // namespace
@@ -101,37 +82,74 @@ CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsi
                                      const CCancelToken* stop, std::atomic<size_t>* done) {
   std::vector<ListedEntry> entries(files.size());
   for (uint32_t i = 0; i < files.size(); ++i) entries[i] = {files[i].group, i};
-  // The listed identities; a file without a recorded one is looked at, on every thread.
-  constexpr FileId kNone{0, 0};
-  std::vector<FileId> listedIds(files.size(), kNone);
-  ForBlocks(files.size(), threads, stop, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i)
-      if (!ListedIdentity(files[i], listedIds[i])) listedIds[i] = kNone;
-  });
-  listedIds.erase(std::remove(listedIds.begin(), listedIds.end(), kNone), listedIds.end());
-  std::sort(listedIds.begin(), listedIds.end());
+  // The listed identities the scan recorded. Those of the other listed files (as they are now) matter only
+  // when a copy that stays might be one of them, so they are looked at only then.
+  const size_t recorded = static_cast<size_t>(
+      std::count_if(files.begin(), files.end(), [](const CMarkedFile& file) { return file.HasInode(); }));
+  std::vector<FileId> recordedIds;
+  recordedIds.reserve(recorded);
+  std::vector<uint32_t> unrecorded;
+  unrecorded.reserve(files.size() - recorded);
+  for (uint32_t i = 0; i < files.size(); ++i) {
+    if (files[i].HasInode())
+      recordedIds.emplace_back(files[i].device, files[i].inode);
+    else
+      unrecorded.push_back(i);
+  }
+  std::sort(recordedIds.begin(), recordedIds.end());
   std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) {
     return a.group != b.group ? std::less<const CDupGroup*>()(a.group, b.group) : a.file < b.file;
   });
-  std::vector<size_t> runStarts;
-  for (size_t i = 0; i < entries.size(); ++i)
+  std::vector<uint32_t> runStarts;
+  for (uint32_t i = 0; i < entries.size(); ++i)
     if (i == 0 || entries[i].group != entries[i - 1].group) runStarts.push_back(i);
-  runStarts.push_back(entries.size());
+  runStarts.push_back(static_cast<uint32_t>(entries.size()));
   const size_t runs = runStarts.size() - 1;
 
-  // One verdict per run.
+  // One verdict per run. With listed files of unknown identity, the copies that stay are kept per block of
+  // runs (run index and identity), to be held against those files' identities afterwards.
+  const bool keepSurvivors = !unrecorded.empty();
+  std::vector<std::vector<std::pair<uint32_t, FileId>>> survivorsByBlock(keepSurvivors ? (runs + kBlock - 1) / kBlock
+                                                                                       : 0);
   std::vector<uint8_t> lost(runs, 0);
-  ForBlocks(runs, threads, stop, [&](size_t begin, size_t end) {
+  const auto stopped = [stop] { return stop != nullptr && stop->IsCancelled(); };
+  CWorkerPool pool(static_cast<unsigned>(std::min<size_t>(threads, (files.size() + kBlock - 1) / kBlock)));
+  pool.ParallelForBlocks(runs, kBlock, [&](size_t begin, size_t end) {
+    if (stopped()) return;
     thread_local Scratch scratch;
+    thread_local std::vector<FileId> survivors;
     size_t looked = 0;
     for (size_t r = begin; r < end; ++r) {
       const ListedEntry* run = entries.data() + runStarts[r];
       const size_t count = runStarts[r + 1] - runStarts[r];
-      lost[r] = run->group == nullptr || !CopyRemains(*run->group, files, run, count, listedIds, scratch) ? 1 : 0;
+      survivors.clear();
+      const bool remains = run->group != nullptr && CopyRemains(*run->group, files, run, count, recordedIds, scratch,
+                                                                keepSurvivors ? &survivors : nullptr);
+      lost[r] = remains ? 0 : 1;
+      for (const FileId& id : survivors) survivorsByBlock[begin / kBlock].emplace_back(static_cast<uint32_t>(r), id);
       looked += count;
     }
     if (done != nullptr) done->fetch_add(looked, std::memory_order_relaxed);
   });
+
+  // A run keeps a copy only when one of its copies that stay is none of the listed files without a recorded
+  // identity either.
+  if (std::any_of(survivorsByBlock.begin(), survivorsByBlock.end(), [](const auto& block) { return !block.empty(); })) {
+    constexpr FileId kNone{0, 0};
+    std::vector<FileId> currentIds(unrecorded.size(), kNone);
+    pool.ParallelForBlocks(unrecorded.size(), kBlock, [&](size_t begin, size_t end) {
+      if (stopped()) return;
+      for (size_t i = begin; i < end; ++i)
+        if (!CurrentIdentity(files[unrecorded[i]].path, currentIds[i])) currentIds[i] = kNone;
+    });
+    std::sort(currentIds.begin(), currentIds.end());
+    std::vector<uint8_t> held(runs, 0);  // runs with a copy that stays, among those that seemed to keep one
+    for (const auto& block : survivorsByBlock)
+      for (const auto& [run, id] : block)
+        if (!std::binary_search(currentIds.begin(), currentIds.end(), id)) held[run] = 1;
+    for (const auto& block : survivorsByBlock)
+      for (const auto& [run, id] : block) lost[run] = held[run] != 0 ? 0 : 1;
+  }
 
   CEndangeredFiles endangered;
   endangered.flags.assign(files.size(), 0);

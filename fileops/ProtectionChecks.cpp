@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <string_view>
-#include <thread>
 
+#include "engine/WorkerPool.h"
 #include "platform/FileAttributes.h"
 #include "platform/PathParts.h"
 #include "platform/RegularFile.h"
@@ -34,32 +34,26 @@ CProtectionFindings FindProtectedFiles(const std::vector<CMarkedFile>& files, bo
   };
   // The same answers as IsProtectedFile and IsReadOnlyFile, from one lstat: a file that cannot be examined
   // is both; the system trees go by the path, the masks by the name.
-  const auto work = [&](size_t part, size_t parts) {
-    for (size_t start = part * kBlock; start < files.size(); start += parts * kBlock) {
-      if (finished()) return;
-      const size_t end = std::min(start + kBlock, files.size());
-      for (size_t i = start; i < end; ++i) {
-        const std::string& path = files[i].path;
-        struct stat st {};
-        const bool examined = StatPath(path, st, false) == 0;
-        if (wantReadOnly && (!examined || IsReadOnlyMode(st.st_mode))) anyReadOnly.store(true);
-        if (wantProtected) {
-          const size_t slash = path.rfind('/');
-          const std::string_view name =
-              slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-          if (!examined || IsSystemPath(path) || (!name.empty() && protection.MatchesAnyMask(name)))
-            anyProtected.store(true);
-        }
+  const auto work = [&](size_t begin, size_t end) {
+    if (finished()) return;
+    for (size_t i = begin; i < end; ++i) {
+      const std::string& path = files[i].path;
+      struct stat st {};
+      const bool examined = StatPath(path, st, false) == 0;
+      if (wantReadOnly && (!examined || IsReadOnlyMode(st.st_mode))) anyReadOnly.store(true);
+      if (wantProtected) {
+        const size_t slash = path.rfind('/');
+        const std::string_view name =
+            slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+        if (!examined || IsSystemPath(path) || (!name.empty() && protection.MatchesAnyMask(name)))
+          anyProtected.store(true);
       }
-      if (done != nullptr) done->fetch_add(end - start, std::memory_order_relaxed);
     }
+    if (done != nullptr) done->fetch_add(end - begin, std::memory_order_relaxed);
   };
   if (wantProtected || wantReadOnly) {
-    const size_t parts = std::clamp<size_t>(threads, 1, std::max<size_t>(1, files.size() / kBlock));
-    std::vector<std::thread> helpers;
-    for (size_t part = 1; part < parts; ++part) helpers.emplace_back(work, part, parts);
-    work(0, parts);
-    for (std::thread& helper : helpers) helper.join();
+    CWorkerPool pool(static_cast<unsigned>(std::min<size_t>(threads, (files.size() + kBlock - 1) / kBlock)));
+    pool.ParallelForBlocks(files.size(), kBlock, work);
   }
   return {anyProtected.load(), anyReadOnly.load()};
 }

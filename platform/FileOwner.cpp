@@ -97,18 +97,22 @@ std::optional<std::string> GroupName(gid_t gid) {
 
 }  // namespace
 
-bool GetFileOwner(const std::string& path, std::string& owner, bool accountOnly) {
-  struct stat st {};
-  if (StatPath(path, st, true) != 0) return false;
-  const std::optional<std::string> user = UserName(st.st_uid);
+bool GetOwnerOfIds(uid_t uid, gid_t gid, std::string& owner, bool accountOnly) {
+  const std::optional<std::string> user = UserName(uid);
   if (!user) return false;
   if (accountOnly) {
     owner = *user;
     return true;
   }
-  const std::optional<std::string> group = GroupName(st.st_gid);
+  const std::optional<std::string> group = GroupName(gid);
   owner = group && !group->empty() ? *group + "\\" + *user : *user;
   return true;
+}
+
+bool GetFileOwner(const std::string& path, std::string& owner, bool accountOnly) {
+  struct stat st {};
+  if (StatPath(path, st, true) != 0) return false;
+  return GetOwnerOfIds(st.st_uid, st.st_gid, owner, accountOnly);
 }
 
 std::string GetFileOwnerText(const std::string& path, bool accountOnly) {

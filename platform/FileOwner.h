@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/types.h>
+
 #include <string>
 
 /**
@@ -12,6 +13,12 @@
  * process. Safe on any thread.
  */
 bool GetFileOwner(const std::string& path, std::string& owner, bool accountOnly);
+
+/**
+ * The owner text of a file owned by `uid` and `gid`, in the form GetFileOwner gives it. Answers false and
+ * leaves `owner` untouched when the user id has no account. Safe on any thread.
+ */
+bool GetOwnerOfIds(uid_t uid, gid_t gid, std::string& owner, bool accountOnly);
 
 /** The owner text as GetFileOwner gives it, or "unknown" when it gives none. */
 std::string GetFileOwnerText(const std::string& path, bool accountOnly);

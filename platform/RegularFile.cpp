@@ -93,6 +93,11 @@ int OpenParentFolder(const std::string& path, std::string& leaf, int& error) {
   const std::string folder = slash == std::string::npos ? std::string(".")
                              : slash == 0                ? std::string("/")
                                                          : path.substr(0, slash);
+  return OpenFolderPath(folder, error);
+}
+
+int OpenFolderPath(const std::string& folder, int& error) {
+  if (folder.empty()) return OpenFolderPath(".", error);
   if (folder.size() < PATH_MAX) {
     const int fd = ::open(folder.c_str(), kFolderFlags);
     if (fd >= 0) return fd;

@@ -38,6 +38,13 @@ int OpenRegularFileAt(int folder, const char* name, int& error, struct stat& st)
 int ClearNonBlocking(int fd);
 
 /**
+ * Opens the folder `folder` (an O_PATH descriptor, close-on-exec), however long its path: a path beyond the
+ * system's limit is walked folder by folder from its start. Links on the way are followed. Answers the
+ * descriptor, or -1 with `error` set to the errno of the failure. An empty path is the working folder.
+ */
+int OpenFolderPath(const std::string& folder, int& error);
+
+/**
  * Opens the folder that holds `path` (an O_PATH descriptor, close-on-exec), however long the path: a
  * path beyond the system's limit is walked folder by folder from its start. `leaf` receives the last
  * component. Folders on the way are resolved as the kernel resolves them (links followed). Answers the

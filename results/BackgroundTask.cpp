@@ -9,11 +9,14 @@
 #include <thread>
 
 #include "platform/ProcessorCount.h"
+#include "platform/QueuedCalls.h"
 
 namespace {
 constexpr int kPollMs = 25;
 constexpr int kShowAfterMs = 400;
 constexpr int kScale = 1000;  // the dialog counts in thousandths, whatever the total
+constexpr int kWorkEnded = 0;    // how the wait for the work ends: the work is done
+constexpr int kDialogShown = 1;  // or the dialog has appeared
 }  // namespace
 
 namespace {
@@ -37,9 +40,13 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable) {
   CTaskProgress progress;
   std::atomic<bool> finished{false};
+  QEventLoop loop;
+  CQueuedCalls wake;
   std::thread worker([&] {
     work(progress);
     finished.store(true, std::memory_order_release);
+    // Ends the wait at once rather than at the next poll (dropped unrun when the wait never began).
+    wake.Post([&loop] { loop.exit(kWorkEnded); });
   });
 
   QProgressDialog dialog(label, stoppable ? QStringLiteral("停止") : QString(), 0, kScale, parent);
@@ -50,11 +57,11 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
   dialog.setAutoReset(false);
   QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.stop.Cancel(); });
 
-  QEventLoop loop;
+  bool dialogShown = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (finished.load(std::memory_order_acquire)) {
-      loop.quit();
+      loop.exit(kWorkEnded);
       return;
     }
     if (dialog.wasCanceled()) progress.stop.Cancel();
@@ -62,9 +69,17 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
     const int value = total == 0 ? 0 : static_cast<int>(done * kScale / total);
     // QProgressDialog shows itself on a setValue once the minimum duration has passed.
     dialog.setValue(std::min(value, kScale - 1));
+    if (!dialogShown && dialog.isVisible()) {
+      dialogShown = true;
+      loop.exit(kDialogShown);
+    }
   });
   poll.start(kPollMs);
-  if (!finished.load(std::memory_order_acquire)) loop.exec();
+  // The work reads what the windows show: until the dialog blocks them, the user's clicks and keys wait,
+  // so that no command changes that data meanwhile. Once it shows, its Stop button needs them.
+  if (!finished.load(std::memory_order_acquire) && loop.exec(QEventLoop::ExcludeUserInputEvents) == kDialogShown &&
+      !finished.load(std::memory_order_acquire))
+    loop.exec();
   poll.stop();
   // The loop also ends when the whole program is told to end: the work is then stopped, not awaited to its end.
   if (!finished.load(std::memory_order_acquire)) progress.stop.Cancel();

@@ -1,7 +1,6 @@
 // One row of the results report and the texts, headings and comparisons of its cells.
 #include "results/DupFileRecord.h"
 
-#include <QString>
 #include <cstdio>
 
 #include "engine/DupFileInfo.h"
@@ -9,6 +8,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
+#include "results/LowerCase.h"
 #include "results/ResultColumns.h"
 #include "settings/FileAttribColors.h"
 #include "settings/SizeDisplaySettings.h"
@@ -36,16 +36,6 @@ std::string LongForm(const char* format, const std::string& value, const CDupGro
   return text;
 }
 }  // namespace
-
-std::string LowerCaseUtf8(const std::string& text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
-    if (byte >= 'A' && byte <= 'Z') c = static_cast<char>(byte + ('a' - 'A'));
-  }
-  return lower;
-}
 
 CDupFileRecord::CDupFileRecord(CDupFileInfo* file, uint32_t groupIndex, bool imported)
     : m_file(file), m_groupIndex(groupIndex), m_color(imported ? kImported : 0) {}

@@ -51,6 +51,3 @@ class CDupFileRecord {
   uint32_t m_groupIndex;
   mutable uint32_t m_color;  // the colour (low 24 bits), whether it is known and whether the row is imported
 };
-
-/** The lower-case form of a UTF-8 name (ASCII quickly, other text through Unicode case mapping). */
-std::string LowerCaseUtf8(const std::string& text);

@@ -20,6 +20,7 @@
 #include "engine/GeneralSettings.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
+#include "results/BackgroundTask.h"
 #include "results/ColumnWidthFit.h"
 #include "results/FieldChooser.h"
 #include "results/ResultColumns.h"
@@ -146,19 +147,38 @@ void CPairhoundView::ReleaseRecords() {
 
 void CPairhoundView::ReloadRecords() { m_model->LoadRecords(*m_list, m_imported); }
 
-void CPairhoundView::RefreshReport() {
-  const CWaitCursor wait;
-  ApplyTextFilter();
-  m_model->SetLongCaptionColumn(GetAutoGroupColumn());
-  m_model->Populate();
-  FitColumnsWhenDue();
-  UpdateSortIndicator();
-  emit populated();
-}
+bool CPairhoundView::RefreshReport() { return ArrangeRows(true); }
 
 void CPairhoundView::Populate() {
   ReloadRecords();
-  RefreshReport();
+  ArrangeRows(false);
+}
+
+bool CPairhoundView::ArrangeRows(bool stoppable) {
+  ApplyTextFilter();
+  m_model->SetLongCaptionColumn(GetAutoGroupColumn());
+  if (const size_t steps = m_model->SlowSteps(); steps == 0) {
+    const CWaitCursor wait;
+    m_model->Arrange();
+  } else {
+    bool arranged = false;
+    const bool completed = RunInBackground(
+        this, QStringLiteral("正在整理结果…"), steps,
+        [&](CTaskProgress& progress) { arranged = m_model->Arrange(&progress); }, stoppable);
+    if (!completed || !arranged) {
+      m_model->RestoreShownSettings();
+      m_textFilter = m_shownTextFilter;
+      UpdateSortIndicator();
+      return false;
+    }
+  }
+  const CWaitCursor wait;
+  m_shownTextFilter = m_textFilter;
+  m_model->ShowArranged();
+  FitColumnsWhenDue();
+  UpdateSortIndicator();
+  emit populated();
+  return true;
 }
 
 int CPairhoundView::GetAutoGroupColumn() {
@@ -205,7 +225,7 @@ void CPairhoundView::SetGroupBySortedCol(bool on) {
   m_model->SetGroupColumn(m_model->SortColumn());
   m_model->SetGroupOrder(m_model->SortOrder());
   m_model->SetSortColumn(-1, Qt::AscendingOrder);
-  RefreshReport();
+  if (!RefreshReport()) m_groupBySortedCol.Set(false);
 }
 
 void CPairhoundView::SetAutoColumnSizing(bool on) {
@@ -300,6 +320,7 @@ void CPairhoundView::OnHubMessage(const HubMessage& message) {
 
 void CPairhoundView::OnScanReset(EOperation operation) {
   m_textFilter.clear();
+  m_shownTextFilter.clear();
   m_awaitingResults = true;
   m_imported = operation == EOperation::Import;
   ReleaseRecords();

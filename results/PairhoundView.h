@@ -62,8 +62,13 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void ReleaseRecords();
   /** Rebuilds the records from the list (one per file of every group), without populating. */
   void ReloadRecords();
-  /** Filters, sorts and groups the records into rows, under a wait cursor. */
-  void RefreshReport();
+  /**
+   * Filters, sorts and groups the records into rows, under a wait cursor. Work that asks the file system
+   * for owners, or reads every cell of every row, runs off the GUI thread behind a progress dialog with
+   * Stop; a stop leaves the rows, the grouping, the sorting and the filter as they were shown, and answers
+   * false.
+   */
+  bool RefreshReport();
   /** ReloadRecords and RefreshReport: shows the list as it is now (after a purge, an import, a scan). */
   void Populate();
 
@@ -241,7 +246,9 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void FitColumnsToContents();
   void UpdateSortIndicator();
   void CreateColumns();
-  void SetFilterText(const QString& text);
+  bool SetFilterText(const QString& text);
+  /** Works out and shows the rows; `stoppable` offers Stop for slow work (false: the rows were reloaded). */
+  bool ArrangeRows(bool stoppable);
   void ApplyTextFilter();
   void RefreshAfterMarks();
   void MarkByPosition(bool first);
@@ -256,6 +263,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   CDupReportPaintManager m_paint;
   CFileIconCache m_icons;
   QString m_textFilter;
+  QString m_shownTextFilter;  // the filter of the rows shown, which a stopped refresh keeps
   // The view options and the saved layout, read when the view is made; each change writes through.
   CPreference<bool> m_groupBySortedCol{"GroupBySortedCol", true};
   CPreference<bool> m_autoColumnSizing{"AutoColumnSizing", true};

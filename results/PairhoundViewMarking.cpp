@@ -12,7 +12,6 @@
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "results/ResultNotices.h"
-#include "results/ResultTextFilter.h"
 #include "results/SessionComboHistory.h"
 #include "ui/UserPrompts.h"
 #include "ui/WaitCursor.h"
@@ -46,9 +45,7 @@ bool CPairhoundView::CanFilter() const { return !IsBusy() && m_list->GetDuplicat
 int CPairhoundView::RunDialog(QDialog& dialog) const { return m_runDialog(dialog); }
 
 void CPairhoundView::RefreshAfterMarks() {
-  if (m_model->GroupColumn() == kColMark || m_model->SortColumn() == kColMark)
-    RefreshReport();
-  else
+  if ((m_model->GroupColumn() != kColMark && m_model->SortColumn() != kColMark) || !RefreshReport())
     m_model->RefreshTexts();
 }
 
@@ -177,22 +174,16 @@ void CPairhoundView::PurgeMissingFiles() {
 }
 
 void CPairhoundView::ApplyTextFilter() {
-  if (m_textFilter.isEmpty()) {
-    m_model->SetRowFilter({});
-    return;
-  }
-  const CResultTextFilter filter(m_textFilter, CGeneralSettings::GetInstance().FilterFilenameOnly() != 0);
-  m_model->SetRowFilter([filter](const CDupFileRecord& record) { return !filter.IsFiltered(record); });
+  m_model->SetTextFilter(m_textFilter, CGeneralSettings::GetInstance().FilterFilenameOnly() != 0);
 }
 
-void CPairhoundView::SetFilterText(const QString& text) {
+bool CPairhoundView::SetFilterText(const QString& text) {
   m_textFilter = text;
-  RefreshReport();
+  return RefreshReport();
 }
 
 void CPairhoundView::SetTextFilter(const QString& text) {
-  if (text.isEmpty()) return;
-  SetFilterText(text);
+  if (text.isEmpty() || !SetFilterText(text)) return;
   if (!CNoticeDlg::IsSuppressed(kFilterNotice) && m_actions != nullptr) m_actions->ShowFilterNotice();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/DupFileInfo.h"
 #include "platform/FileTypeName.h"
+#include "results/LowerCase.h"
 #include "results/ResultColumns.h"
 
 namespace {

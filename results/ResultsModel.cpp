@@ -3,11 +3,20 @@
 
 #include <QColor>
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 #include "engine/DupList.h"
+#include "engine/WorkerPool.h"
+#include "results/BackgroundTask.h"
 #include "results/ResultColumns.h"
 #include "results/ResultSortKeys.h"
 #include "settings/AppearanceSettings.h"
+
+namespace {
+/** Fewer records than this are filtered and looked up on the calling thread alone. */
+constexpr size_t kSharedWorkRecords = 1024;
+}  // namespace
 
 CResultsModel::CResultsModel(QObject* parent) : QAbstractItemModel(parent) {
   std::fill(std::begin(m_alignments), std::end(m_alignments), Qt::AlignLeft);
@@ -26,6 +35,8 @@ void CResultsModel::LoadRecords(const CDupList& list, bool imported) {
     for (CDupFileInfo& file : groups[g]->GetFiles()) m_records.emplace_back(&file, static_cast<uint32_t>(g), imported);
   }
   ForgetSortKeys();
+  m_shown = m_settings;
+  m_arranged = {};
   endResetModel();
 }
 
@@ -61,28 +72,97 @@ void CResultsModel::ClearRecords() {
   m_records.clear();
   m_records.shrink_to_fit();
   ForgetSortKeys();
+  m_shown = m_settings;
+  m_arranged = {};
   endResetModel();
 }
 
+void CResultsModel::SetTextFilter(const QString& text, bool nameOnly) {
+  m_settings.filter = text.isEmpty() ? nullptr : std::make_shared<const CResultTextFilter>(text, nameOnly);
+}
+
 void CResultsModel::Populate() {
+  Arrange();
+  ShowArranged();
+}
+
+bool CResultsModel::WantsOwners() const {
+  if (m_settings.filter && m_settings.filter->ReadsEveryCell()) return true;
+  if (m_settings.groupColumn != kColOwner && m_settings.sortColumn != kColOwner) return false;
+  if (m_keys[0][kColOwner].size() == m_records.size()) return false;
+  return std::any_of(m_records.begin(), m_records.end(),
+                     [](const CDupFileRecord& record) { return !record.GetFile()->HasOwner(); });
+}
+
+size_t CResultsModel::SlowSteps() const {
+  size_t steps = WantsOwners() ? m_records.size() : 0;
+  if (m_settings.filter && m_settings.filter->ReadsEveryCell()) steps += m_records.size();
+  return steps;
+}
+
+bool CResultsModel::Arrange(CTaskProgress* progress) {
+  m_arranged = {};
+  const CCancelToken* stop = progress != nullptr ? &progress->stop : nullptr;
+  std::atomic<size_t>* done = progress != nullptr ? &progress->done : nullptr;
+  // Between the passes the progress is told how far the work got, which also asks whether to go on.
+  const auto stopped = [progress] { return progress != nullptr && !progress->Advance(progress->done.load()); };
+  // Threads for the look-ups and the filter, started when there are any.
+  std::optional<CWorkerPool> threads;
+  const auto pool = [&]() -> CWorkerPool& {
+    if (!threads) threads.emplace(m_records.size() >= kSharedWorkRecords ? FileCheckThreads() : 1);
+    return *threads;
+  };
+
+  Arrangement arranged;
+  arranged.settings = m_settings;
+  const CResultTextFilter* filter = arranged.settings.filter.get();
+  if (WantsOwners()) {
+    std::vector<const CDupFileInfo*> files(m_records.size());
+    for (size_t i = 0; i < m_records.size(); ++i) files[i] = m_records[i].GetFile();
+    CDupFileInfo::LookUpOwners(files, pool(), stop, done);
+    if (stopped()) return false;
+  }
+  std::vector<uint32_t>& order = arranged.order;
+  if (filter != nullptr && !filter->ShowsAll()) {
+    std::vector<uint8_t> shown;
+    if (!filter->Apply(m_records, shown, pool(), stop, filter->ReadsEveryCell() ? done : nullptr)) return false;
+    order.reserve(m_records.size());
+    for (uint32_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != 0) order.push_back(i);
+  } else {
+    order.resize(m_records.size());
+    std::iota(order.begin(), order.end(), 0u);
+  }
+  SortRows(arranged.settings, order, arranged.headings);
+  if (stopped()) return false;
+  arranged.ready = true;
+  m_arranged = std::move(arranged);
+  return true;
+}
+
+void CResultsModel::ShowArranged() {
+  if (!m_arranged.ready) return;
   beginResetModel();
-  SortRows();
+  m_order = std::move(m_arranged.order);
+  m_headings = std::move(m_arranged.headings);
+  m_shown = std::move(m_arranged.settings);
+  m_arranged = {};
   BuildDisplayRows();
   endResetModel();
 }
 
-void CResultsModel::SortRows() {
-  m_order.clear();
-  m_order.reserve(m_records.size());
-  for (uint32_t i = 0; i < m_records.size(); ++i)
-    if (!m_filter || m_filter(m_records[i])) m_order.push_back(i);
-  m_headings.clear();
+void CResultsModel::RestoreShownSettings() {
+  m_settings = m_shown;
+  m_arranged = {};
+}
 
-  const bool grouped = m_groupColumn >= 0 && m_groupColumn < kResultColumnCount;
-  const bool sorted = m_sortColumn >= 0 && m_sortColumn < kResultColumnCount;
+void CResultsModel::SortRows(const Settings& settings, std::vector<uint32_t>& order, std::vector<Heading>& headings) {
+  headings.clear();
+  const bool grouped = settings.groupColumn >= 0 && settings.groupColumn < kResultColumnCount;
+  const bool sorted = settings.sortColumn >= 0 && settings.sortColumn < kResultColumnCount;
   if (!grouped && !sorted) return;
 
-  // Sorts positions [begin, end) of m_order by the key, the record's position in the list breaking ties.
+  // Sorts positions [begin, end) of the order by the key, the record's position in the list breaking ties.
   struct Item {
     uint64_t key;
     uint32_t record;
@@ -93,55 +173,57 @@ void CResultsModel::SortRows() {
     if (end - begin < 2) return;
     // Keys that are ranks (texts) or marks are small numbers: a counting sort keeps list order in one pass.
     uint64_t largest = 0;
-    for (size_t i = begin; i < end; ++i) largest = std::max(largest, keys[m_order[i]]);
+    for (size_t i = begin; i < end; ++i) largest = std::max(largest, keys[order[i]]);
     if (largest < 4 * (end - begin)) {
       counts.assign(largest + 2, 0);
-      for (size_t i = begin; i < end; ++i) ++counts[(ascending ? keys[m_order[i]] : largest - keys[m_order[i]]) + 1];
+      for (size_t i = begin; i < end; ++i) ++counts[(ascending ? keys[order[i]] : largest - keys[order[i]]) + 1];
       for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
       items.resize(end - begin);
       for (size_t i = begin; i < end; ++i) {
-        const uint32_t record = m_order[i];
+        const uint32_t record = order[i];
         items[counts[ascending ? keys[record] : largest - keys[record]]++].record = record;
       }
-      for (size_t i = begin; i < end; ++i) m_order[i] = items[i - begin].record;
+      for (size_t i = begin; i < end; ++i) order[i] = items[i - begin].record;
       return;
     }
     items.resize(end - begin);
     for (size_t i = begin; i < end; ++i) {
-      const uint32_t record = m_order[i];
+      const uint32_t record = order[i];
       items[i - begin] = {ascending ? keys[record] : ~keys[record], record};
     }
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.key != b.key ? a.key < b.key : a.record < b.record; });
-    for (size_t i = begin; i < end; ++i) m_order[i] = items[i - begin].record;
+    for (size_t i = begin; i < end; ++i) order[i] = items[i - begin].record;
   };
 
   if (grouped) {
-    const std::vector<uint64_t>& headingKeys = Keys(m_groupColumn, true);
+    const std::vector<uint64_t>& headingKeys = Keys(settings.groupColumn, true);
     // Records of one group follow each other in the list, so ties broken by position keep each group together.
-    sortRange(0, m_order.size(), headingKeys, m_groupOrder == Qt::AscendingOrder);
-    FormHeadings(headingKeys, IsMatchableColumn(m_groupColumn));
+    sortRange(0, order.size(), headingKeys, settings.groupOrder == Qt::AscendingOrder);
+    FormHeadings(order, headingKeys, IsMatchableColumn(settings.groupColumn), headings);
   }
   if (sorted) {
-    const std::vector<uint64_t>& sortKeys = Keys(m_sortColumn, false);
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    if (m_headings.empty()) sortRange(0, m_order.size(), sortKeys, ascending);
-    for (const Heading& heading : m_headings) sortRange(heading.first, heading.first + heading.count, sortKeys, ascending);
+    const std::vector<uint64_t>& sortKeys = Keys(settings.sortColumn, false);
+    const bool ascending = settings.sortOrder == Qt::AscendingOrder;
+    if (headings.empty()) sortRange(0, order.size(), sortKeys, ascending);
+    for (const Heading& heading : headings)
+      sortRange(heading.first, heading.first + heading.count, sortKeys, ascending);
   }
 }
 
-void CResultsModel::FormHeadings(const std::vector<uint64_t>& headingKeys, bool perGroup) {
-  m_headings.clear();
-  for (uint32_t i = 0; i < m_order.size(); ++i) {
-    const uint32_t record = m_order[i];
+void CResultsModel::FormHeadings(const std::vector<uint32_t>& order, const std::vector<uint64_t>& headingKeys,
+                                 bool perGroup, std::vector<Heading>& headings) const {
+  headings.clear();
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    const uint32_t record = order[i];
     bool starts = i == 0;
     if (!starts) {
-      const uint32_t previous = m_order[i - 1];
+      const uint32_t previous = order[i - 1];
       starts = headingKeys[record] != headingKeys[previous] ||
                (perGroup && m_records[record].GetGroupIndex() != m_records[previous].GetGroupIndex());
     }
-    if (starts) m_headings.push_back({i, 0, true});
-    ++m_headings.back().count;
+    if (starts) headings.push_back({i, 0, true});
+    ++headings.back().count;
   }
 }
 
@@ -180,7 +262,8 @@ QString CResultsModel::HeadingCaption(int row) const {
   if (!IsHeadingRow(row)) return {};
   const Heading& heading = m_headings[m_rows[static_cast<size_t>(row)] & ~kHeadingBit];
   const CDupFileRecord& first = m_records[m_order[heading.first]];
-  return QString::fromStdString(first.GetGroupCaption(m_groupColumn, m_groupColumn == m_longCaptionColumn));
+  return QString::fromStdString(
+      first.GetGroupCaption(m_shown.groupColumn, m_shown.groupColumn == m_shown.longCaptionColumn));
 }
 
 bool CResultsModel::IsHeadingExpanded(int row) const {

@@ -3,14 +3,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
-#include "engine/DupGroup.h"
+#include "engine/CancelToken.h"
 #include "engine/DupFileInfo.h"
+#include "engine/DupGroup.h"
+#include "engine/SharedText.h"
+#include "engine/WorkerPool.h"
 #include "platform/FileOwner.h"
 #include "platform/FileUtil.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -133,6 +139,111 @@ TEST(DupFileInfoOwner, WithoutAReplacementTheFileSystemNamesTheOwner) {
   EXPECT_EQ(file.GetOwner(), expected);
   CDupFileInfo gone("gone.txt", dir.Path(), 1, 0);
   EXPECT_EQ(gone.GetOwner(), "unknown");
+}
+
+}  // namespace
+
+namespace {
+
+/** The owner of a record as one look-up of its own path gives it. */
+std::string OwnerAskedAlone(const CDupFileInfo& file) {
+  return CDupFileInfo(file.GetName(), file.GetFolder(), file.GetSize(), 0).GetOwner();
+}
+
+TEST(DupFileInfoOwner, LookingUpManyOwnersFolderByFolderGivesWhatEachLookUpGives) {
+  CDupFileInfo::SetOwnerLookup(nullptr);
+  TempDir dir;
+  const bool root = ::geteuid() == 0;
+  CTextPool folders;  // records of one folder share its text, as in a duplicate list
+  std::vector<CDupFileInfo> files;
+  // Many files in one folder (more than one share of the work), and folders of other owners.
+  for (int i = 0; i < 1200; ++i) {
+    std::string name = "f";
+    name.append(std::to_string(i));
+    const std::string path = dir.WriteFile("many/" + name, "x");
+    if (root && i % 100 == 7) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    files.emplace_back(name, folders.Intern(dir / "many"), 1, 0);
+  }
+  const std::string nobody = dir.WriteFile("other/nobody.txt", "x");
+  const std::string orphan = dir.WriteFile("other/orphan.txt", "x");
+  if (root) {
+    ASSERT_EQ(::chown(nobody.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(orphan.c_str(), 54321, 54321), 0);
+  }
+  ASSERT_EQ(::symlink(nobody.c_str(), (dir / "other/link").c_str()), 0);
+  for (const char* name : {"nobody.txt", "orphan.txt", "link", "missing"})
+    files.emplace_back(name, folders.Intern(dir / "other"), 1, 0);
+  files.emplace_back("x", folders.Intern(dir / "no-such-folder"), 1, 0);
+  files.emplace_back("f1", folders.Intern(dir / "many/"), 1, 0);  // a folder written with its closing slash
+  const std::string deep = MakeDeepFolder(dir.Path(), 5000);
+  WriteFileAt(deep, "deep.txt", "x");
+  files.emplace_back("deep.txt", folders.Intern(deep), 1, 0);
+  files.emplace_back("known.txt", folders.Intern(dir / "other"), 1, 0);
+  files.back().SetOwner(std::string("given by a report"));
+
+  std::vector<const CDupFileInfo*> pointers;
+  for (const CDupFileInfo& file : files) pointers.push_back(&file);
+  CWorkerPool pool(4);
+  std::atomic<size_t> done{0};
+  CDupFileInfo::LookUpOwners(pointers, pool, nullptr, &done);
+  EXPECT_EQ(done.load(), files.size());
+
+  for (const CDupFileInfo& file : files) {
+    ASSERT_TRUE(file.HasOwner()) << file.GetFullPath();
+    if (file.GetName() != "known.txt") {
+      EXPECT_EQ(file.GetOwner(), OwnerAskedAlone(file)) << file.GetFullPath();
+    }
+  }
+  const auto ownerOf = [&](const std::string& name) {
+    return std::find_if(files.begin(), files.end(), [&](const CDupFileInfo& f) { return f.GetName() == name; })
+        ->GetOwner();
+  };
+  const std::string mine = GetFileOwnerText(dir / "many/f0", false);
+  EXPECT_NE(mine, "unknown");
+  EXPECT_EQ(ownerOf("f0"), mine);
+  EXPECT_EQ(ownerOf("deep.txt"), mine);
+  EXPECT_EQ(ownerOf("missing"), "unknown");
+  EXPECT_EQ(ownerOf("x"), "unknown");
+  EXPECT_EQ(ownerOf("known.txt"), "given by a report");
+  if (root) {
+    EXPECT_NE(ownerOf("nobody.txt"), mine);
+    EXPECT_EQ(ownerOf("link"), ownerOf("nobody.txt")) << "a link names the owner of what it points at";
+    EXPECT_EQ(ownerOf("f7"), ownerOf("nobody.txt"));
+    EXPECT_EQ(ownerOf("f8"), mine);
+    EXPECT_EQ(ownerOf("orphan.txt"), "unknown");
+  }
+}
+
+TEST(DupFileInfoOwner, LookingUpManyOwnersAsksTheReplacementAndStopsWhenAsked) {
+  std::atomic<int> calls{0};
+  CDupFileInfo::SetOwnerLookup([&calls](const std::string& path) -> std::optional<std::string> {
+    ++calls;
+    return "owner of " + path;
+  });
+  std::vector<CDupFileInfo> files;
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = "f", folder = "/d";
+    name.append(std::to_string(i));
+    folder.append(std::to_string(i % 3));
+    files.emplace_back(name, folder, 1, 0);
+  }
+  std::vector<const CDupFileInfo*> pointers;
+  for (const CDupFileInfo& file : files) pointers.push_back(&file);
+  CWorkerPool pool(3);
+
+  CCancelToken stop;
+  stop.Cancel();
+  std::atomic<size_t> done{0};
+  CDupFileInfo::LookUpOwners(pointers, pool, &stop, &done);
+  EXPECT_EQ(calls.load(), 0);
+  for (const CDupFileInfo& file : files) EXPECT_FALSE(file.HasOwner());
+
+  CDupFileInfo::LookUpOwners(pointers, pool);
+  CDupFileInfo::SetOwnerLookup(nullptr);
+  EXPECT_EQ(calls.load(), 2000);
+  for (const CDupFileInfo& file : files) EXPECT_EQ(file.GetOwner(), "owner of " + file.GetFullPath());
 }
 
 }  // namespace

@@ -28,6 +28,23 @@ TEST(WorkerPool, EveryItemOfEveryLoopRunsOnceAndIsDoneWhenTheLoopReturns) {
   }
 }
 
+TEST(WorkerPool, BlocksCoverEveryItemOnceAndBeginAtWholeBlocks) {
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    CWorkerPool pool(threads);
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{511}, size_t{512}, size_t{513}, size_t{5000}}) {
+      std::vector<std::atomic<int>> runs(count);
+      std::atomic<int> misplaced{0};
+      pool.ParallelForBlocks(count, 512, [&](size_t begin, size_t end) {
+        if (begin % 512 != 0 || end <= begin || end > count || (end - begin != 512 && end != count))
+          misplaced.fetch_add(1);
+        for (size_t i = begin; i < end && i < count; ++i) runs[i].fetch_add(1);
+      });
+      EXPECT_EQ(misplaced.load(), 0) << threads << " threads, " << count << " items";
+      for (size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << threads << " " << count << " " << i;
+    }
+  }
+}
+
 TEST(WorkerPool, ALoopRunsOnTheOwnerAndItsHelpers) {
   CWorkerPool alone(1);
   std::set<std::thread::id> seen;

@@ -79,6 +79,45 @@ TEST_F(LastCopyGuardTest, SecondNameOfTheSameFileIsNoCopy) {
   EXPECT_EQ(Endangered({group[0]}).size(), 1u);
 }
 
+TEST_F(LastCopyGuardTest, ListedFilesWithoutARecordedIdentityCountAsWhatIsAtTheirPathsNow) {
+  // As after an import: the listed files carry no identity, so a copy that stays is held against what is
+  // at each listed path now. A second name of a listed file is no copy, in its group or in another.
+  const auto unrecorded = [](CMarkedFile file) {
+    file.device = 0;
+    file.inode = 0;
+    return file;
+  };
+  const auto link = [this](const std::string& from, const char* to) {
+    EXPECT_EQ(::link(from.c_str(), (m_dir / to).c_str()), 0);
+    return m_dir / to;
+  };
+  const std::vector<CMarkedFile> kept = AddScannedGroup(m_list, {m_dir.WriteFile("a", "1"), m_dir.WriteFile("b", "1")});
+  const std::string p = m_dir.WriteFile("p", "2");
+  const std::vector<CMarkedFile> self = AddScannedGroup(m_list, {p, link(p, "q")});
+  const std::vector<CMarkedFile> cross =
+      AddScannedGroup(m_list, {m_dir.WriteFile("r", "3"), m_dir.WriteFile("s", "3")});
+  const std::vector<CMarkedFile> other =
+      AddScannedGroup(m_list, {m_dir.WriteFile("t0", "4"), m_dir.WriteFile("t1", "4")});
+  const std::vector<CMarkedFile> two =
+      AddScannedGroup(m_list, {m_dir.WriteFile("u", "5"), m_dir.WriteFile("v", "5"), m_dir.WriteFile("w", "5")});
+  ::unlink(other[0].path.c_str());
+  const std::string t = link(cross[1].path, "t0");  // a listed file of another group is now the copy of r
+  const std::string z = link(two[1].path, "z");
+  CMarkedFile zListed = unrecorded(two[0]);
+  zListed.path = z;
+
+  const std::vector<CMarkedFile> listed = {unrecorded(kept[0]),  unrecorded(self[0]), unrecorded(cross[0]),
+                                           unrecorded(other[0]), unrecorded(two[0]),  zListed};
+  const std::vector<std::vector<std::string>> expected = {{self[0].path}, {cross[0].path}};  // t1 stays for t0
+  for (const unsigned threads : {1u, 4u}) {
+    const std::vector<std::vector<std::string>> found = Endangered(listed, threads);
+    EXPECT_EQ(found, expected) << threads << " threads";
+  }
+  // With every listed file of a group, nothing else needs looking at.
+  EXPECT_EQ(Endangered({unrecorded(kept[0]), unrecorded(kept[1])}),
+            (std::vector<std::vector<std::string>>{{kept[0].path, kept[1].path}}));
+}
+
 TEST(ProtectionChecksTest, ProtectedFilesByMaskAndBySystemTree) {
   TempDir dir;
   CProtectionSettings& protection = CProtectionSettings::GetInstance();

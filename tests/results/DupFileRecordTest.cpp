@@ -5,6 +5,7 @@
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
 #include "results/DupFileRecord.h"
+#include "results/LowerCase.h"
 #include "results/ResultColumns.h"
 #include "settings/FileAttribColors.h"
 #include "settings/SizeDisplaySettings.h"

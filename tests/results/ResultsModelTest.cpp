@@ -180,7 +180,7 @@ TEST_F(ResultsModelTest, FilterKeepsOnlyAcceptedRecordsAndClearingDropsEverythin
   AddGroup(m_list, {MakeFile("y", "/a", 2), MakeFile("y", "/b", 2)});
   m_model.LoadRecords(m_list, false);
   m_model.SetGroupColumn(kColName);
-  m_model.SetRowFilter([](const CDupFileRecord& r) { return r.GetFile()->GetFolder() == "/b"; });
+  m_model.SetTextFilter(QStringLiteral("/B"), false);  // the folder cell of the files in /b, in other letter case
   m_model.Populate();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"#名称：x", "x@/b", "#名称：y", "y@/b"}));
   m_model.ClearRecords();
