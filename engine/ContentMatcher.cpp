@@ -295,10 +295,11 @@ bool CContentMatcher::HashTail(Candidate& candidate, int64_t size) {
 void CContentMatcher::RunSteps(Candidate* const* run, size_t count, int step) {
   size_t toOpen = 0;
   for (size_t i = 0; i < count; ++i) toOpen += run[i]->fd < 0 && !run[i]->failed ? 1 : 0;
+  // A folder that cannot be opened leaves each file to be opened by its whole path (and to fail with its reason).
   const std::string& folderPath = run[0]->record->GetFolder();
-  const CFdCloser folder(toOpen >= kFolderRunMinimum && !folderPath.empty() && !IsCancelled()
-                             ? OpenPath(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC)
-                             : -1);
+  int unused = 0;
+  const CFdCloser folder(
+      toOpen >= kFolderRunMinimum && !folderPath.empty() && !IsCancelled() ? OpenFolderPath(folderPath, unused) : -1);
   for (size_t i = 0; i < count; ++i) RunStep(*run[i], step, folder.Get());
 }
 
