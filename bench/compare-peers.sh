@@ -17,8 +17,9 @@
 #   --pair-files N     big files forming equal pairs (default 40)
 #   --pair-mb N        their size in MB (default 50)
 #   --hash N           Geminor's hash type: 0 CRC32, 1 MD5, 2 Adler-32, 3 SHA-1 (default 0)
-#   --only LIST        comma-separated workloads among small,onesize,tail,pairs,empty,usr
-#                      (default: all but usr)
+#   --photos N         files in the photo-like tree (default 5000)
+#   --only LIST        comma-separated workloads among small,onesize,tail,pairs,photos,empty,usr
+#                      (default: all but photos and usr)
 #   --cores LIST       comma-separated processor counts, "all" for no pinning (default all,1,2); a count N
 #                      runs every program under taskset on the first N processors this script may use
 #   --usr              also scan /usr (read-only; nothing is made there)
@@ -29,7 +30,10 @@
 # Workloads: small = files of 1 to 4096 bytes, 1000 a folder, one in twenty with a twin; onesize = files of
 # 17 bytes, 1000 a folder, in pairs (file i and file i + N/2 hold the same bytes; --files 1000000 makes the
 # million-file tree of 500,000 pairs); tail = equal-size files that differ only in their last 8 bytes;
-# pairs = big files in equal pairs; empty = an empty folder (start-up and exit); usr = /usr.
+# pairs = big files in equal pairs; photos = files of 1 to 8 MB, 500 a folder, with a shared header like a
+# camera's, one in ten a copy of an earlier one in a backup folder (a file whose size no other file has is
+# never read by any of the programs, so its middle is left sparse to spare the disk; about 5 GB are written);
+# empty = an empty folder (start-up and exit); usr = /usr.
 # jdupes and rdfind come from Debian: the script installs them when it runs as root, else it skips
 # the peers it cannot find. Peak memory is each program's largest resident size (from wait4, as
 # /usr/bin/time -v reports it); it cannot read below the size of this script's own interpreter (about
@@ -45,6 +49,7 @@ tail_files=60
 tail_mb=20
 pair_files=40
 pair_mb=50
+photos=5000
 hash_type=0
 only="small,onesize,tail,pairs,empty"
 cores="all,1,2"
@@ -56,7 +61,7 @@ while [[ $# -gt 0 ]]; do
     -h|--help) usage; exit 0 ;;
     --usr) only="$only,usr"; shift ;;
     --keep) keep=1; shift ;;
-    --program|--rounds|--files|--tail-files|--tail-mb|--pair-files|--pair-mb|--hash|--only|--cores|--workdir)
+    --program|--rounds|--files|--tail-files|--tail-mb|--pair-files|--pair-mb|--photos|--hash|--only|--cores|--workdir)
       [[ $# -ge 2 ]] || { echo "$1 needs a value (see --help)" >&2; exit 2; }
       case "$1" in
         --program) program=$2 ;;
@@ -66,6 +71,7 @@ while [[ $# -gt 0 ]]; do
         --tail-mb) tail_mb=$2 ;;
         --pair-files) pair_files=$2 ;;
         --pair-mb) pair_mb=$2 ;;
+        --photos) photos=$2 ;;
         --hash) hash_type=$2 ;;
         --only) only=$2 ;;
         --cores) cores=$2 ;;
@@ -75,14 +81,14 @@ while [[ $# -gt 0 ]]; do
     *) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
-for number in "$rounds" "$files" "$tail_files" "$tail_mb" "$pair_files" "$pair_mb" "$hash_type"; do
+for number in "$rounds" "$files" "$tail_files" "$tail_mb" "$pair_files" "$pair_mb" "$photos" "$hash_type"; do
   [[ "$number" =~ ^[0-9]+$ ]] || { echo "not a number: $number (see --help)" >&2; exit 2; }
 done
 [[ $rounds -ge 1 ]] || { echo "--rounds must be at least 1" >&2; exit 2; }
 [[ $hash_type -le 3 ]] || { echo "--hash must be 0 to 3" >&2; exit 2; }
 [[ $tail_mb -ge 1 && $pair_mb -ge 1 ]] || { echo "--tail-mb and --pair-mb must be at least 1" >&2; exit 2; }
 for workload in ${only//,/ }; do
-  [[ "$workload" =~ ^(small|onesize|tail|pairs|empty|usr)$ ]] || { echo "unknown workload $workload (see --help)" >&2; exit 2; }
+  [[ "$workload" =~ ^(small|onesize|tail|pairs|photos|empty|usr)$ ]] || { echo "unknown workload $workload (see --help)" >&2; exit 2; }
 done
 for count in ${cores//,/ }; do
   [[ "$count" == all || "$count" =~ ^[1-9][0-9]*$ ]] || { echo "not a processor count: $count (see --help)" >&2; exit 2; }
@@ -111,13 +117,13 @@ workdir=$(realpath "$workdir")
 
 # The comparison removes what it made itself (after printing), also when it is stopped.
 exec python3 - "$program" "$workdir" "$rounds" "$files" "$tail_files" "$tail_mb" "$pair_files" "$pair_mb" \
-  "$hash_type" "$only" "$cores" "$keep" "$made_workdir" <<'PY'
+  "$photos" "$hash_type" "$only" "$cores" "$keep" "$made_workdir" <<'PY'
 import os, re, shutil, signal, statistics, subprocess, sys, time
 
-(program, work, rounds, files, tail_files, tail_mb, pair_files, pair_mb, hash_type, only, cores, keep,
+(program, work, rounds, files, tail_files, tail_mb, pair_files, pair_mb, photos, hash_type, only, cores, keep,
  made_workdir) = sys.argv[1:]
 rounds, files, tail_files, tail_mb = int(rounds), int(files), int(tail_files), int(tail_mb)
-pair_files, pair_mb, hash_type = int(pair_files), int(pair_mb), int(hash_type)
+pair_files, pair_mb, photos, hash_type = int(pair_files), int(pair_mb), int(photos), int(hash_type)
 keep, made_workdir = keep == "1", made_workdir == "1"
 workloads = [w for w in only.split(",") if w]
 core_counts = [c for c in cores.split(",") if c]
@@ -228,8 +234,44 @@ def make_pairs(root, count, size):
     for i in range(count):
         write(os.path.join(root, "p%04d.bin" % i), b"%08d" % (i // 2) + body)
 
+def make_photos(root, count):
+    """count files of 1 to 8 MB, 500 a folder, that start with one camera's header; one in ten is a copy of an
+    earlier file, in a backup folder. Only files that share their size are read, so the others are sparse
+    between their first and last 64 KiB."""
+    import random
+    rng = random.Random(1)
+    pool = os.urandom(8 * MB)
+    pool += pool  # a file's content is the pool from its start on, so two files are alike only when copied
+    header = b"\xff\xd8\xff\xe1" + os.urandom(8 * 1024)
+    plan = []  # (path, size, start in the pool)
+    for i in range(count):
+        if i % 10 == 9 and plan:
+            _, size, start = plan[rng.randrange(len(plan))]
+            plan.append((os.path.join("backup", "IMG_%05d.JPG" % i), size, start))
+        else:
+            folder = os.path.join("DCIM", "%03dCAMERA" % (100 + i // 500))
+            plan.append((os.path.join(folder, "IMG_%05d.JPG" % i), rng.randint(MB, 8 * MB), rng.randrange(8 * MB)))
+    sharing = {}
+    for _, size, _ in plan:
+        sharing[size] = sharing.get(size, 0) + 1
+    edge = 64 * 1024
+    for path, size, start in plan:
+        path = os.path.join(root, path)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        data = header + b"%08d" % start + pool[start:start + size - len(header) - 8]
+        if sharing[size] > 1:
+            write(path, data)
+            continue
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        try:
+            os.pwrite(fd, data[:edge], 0)
+            os.pwrite(fd, data[-edge:], size - edge)
+        finally:
+            os.close(fd)
+
 MAKERS = {"small": (make_small, files), "onesize": (make_onesize, files),
           "tail": (make_tail, tail_files, tail_mb * MB), "pairs": (make_pairs, pair_files, pair_mb * MB),
+          "photos": (make_photos, photos),
           "empty": (os.makedirs,)}
 
 def project(path, scan_path, system):

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/Crc32.h"
+
 namespace {
 
 std::string HexText(const unsigned char* bytes, size_t count) {
@@ -21,12 +23,11 @@ std::string HexText(const unsigned char* bytes, size_t count) {
   return text;
 }
 
-/** CRC-32 of ZIP and Ethernet (zlib's, several bytes a cycle); the text gives the value's bytes lowest first. */
+/** CRC-32 of ZIP and Ethernet (folded where the processor can, else zlib's); the text gives the value's bytes
+ *  lowest first. */
 class CCrc32Hash final : public CContentHash {
  public:
-  void Update(const void* data, size_t size) override {
-    m_value = ::crc32_z(m_value, static_cast<const Bytef*>(data), size);
-  }
+  void Update(const void* data, size_t size) override { m_value = CCrc32::Update(m_value, data, size); }
   std::string FinalText() override {
     const unsigned char bytes[4] = {static_cast<unsigned char>(m_value), static_cast<unsigned char>(m_value >> 8),
                                     static_cast<unsigned char>(m_value >> 16), static_cast<unsigned char>(m_value >> 24)};
@@ -34,7 +35,7 @@ class CCrc32Hash final : public CContentHash {
   }
 
  private:
-  uLong m_value = ::crc32_z(0, nullptr, 0);
+  uint32_t m_value = 0;
 };
 
 /** Adler-32 (zlib's); the text gives the value most significant byte first. */

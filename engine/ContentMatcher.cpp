@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
+// XXH3 through the library's run-time choice of vector instructions (AVX2, AVX-512 where present).
+#include <xxh_x86dispatch.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +27,12 @@ constexpr int kHeadStep = 0;
 constexpr int kTailStep = 1;
 constexpr int kFirstMiddleStep = 2;
 constexpr size_t kDefaultRetainedTails = 64 << 20;
+/** The digests take a read in slices this large, each while it is still in the first-level cache. */
+constexpr size_t kHashSlice = 16 << 10;
+/** The most files of one folder a thread takes in a row, and the fewest to open that make opening their folder
+ *  pay: each then costs the look-up of one name instead of every folder on its path. */
+constexpr size_t kLongestRun = 16;
+constexpr size_t kFolderRunMinimum = 4;
 
 constexpr int64_t H = CContentMatcher::kHeadSize;
 constexpr int64_t T = CContentMatcher::kTailSize;
@@ -62,6 +70,10 @@ bool operator<(const XXH128_hash_t& a, const XXH128_hash_t& b) {
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameFolder(const CDupFileInfo& a, const CDupFileInfo& b) {
+  return &a.GetFolder() == &b.GetFolder() || a.GetFolder() == b.GetFolder();
+}
 
 }  // namespace
 
@@ -166,13 +178,22 @@ void CContentMatcher::FailChanged(Candidate& candidate) {
                              kScanEventWarning, 0, false});
 }
 
-bool CContentMatcher::Open(Candidate& candidate) {
+bool CContentMatcher::Open(Candidate& candidate, int folder) {
   const CDupFileInfo& record = *candidate.record;
   const std::string path = record.GetFullPath();
   if (m_options.readHook) m_options.readHook(path, EContentStep::Open, 0, 0);
   int err = 0;
   struct stat st {};
-  const int fd = OpenRegularFileForReading(path, err, LastLink::Refuse, &st);
+  int fd = -1;
+  if (folder >= 0) {
+    fd = OpenRegularFileAt(folder, record.GetName().c_str(), err, st);
+  } else {
+    const CPathAt at(path);
+    if (at.IsOpen())
+      fd = OpenRegularFileAt(at.Folder(), at.Name(), err, st);
+    else
+      err = at.Error();
+  }
   if (fd < 0) {
     Fail(candidate, err);
     return false;
@@ -238,7 +259,10 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
     const ssize_t got = ::pread(stream.fd, buffer.get(), want, pos);
     if (got < 0) {
       if (errno == EINTR) continue;
-      Fail(candidate, errno);
+      // Opened without waiting, on a file system that heeds it for regular files: read again, waiting.
+      const int err = errno == EAGAIN || errno == EWOULDBLOCK ? ClearNonBlocking(stream.fd) : errno;
+      if (err == 0) continue;
+      Fail(candidate, err);
       return false;
     }
     if (got == 0) {
@@ -246,11 +270,17 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
       FailChanged(candidate);
       return false;
     }
-    XXH3_128bits_update(state.get(), buffer.get(), static_cast<size_t>(got));
-    if (sink == Sink::Hash)
-      stream.hash->Update(buffer.get(), static_cast<size_t>(got));
-    else if (sink == Sink::Keep)
-      stream.tail.append(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(got));
+    // Both digests take each slice while it is still in the nearest cache.
+    for (size_t done = 0; done < static_cast<size_t>(got);) {
+      const unsigned char* slice = buffer.get() + done;
+      const size_t length = std::min(kHashSlice, static_cast<size_t>(got) - done);
+      XXH3_128bits_update(state.get(), slice, length);
+      if (sink == Sink::Hash)
+        stream.hash->Update(slice, length);
+      else if (sink == Sink::Keep)
+        stream.tail.append(reinterpret_cast<const char*>(slice), length);
+      done += length;
+    }
     pos += got;
   }
   candidate.key = XXH3_128bits_digest(state.get());
@@ -284,7 +314,20 @@ bool CContentMatcher::HashTail(Candidate& candidate, int64_t size) {
   return read;
 }
 
-void CContentMatcher::RunStep(Candidate& candidate, int step) {
+void CContentMatcher::RunSteps(Candidate* const* run, size_t count, int step) {
+  size_t toOpen = 0;
+  for (size_t i = 0; i < count; ++i)
+    toOpen += run[i]->record != nullptr && !(run[i]->stream && run[i]->stream->fd >= 0) ? 1 : 0;
+  // A folder that cannot be opened leaves each file to be opened by its whole path (and to fail with its reason).
+  // Every file of a run is still in the comparison when the run starts: the run is made of the stage's files.
+  const std::string& folderPath = run[0]->record->GetFolder();
+  int unused = 0;
+  const CFdCloser folder(
+      toOpen >= kFolderRunMinimum && !folderPath.empty() && !IsCancelled() ? OpenFolderPath(folderPath, unused) : -1);
+  for (size_t i = 0; i < count; ++i) RunStep(*run[i], step, folder.Get());
+}
+
+void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
   if (candidate.record == nullptr || IsCancelled()) return;
   try {
     const int64_t size = candidate.record->GetSize();
@@ -292,13 +335,16 @@ void CContentMatcher::RunStep(Candidate& candidate, int step) {
     // An open file is looked at once per stage: before the read, or after it in the last stage, where that one
     // look also covers the time since the stage before.
     const bool open = candidate.stream && candidate.stream->fd >= 0;
-    if (!open ? !Open(candidate) : !last && !StillTheSame(candidate)) return;
+    if (!open ? !Open(candidate, folder) : !last && !StillTheSame(candidate)) return;
     if (!candidate.stream->hash) {
       Fail(candidate, ENOMEM);
       return;
     }
     bool read = false;
     if (step == kHeadStep) {
+      // The head and the last block of a file with chunks between them are read as they are: the kernel's usual
+      // read-ahead would fetch from the disk what a file told apart by them never needs.
+      if (size > H + T) ::posix_fadvise(candidate.stream->fd, 0, 0, POSIX_FADV_RANDOM);
       read = ReadRange(candidate, EContentStep::Head, 0, std::min(size, H), Sink::Hash);
     } else if (step == kTailStep) {
       read = ReadTail(candidate, size);
@@ -402,13 +448,23 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
   for (int step = kHeadStep; !active.empty() && !IsCancelled(); ++step) {
     {
       // Files are read in the order of their device and inode, close to their order on the disk.
-      std::vector<uint32_t> items(order);
-      std::sort(items.begin(), items.end(), [this](uint32_t a, uint32_t b) {
-        const CDupFileInfo& x = *m_candidates[a].record;
-        const CDupFileInfo& y = *m_candidates[b].record;
-        return std::pair(x.GetDevice(), x.GetInode()) < std::pair(y.GetDevice(), y.GetInode());
+      std::vector<Candidate*> items;
+      items.reserve(order.size());
+      for (const uint32_t c : order) items.push_back(&m_candidates[c]);
+      std::sort(items.begin(), items.end(), [](const Candidate* a, const Candidate* b) {
+        return std::pair(a->record->GetDevice(), a->record->GetInode()) <
+               std::pair(b->record->GetDevice(), b->record->GetInode());
       });
-      m_pool.ParallelFor(items.size(), [&](size_t i) { RunStep(m_candidates[items[i]], step); });
+      // A thread takes a few files of one folder in a row, to open them through that folder; enough runs are
+      // left for every thread to share the work.
+      const size_t longest = std::clamp<size_t>(items.size() / (8 * std::max(m_pool.Size(), 1u)), 1, kLongestRun);
+      std::vector<size_t> runs;
+      for (size_t i = 0; i < items.size(); ++i)
+        if (runs.empty() || i - runs.back() == longest || !SameFolder(*items[i - 1]->record, *items[i]->record))
+          runs.push_back(i);
+      runs.push_back(items.size());
+      m_pool.ParallelFor(runs.size() - 1,
+                         [&](size_t r) { RunSteps(items.data() + runs[r], runs[r + 1] - runs[r], step); });
     }
     if (IsCancelled()) break;
 

@@ -99,8 +99,11 @@ class CContentMatcher {
   enum class Sink { Hash, Keep, None };
 
   bool IsCancelled() const { return m_scan.IsCancelled(); }
-  void RunStep(Candidate& candidate, int step);
-  bool Open(Candidate& candidate);
+  /** Runs `step` for `count` files of one folder that follow each other in the reading order. */
+  void RunSteps(Candidate* const* run, size_t count, int step);
+  /** `folder`: the file's folder open as a descriptor, or -1 to open the file by its whole path. */
+  void RunStep(Candidate& candidate, int step, int folder);
+  bool Open(Candidate& candidate, int folder);
   bool StillTheSame(Candidate& candidate);
   bool ReadRange(Candidate& candidate, EContentStep step, int64_t begin, int64_t end, Sink sink);
   bool ReadTail(Candidate& candidate, int64_t size);

@@ -63,6 +63,25 @@ int OpenAtNoAtime(int folder, const char* name, int flags, bool& noAtime) {
   return fd;
 }
 
+// Read-only, never blocking on a FIFO or device while opening; the terminal is never taken as controlling.
+int OpenFlags(LastLink lastLink) {
+  return O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (lastLink == LastLink::Refuse ? O_NOFOLLOW : 0);
+}
+
+// The status of the file just opened as `fd`; a file that is not regular (EINVAL) or whose status cannot be read
+// is closed.
+bool CheckRegular(int fd, struct stat& st, int& error) {
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;
+  } else {
+    return true;
+  }
+  ::close(fd);
+  return false;
+}
+
 }  // namespace
 
 int OpenParentFolder(const std::string& path, std::string& leaf, int& error) {
@@ -93,7 +112,7 @@ int OpenFolderPath(const std::string& folder, int& error) {
 }
 
 int OpenRegularFileForReading(const std::string& path, int& error, LastLink lastLink, struct stat* status) {
-  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (lastLink == LastLink::Refuse ? O_NOFOLLOW : 0);
+  const int flags = OpenFlags(lastLink);
   int fd = -1;
   bool noAtime = false;
   if (path.size() < PATH_MAX) {
@@ -116,21 +135,38 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
     }
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = EINVAL;
-    if (status != nullptr) *status = st;
-  } else if (::fcntl(fd, F_SETFL, noAtime ? O_NOATIME : 0) != 0) {
-    // The status flags as opened, less O_NONBLOCK (the others F_SETFL leaves alone).
-    error = errno;
-  } else {
-    error = 0;
-    if (status != nullptr) *status = st;
-    return fd;
+  if (!CheckRegular(fd, st, error)) {
+    // A file refused as not regular: its status says what stands there.
+    if (error == EINVAL && status != nullptr) *status = st;
+    return -1;
   }
-  ::close(fd);
-  return -1;
+  // The status flags as opened, less O_NONBLOCK (the others F_SETFL leaves alone).
+  if (::fcntl(fd, F_SETFL, noAtime ? O_NOATIME : 0) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  error = 0;
+  if (status != nullptr) *status = st;
+  return fd;
+}
+
+int OpenRegularFileAt(int folder, const char* name, int& error, struct stat& st) {
+  bool noAtime = false;
+  const int fd = OpenAtNoAtime(folder, name, OpenFlags(LastLink::Refuse), noAtime);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  if (!CheckRegular(fd, st, error)) return -1;
+  error = 0;
+  return fd;
+}
+
+int ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
 }
 
 CPathAt::CPathAt(const std::string& path) : m_folder(AT_FDCWD) {

@@ -25,6 +25,19 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
                               struct stat* st = nullptr);
 
 /**
+ * Opens the regular file `name` in `folder` (a folder's descriptor, or AT_FDCWD with a path shorter than the system's
+ * limit) as OpenRegularFileForReading does with LastLink::Refuse, in one system call fewer: the descriptor keeps
+ * O_NONBLOCK, which a read of a regular file on a local file system does not heed. A read that answers EAGAIN (a file
+ * system that does heed it) calls ClearNonBlocking and reads again. Meant for opening many files in a row. Answers
+ * the descriptor, or -1 with `error` set to the errno of the failure (EINVAL for a file that is not regular); `st`
+ * receives the open file's status, also that of a file refused as not regular.
+ */
+int OpenRegularFileAt(int folder, const char* name, int& error, struct stat& st);
+
+/** Makes reads of `fd` wait for data again (clears O_NONBLOCK). Answers 0 or the errno. */
+int ClearNonBlocking(int fd);
+
+/**
  * Opens the folder `folder` (an O_PATH descriptor, close-on-exec), however long its path: a path beyond the
  * system's limit is walked folder by folder from its start. Links on the way are followed. Answers the
  * descriptor, or -1 with `error` set to the errno of the failure. An empty path is the working folder.

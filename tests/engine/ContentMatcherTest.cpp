@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,7 +25,9 @@
 #include "engine/FileHasher.h"
 #include "engine/PauseGate.h"
 #include "engine/WorkerPool.h"
+#include "platform/RegularFile.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNames.h"
 
@@ -366,6 +371,90 @@ TEST(ContentMatcher, FilesClosedBetweenStagesAreOpenedAgainAndStillReadOnce) {
   }
   // One of them may stay open throughout; the others were closed and opened again.
   EXPECT_GE(opens, 4 + 3);
+}
+
+/** The record of a file in a folder of any depth, as a scan would make it. */
+CDupFileInfo RecordAt(const std::string& folder, const std::string& name) {
+  struct stat st {};
+  EXPECT_EQ(StatPath(folder + "/" + name, st, false), 0) << name;
+  return CDupFileInfo(name, folder, st.st_size, st.st_mtim.tv_sec, st.st_dev, st.st_ino);
+}
+
+TEST(ContentMatcher, FilesOfOneNameInManyFoldersAreEachComparedAsThemselves) {
+  // Four folders, one beyond the path limit, each holding f000..f046 of one size. a/fK equals b/fK, c/fK equals
+  // the deep fK; the two pairs differ. Files of one folder follow each other in the reading order and are opened
+  // through their folder: every file must still be the one its record names.
+  constexpr int kFiles = 47;
+  TempDir dir;
+  for (const char* name : {"a", "b", "c", "deep"}) std::filesystem::create_directory(dir / name);
+  const std::vector<std::string> folders = {dir / "a", dir / "b", dir / "c", MakeDeepFolder(dir / "deep", PATH_MAX)};
+  std::vector<CDupFileInfo> block;
+  for (size_t f = 0; f < folders.size(); ++f) {
+    for (int k = 0; k < kFiles; ++k) {
+      char name[8];
+      std::snprintf(name, sizeof name, "f%03d", k);
+      std::string text = Body(300);
+      text.replace(0, 12, std::string(f < 2 ? "pair one " : "pair two ") + name);
+      WriteFileAt(folders[f], name, text);
+      block.push_back(RecordAt(folders[f], name));
+    }
+  }
+  Classes expected;
+  for (size_t k = 0; k < kFiles; ++k) {
+    expected.push_back({k, kFiles + k});
+    expected.push_back({2 * kFiles + k, 3 * kFiles + k});
+  }
+  std::sort(expected.begin(), expected.end());
+  ReadRecorder reads;
+  const Outcome outcome = Classify(block, reads.Options());
+  EXPECT_EQ(outcome.classes, expected);
+  EXPECT_TRUE(outcome.events.empty()) << outcome.events.front().text;
+  std::string why;
+  EXPECT_TRUE(ReadRecorder::EachFileOpenedAndReadOnce(reads.Reads(), why)) << why;
+}
+
+/** The bytes of the file at `path` that the page cache holds. */
+int64_t BytesInMemory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  struct stat st {};
+  ::fstat(fd, &st);
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  EXPECT_NE(map, MAP_FAILED);
+  std::vector<unsigned char> pages((static_cast<size_t>(st.st_size) + page - 1) / page);
+  EXPECT_EQ(::mincore(map, static_cast<size_t>(st.st_size), pages.data()), 0);
+  ::munmap(map, static_cast<size_t>(st.st_size));
+  return static_cast<int64_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }) * page);
+}
+
+/** Asks the system to forget the cached pages of the file at `path`, written to the disk first. */
+void Evict(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ::fsync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+TEST(ContentMatcher, AFileToldApartByItsFirstOrLastBlockIsReadFromTheDiskNoFurther) {
+  // b differs from a and c in the head, d in the last block: only those blocks are needed from the disk, not the
+  // kernel's read-ahead beyond them.
+  TempDir dir;
+  const std::string body = Body(8 * MiB);
+  std::string head = body;
+  head[10] ^= 0x5A;
+  std::string tail = body;
+  tail[tail.size() - 10] ^= 0x5A;
+  std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", body)), Record(dir.WriteFile("b", head)),
+                                     Record(dir.WriteFile("c", body)), Record(dir.WriteFile("d", tail))};
+  for (const char* name : {"a", "b", "c", "d"}) Evict(dir / name);
+  if (BytesInMemory(dir / "b") != 0 || BytesInMemory(dir / "d") != 0)
+    GTEST_SKIP() << "this file system keeps its files in memory";
+  EXPECT_EQ(Classify(block, ContentCheckOptions{}).classes, (Classes{{0, 2}}));
+  EXPECT_LE(BytesInMemory(dir / "b"), H);
+  EXPECT_LE(BytesInMemory(dir / "d"), H + T);
 }
 
 /**

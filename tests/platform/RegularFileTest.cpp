@@ -148,6 +148,44 @@ TEST(RegularFile, AFifoOrFolderIsRefusedWithoutBlocking) {
   EXPECT_EQ(error, EINVAL);
 }
 
+TEST(RegularFile, OpenedInItsFolderAFileIsReadWithoutWaitingUntilAskedAndOthersAreRefused) {
+  TempDir dir;
+  WriteFileAt(dir.Path(), "plain", "twelve bytes");
+  ASSERT_EQ(::symlink("plain", (dir.Path() + "/link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir.Path() + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir.Path() + "/folder").c_str(), 0700), 0);
+  struct stat expected {};
+  ASSERT_EQ(::stat((dir.Path() + "/plain").c_str(), &expected), 0);
+  const int folder = ::open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const struct {
+    const char* name;
+    int error;
+  } refused[] = {{"link", ELOOP}, {"fifo", EINVAL}, {"folder", EINVAL}, {"missing", ENOENT}};
+  for (const auto& c : refused) {
+    int error = 0;
+    struct stat st {};
+    EXPECT_EQ(OpenRegularFileAt(folder, c.name, error, st), -1) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+  for (const int at : {folder, AT_FDCWD}) {
+    const std::string name = at == folder ? "plain" : dir.Path() + "/plain";
+    int error = 0;
+    struct stat st {};
+    const int fd = OpenRegularFileAt(at, name.c_str(), error, st);
+    ASSERT_GE(fd, 0) << RegularFileErrorText(error);
+    EXPECT_EQ(st.st_ino, expected.st_ino);
+    EXPECT_EQ(st.st_size, 12);
+    EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(ReadAll(fd), "twelve bytes");
+    EXPECT_EQ(ClearNonBlocking(fd), 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & (O_NONBLOCK | O_ACCMODE), O_RDONLY);
+    ::close(fd);
+  }
+  ::close(folder);
+  EXPECT_EQ(ClearNonBlocking(-1), EBADF);
+}
+
 TEST(RegularFile, ReservedDescriptorSlotsGrowTheTableWithinTheLimitAndLeaveNoDescriptorOpen) {
   rlimit limit {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
