@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -439,10 +438,8 @@ void CMainFrame::RegisterCommands() {
     m_commands->SetToolBarItems(dialog.ToolBarItems());
     m_layout->SaveCommandBars();
   });
-  c.SetHandler(ID_FILE_PRINT_SETUP, [this] {
-    QPageSetupDialog dialog(&CPrinterSettings::GetInstance().Printer(), this);
-    dialog.exec();
-  });
+  c.SetHandler(ID_FILE_PRINT_SETUP,
+               [this] { CUserPrompts::SetUpPage(this, CPrinterSettings::GetInstance().Printer()); });
   for (int i = 0; i < kRecentFileCount; ++i)
     c.SetHandler(ID_FILE_MRU_FILE1 + i, [this, i] { OpenRecentFile(i); }, rule(ID_FILE_MRU_FILE1 + i));
 

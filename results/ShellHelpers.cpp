@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QGuiApplication>
 #include <QPointer>
@@ -129,8 +128,7 @@ bool EmptyRecycleBin(QWidget* owner) {
 }
 
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start) {
-  const QString folder = QFileDialog::getExistingDirectory(owner, QStringLiteral("选择文件夹..."), PathToQString(start),
-                                                           QFileDialog::ShowDirsOnly);
+  const QString folder = CUserPrompts::AskFolder(owner, QStringLiteral("选择文件夹..."), PathToQString(start));
   if (folder.isEmpty()) return false;
   result += QFile::encodeName(folder).toStdString();
   return true;

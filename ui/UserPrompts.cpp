@@ -1,4 +1,5 @@
-// The one way the program shows a message box, asks for a file or a printer, or opens a file elsewhere.
+// The one way the program shows a message box, asks for a file, a folder, a printer or a page, previews a
+// print, or opens a file elsewhere.
 #include "ui/UserPrompts.h"
 
 #include <atomic>
@@ -32,20 +33,35 @@ CUserPrompts::Button CUserPrompts::Show(QWidget* parent, QMessageBox::Icon icon,
 }
 
 QString CUserPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& path,
-                                      const QString& filter, const QString& suffix) {
+                                      const QString& filter, const QString& suffix, bool confirmReplace) {
   if (IsUnattended()) return QString();
-  return Current().AskSaveFileName(parent, caption, path, filter, suffix);
+  return Current().AskSaveFileName(parent, caption, path, filter, suffix, confirmReplace);
 }
 
-QString CUserPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+QString CUserPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& path,
                                       const QString& filter) {
   if (IsUnattended()) return QString();
-  return Current().AskOpenFileName(parent, caption, folder, filter);
+  return Current().AskOpenFileName(parent, caption, path, filter);
+}
+
+QString CUserPrompts::AskFolder(QWidget* parent, const QString& title, const QString& start) {
+  if (IsUnattended()) return QString();
+  return Current().AskFolder(parent, title, start);
 }
 
 bool CUserPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   if (IsUnattended()) return false;
   return Current().ChoosePrinter(parent, printer);
+}
+
+bool CUserPrompts::SetUpPage(QWidget* parent, QPrinter& printer) {
+  if (IsUnattended()) return false;
+  return Current().SetUpPage(parent, printer);
+}
+
+bool CUserPrompts::PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) {
+  if (IsUnattended()) return false;
+  return Current().PreviewPrint(parent, printer, paint);
 }
 
 bool CUserPrompts::OpenExternally(const QString& path) {

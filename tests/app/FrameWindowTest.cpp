@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
@@ -14,13 +13,9 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -43,7 +38,6 @@
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
-#include "app/FolderBrowseDlg.h"
 #include "app/HelpManager.h"
 #include "app/HelpWindow.h"
 #include "app/HistoryComboBox.h"
@@ -78,6 +72,7 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
+#include "ui/FolderBrowseDlg.h"
 #include "ui/PrinterSettings.h"
 
 namespace {
@@ -340,20 +335,12 @@ TEST_F(FrameWindowTest, PaneTabsFollowTheAppearancePreferencesAtStartAndAfterThe
     for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
 }
 
-// Runs `trigger` and answers the modal windows it opens: a page set-up takes landscape A5; a summary report
-// prints; a print or preview dialog is cancelled after its printer was noted. Answers the printers noted.
-std::vector<QPrinter*> PrintersOfDialogs(const std::function<void()>& trigger) {
-  std::vector<QPrinter*> printers;
+// Runs `trigger`; a summary report it opens prints once (the scripted printer chooser cancels) and closes.
+void AnswerSummary(const std::function<void()>& trigger) {
   QTimer answerer;
   answerer.setInterval(10);
-  QObject::connect(&answerer, &QTimer::timeout, [&printers] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* setup = qobject_cast<QPageSetupDialog*>(modal)) {
-      setup->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
-      auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-      sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5")));
-      setup->accept();
-    } else if (auto* summary = qobject_cast<CSummaryReportDlg*>(modal)) {
+  QObject::connect(&answerer, &QTimer::timeout, [] {
+    if (auto* summary = qobject_cast<CSummaryReportDlg*>(QApplication::activeModalWidget())) {
       if (summary->property("printed").toBool()) {
         summary->reject();
       } else {
@@ -361,25 +348,22 @@ std::vector<QPrinter*> PrintersOfDialogs(const std::function<void()>& trigger) {
         // Clicked from the event loop: the preview it opens must not block this answerer.
         QMetaObject::invokeMethod(summary->PrintButton(), &QPushButton::click, Qt::QueuedConnection);
       }
-    } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
-      printers.push_back(print->printer());
-      print->reject();
-    } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
-      printers.push_back(preview->printer());
-      preview->reject();
     }
   });
   answerer.start();
   trigger();
-  return printers;
 }
 
 TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
   ScanTree();
   ShowActive();
   ASSERT_TRUE(Action(ID_FILE_PRINT_SETUP)->isEnabled());
-  PrintersOfDialogs([this] { Action(ID_FILE_PRINT_SETUP)->trigger(); });
+  m_prompts.pageLayout =
+      QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+  Action(ID_FILE_PRINT_SETUP)->trigger();
   QPrinter& shared = CPrinterSettings::GetInstance().Printer();
+  ASSERT_EQ(m_prompts.pagePrinters.size(), 1u);
+  EXPECT_EQ(m_prompts.pagePrinters[0], &shared);
   EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Landscape);
   EXPECT_EQ(shared.pageLayout().pageSize().id(), QPageSize::A5);
 
@@ -393,8 +377,8 @@ TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
   };
   for (const auto& [name, trigger] : paths) {
     m_prompts.printersOffered.clear();
-    std::vector<QPrinter*> printers = PrintersOfDialogs(trigger);
-    printers.insert(printers.end(), m_prompts.printersOffered.begin(), m_prompts.printersOffered.end());
+    AnswerSummary(trigger);
+    const std::vector<QPrinter*>& printers = m_prompts.printersOffered;
     ASSERT_EQ(printers.size(), 1u) << name;
     EXPECT_EQ(printers[0], &shared) << name;
     EXPECT_EQ(printers[0]->pageLayout().orientation(), QPageLayout::Landscape) << name;
@@ -583,6 +567,7 @@ TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
 
 TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   ShowActive();
+  CRealFolderChooser prompts;
   m_dir.WriteFile("chosen/keep.txt", "x");
   const QString chosen = QString::fromStdString(m_dir / "chosen");
   bool stayedOpen = false;
@@ -599,9 +584,9 @@ TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   });
   Frame().ScanPathsPane()->Action(CPaneFoldersArray::ID_PATH_NEW)->trigger();
   EXPECT_TRUE(stayedOpen);
-  ASSERT_EQ(m_prompts.messages.size(), 1u);
-  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("指定路径无效。"));
-  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("指定路径无效。"));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   ASSERT_GE(Frame().ScanPathsPane()->List()->count(), 1);
   EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
 }

@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -80,16 +78,10 @@ class PrintJobsTest : public ::testing::Test {
    * printer as it is offered. Answers the job the preview was offered.
    */
   CFakePrompts::Job PrintSummary() {
-    CFakePrompts::Job offered;
     QTimer answerer;
     answerer.setInterval(10);
-    QObject::connect(&answerer, &QTimer::timeout, [&offered] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
-        offered = {preview->printer()->docName(), preview->printer()->outputFileName()};
-        preview->findChild<QPrintPreviewWidget*>()->print();
-        preview->accept();
-      } else if (auto* summary = qobject_cast<CSummaryReportDlg*>(modal)) {
+    QObject::connect(&answerer, &QTimer::timeout, [] {
+      if (auto* summary = qobject_cast<CSummaryReportDlg*>(QApplication::activeModalWidget())) {
         if (summary->property("printed").toBool()) {
           summary->accept();
         } else {
@@ -100,8 +92,15 @@ class PrintJobsTest : public ::testing::Test {
       }
     });
     answerer.start();
+    const int previews = m_prompts.previews;
+    const size_t jobs = m_prompts.jobsOffered.size();
     Frame().GetAction(ID_RESULTS_SUMMARY_REPORT)->trigger();
-    return offered;
+    EXPECT_EQ(m_prompts.previews, previews + 1);
+    if (m_prompts.jobsOffered.size() != jobs + 1) {
+      ADD_FAILURE() << "the summary offered no print job";
+      return {};
+    }
+    return m_prompts.jobsOffered.back();
   }
 
   CMainFrame& Frame() const { return *m_template->GetFrame(); }
@@ -143,6 +142,7 @@ TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone)
       {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
       {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
       {"results again", [this] { Frame().GetAction(ID_FILE_PRINT)->trigger(); }},
+      {"results preview", [this] { Frame().GetAction(ID_FILE_PRINT_PREVIEW)->trigger(); }},
   };
   for (const auto& [name, print] : others) {
     const size_t before = m_prompts.jobsOffered.size();
@@ -156,7 +156,10 @@ TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone)
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << name;
     written[file] = bytes;
   }
-  EXPECT_EQ(m_prompts.jobsOffered.back().outputFile.toStdString(), folder + "/无标题 (2).pdf");
+  const size_t jobs = m_prompts.jobsOffered.size();
+  EXPECT_EQ(m_prompts.jobsOffered[jobs - 2].outputFile.toStdString(), folder + "/无标题 (2).pdf");
+  EXPECT_EQ(m_prompts.jobsOffered[jobs - 1].outputFile.toStdString(), folder + "/无标题 (3).pdf");
+  EXPECT_TRUE(PdfPages(m_prompts.jobsOffered[jobs - 1].outputFile).Text(1).contains(QStringLiteral("x.txt")));
 }
 
 }  // namespace

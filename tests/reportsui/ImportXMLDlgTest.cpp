@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -277,3 +278,20 @@ TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
 }
 
 }  // namespace
+
+TEST_F(ImportXMLDlgTest, BrowseAsksForAnXmlReportStartingAtTheTypedPathAndTakesTheChoice) {
+  auto dialog = MakeDialog();
+  QToolButton* browse = nullptr;
+  for (QToolButton* button : dialog->findChildren<QToolButton*>())
+    if (button->text() == QStringLiteral("...")) browse = button;
+  ASSERT_NE(browse, nullptr);
+  dialog->PathEdit()->setText(QString::fromStdString("  " + (m_dir / "old.xml") + "  "));
+  browse->click();  // cancelled
+  EXPECT_EQ(dialog->PathEdit()->text().trimmed().toStdString(), m_dir / "old.xml");
+  m_prompts.openPath = QString::fromStdString(m_dir / "new.xml");
+  browse->click();
+  EXPECT_EQ(dialog->PathEdit()->text(), m_prompts.openPath);
+  EXPECT_EQ(m_prompts.openStarts, (std::vector<QString>(2, QString::fromStdString(m_dir / "old.xml"))));
+  EXPECT_EQ(m_prompts.openFilters, (std::vector<QString>(2, QStringLiteral("XML 文件 (*.xml)"))));
+  EXPECT_FALSE(dialog->IsImporting());
+}

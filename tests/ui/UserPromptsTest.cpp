@@ -49,13 +49,25 @@ TEST(UserPrompts, UnattendedNothingModalIsShownAndTheMessageGoesToStandardError)
   EXPECT_EQ(answer, QMessageBox::No);
   EXPECT_EQ(written, "geminor: 保存吗？\n");
   QPrinter printer;
+  prompts.folderPath = QStringLiteral("/tmp");
+  prompts.pageLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF());
+  bool painted = false;
   EXPECT_TRUE(CUserPrompts::AskSaveFileName(nullptr, QString(), QString(), QString(), QString()).isEmpty());
   EXPECT_TRUE(CUserPrompts::AskOpenFileName(nullptr, QString(), QString(), QString()).isEmpty());
+  EXPECT_TRUE(CUserPrompts::AskFolder(nullptr, QString(), QString()).isEmpty());
   EXPECT_FALSE(CUserPrompts::ChoosePrinter(nullptr, printer));
+  EXPECT_FALSE(CUserPrompts::SetUpPage(nullptr, printer));
+  EXPECT_FALSE(CUserPrompts::PreviewPrint(nullptr, printer, [&painted](QPrinter&) { painted = true; }));
   EXPECT_FALSE(CUserPrompts::OpenExternally(QStringLiteral("/tmp/report.html")));
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_TRUE(prompts.suggestedSavePaths.empty());
+  EXPECT_TRUE(prompts.openStarts.empty());
+  EXPECT_TRUE(prompts.folderStarts.empty());
   EXPECT_TRUE(prompts.printersOffered.empty());
+  EXPECT_TRUE(prompts.pagePrinters.empty());
+  EXPECT_EQ(prompts.previews, 0);
+  EXPECT_FALSE(painted);
+  EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
   EXPECT_TRUE(prompts.opened.empty());
 }
 
