@@ -762,8 +762,7 @@ void CMainFrame::OpenRecentFile(int index) {
 
 void CMainFrame::OnHelpReleaseNotes() {
   const QString path = PathToText(CFileUtil::GetAppFilePath("ReleaseNotes.htm"));
-  if (!CUserPrompts::OpenExternally(path))
-    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+  CUserPrompts::OpenUrl(this, QUrl::fromLocalFile(path), QStringLiteral("运行缺省浏览器失败"));
 }
 
 void CMainFrame::CyclePaneFocus(int step) {

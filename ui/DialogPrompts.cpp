@@ -1,7 +1,6 @@
 // The real dialogs behind the program's prompts.
 #include "ui/DialogPrompts.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
@@ -10,6 +9,7 @@
 #include <QPrinter>
 #include <QUrl>
 
+#include "ui/DesktopLauncher.h"
 #include "ui/FolderBrowseDlg.h"
 
 CDialogPrompts::Button CDialogPrompts::ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
@@ -58,6 +58,10 @@ bool CDialogPrompts::PreviewPrint(QWidget* parent, QPrinter& printer, const Pain
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool CDialogPrompts::OpenExternally(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool CDialogPrompts::OpenUrl(const QUrl& url, FailureFn failed) {
+  return CDesktopLauncher::OpenUrl(url, std::move(failed));
+}
+
+bool CDialogPrompts::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) {
+  return CDesktopLauncher::StartDetached(program, arguments, workingDir);
 }

@@ -5,7 +5,7 @@
 
 /**
  * QMessageBox, QFileDialog, the folder chooser CFolderBrowseDlg, QPrintDialog, QPageSetupDialog and
- * QPrintPreviewDialog, each modal over its parent, and the desktop's own opener.
+ * QPrintPreviewDialog, each modal over its parent; URLs and programs go to the desktop through CDesktopLauncher.
  */
 class CDialogPrompts : public IUserPrompts {
  public:
@@ -18,5 +18,6 @@ class CDialogPrompts : public IUserPrompts {
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
   bool SetUpPage(QWidget* parent, QPrinter& printer) override;
   bool PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) override;
-  bool OpenExternally(const QString& path) override;
+  bool OpenUrl(const QUrl& url, FailureFn failed) override;
+  bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) override;
 };

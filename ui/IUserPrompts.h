@@ -1,12 +1,14 @@
 // What the program asks of the user face to face: message boxes, file, folder, printer and page choosers, the
-// print preview, opening a file.
+// print preview, and handing a URL or a program to the desktop.
 #pragma once
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPrinter;
+class QUrl;
 class QWidget;
 
 /**
@@ -19,6 +21,8 @@ class IUserPrompts {
   using Button = QMessageBox::StandardButton;
   /** Draws a document on a printer (the preview's pages, or the printer the preview prints to). */
   using PaintFn = std::function<void(QPrinter& printer)>;
+  /** Runs on the GUI thread when the desktop, having taken a URL, reports that it could not open it. */
+  using FailureFn = std::function<void()>;
 
   virtual ~IUserPrompts() = default;
 
@@ -52,6 +56,12 @@ class IUserPrompts {
    * false when the preview was closed without printing.
    */
   virtual bool PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) = 0;
-  /** Opens a file in the program the desktop associates with it; false when none could be started. */
-  virtual bool OpenExternally(const QString& path) = 0;
+  /**
+   * Hands a URL (a local file's, or a web or mail address) to the desktop's opener without waiting for it:
+   * false when the opener could not even be started; otherwise `failed` runs later if the opener then
+   * reports that it could not open the URL.
+   */
+  virtual bool OpenUrl(const QUrl& url, FailureFn failed) = 0;
+  /** Starts a program on its own, with arguments and a working folder; no shell reads any of them. */
+  virtual bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) = 0;
 };

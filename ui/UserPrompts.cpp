@@ -1,7 +1,9 @@
 // The one way the program shows a message box, asks for a file, a folder, a printer or a page, previews a
-// print, or opens a file elsewhere.
+// print, or hands a URL or a program to the desktop.
 #include "ui/UserPrompts.h"
 
+#include <QPointer>
+#include <QUrl>
 #include <atomic>
 #include <cstdio>
 
@@ -64,9 +66,19 @@ bool CUserPrompts::PreviewPrint(QWidget* parent, QPrinter& printer, const PaintF
   return Current().PreviewPrint(parent, printer, paint);
 }
 
-bool CUserPrompts::OpenExternally(const QString& path) {
+bool CUserPrompts::OpenUrl(QWidget* parent, const QUrl& url, const QString& failureText) {
+  // The desktop may answer after the window that asked has closed: the message then has no owner.
+  const auto failed = [owner = QPointer<QWidget>(parent), failureText] {
+    Show(owner, QMessageBox::Critical, failureText);
+  };
+  if (!IsUnattended() && Current().OpenUrl(url, failed)) return true;
+  failed();
+  return false;
+}
+
+bool CUserPrompts::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) {
   if (IsUnattended()) return false;
-  return Current().OpenExternally(path);
+  return Current().StartProgram(program, arguments, workingDir);
 }
 
 IUserPrompts* CUserPrompts::Install(IUserPrompts* prompts) { return g_installed.exchange(prompts); }

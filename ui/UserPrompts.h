@@ -1,22 +1,24 @@
 // The one way the program shows a message box, asks for a file, a folder, a printer or a page, previews a
-// print, or opens a file elsewhere.
+// print, or hands a URL or a program to the desktop.
 #pragma once
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include "ui/IUserPrompts.h"
 
 class QPrinter;
+class QUrl;
 class QWidget;
 
 /**
  * Every message box of the program goes through here, and so do the file, folder, printer and page
- * choosers, the print preview and "open in the associated program". Every box gets the program's title.
- * The dialogs themselves come from the installed IUserPrompts (the real ones unless a test installed its
- * own). While the program runs unattended nothing modal is shown, whoever is installed: a message goes to
- * standard error, a question takes the answer its caller names, a chooser answers nothing and nothing is
- * opened.
+ * choosers, the print preview, and whatever is handed to the desktop (a file, folder, web page or mail
+ * address to open; a program to start). Every box gets the program's title. The dialogs themselves come
+ * from the installed IUserPrompts (the real ones unless a test installed its own). While the program
+ * runs unattended nothing modal is shown and nothing is handed to the desktop, whoever is installed: a
+ * message goes to standard error, a question takes the answer its caller names, a chooser answers nothing.
  */
 class CUserPrompts {
  public:
@@ -49,8 +51,15 @@ class CUserPrompts {
   static bool SetUpPage(QWidget* parent, QPrinter& printer);
   /** Previews the document `paint` draws on `printer`; false when not printed from there, or unattended. */
   static bool PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint);
-  /** Opens a file in the program the desktop associates with it; false when none started or unattended. */
-  static bool OpenExternally(const QString& path);
+  /**
+   * Opens a URL with the program the desktop has for it, without waiting. When the desktop cannot be asked,
+   * or later says it could not open the URL, `failureText` is shown with the error icon over `parent` (no
+   * owner once `parent` is gone). False when it failed at once; unattended nothing is opened, the failure
+   * goes to standard error and the answer is false.
+   */
+  static bool OpenUrl(QWidget* parent, const QUrl& url, const QString& failureText);
+  /** Starts a program on its own in `workingDir`; false when it could not be started, or unattended. */
+  static bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir);
 
   /** Installs replacement dialogs (not owned; null puts the real ones back) and answers the ones replaced. */
   static IUserPrompts* Install(IUserPrompts* prompts);

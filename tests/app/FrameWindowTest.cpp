@@ -538,7 +538,7 @@ TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
   });
   Action(ID_APP_ABOUT)->trigger();
   ASSERT_EQ(m_prompts.opened.size(), 1u);
-  EXPECT_TRUE(m_prompts.opened[0].endsWith(QStringLiteral("ReleaseNotes.htm")));
+  EXPECT_TRUE(m_prompts.opened[0].toLocalFile().endsWith(QStringLiteral("ReleaseNotes.htm")));
   ASSERT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
 }

@@ -7,6 +7,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -21,8 +23,8 @@
  * neither, the question fails the test and is answered Cancel. The file choosers answer `savePath` and
  * `openPath`, the folder chooser `folderPath`, the printer chooser prints to the PDF file `printToFile` (or,
  * with `printToOfferedFile`, to the file the printer offers), the page set-up takes `pageLayout`, and a
- * preview prints as the printer chooser does. Opening a file answers `openSucceeds`. Every choice offered is
- * recorded. `whileShown` lets a test act while a box is up, as
+ * preview prints as the printer chooser does. URLs handed to the desktop answer `openSucceeds`, programs
+ * `startSucceeds`. Every choice offered is recorded. `whileShown` lets a test act while a box is up, as
  * something else happening meanwhile would.
  */
 class CFakePrompts : public IUserPrompts {
@@ -95,9 +97,13 @@ class CFakePrompts : public IUserPrompts {
     paint(printer);
     return true;
   }
-  bool OpenExternally(const QString& path) override {
-    opened.push_back(path);
+  bool OpenUrl(const QUrl& url, FailureFn) override {
+    opened.push_back(url);
     return openSucceeds;
+  }
+  bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) override {
+    started.push_back({program, arguments, workingDir});
+    return startSucceeds;
   }
 
   /** The next question is answered with `button`. */
@@ -137,8 +143,16 @@ class CFakePrompts : public IUserPrompts {
   int previews = 0;                        ///< how many print previews were shown
   std::optional<QPageLayout> pageLayout;   ///< the page set-up's choice (none: cancelled)
   std::vector<QPrinter*> pagePrinters;     ///< the printer of every page set-up, in order
-  std::vector<QString> opened;             ///< every file opened elsewhere
-  bool openSucceeds = true;
+  std::vector<QUrl> opened;                ///< every URL handed to the desktop
+  bool openSucceeds = true;                ///< false: the desktop's opener cannot be started
+  /** A program as it would have been started. */
+  struct Start {
+    QString program;
+    QStringList arguments;
+    QString workingDir;
+  };
+  std::vector<Start> started;  ///< every program started
+  bool startSucceeds = true;
   std::function<void(const Message&)> whileShown;  ///< runs while a box is shown, before it is answered
 
  private:
