@@ -27,7 +27,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,17 +41,13 @@
 #include "app/HelpWindow.h"
 #include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
-#include "app/PairhoundDoc.h"
 #include "app/PaneAppearance.h"
 #include "app/PaneFoldersArray.h"
-#include "app/ResetDocTemplate.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
 #include "engine/ContentHash.h"
-#include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
-#include "engine/ScanErrorLog.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -68,8 +63,8 @@
 #include "settingsui/SettingsProjectDefaultsDlg.h"
 #include "settingsui/WizardPropPagePaths.h"
 #include "settingsui/WizardPropSheet.h"
-#include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
 #include "ui/FolderBrowseDlg.h"
@@ -77,55 +72,14 @@
 
 namespace {
 
-class FrameWindowTest : public ::testing::Test {
+class FrameWindowTest : public CFrameFixture {
  protected:
-  void SetUp() override {
-    CDupList::GetInstance().Reset();
-    CScanErrorLog::GetInstance().Clear();
-    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
-    MakeFrame();
-  }
-
-  void TearDown() override {
-    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
-    m_template.reset();
-  }
-
-  void MakeFrame() {
-    m_template = std::make_unique<CResetDocTemplate>(Settings(), m_context);
-    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
-    m_template->OnFileNew();
-  }
-
   // Shows the frame as the active window, so that the keyboard focus moves in it as it does for a user.
   void ShowActive() {
     Frame().ActivateFrame();
     QApplication::setActiveWindow(&Frame());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
-
-  // Scans a tree of three files, two of them duplicates, and waits for the results view to show them.
-  void ScanTree() {
-    m_dir.WriteFile("tree/a/x.txt", "hello\n");
-    m_dir.WriteFile("tree/b/x.txt", "hello\n");
-    m_dir.WriteFile("tree/c/y.txt", "other\n");
-    Settings().SetDefaults();
-    Settings().ScanPaths.Add(m_dir / "tree", 1);
-    Frame().LoadPanesFromSettings();
-    Action(ID_PROJECT_RUN)->trigger();
-    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
-  }
-
-  static CProjectSettings& Settings() { return CProjectSettings::GetInstance(); }
-  CMainFrame& Frame() const { return *m_template->GetFrame(); }
-  CPairhoundDoc& Doc() const { return *m_template->GetDocument(); }
-  QAction* Action(int id) const { return Frame().GetAction(id); }
-
-  TempDir m_dir;
-  CFakePrompts m_prompts;
-  FrameContext m_context;
-  std::unique_ptr<CResetDocTemplate> m_template;
 };
 
 TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {

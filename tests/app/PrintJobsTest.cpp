@@ -11,39 +11,25 @@
 #include <QTimer>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "app/ResetDocTemplate.h"
-#include "engine/DupList.h"
-#include "engine/FolderEnumThread.h"
-#include "engine/ProjectSettings.h"
-#include "engine/ScanErrorLog.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
 #include "reportsui/SummaryReportDlg.h"
-#include "results/PairhoundView.h"
-#include "results/ResultsModel.h"
-#include "tests/app/FrameTestSupport.h"
-#include "tests/support/EventPump.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
 #include "ui/PrinterSettings.h"
 
 namespace {
 
-class PrintJobsTest : public ::testing::Test {
+class PrintJobsTest : public CFrameFixture {
  protected:
   void SetUp() override {
-    CDupList::GetInstance().Reset();
-    CScanErrorLog::GetInstance().Clear();
-    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
-    m_template = std::make_unique<CResetDocTemplate>(CProjectSettings::GetInstance(), m_context);
-    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
-    m_template->OnFileNew();
+    CFrameFixture::SetUp();
 
     // The user printed to a PDF file in this folder before: the prints that follow offer files there.
     QPrinter& printer = CPrinterSettings::GetInstance().Printer();
@@ -53,24 +39,6 @@ class PrintJobsTest : public ::testing::Test {
                                       QPageLayout::Millimeter));
     m_dir.WriteFile("prints/earlier.pdf", "%PDF- an earlier print");
     m_prompts.printToOfferedFile = true;
-  }
-
-  void TearDown() override {
-    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
-    m_template.reset();
-  }
-
-  // Scans a tree of three files, two of them duplicates, and waits for the results view to show them.
-  void ScanTree() {
-    m_dir.WriteFile("tree/a/x.txt", "hello\n");
-    m_dir.WriteFile("tree/b/x.txt", "hello\n");
-    m_dir.WriteFile("tree/c/y.txt", "other\n");
-    CProjectSettings::GetInstance().SetDefaults();
-    CProjectSettings::GetInstance().ScanPaths.Add(m_dir / "tree", 1);
-    Frame().LoadPanesFromSettings();
-    Frame().GetAction(ID_PROJECT_RUN)->trigger();
-    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
   }
 
   /**
@@ -102,13 +70,6 @@ class PrintJobsTest : public ::testing::Test {
     }
     return m_prompts.jobsOffered.back();
   }
-
-  CMainFrame& Frame() const { return *m_template->GetFrame(); }
-
-  TempDir m_dir;
-  CFakePrompts m_prompts;
-  FrameContext m_context;
-  std::unique_ptr<CResetDocTemplate> m_template;
 };
 
 TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone) {

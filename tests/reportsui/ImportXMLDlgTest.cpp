@@ -49,17 +49,8 @@ class ImportXMLDlgTest : public ::testing::Test {
     return std::make_unique<CImportXMLDlg>(nullptr, std::move(worker), CDupList::GetInstance(),
                                            CFileTypeStats::GetInstance());
   }
-  std::string MakeReport(int groups) {
-    CDupList model;
-    for (int i = 0; i < groups; ++i) {
-      std::string name("f");
-      name.append(std::to_string(i)).append(".txt");
-      AddModelGroup(model, {{name, "/a", 10, 1, "", ""}, {name, "/b", 10, 1, "", ""}});
-    }
-    const std::string path = m_dir / "report.xml";
-    EXPECT_TRUE(WriteXmlReport(model, path));
-    return path;
-  }
+  /** A report of `groups` groups of two files each, in the test's folder. */
+  std::string MakeReport(int groups) { return WritePairsReport(groups, m_dir / "report.xml"); }
   void RunImport(CImportXMLDlg& dialog, const std::string& path) {
     dialog.PathEdit()->setText(QString::fromStdString(path));
     dialog.ImportButton()->click();
