@@ -163,8 +163,8 @@ void CDupResultMgrDlg::BrowseZipTarget() {
   QString start = m_zipTarget->text();
   if (start.isEmpty()) start = QStringLiteral("duplicates.zip");
   // Replacing an existing archive is asked when the run starts, not here.
-  const QString file = CUserPrompts::AskSaveFileName(this, QString(), start, QStringLiteral("ZIP 文件 (*.zip)"),
-                                                     QStringLiteral("zip"), false);
+  const QString file =
+      CUserPrompts::AskSaveFileName(this, QString(), start, QStringLiteral("ZIP 文件 (*.zip)"), QString(), false);
   if (!file.isEmpty()) m_zipTarget->setText(file);
 }
 

@@ -370,6 +370,7 @@ TEST_F(ResultManagerTest, BrowseButtonsAskForTheirTargetAndTakeTheChoice) {
     EXPECT_EQ(prompts.suggestedSavePaths[0], QStringLiteral("duplicates.zip"));
     EXPECT_EQ(prompts.suggestedSavePaths[2].toStdString(), zip);
     EXPECT_EQ(prompts.saveFilters[0], QStringLiteral("ZIP 文件 (*.zip)"));
+    EXPECT_EQ(prompts.saveSuffixes, std::vector<QString>(3, QString())) << "a name is taken as typed";
     // An existing archive is asked about when the run starts: the chooser does not ask as well.
     EXPECT_EQ(prompts.saveConfirmsReplace, std::vector<bool>(3, false));
     EXPECT_TRUE(prompts.folderStarts.empty());
