@@ -27,8 +27,7 @@ QLabel* MakeLink(const QString& text, const std::string& file, QWidget* parent) 
   auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
   label->setObjectName(QString::fromStdString(file));
   QObject::connect(label, &QLabel::linkActivated, parent, [parent, path] {
-    if (!CUserPrompts::OpenExternally(path))
-      CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+    CUserPrompts::OpenUrl(parent, QUrl::fromLocalFile(path), QStringLiteral("运行缺省浏览器失败"));
   });
   return label;
 }

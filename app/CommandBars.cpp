@@ -321,11 +321,6 @@ void CCommandBars::SetHandler(int commandId, Handler handler, Rule enabled, Rule
   it->second.checked = std::move(checked);
 }
 
-bool CCommandBars::HasHandler(int commandId) const {
-  const auto it = m_commands.find(commandId);
-  return it != m_commands.end() && it->second.handler;
-}
-
 void CCommandBars::UseFilterEditAction(QAction* action) {
   if (action == nullptr || action == m_filterEdit) return;
   if (m_toolBar->actions().contains(m_filterEdit)) {

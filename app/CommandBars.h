@@ -39,8 +39,6 @@ class CCommandBars : public QObject {
 
   /** Makes `handler` run the command; `enabled` and `checked` give its state (absent: enabled, unchecked). */
   void SetHandler(int commandId, Handler handler, Rule enabled = {}, Rule checked = {});
-  /** True when the command has a handler. */
-  bool HasHandler(int commandId) const;
   /** Runs before every Update (the owner refreshes the state the rules read). */
   void SetUpdateHook(std::function<void()> hook) { m_updateHook = std::move(hook); }
   /** Applies the rules of every command. */

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/HelpManager.h"
@@ -342,8 +343,8 @@ void CExportDlg::OnBrowse() {
 void CExportDlg::OpenReport() {
   const QString path = m_path->text().trimmed();
   if (path.isEmpty() || !CFileUtil::FileExists(TextToPath(path))) return;
-  if (!CUserPrompts::OpenExternally(path))
-    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
+  CUserPrompts::OpenUrl(this, QUrl::fromLocalFile(path),
+                        QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
 }
 
 void CExportDlg::RefuseUnattended(const QString& reason) {

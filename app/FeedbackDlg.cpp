@@ -1,7 +1,6 @@
 // The feedback dialog: invites the user to write and offers two mail links.
 #include "app/FeedbackDlg.h"
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,9 +10,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/UserPrompts.h"
+
 CFeedbackDlg::CFeedbackDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle("我们需要你的反馈！");
-  m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
   auto* icon = new QLabel(this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
@@ -56,7 +56,7 @@ QLabel* CFeedbackDlg::MakeLink(const char* address) {
   link->setTextFormat(Qt::RichText);
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   connect(link, &QLabel::linkActivated, this, [this](const QString& target) {
-    if (m_openUrl) m_openUrl(QUrl(target));
+    CUserPrompts::OpenUrl(this, QUrl(target), QStringLiteral("运行缺省邮件程序失败"));
   });
   return link;
 }

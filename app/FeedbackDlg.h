@@ -2,10 +2,8 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
-class QUrl;
 
 /** Small modal dialog with a feedback link and an error-report link (mailto:). */
 class CFeedbackDlg : public QDialog {
@@ -23,20 +21,14 @@ class CFeedbackDlg : public QDialog {
   static constexpr const char* kFeedbackAddress = "feedback@geminor.org";
   static constexpr const char* kErrorReportAddress = "bugs@geminor.org";
 
-  /** Opens a link with the user's mail program; answers whether it was handed on. */
-  using UrlOpener = std::function<bool(const QUrl& url)>;
-
   explicit CFeedbackDlg(QWidget* parent = nullptr);
 
   /** The control with `id`, or null. */
   QWidget* GetDlgItem(int id) const;
-  /** Replaces the mail-program opener (tests). */
-  void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
  private:
   QLabel* MakeLink(const char* address);
 
-  UrlOpener m_openUrl;
   QLabel* m_feedback;
   QLabel* m_errorReport;
   QWidget* m_done;

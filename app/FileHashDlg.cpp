@@ -3,7 +3,6 @@
 
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -100,7 +99,7 @@ QWidget* CFileHashDlg::GetDlgItem(int id) const {
 
 void CFileHashDlg::OnBrowse() {
   const QString start = QFileInfo(m_path->text().trimmed()).absolutePath();
-  const QString chosen = QFileDialog::getOpenFileName(this, QString(), start);
+  const QString chosen = CUserPrompts::AskOpenFileName(this, QString(), start, QString());
   if (!chosen.isEmpty()) m_path->setText(chosen);
 }
 

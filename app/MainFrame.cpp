@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -442,10 +441,8 @@ void CMainFrame::RegisterCommands() {
     m_commands->SetToolBarItems(dialog.ToolBarItems());
     m_layout->SaveCommandBars();
   });
-  c.SetHandler(ID_FILE_PRINT_SETUP, [this] {
-    QPageSetupDialog dialog(&CPrinterSettings::GetInstance().Printer(), this);
-    dialog.exec();
-  });
+  c.SetHandler(ID_FILE_PRINT_SETUP,
+               [this] { CUserPrompts::SetUpPage(this, CPrinterSettings::GetInstance().Printer()); });
   for (int i = 0; i < kRecentFileCount; ++i)
     c.SetHandler(ID_FILE_MRU_FILE1 + i, [this, i] { OpenRecentFile(i); }, rule(ID_FILE_MRU_FILE1 + i));
 
@@ -777,8 +774,7 @@ void CMainFrame::OpenRecentFile(int index) {
 
 void CMainFrame::OnHelpReleaseNotes() {
   const QString path = PathToText(CFileUtil::GetAppFilePath("ReleaseNotes.htm"));
-  if (!CUserPrompts::OpenExternally(path))
-    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("运行缺省浏览器失败"));
+  CUserPrompts::OpenUrl(this, QUrl::fromLocalFile(path), QStringLiteral("运行缺省浏览器失败"));
 }
 
 void CMainFrame::CyclePaneFocus(int step) {

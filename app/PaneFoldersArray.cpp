@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/FolderBrowseDlg.h"
 #include "app/PathText.h"
 #include "engine/PathList.h"
 #include "engine/ProjectSettings.h"
@@ -132,7 +131,7 @@ int CPaneFoldersArray::CountEnabled() const {
 }
 
 void CPaneFoldersArray::OnPathNew() {
-  const QString chosen = ChooseFolder(kBrowseTitle, BrowseStartFolder());
+  const QString chosen = CUserPrompts::AskFolder(this, QString::fromUtf8(kBrowseTitle), BrowseStartFolder());
   if (chosen.isEmpty()) return;
   if (!QFileInfo(chosen).isDir()) {
     CUserPrompts::Show(this, QMessageBox::Critical, "指定路径无效。");
@@ -192,10 +191,6 @@ void CPaneFoldersArray::OnPathDeleteAll() {
     m_list->clear();
   }
   SaveToSettings(true);
-}
-
-QString CPaneFoldersArray::ChooseFolder(const QString& title, const QString& start) {
-  return CFolderBrowseDlg(this, title, start).ChooseFolder();
 }
 
 void CPaneFoldersArray::dragEnterEvent(QDragEnterEvent* event) {

@@ -66,9 +66,6 @@ class CPaneFoldersArray : public QWidget {
   void PaneCaptionsChanged();
 
  protected:
-  /** Asks the user for a folder, starting at `start`; empty when cancelled. Tests override it. */
-  virtual QString ChooseFolder(const QString& title, const QString& start);
-
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

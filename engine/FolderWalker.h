@@ -73,8 +73,6 @@ class CFolderWalker {
 
   /** Walks one scan path (a symbolic link given as the scan path itself is followed); answers false when cancelled. */
   bool Walk(const std::string& scanPath);
-  /** Forgets the folders walked so far. */
-  void ForgetWalkedFolders() { m_walked.clear(); }
   /**
    * Leaves out the folder with this device and inode wherever the walk meets it below a scan path, whatever
    * path leads there (another spelling, a bind mount, a scan path given through a link).

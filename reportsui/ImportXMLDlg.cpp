@@ -2,7 +2,7 @@
 #include "reportsui/ImportXMLDlg.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,7 +121,8 @@ void CImportXMLDlg::SetHelpHandler(std::function<void()> handler) {
 }
 
 void CImportXMLDlg::OnBrowse() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), m_pathEdit->text().trimmed(), "XML 文件 (*.xml)");
+  const QString path =
+      CUserPrompts::AskOpenFileName(this, QString(), m_pathEdit->text().trimmed(), QStringLiteral("XML 文件 (*.xml)"));
   if (!path.isEmpty()) m_pathEdit->setText(path);
 }
 

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLinearGradient>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/PrinterSettings.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 
@@ -83,7 +83,5 @@ bool CSummaryReportDlg::PrintTo(QPrinter& printer) const {
 
 void CSummaryReportDlg::OnPrint() {
   QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(kDocName);
-  QPrintPreviewDialog preview(&printer, this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });
-  preview.exec();
+  CUserPrompts::PreviewPrint(this, printer, [this](QPrinter& target) { PrintTo(target); });
 }

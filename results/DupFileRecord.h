@@ -36,8 +36,6 @@ class CDupFileRecord {
 
   /** The text colour by the file's attributes, asked once; none for imported rows (the report's default). */
   std::optional<COLORREF> GetTextColor() const;
-  /** Drops the cached colour, so that the next request asks the file system again. */
-  void ForgetTextColor() const { m_color &= ~kColorKnown; }
 
   bool IsMarked() const;
   /** Sets the file's mark. */

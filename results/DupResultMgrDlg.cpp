@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -163,8 +162,9 @@ void CDupResultMgrDlg::BrowseMoveTarget() {
 void CDupResultMgrDlg::BrowseZipTarget() {
   QString start = m_zipTarget->text();
   if (start.isEmpty()) start = QStringLiteral("duplicates.zip");
-  const QString file = QFileDialog::getSaveFileName(this, QString(), start, QStringLiteral("ZIP 文件 (*.zip)"),
-                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+  // Replacing an existing archive is asked when the run starts, not here.
+  const QString file =
+      CUserPrompts::AskSaveFileName(this, QString(), start, QStringLiteral("ZIP 文件 (*.zip)"), QString(), false);
   if (!file.isEmpty()) m_zipTarget->setText(file);
 }
 

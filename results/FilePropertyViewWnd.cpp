@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -186,20 +185,11 @@ bool CFilePropertyViewWnd::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QString CFilePropertyViewWnd::ChooseSaveFile(const QString& defaultName) {
-  QFileDialog dialog(this, QStringLiteral("保存文件属性"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
-  dialog.setNameFilter(QStringLiteral("文本文件 (*.txt)"));
-  dialog.selectFile(defaultName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
-}
-
 void CFilePropertyViewWnd::OnSaveProperties() {
   if (!HasProperties()) return;
-  const QString chosen = ChooseSaveFile(QString::fromUtf8(kDefaultFileName));
+  const QString chosen =
+      CUserPrompts::AskSaveFileName(this, QStringLiteral("保存文件属性"), QString::fromUtf8(kDefaultFileName),
+                                    QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
   if (chosen.isEmpty()) return;
   const std::string target = QFile::encodeName(chosen).toStdString();
   std::string error;

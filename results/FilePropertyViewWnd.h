@@ -62,8 +62,6 @@ class CFilePropertyViewWnd : public QWidget, public IHubReceiver {
   void OnHubMessage(const HubMessage& message) override;
 
  protected:
-  /** Asks where to save; empty when cancelled. Tests override it. */
-  virtual QString ChooseSaveFile(const QString& defaultName);
   /** Puts the divider back at its share whenever the grid's item area changes its width. */
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <memory>
 
@@ -238,7 +237,5 @@ void CPairhoundView::OnFilePrintDirect() {
 
 void CPairhoundView::OnFilePrintPreview() {
   QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(PrintJobName());
-  QPrintPreviewDialog dialog(&printer, this);
-  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintReport(*target); });
-  RunDialog(dialog);
+  CUserPrompts::PreviewPrint(this, printer, [this](QPrinter& target) { PrintReport(target); });
 }

@@ -323,11 +323,6 @@ void CResultsModel::SetColumnAlignment(int column, Qt::Alignment alignment) {
   if (!m_rows.empty()) emit dataChanged(index(0, column), index(static_cast<int>(m_rows.size()) - 1, column));
 }
 
-void CResultsModel::ForgetTextColors() {
-  for (const CDupFileRecord& record : m_records) record.ForgetTextColor();
-  RefreshTexts();
-}
-
 void CResultsModel::RefreshTexts() {
   if (!m_rows.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_rows.size()) - 1, kResultColumnCount - 1));
 }

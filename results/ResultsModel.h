@@ -125,8 +125,6 @@ class CResultsModel : public QAbstractItemModel {
   const std::vector<uint32_t>& DisplayOrder() const { return m_order; }
   /** Tells the views that the texts of every row may have changed (size unit, marks). */
   void RefreshTexts();
-  /** Forgets the cached attribute colours (colours changed) and refreshes the texts. */
-  void ForgetTextColors();
   /** Forgets the built sort and heading keys (a file was renamed); the next Populate builds them again. */
   void ForgetSortKeys();
 

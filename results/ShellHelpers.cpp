@@ -5,10 +5,8 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QGuiApplication>
-#include <QPointer>
 #include <cstdlib>
 
 #include "fileops/TrashBin.h"
@@ -16,7 +14,6 @@
 #include "platform/PathParts.h"
 #include "results/FileIconCache.h"
 #include "results/FilePropertiesDlg.h"
-#include "results/ShellLauncher.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -41,15 +38,9 @@ QUrl UrlOfExistingPath(const std::string& path, QWidget* parent) {
   return url;
 }
 
-/**
- * Hands the URL to the desktop. A failure is reported with `what` and `path`, at once when the desktop
- * cannot be asked, else when it answers (the window may be gone by then: the message has no owner then).
- */
+/** Hands the URL to the desktop; a failure, at once or when the desktop answers, is reported with `what` and `path`. */
 bool OpenWithDesktop(const QUrl& url, QWidget* parent, const QString& what, const std::string& path) {
-  const auto failed = [owner = QPointer<QWidget>(parent), what, path] { ReportFailure(owner, what, path); };
-  if (GetShellLauncher().OpenUrl(url, failed)) return true;
-  failed();
-  return false;
+  return CUserPrompts::OpenUrl(parent, url, what + QStringLiteral("\n") + PathToQString(path));
 }
 
 }  // namespace
@@ -100,7 +91,7 @@ bool OpenCommandPrompt(const std::string& path, QWidget* parent) {
     return false;
   }
   const std::string terminal = GetCommandInterpreter();
-  if (GetShellLauncher().StartDetached(PathToQString(terminal), {}, PathToQString(folder))) return true;
+  if (CUserPrompts::StartProgram(PathToQString(terminal), {}, PathToQString(folder))) return true;
   ReportFailure(parent, QStringLiteral("无法启动终端程序："), terminal);
   return false;
 }
@@ -129,8 +120,7 @@ bool EmptyRecycleBin(QWidget* owner) {
 }
 
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start) {
-  const QString folder = QFileDialog::getExistingDirectory(owner, QStringLiteral("选择文件夹..."), PathToQString(start),
-                                                           QFileDialog::ShowDirsOnly);
+  const QString folder = CUserPrompts::AskFolder(owner, QStringLiteral("选择文件夹..."), PathToQString(start));
   if (folder.isEmpty()) return false;
   result += QFile::encodeName(folder).toStdString();
   return true;

@@ -49,8 +49,8 @@ bool ShellProperties(const std::string& path, QWidget* parent = nullptr);
  */
 bool EmptyRecycleBin(QWidget* owner);
 /**
- * The folder chooser titled "选择文件夹...", opening at `start` when given; the chosen folder's path is
- * appended to `result`. True when a folder was chosen.
+ * The folder chooser titled "选择文件夹...", opening at `start` when given (a typed path must name a folder);
+ * the chosen folder's path is appended to `result`. True when a folder was chosen.
  */
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start = {});
 

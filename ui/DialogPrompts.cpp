@@ -1,11 +1,16 @@
 // The real dialogs behind the program's prompts.
 #include "ui/DialogPrompts.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QUrl>
+
+#include "ui/DesktopLauncher.h"
+#include "ui/FolderBrowseDlg.h"
 
 CDialogPrompts::Button CDialogPrompts::ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                                    const QString& text, QMessageBox::StandardButtons buttons,
@@ -16,19 +21,24 @@ CDialogPrompts::Button CDialogPrompts::ShowMessage(QWidget* parent, QMessageBox:
 }
 
 QString CDialogPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& path,
-                                        const QString& filter, const QString& suffix) {
+                                        const QString& filter, const QString& suffix, bool confirmReplace) {
   QFileDialog dialog(parent, caption, path, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmReplace);
   dialog.setDefaultSuffix(suffix);
   if (!QFileInfo(path).fileName().isEmpty()) dialog.selectFile(path);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().front();
 }
 
-QString CDialogPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+QString CDialogPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& path,
                                         const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+  return QFileDialog::getOpenFileName(parent, caption, path, filter);
+}
+
+QString CDialogPrompts::AskFolder(QWidget* parent, const QString& title, const QString& start) {
+  return CFolderBrowseDlg(parent, title, start).ChooseFolder();
 }
 
 bool CDialogPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
@@ -36,6 +46,22 @@ bool CDialogPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool CDialogPrompts::OpenExternally(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool CDialogPrompts::SetUpPage(QWidget* parent, QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool CDialogPrompts::PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) {
+  QPrintPreviewDialog dialog(&printer, parent);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&paint](QPrinter* target) { paint(*target); });
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool CDialogPrompts::OpenUrl(const QUrl& url, FailureFn failed) {
+  return CDesktopLauncher::OpenUrl(url, std::move(failed));
+}
+
+bool CDialogPrompts::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) {
+  return CDesktopLauncher::StartDetached(program, arguments, workingDir);
 }

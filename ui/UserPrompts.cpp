@@ -1,6 +1,9 @@
-// The one way the program shows a message box, asks for a file or a printer, or opens a file elsewhere.
+// The one way the program shows a message box, asks for a file, a folder, a printer or a page, previews a
+// print, or hands a URL or a program to the desktop.
 #include "ui/UserPrompts.h"
 
+#include <QPointer>
+#include <QUrl>
 #include <atomic>
 #include <cstdio>
 
@@ -32,15 +35,20 @@ CUserPrompts::Button CUserPrompts::Show(QWidget* parent, QMessageBox::Icon icon,
 }
 
 QString CUserPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& path,
-                                      const QString& filter, const QString& suffix) {
+                                      const QString& filter, const QString& suffix, bool confirmReplace) {
   if (IsUnattended()) return QString();
-  return Current().AskSaveFileName(parent, caption, path, filter, suffix);
+  return Current().AskSaveFileName(parent, caption, path, filter, suffix, confirmReplace);
 }
 
-QString CUserPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+QString CUserPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& path,
                                       const QString& filter) {
   if (IsUnattended()) return QString();
-  return Current().AskOpenFileName(parent, caption, folder, filter);
+  return Current().AskOpenFileName(parent, caption, path, filter);
+}
+
+QString CUserPrompts::AskFolder(QWidget* parent, const QString& title, const QString& start) {
+  if (IsUnattended()) return QString();
+  return Current().AskFolder(parent, title, start);
 }
 
 bool CUserPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
@@ -48,9 +56,29 @@ bool CUserPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   return Current().ChoosePrinter(parent, printer);
 }
 
-bool CUserPrompts::OpenExternally(const QString& path) {
+bool CUserPrompts::SetUpPage(QWidget* parent, QPrinter& printer) {
   if (IsUnattended()) return false;
-  return Current().OpenExternally(path);
+  return Current().SetUpPage(parent, printer);
+}
+
+bool CUserPrompts::PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) {
+  if (IsUnattended()) return false;
+  return Current().PreviewPrint(parent, printer, paint);
+}
+
+bool CUserPrompts::OpenUrl(QWidget* parent, const QUrl& url, const QString& failureText) {
+  // The desktop may answer after the window that asked has closed: the message then has no owner.
+  const auto failed = [owner = QPointer<QWidget>(parent), failureText] {
+    Show(owner, QMessageBox::Critical, failureText);
+  };
+  if (!IsUnattended() && Current().OpenUrl(url, failed)) return true;
+  failed();
+  return false;
+}
+
+bool CUserPrompts::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) {
+  if (IsUnattended()) return false;
+  return Current().StartProgram(program, arguments, workingDir);
 }
 
 IUserPrompts* CUserPrompts::Install(IUserPrompts* prompts) { return g_installed.exchange(prompts); }

@@ -2,7 +2,6 @@
 #include "update/UpdateCheckDlg.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "settings/ProxySettings.h"
+#include "ui/UserPrompts.h"
 #include "update/VersionInfo.h"
 
 namespace {
@@ -91,7 +91,6 @@ CUpdateCheckDlg::CUpdateCheckDlg(QWidget* parent, UpdateEndpoint endpoint)
   connect(m_whatsNew, &QPushButton::clicked, this, &CUpdateCheckDlg::OnWhatsNew);
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 
-  m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   m_download->setEnabled(false);
   m_whatsNew->setEnabled(false);
 }
@@ -217,7 +216,8 @@ bool CUpdateCheckDlg::IsOpenableLink(const std::string& link) {
 }
 
 void CUpdateCheckDlg::OpenLink(const std::string& link) {
-  if (!link.empty() && IsOpenableLink(link) && m_openUrl) m_openUrl(QUrl(QString::fromUtf8(link), QUrl::StrictMode));
+  if (!link.empty() && IsOpenableLink(link))
+    CUserPrompts::OpenUrl(this, QUrl(QString::fromUtf8(link), QUrl::StrictMode), QStringLiteral("运行缺省浏览器失败"));
 }
 
 void CUpdateCheckDlg::OnDownload() { OpenLink(m_strDownloadLink); }

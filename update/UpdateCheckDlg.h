@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/QueuedCalls.h"
@@ -12,7 +11,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QUrl;
 
 /** The maker's update server and the version file on it. */
 inline constexpr const char* kUpdateHost = "update.geminor.org";
@@ -50,17 +48,12 @@ class CUpdateCheckDlg : public QDialog {
   /** The longest closing waits for a running check. */
   static constexpr int kCloseWaitMs = 10000;
 
-  /** Opens a link in the user's browser; answers whether it was handed on. */
-  using UrlOpener = std::function<bool(const QUrl& url)>;
-
   explicit CUpdateCheckDlg(QWidget* parent = nullptr, UpdateEndpoint endpoint = {});
   /** Aborts a running check (waiting at most kCloseWaitMs). */
   ~CUpdateCheckDlg() override;
 
   /** The control with `id`, or null. */
   QWidget* GetDlgItem(int id) const;
-  /** Replaces the browser opener (tests). */
-  void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
   /** True while a check runs. */
   bool IsBusy() const { return m_bBusy; }
   /** The links of the last valid version file (empty until then). */
@@ -106,7 +99,6 @@ class CUpdateCheckDlg : public QDialog {
   std::string m_strWhatsNewLink;
   bool m_bBusy = false;
   bool m_started = false;
-  UrlOpener m_openUrl;
   QPushButton* m_whatsNew;
   QPushButton* m_close;
   QPushButton* m_download;

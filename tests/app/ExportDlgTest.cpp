@@ -140,7 +140,7 @@ TEST_F(ExportDlgTest, FinishedReportIsOpenedAndAFailedOpenIsTold) {
   ASSERT_TRUE(dlg.StartExport());
   WaitForExport(dlg);
   ASSERT_EQ(m_prompts.opened.size(), 1u);
-  EXPECT_EQ(m_prompts.opened[0], QString::fromStdString(m_dir / "r.html"));
+  EXPECT_EQ(m_prompts.opened[0], QUrl::fromLocalFile(QString::fromStdString(m_dir / "r.html")));
   ASSERT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("打开报告文件失败；无缺省关联程序，不能启动。"));
 }

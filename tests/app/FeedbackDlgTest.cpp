@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "app/FeedbackDlg.h"
+#include "tests/support/FakePrompts.h"
 
 TEST(FeedbackDlgTest, ClickingALinkWritesToTheAddressItShows) {
+  CFakePrompts prompts;
+  const std::vector<QUrl>& opened = prompts.opened;
   CFeedbackDlg dialog;
-  std::vector<QUrl> opened;
-  dialog.SetUrlOpener([&opened](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  });
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   for (const int id : {CFeedbackDlg::IDC_LINK_FEEDBACK, CFeedbackDlg::IDC_LINK_ERROR_REPORT}) {
@@ -33,4 +31,20 @@ TEST(FeedbackDlgTest, ClickingALinkWritesToTheAddressItShows) {
   }
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_NE(opened[0], opened[1]) << "feedback and error reports go to addresses of their own";
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(FeedbackDlgTest, AMailProgramThatCannotBeStartedIsTold) {
+  CFakePrompts prompts;
+  prompts.openSucceeds = false;
+  CFeedbackDlg dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(CFeedbackDlg::IDC_LINK_FEEDBACK));
+  ASSERT_NE(label, nullptr);
+  QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
+  ASSERT_EQ(prompts.opened.size(), 1u);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("运行缺省邮件程序失败"));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
 }

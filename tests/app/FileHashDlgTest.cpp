@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <memory>
 
@@ -169,6 +170,29 @@ TEST(FileHashDlg, ClosingWhileHashingStopsTheHash) {
   QCoreApplication::processEvents();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_RESULT), "");
+}
+
+// The "..." button beside the path.
+QToolButton* BrowseButton(const QWidget& dialog) {
+  for (QToolButton* button : dialog.findChildren<QToolButton*>())
+    if (button->text() == QStringLiteral("...")) return button;
+  return nullptr;
+}
+
+TEST(FileHashDlg, BrowseAsksForAFileInTheTypedPathsFolderAndTakesTheChoice) {
+  CFakePrompts prompts;
+  TempDir dir;
+  CFileHashDlg dlg;
+  const QString typed = QString::fromStdString(dir / "sub/x.bin");
+  SetPath(dlg, typed);
+  ASSERT_NE(BrowseButton(dlg), nullptr);
+  BrowseButton(dlg)->click();  // cancelled
+  EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_PATH), typed);
+  prompts.openPath = QString::fromStdString(dir / "chosen.iso");
+  BrowseButton(dlg)->click();
+  EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_PATH), prompts.openPath);
+  EXPECT_EQ(prompts.openStarts, (std::vector<QString>(2, QString::fromStdString(dir / "sub"))));
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 }  // namespace

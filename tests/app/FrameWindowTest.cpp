@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
@@ -14,13 +13,9 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -32,7 +27,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,22 +37,17 @@
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
-#include "app/FolderBrowseDlg.h"
 #include "app/HelpManager.h"
 #include "app/HelpWindow.h"
 #include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
-#include "app/PairhoundDoc.h"
 #include "app/PaneAppearance.h"
 #include "app/PaneFoldersArray.h"
-#include "app/ResetDocTemplate.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
 #include "engine/ContentHash.h"
-#include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
-#include "engine/ScanErrorLog.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -74,63 +63,23 @@
 #include "settingsui/SettingsProjectDefaultsDlg.h"
 #include "settingsui/WizardPropPagePaths.h"
 #include "settingsui/WizardPropSheet.h"
-#include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
+#include "ui/FolderBrowseDlg.h"
 #include "ui/PrinterSettings.h"
 
 namespace {
 
-class FrameWindowTest : public ::testing::Test {
+class FrameWindowTest : public CFrameFixture {
  protected:
-  void SetUp() override {
-    CDupList::GetInstance().Reset();
-    CScanErrorLog::GetInstance().Clear();
-    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
-    MakeFrame();
-  }
-
-  void TearDown() override {
-    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
-    m_template.reset();
-  }
-
-  void MakeFrame() {
-    m_template = std::make_unique<CResetDocTemplate>(Settings(), m_context);
-    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
-    m_template->OnFileNew();
-  }
-
   // Shows the frame as the active window, so that the keyboard focus moves in it as it does for a user.
   void ShowActive() {
     Frame().ActivateFrame();
     QApplication::setActiveWindow(&Frame());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
-
-  // Scans a tree of three files, two of them duplicates, and waits for the results view to show them.
-  void ScanTree() {
-    m_dir.WriteFile("tree/a/x.txt", "hello\n");
-    m_dir.WriteFile("tree/b/x.txt", "hello\n");
-    m_dir.WriteFile("tree/c/y.txt", "other\n");
-    Settings().SetDefaults();
-    Settings().ScanPaths.Add(m_dir / "tree", 1);
-    Frame().LoadPanesFromSettings();
-    Action(ID_PROJECT_RUN)->trigger();
-    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
-  }
-
-  static CProjectSettings& Settings() { return CProjectSettings::GetInstance(); }
-  CMainFrame& Frame() const { return *m_template->GetFrame(); }
-  CPairhoundDoc& Doc() const { return *m_template->GetDocument(); }
-  QAction* Action(int id) const { return Frame().GetAction(id); }
-
-  TempDir m_dir;
-  CFakePrompts m_prompts;
-  FrameContext m_context;
-  std::unique_ptr<CResetDocTemplate> m_template;
 };
 
 TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
@@ -340,20 +289,12 @@ TEST_F(FrameWindowTest, PaneTabsFollowTheAppearancePreferencesAtStartAndAfterThe
     for (int i = 0; i < bar->count(); ++i) EXPECT_FALSE(bar->tabIcon(i).isNull()) << bar->tabText(i).toStdString();
 }
 
-// Runs `trigger` and answers the modal windows it opens: a page set-up takes landscape A5; a summary report
-// prints; a print or preview dialog is cancelled after its printer was noted. Answers the printers noted.
-std::vector<QPrinter*> PrintersOfDialogs(const std::function<void()>& trigger) {
-  std::vector<QPrinter*> printers;
+// Runs `trigger`; a summary report it opens prints once (the scripted printer chooser cancels) and closes.
+void AnswerSummary(const std::function<void()>& trigger) {
   QTimer answerer;
   answerer.setInterval(10);
-  QObject::connect(&answerer, &QTimer::timeout, [&printers] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* setup = qobject_cast<QPageSetupDialog*>(modal)) {
-      setup->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
-      auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-      sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5")));
-      setup->accept();
-    } else if (auto* summary = qobject_cast<CSummaryReportDlg*>(modal)) {
+  QObject::connect(&answerer, &QTimer::timeout, [] {
+    if (auto* summary = qobject_cast<CSummaryReportDlg*>(QApplication::activeModalWidget())) {
       if (summary->property("printed").toBool()) {
         summary->reject();
       } else {
@@ -361,25 +302,22 @@ std::vector<QPrinter*> PrintersOfDialogs(const std::function<void()>& trigger) {
         // Clicked from the event loop: the preview it opens must not block this answerer.
         QMetaObject::invokeMethod(summary->PrintButton(), &QPushButton::click, Qt::QueuedConnection);
       }
-    } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
-      printers.push_back(print->printer());
-      print->reject();
-    } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
-      printers.push_back(preview->printer());
-      preview->reject();
     }
   });
   answerer.start();
   trigger();
-  return printers;
 }
 
 TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
   ScanTree();
   ShowActive();
   ASSERT_TRUE(Action(ID_FILE_PRINT_SETUP)->isEnabled());
-  PrintersOfDialogs([this] { Action(ID_FILE_PRINT_SETUP)->trigger(); });
+  m_prompts.pageLayout =
+      QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+  Action(ID_FILE_PRINT_SETUP)->trigger();
   QPrinter& shared = CPrinterSettings::GetInstance().Printer();
+  ASSERT_EQ(m_prompts.pagePrinters.size(), 1u);
+  EXPECT_EQ(m_prompts.pagePrinters[0], &shared);
   EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Landscape);
   EXPECT_EQ(shared.pageLayout().pageSize().id(), QPageSize::A5);
 
@@ -393,8 +331,8 @@ TEST_F(FrameWindowTest, PrintSetupChoosesThePageThatEveryPrintUses) {
   };
   for (const auto& [name, trigger] : paths) {
     m_prompts.printersOffered.clear();
-    std::vector<QPrinter*> printers = PrintersOfDialogs(trigger);
-    printers.insert(printers.end(), m_prompts.printersOffered.begin(), m_prompts.printersOffered.end());
+    AnswerSummary(trigger);
+    const std::vector<QPrinter*>& printers = m_prompts.printersOffered;
     ASSERT_EQ(printers.size(), 1u) << name;
     EXPECT_EQ(printers[0], &shared) << name;
     EXPECT_EQ(printers[0]->pageLayout().orientation(), QPageLayout::Landscape) << name;
@@ -554,7 +492,7 @@ TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
   });
   Action(ID_APP_ABOUT)->trigger();
   ASSERT_EQ(m_prompts.opened.size(), 1u);
-  EXPECT_TRUE(m_prompts.opened[0].endsWith(QStringLiteral("ReleaseNotes.htm")));
+  EXPECT_TRUE(m_prompts.opened[0].toLocalFile().endsWith(QStringLiteral("ReleaseNotes.htm")));
   ASSERT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
 }
@@ -583,6 +521,7 @@ TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
 
 TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   ShowActive();
+  CRealFolderChooser prompts;
   m_dir.WriteFile("chosen/keep.txt", "x");
   const QString chosen = QString::fromStdString(m_dir / "chosen");
   bool stayedOpen = false;
@@ -599,9 +538,9 @@ TEST_F(FrameWindowTest, FolderBrowserRefusesATypedPathThatNamesNoFolder) {
   });
   Frame().ScanPathsPane()->Action(CPaneFoldersArray::ID_PATH_NEW)->trigger();
   EXPECT_TRUE(stayedOpen);
-  ASSERT_EQ(m_prompts.messages.size(), 1u);
-  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("指定路径无效。"));
-  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("指定路径无效。"));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   ASSERT_GE(Frame().ScanPathsPane()->List()->count(), 1);
   EXPECT_EQ(Frame().ScanPathsPane()->List()->item(Frame().ScanPathsPane()->List()->count() - 1)->text(), chosen);
 }

@@ -21,12 +21,8 @@
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "app/ResetDocTemplate.h"
 #include "engine/DupList.h"
-#include "engine/FolderEnumThread.h"
 #include "engine/NotifyHub.h"
-#include "engine/ProjectSettings.h"
-#include "engine/ScanErrorLog.h"
 #include "engine/SharedText.h"
 #include "platform/FileTime.h"
 #include "platform/WinRegistry.h"
@@ -34,9 +30,8 @@
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "settings/ProtectionSettings.h"
-#include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FrameFixture.h"
 
 namespace {
 
@@ -88,7 +83,7 @@ class CStallMeter {
   int m_ticks = 0;
 };
 
-class LargeResultsFrameTest : public ::testing::Test {
+class LargeResultsFrameTest : public CFrameFixture {
  protected:
   void SetUp() override {
     for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ReportControl"})
@@ -96,19 +91,14 @@ class LargeResultsFrameTest : public ::testing::Test {
     CProtectionSettings& protection = CProtectionSettings::GetInstance();
     m_switches = {protection.WarnFileDeletion(), protection.WarnMoveDeleteProgSystemFiles(),
                   protection.WarnMoveDeleteReadonlyFiles()};
-    CDupList::GetInstance().Reset();
-    CScanErrorLog::GetInstance().Clear();
-    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
-    m_template = std::make_unique<CResetDocTemplate>(CProjectSettings::GetInstance(), m_context);
-    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
-    m_template->OnFileNew();
+    CFrameFixture::SetUp();
   }
   void TearDown() override {
     CProtectionSettings& protection = CProtectionSettings::GetInstance();
     protection.SetWarnFileDeletion(m_switches[0]);
     protection.SetWarnMoveDeleteProgSystemFiles(m_switches[1]);
     protection.SetWarnMoveDeleteReadonlyFiles(m_switches[2]);
-    m_template.reset();
+    CFrameFixture::TearDown();
     CDupList::GetInstance().Reset();
   }
 
@@ -137,12 +127,6 @@ class LargeResultsFrameTest : public ::testing::Test {
     }
   }
 
-  CMainFrame& Frame() const { return *m_template->GetFrame(); }
-
-  TempDir m_dir;
-  CFakePrompts m_prompts;
-  FrameContext m_context;
-  std::unique_ptr<CResetDocTemplate> m_template;
   std::array<int32_t, 3> m_switches{};
 };
 

@@ -25,17 +25,14 @@
 #include "app/CounterPanes.h"
 #include "app/FilterTaskPanel.h"
 #include "app/MainFrame.h"
-#include "app/PairhoundDoc.h"
 #include "app/PaneFoldersArray.h"
 #include "app/ProductVersion.h"
 #include "app/RecentFileList.h"
-#include "app/ResetDocTemplate.h"
 #include "app/UnattendedRun.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
-#include "engine/ScanErrorLog.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -50,8 +47,8 @@
 #include "results/ResultsModel.h"
 #include "settings/ProtectionSettings.h"
 #include "settings/SizeDisplaySettings.h"
-#include "tests/app/FrameTestSupport.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -60,60 +57,19 @@ QString Version() { return QString::fromStdString(GetProductVersion()); }
 
 std::string LastDocName() { return CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, "LastDocName", "-"); }
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public CFrameFixture {
  protected:
   void SetUp() override {
     for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings"})
       CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
     CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastDocName");
-    CDupList::GetInstance().Reset();
-    CScanErrorLog::GetInstance().Clear();
-    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
-    MakeFrame();
-  }
-
-  void TearDown() override {
-    CUserPrompts::SetUnattended(false);
-    CFolderEnumThread::GetInstance().PauseGate().Resume();
-    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
-    m_template.reset();
-  }
-
-  void MakeFrame() {
-    m_template = std::make_unique<CResetDocTemplate>(Settings(), m_context);
-    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
-    m_template->OnFileNew();
-  }
-
-  static CProjectSettings& Settings() { return CProjectSettings::GetInstance(); }
-  CMainFrame& Frame() const { return *m_template->GetFrame(); }
-  CPairhoundDoc& Doc() const { return *m_template->GetDocument(); }
-  QAction* Action(int id) const { return Frame().GetAction(id); }
-
-  // Shows `folder` as the project's only scan path.
-  void ScanOnly(const std::string& folder) {
-    Settings().SetDefaults();
-    Settings().ScanPaths.Add(folder, 1);
-    Frame().LoadPanesFromSettings();
-  }
-
-  // Three files, two of them duplicates by name and size.
-  std::string MakeTree() {
-    m_dir.WriteFile("tree/a/x.txt", "hello\n");
-    m_dir.WriteFile("tree/b/x.txt", "hello\n");
-    m_dir.WriteFile("tree/c/y.txt", "other\n");
-    return m_dir / "tree";
+    CFrameFixture::SetUp();
   }
 
   /** Scans the tree of MakeTree from the frame and answers the results view that shows it. */
   CPairhoundView* ScanTreeIntoView() {
-    ScanOnly(MakeTree());
-    Action(ID_PROJECT_RUN)->trigger();
-    EXPECT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-    CPairhoundView* view = Frame().ResultsView();
-    EXPECT_NE(view, nullptr);
-    EXPECT_GT(view != nullptr ? view->Model()->rowCount() : 0, 0);
-    return view;
+    ScanTree();
+    return Frame().ResultsView();
   }
 
   std::string WriteProject(const std::string& name, const std::string& folder) {
@@ -122,11 +78,6 @@ class MainFrameTest : public ::testing::Test {
     project.Write(m_dir / name);
     return m_dir / name;
   }
-
-  TempDir m_dir;
-  CFakePrompts m_prompts;
-  FrameContext m_context;
-  std::unique_ptr<CResetDocTemplate> m_template;
 };
 
 struct ActionCase {

@@ -18,19 +18,11 @@
 
 namespace {
 
-// A pane whose browse dialog is scripted.
+// A pane that takes drops as from the desktop.
 class TestPane : public CPaneFoldersArray {
  public:
-  QString chosen;
-  QString startSeen;
   using CPaneFoldersArray::dragEnterEvent;
   using CPaneFoldersArray::dropEvent;
-
- protected:
-  QString ChooseFolder(const QString&, const QString& start) override {
-    startSeen = start;
-    return chosen;
-  }
 };
 
 class PaneFoldersArrayTest : public ::testing::Test, public ProjectFixture {
@@ -162,8 +154,9 @@ TEST_F(PaneFoldersArrayTest, BrowsedFolderIsAppendedTickedAndRemembered) {
   std::filesystem::create_directories(dir / "new");
   Project().PanesLoaded = 1;
   pane.LoadFromSettings();
-  pane.chosen = QString::fromStdString(dir / "new") + "/";
+  prompts.folderPath = QString::fromStdString(dir / "new") + "/";
   pane.OnPathNew();
+  EXPECT_EQ(prompts.folderTitles.back(), QStringLiteral("选择文件夹或输入路径目录以编辑框 (完全支持 UNC 网络路径)"));
   EXPECT_EQ(Paths().back(), dir / "new");
   EXPECT_EQ(Flags().back(), 1u);
   EXPECT_EQ(marks, 1);
@@ -175,10 +168,10 @@ TEST_F(PaneFoldersArrayTest, BrowsedFolderIsAppendedTickedAndRemembered) {
             QString("'%1' 已经存在于路径列表。").arg(QString::fromStdString(dir / "new")));
   EXPECT_EQ(Paths().size(), 6u);
 
-  pane.chosen = QString::fromStdString(dir / "missing");
+  prompts.folderPath = QString::fromStdString(dir / "missing");
   pane.OnPathNew();
   EXPECT_EQ(prompts.messages.back().text, "指定路径无效。");
-  pane.chosen.clear();
+  prompts.folderPath.clear();
   pane.OnPathNew();
   EXPECT_EQ(Paths().size(), 6u);
   EXPECT_EQ(marks, 1);
@@ -205,10 +198,10 @@ TEST_F(PaneFoldersArrayTest, BrowseStartsInDocumentsWhenTheLastFolderIsGone) {
   const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   setenv("HOME", home.Path().c_str(), 1);
   pane.OnPathNew();  // no documents folder either: the value read stays
-  EXPECT_EQ(pane.startSeen.toStdString(), gone);
+  EXPECT_EQ(prompts.folderStarts.back().toStdString(), gone);
   std::filesystem::create_directories(home / "Documents");
   pane.OnPathNew();
-  EXPECT_EQ(pane.startSeen.toStdString(), home / "Documents");
+  EXPECT_EQ(prompts.folderStarts.back().toStdString(), home / "Documents");
   setenv("HOME", oldHome.c_str(), 1);
 }
 

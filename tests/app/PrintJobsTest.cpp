@@ -6,46 +6,30 @@
 #include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "app/ResetDocTemplate.h"
-#include "engine/DupList.h"
-#include "engine/FolderEnumThread.h"
-#include "engine/ProjectSettings.h"
-#include "engine/ScanErrorLog.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
 #include "reportsui/SummaryReportDlg.h"
-#include "results/PairhoundView.h"
-#include "results/ResultsModel.h"
-#include "tests/app/FrameTestSupport.h"
-#include "tests/support/EventPump.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
 #include "ui/PrinterSettings.h"
 
 namespace {
 
-class PrintJobsTest : public ::testing::Test {
+class PrintJobsTest : public CFrameFixture {
  protected:
   void SetUp() override {
-    CDupList::GetInstance().Reset();
-    CScanErrorLog::GetInstance().Clear();
-    ASSERT_TRUE(CFolderEnumThread::GetInstance().CreateThread());
-    m_template = std::make_unique<CResetDocTemplate>(CProjectSettings::GetInstance(), m_context);
-    ASSERT_NE(m_template->OpenDocumentFile(std::string()), nullptr);
-    m_template->OnFileNew();
+    CFrameFixture::SetUp();
 
     // The user printed to a PDF file in this folder before: the prints that follow offer files there.
     QPrinter& printer = CPrinterSettings::GetInstance().Printer();
@@ -57,39 +41,15 @@ class PrintJobsTest : public ::testing::Test {
     m_prompts.printToOfferedFile = true;
   }
 
-  void TearDown() override {
-    PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); });
-    m_template.reset();
-  }
-
-  // Scans a tree of three files, two of them duplicates, and waits for the results view to show them.
-  void ScanTree() {
-    m_dir.WriteFile("tree/a/x.txt", "hello\n");
-    m_dir.WriteFile("tree/b/x.txt", "hello\n");
-    m_dir.WriteFile("tree/c/y.txt", "other\n");
-    CProjectSettings::GetInstance().SetDefaults();
-    CProjectSettings::GetInstance().ScanPaths.Add(m_dir / "tree", 1);
-    Frame().LoadPanesFromSettings();
-    Frame().GetAction(ID_PROJECT_RUN)->trigger();
-    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
-  }
-
   /**
    * Opens the summary and prints it as a user does: the print button, then, in the preview, printing to the
    * printer as it is offered. Answers the job the preview was offered.
    */
   CFakePrompts::Job PrintSummary() {
-    CFakePrompts::Job offered;
     QTimer answerer;
     answerer.setInterval(10);
-    QObject::connect(&answerer, &QTimer::timeout, [&offered] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
-        offered = {preview->printer()->docName(), preview->printer()->outputFileName()};
-        preview->findChild<QPrintPreviewWidget*>()->print();
-        preview->accept();
-      } else if (auto* summary = qobject_cast<CSummaryReportDlg*>(modal)) {
+    QObject::connect(&answerer, &QTimer::timeout, [] {
+      if (auto* summary = qobject_cast<CSummaryReportDlg*>(QApplication::activeModalWidget())) {
         if (summary->property("printed").toBool()) {
           summary->accept();
         } else {
@@ -100,16 +60,16 @@ class PrintJobsTest : public ::testing::Test {
       }
     });
     answerer.start();
+    const int previews = m_prompts.previews;
+    const size_t jobs = m_prompts.jobsOffered.size();
     Frame().GetAction(ID_RESULTS_SUMMARY_REPORT)->trigger();
-    return offered;
+    EXPECT_EQ(m_prompts.previews, previews + 1);
+    if (m_prompts.jobsOffered.size() != jobs + 1) {
+      ADD_FAILURE() << "the summary offered no print job";
+      return {};
+    }
+    return m_prompts.jobsOffered.back();
   }
-
-  CMainFrame& Frame() const { return *m_template->GetFrame(); }
-
-  TempDir m_dir;
-  CFakePrompts m_prompts;
-  FrameContext m_context;
-  std::unique_ptr<CResetDocTemplate> m_template;
 };
 
 TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone) {
@@ -143,6 +103,7 @@ TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone)
       {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
       {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
       {"results again", [this] { Frame().GetAction(ID_FILE_PRINT)->trigger(); }},
+      {"results preview", [this] { Frame().GetAction(ID_FILE_PRINT_PREVIEW)->trigger(); }},
   };
   for (const auto& [name, print] : others) {
     const size_t before = m_prompts.jobsOffered.size();
@@ -156,7 +117,10 @@ TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone)
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << name;
     written[file] = bytes;
   }
-  EXPECT_EQ(m_prompts.jobsOffered.back().outputFile.toStdString(), folder + "/无标题 (2).pdf");
+  const size_t jobs = m_prompts.jobsOffered.size();
+  EXPECT_EQ(m_prompts.jobsOffered[jobs - 2].outputFile.toStdString(), folder + "/无标题 (2).pdf");
+  EXPECT_EQ(m_prompts.jobsOffered[jobs - 1].outputFile.toStdString(), folder + "/无标题 (3).pdf");
+  EXPECT_TRUE(PdfPages(m_prompts.jobsOffered[jobs - 1].outputFile).Text(1).contains(QStringLiteral("x.txt")));
 }
 
 }  // namespace

@@ -1,16 +1,30 @@
 // Shared pieces of the import tests: writing a report of a model and reading one into a list.
 #include "tests/reports/ImportTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/FileTypeStats.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
 #include "reports/XmlReportExporter.h"
+#include "tests/reports/ReportTestSupport.h"
 
 bool WriteXmlReport(const CDupList& list, const std::string& path, ReportColumnMask mask) {
   CXmlReportExporter exporter(list, CProjectSettings::GetInstance());
   exporter.SetTargetPath(path);
   exporter.SetColumnMask(mask);
   return exporter.Run();
+}
+
+std::string WritePairsReport(int groups, const std::string& path) {
+  CDupList model;
+  for (int i = 0; i < groups; ++i) {
+    std::string name("f");
+    name.append(std::to_string(i)).append(".txt");
+    AddModelGroup(model, {{name, "/a", 10, 1, "", ""}, {name, "/b", 10, 1, "", ""}});
+  }
+  EXPECT_TRUE(WriteXmlReport(model, path)) << path;
+  return path;
 }
 
 XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile) {

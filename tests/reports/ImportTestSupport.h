@@ -11,6 +11,12 @@
 /** Writes the XML report of `list` to `path` with the given columns; false when it was not written. */
 bool WriteXmlReport(const CDupList& list, const std::string& path, ReportColumnMask mask = kAllReportColumns);
 
+/**
+ * Writes to `path` the report of `groups` groups of two files each (f0.txt, f1.txt... in /a and /b, 10 bytes)
+ * and answers the path; a report that could not be written fails the calling test.
+ */
+std::string WritePairsReport(int groups, const std::string& path);
+
 /** Reads the report at `path` into `list` with the process-wide statistics and event log; messages go to `errorFile`. */
 XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile);
 

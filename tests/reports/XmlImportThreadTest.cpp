@@ -46,18 +46,8 @@ class XmlImportThreadTest : public ::testing::Test {
     m_worker.SetBeforeRead([this] { m_release.Wait(INFINITE); });
   }
 
-  // A report of `groups` groups of two files each.
-  std::string MakeReport(int groups) {
-    CDupList model;
-    for (int i = 0; i < groups; ++i) {
-      std::string name("f");
-      name.append(std::to_string(i)).append(".txt");
-      AddModelGroup(model, {{name, "/a", 10, 1, "", ""}, {name, "/b", 10, 1, "", ""}});
-    }
-    const std::string path = m_dir / "report.xml";
-    EXPECT_TRUE(WriteXmlReport(model, path));
-    return path;
-  }
+  /** A report of `groups` groups of two files each, in the test's folder. */
+  std::string MakeReport(int groups) { return WritePairsReport(groups, m_dir / "report.xml"); }
   // The old results: one group in the list, an event, a statistics entry.
   void FillOldResults() {
     AddModelGroup(m_list, {{"old.bin", "/o", 1, 1, "", ""}, {"old2.bin", "/o", 1, 1, "", ""}});

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -48,17 +49,8 @@ class ImportXMLDlgTest : public ::testing::Test {
     return std::make_unique<CImportXMLDlg>(nullptr, std::move(worker), CDupList::GetInstance(),
                                            CFileTypeStats::GetInstance());
   }
-  std::string MakeReport(int groups) {
-    CDupList model;
-    for (int i = 0; i < groups; ++i) {
-      std::string name("f");
-      name.append(std::to_string(i)).append(".txt");
-      AddModelGroup(model, {{name, "/a", 10, 1, "", ""}, {name, "/b", 10, 1, "", ""}});
-    }
-    const std::string path = m_dir / "report.xml";
-    EXPECT_TRUE(WriteXmlReport(model, path));
-    return path;
-  }
+  /** A report of `groups` groups of two files each, in the test's folder. */
+  std::string MakeReport(int groups) { return WritePairsReport(groups, m_dir / "report.xml"); }
   void RunImport(CImportXMLDlg& dialog, const std::string& path) {
     dialog.PathEdit()->setText(QString::fromStdString(path));
     dialog.ImportButton()->click();
@@ -277,3 +269,20 @@ TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
 }
 
 }  // namespace
+
+TEST_F(ImportXMLDlgTest, BrowseAsksForAnXmlReportStartingAtTheTypedPathAndTakesTheChoice) {
+  auto dialog = MakeDialog();
+  QToolButton* browse = nullptr;
+  for (QToolButton* button : dialog->findChildren<QToolButton*>())
+    if (button->text() == QStringLiteral("...")) browse = button;
+  ASSERT_NE(browse, nullptr);
+  dialog->PathEdit()->setText(QString::fromStdString("  " + (m_dir / "old.xml") + "  "));
+  browse->click();  // cancelled
+  EXPECT_EQ(dialog->PathEdit()->text().trimmed().toStdString(), m_dir / "old.xml");
+  m_prompts.openPath = QString::fromStdString(m_dir / "new.xml");
+  browse->click();
+  EXPECT_EQ(dialog->PathEdit()->text(), m_prompts.openPath);
+  EXPECT_EQ(m_prompts.openStarts, (std::vector<QString>(2, QString::fromStdString(m_dir / "old.xml"))));
+  EXPECT_EQ(m_prompts.openFilters, (std::vector<QString>(2, QStringLiteral("XML 文件 (*.xml)"))));
+  EXPECT_FALSE(dialog->IsImporting());
+}

@@ -14,25 +14,11 @@
 #include "results/FilePropertyViewWnd.h"
 #include "results/PropertiesText.h"
 #include "tests/results/PropertiesFixture.h"
-#include "tests/results/ShellFakes.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDesktop.h"
 
 namespace {
-
-/** A pane whose save dialog answers a path set by the test. */
-class CTestPane : public CFilePropertyViewWnd {
- public:
-  using CFilePropertyViewWnd::CFilePropertyViewWnd;
-  QString saveAnswer;
-  QString proposed;
-
- protected:
-  QString ChooseSaveFile(const QString& defaultName) override {
-    proposed = defaultName;
-    return saveAnswer;
-  }
-};
 
 QStringList Captions(const QTreeWidgetItem* parent) {
   QStringList captions;
@@ -60,7 +46,7 @@ class FilePropertyViewWndTest : public ::testing::Test {
 };
 
 TEST_F(FilePropertyViewWndTest, ShowsTheNoticeWithSaveAndCopyDisabledUntilAFileIsSelected) {
-  CTestPane pane;
+  CFilePropertyViewWnd pane;
   EXPECT_EQ(pane.NoticeText(), QString::fromUtf8(CFilePropertyViewWnd::kNoSelectionText));
   EXPECT_FALSE(pane.HasProperties());
   EXPECT_FALSE(pane.SaveAction()->isEnabled());
@@ -71,7 +57,7 @@ TEST_F(FilePropertyViewWndTest, ShowsTheNoticeWithSaveAndCopyDisabledUntilAFileI
 }
 
 TEST_F(FilePropertyViewWndTest, HubSelectionFillsTheGridByCategoryAndASecondReplacesIt) {
-  CTestPane pane;
+  CFilePropertyViewWnd pane;
   const std::string program = m_dir.WriteFile("tool.exe", props_test::ProgramImage());
   ASSERT_EQ(::chmod(program.c_str(), 0444), 0);
   Select(program);
@@ -107,7 +93,7 @@ TEST_F(FilePropertyViewWndTest, HubSelectionFillsTheGridByCategoryAndASecondRepl
 }
 
 TEST_F(FilePropertyViewWndTest, VanishedFileEmptiesTheGridAndDisablesSaveAndCopy) {
-  CTestPane pane;
+  CFilePropertyViewWnd pane;
   Select(m_dir.WriteFile("here.txt", "x"));
   ASSERT_TRUE(pane.HasProperties());
   const std::string gone = m_dir / "gone.txt";
@@ -118,9 +104,9 @@ TEST_F(FilePropertyViewWndTest, VanishedFileEmptiesTheGridAndDisablesSaveAndCopy
   EXPECT_FALSE(pane.CopyAction()->isEnabled());
   EXPECT_TRUE(pane.NoticeText().contains(QString::fromStdString(gone)));
   EXPECT_TRUE(pane.GetPropertiesText().empty());
-  pane.saveAnswer = QString::fromStdString(m_dir / "out.txt");
+  m_prompts.savePath = QString::fromStdString(m_dir / "out.txt");
   pane.OnSaveProperties();
-  EXPECT_TRUE(pane.proposed.isEmpty());
+  EXPECT_TRUE(m_prompts.suggestedSavePaths.empty());
   EXPECT_TRUE(TempDir::ReadFile(m_dir / "out.txt").empty());
 
   pane.ClearProperties();
@@ -128,14 +114,17 @@ TEST_F(FilePropertyViewWndTest, VanishedFileEmptiesTheGridAndDisablesSaveAndCopy
 }
 
 TEST_F(FilePropertyViewWndTest, SaveWritesExactlyThePropertiesTextAndReplacesAnExistingFile) {
-  CTestPane pane;
+  CFilePropertyViewWnd pane;
   const std::string file = m_dir.WriteFile("data.bin", std::string(4097, 'x'));
   props_test::SetTimes(file);
   ASSERT_TRUE(pane.ShowFileProperties(file));
   const std::string target = m_dir.WriteFile("saved/Properties.txt", "an older and much longer text than the new one will be");
-  pane.saveAnswer = QString::fromStdString(target);
+  m_prompts.savePath = QString::fromStdString(target);
   pane.SaveAction()->trigger();
-  EXPECT_EQ(pane.proposed, "Properties.txt");
+  EXPECT_EQ(m_prompts.suggestedSavePaths, std::vector<QString>{QStringLiteral("Properties.txt")});
+  EXPECT_EQ(m_prompts.saveFilters, std::vector<QString>{QStringLiteral("文本文件 (*.txt)")});
+  EXPECT_EQ(m_prompts.saveSuffixes, std::vector<QString>{QStringLiteral("txt")});
+  EXPECT_EQ(m_prompts.saveConfirmsReplace, std::vector<bool>{true});
   const std::string saved = TempDir::ReadFile(target);
   EXPECT_EQ(saved, BuildPropertiesText(pane.Record()));
   EXPECT_NE(saved.find("\r\nSize on Disk: " + CFileUtil::FormatSizeAs(8192, ESizeDisplay::Bytes) + "\r\n"),
@@ -143,22 +132,22 @@ TEST_F(FilePropertyViewWndTest, SaveWritesExactlyThePropertiesTextAndReplacesAnE
   EXPECT_NE(saved.find("\r\nModified: 2001-09-09 01:46:40\r\n"), std::string::npos);
   EXPECT_TRUE(m_prompts.messages.empty());
 
-  pane.saveAnswer.clear();
+  m_prompts.savePath.clear();
   pane.OnSaveProperties();
   EXPECT_EQ(TempDir::ReadFile(target), saved);
 }
 
 TEST_F(FilePropertyViewWndTest, SaveIntoAMissingFolderIsReported) {
-  CTestPane pane;
+  CFilePropertyViewWnd pane;
   ASSERT_TRUE(pane.ShowFileProperties(m_dir.WriteFile("a.txt", "x")));
-  pane.saveAnswer = QString::fromStdString(m_dir / "missing/Properties.txt");
+  m_prompts.savePath = QString::fromStdString(m_dir / "missing/Properties.txt");
   pane.OnSaveProperties();
   ASSERT_EQ(m_prompts.messages.size(), 1u);
-  EXPECT_TRUE(m_prompts.messages[0].text.contains(pane.saveAnswer));
+  EXPECT_TRUE(m_prompts.messages[0].text.contains(m_prompts.savePath));
 }
 
 TEST_F(FilePropertyViewWndTest, CopyPutsThePropertiesTextOnTheClipboard) {
-  CTestPane pane;
+  CFilePropertyViewWnd pane;
   ASSERT_TRUE(pane.ShowFileProperties(m_dir.WriteFile("文件.txt", "x")));
   QGuiApplication::clipboard()->clear();
   pane.CopyAction()->trigger();
@@ -168,7 +157,7 @@ TEST_F(FilePropertyViewWndTest, CopyPutsThePropertiesTextOnTheClipboard) {
 }
 
 TEST_F(FilePropertyViewWndTest, PaneThatDoesNotFollowTheSelectionIgnoresTheHub) {
-  CTestPane pane(nullptr, false);
+  CFilePropertyViewWnd pane(nullptr, false);
   Select(m_dir.WriteFile("x.txt", "x"));
   EXPECT_FALSE(pane.HasProperties());
 }

@@ -27,6 +27,7 @@
 #include "tests/support/FakePrompts.h"
 #include "tests/support/HubRecorder.h"
 #include "tests/support/TestDesktop.h"
+#include "ui/FolderBrowseDlg.h"
 
 namespace {
 
@@ -319,31 +320,97 @@ TEST_F(ResultManagerTest, ZipThatCannotBeWrittenSaysWhyAndLeavesNoArchive) {
   EXPECT_FALSE(Exists(zip));
 }
 
-TEST_F(ResultManagerTest, MoveTargetBrowseOpensTheFolderChooserAndTakesTheChosenFolder) {
+namespace {
+
+// The browse button of the dialog's mode: the only one enabled.
+QPushButton* BrowseButton(const CDupResultMgrDlg& dialog) {
+  QPushButton* found = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("...") && button->isEnabled()) {
+      EXPECT_EQ(found, nullptr) << "more than one browse button enabled";
+      found = button;
+    }
+  return found;
+}
+
+}  // namespace
+
+TEST_F(ResultManagerTest, BrowseButtonsAskForTheirTargetAndTakeTheChoice) {
+  const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
+  const std::string folder = m_dir / "chosen";
+  const std::string zip = m_dir / "chosen.zip";
+  {
+    SCOPED_TRACE("move target");
+    CFakePrompts prompts;
+    CDupResultMgrDlg dialog(EResultMgrMode::Move, files);
+    dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir.Path()));
+    ASSERT_NE(BrowseButton(dialog), nullptr);
+    BrowseButton(dialog)->click();  // cancelled
+    EXPECT_EQ(dialog.MoveTargetEdit()->text().toStdString(), m_dir.Path());
+    prompts.folderPath = QString::fromStdString(folder);
+    BrowseButton(dialog)->click();
+    EXPECT_EQ(dialog.MoveTargetEdit()->text().toStdString(), folder);
+    EXPECT_EQ(prompts.folderTitles, (std::vector<QString>(2, QStringLiteral("选择文件夹..."))));
+    EXPECT_EQ(prompts.folderStarts, (std::vector<QString>(2, QString::fromStdString(m_dir.Path()))));
+    EXPECT_TRUE(prompts.suggestedSavePaths.empty());
+  }
+  {
+    SCOPED_TRACE("ZIP target");
+    CFakePrompts prompts;
+    CDupResultMgrDlg dialog(EResultMgrMode::Zip, files);
+    dialog.ZipTargetEdit()->clear();
+    ASSERT_NE(BrowseButton(dialog), nullptr);
+    BrowseButton(dialog)->click();  // cancelled
+    EXPECT_TRUE(dialog.ZipTargetEdit()->text().isEmpty());
+    prompts.savePath = QString::fromStdString(zip);
+    BrowseButton(dialog)->click();
+    EXPECT_EQ(dialog.ZipTargetEdit()->text().toStdString(), zip);
+    BrowseButton(dialog)->click();
+    ASSERT_EQ(prompts.suggestedSavePaths.size(), 3u);
+    EXPECT_EQ(prompts.suggestedSavePaths[0], QStringLiteral("duplicates.zip"));
+    EXPECT_EQ(prompts.suggestedSavePaths[2].toStdString(), zip);
+    EXPECT_EQ(prompts.saveFilters[0], QStringLiteral("ZIP 文件 (*.zip)"));
+    EXPECT_EQ(prompts.saveSuffixes, std::vector<QString>(3, QString())) << "a name is taken as typed";
+    // An existing archive is asked about when the run starts: the chooser does not ask as well.
+    EXPECT_EQ(prompts.saveConfirmsReplace, std::vector<bool>(3, false));
+    EXPECT_TRUE(prompts.folderStarts.empty());
+  }
+}
+
+TEST_F(ResultManagerTest, TheMoveTargetChooserRefusesATypedPathThatNamesNoFolder) {
   const std::string target = m_dir / "chosen";
   std::filesystem::create_directories(target);
+  CRealFolderChooser prompts;
   CDupResultMgrDlg dialog(EResultMgrMode::Move, {ScannedFile(m_dir.WriteFile("a", "1"))});
   dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir.Path()));
-  QPushButton* browse = nullptr;
-  for (QPushButton* button : dialog.findChildren<QPushButton*>())
-    if (button->text() == QStringLiteral("...") && browse == nullptr) browse = button;
-  ASSERT_NE(browse, nullptr);
   QString title;
+  bool refused = false;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* chooser = qobject_cast<QFileDialog*>(widget);
-      if (chooser == nullptr || !chooser->isVisible()) continue;
-      answer.stop();
-      title = chooser->windowTitle();
-      chooser->setDirectory(QString::fromStdString(target));
-      QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (chooser == nullptr) return;
+    answer.stop();
+    title = chooser->windowTitle();
+    auto* browser = qobject_cast<CFolderBrowseDlg*>(chooser);
+    auto* typed = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (browser == nullptr || typed == nullptr) {
+      ADD_FAILURE() << "the move target is chosen without the folder check";
+      chooser->reject();
       return;
     }
+    typed->setText(QString::fromStdString(m_dir / "no such folder"));
+    browser->accept();
+    refused = browser->isVisible() && browser->result() != QDialog::Accepted;
+    typed->setText(QString::fromStdString(target));
+    browser->accept();
   });
   answer.start(10);
-  browse->click();
+  BrowseButton(dialog)->click();
   EXPECT_EQ(title, QStringLiteral("选择文件夹..."));
+  EXPECT_TRUE(refused);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("指定路径无效。"));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_EQ(dialog.MoveTargetEdit()->text().toStdString(), target);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "results/ShellContextMenu.h"
-#include "tests/results/ShellFakes.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -38,7 +38,6 @@ TEST(ShellContextMenu, OffersTheCommandsInOrderWithOpenAsDefault) {
 
 TEST(ShellContextMenu, ChosenCommandsActOnTheFilesAndKeepTheirVerb) {
   TempDir dir;
-  CRecordingLauncher launcher;
   CFakePrompts prompts;
   const std::string a = dir.WriteFile("sub/a.txt", "x");
   const std::string b = dir.WriteFile("b.txt", "x");
@@ -47,20 +46,20 @@ TEST(ShellContextMenu, ChosenCommandsActOnTheFilesAndKeepTheirVerb) {
 
   ActionOf(menu, "open")->trigger();
   EXPECT_EQ(shellMenu.GetVerb(), "open");
-  ASSERT_EQ(launcher.urls.size(), 2u);
-  EXPECT_EQ(launcher.urls[1], QUrl::fromLocalFile(QString::fromStdString(b)));
+  ASSERT_EQ(prompts.opened.size(), 2u);
+  EXPECT_EQ(prompts.opened[1], QUrl::fromLocalFile(QString::fromStdString(b)));
 
   ActionOf(menu, "explore")->trigger();
-  ASSERT_EQ(launcher.urls.size(), 3u);
-  EXPECT_EQ(launcher.urls[2], QUrl::fromLocalFile(QString::fromStdString(dir / "sub/")));
+  ASSERT_EQ(prompts.opened.size(), 3u);
+  EXPECT_EQ(prompts.opened[2], QUrl::fromLocalFile(QString::fromStdString(dir / "sub/")));
 
   ActionOf(menu, "copy")->trigger();
   EXPECT_EQ(shellMenu.GetVerb(), "copy");
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), a + "\r\n" + b + "\r\n");
 
   ActionOf(menu, "prompt")->trigger();
-  ASSERT_EQ(launcher.starts.size(), 1u);
-  EXPECT_EQ(launcher.starts[0].workingDir, QString::fromStdString(dir / "sub/"));
+  ASSERT_EQ(prompts.started.size(), 1u);
+  EXPECT_EQ(prompts.started[0].workingDir, QString::fromStdString(dir / "sub/"));
 
   EXPECT_FALSE(shellMenu.InvokeCommand("delete"));
   EXPECT_EQ(shellMenu.GetVerb(), "prompt");

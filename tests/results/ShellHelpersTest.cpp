@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "results/DesktopShellLauncher.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/ShellHelpers.h"
-#include "tests/results/ShellFakes.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
+#include "ui/DesktopLauncher.h"
+#include "ui/DialogPrompts.h"
 
 namespace {
 
 class ShellHelpersTest : public ::testing::Test {
  protected:
   TempDir m_dir;
-  CRecordingLauncher m_launcher;
   CFakePrompts m_prompts;
 };
 
@@ -37,10 +37,10 @@ TEST_F(ShellHelpersTest, FileUrlsKeepEveryCharacterOfTheNameAsPartOfThePath) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string path = m_dir.WriteFile(name, "x");
-    m_launcher.urls.clear();
+    m_prompts.opened.clear();
     ASSERT_TRUE(ShellOpen(path));
-    ASSERT_EQ(m_launcher.urls.size(), 1u);
-    const QUrl& url = m_launcher.urls.front();
+    ASSERT_EQ(m_prompts.opened.size(), 1u);
+    const QUrl& url = m_prompts.opened.front();
     EXPECT_EQ(url.scheme(), "file");
     EXPECT_FALSE(url.hasQuery());
     EXPECT_FALSE(url.hasFragment());
@@ -60,18 +60,18 @@ TEST_F(ShellHelpersTest, PathsThatCannotBeHandedOverGiveNoUrl) {
 TEST_F(ShellHelpersTest, VanishedOrUnopenableFilesAreReportedNotOpened) {
   const std::string gone = m_dir / "gone.txt";
   EXPECT_FALSE(ShellOpen(gone));
-  EXPECT_TRUE(m_launcher.urls.empty());
+  EXPECT_TRUE(m_prompts.opened.empty());
   ASSERT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_TRUE(m_prompts.messages[0].text.contains(QString::fromStdString(gone)));
 
   const std::string bad = m_dir.WriteFile("bad\xff.txt", "x");
   EXPECT_FALSE(ShellOpen(bad));
-  EXPECT_TRUE(m_launcher.urls.empty());
+  EXPECT_TRUE(m_prompts.opened.empty());
   EXPECT_EQ(m_prompts.messages.size(), 2u);
 
-  m_launcher.accept = false;
+  m_prompts.openSucceeds = false;
   EXPECT_FALSE(ShellOpen(m_dir.WriteFile("ok.txt", "x")));
-  EXPECT_EQ(m_launcher.urls.size(), 1u);
+  EXPECT_EQ(m_prompts.opened.size(), 1u);
   EXPECT_EQ(m_prompts.messages.size(), 3u);
 }
 
@@ -79,10 +79,10 @@ TEST_F(ShellHelpersTest, OpeningManyStopsAtTheFirstFailure) {
   const std::string a = m_dir.WriteFile("a.txt", "x");
   const std::string c = m_dir.WriteFile("c.txt", "x");
   EXPECT_FALSE(ShellOpenFiles({a, m_dir / "b.txt", c}));
-  ASSERT_EQ(m_launcher.urls.size(), 1u);
-  EXPECT_EQ(m_launcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(a)));
+  ASSERT_EQ(m_prompts.opened.size(), 1u);
+  EXPECT_EQ(m_prompts.opened[0], QUrl::fromLocalFile(QString::fromStdString(a)));
   EXPECT_TRUE(ShellOpenFiles({a, c}));
-  EXPECT_EQ(m_launcher.urls.size(), 3u);
+  EXPECT_EQ(m_prompts.opened.size(), 3u);
 }
 
 TEST_F(ShellHelpersTest, FolderOfAFileIsItsFolderAndOfAFolderItself) {
@@ -96,10 +96,10 @@ TEST_F(ShellHelpersTest, FolderOfAFileIsItsFolderAndOfAFolderItself) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(ExploreFolderOf(c.path), c.folder);
-    m_launcher.urls.clear();
+    m_prompts.opened.clear();
     ASSERT_TRUE(ShellExplore(c.path));
-    ASSERT_EQ(m_launcher.urls.size(), 1u);
-    EXPECT_EQ(m_launcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(c.folder)));
+    ASSERT_EQ(m_prompts.opened.size(), 1u);
+    EXPECT_EQ(m_prompts.opened[0], QUrl::fromLocalFile(QString::fromStdString(c.folder)));
   }
   EXPECT_FALSE(ShellExplore(m_dir / "no-folder/file.txt"));
   EXPECT_EQ(m_prompts.messages.size(), 1u);
@@ -113,14 +113,14 @@ TEST_F(ShellHelpersTest, TerminalStartsInTheFilesFolderWithoutAShell) {
   setenv("TERMINAL", "my-term", 1);
   ASSERT_TRUE(OpenCommandPrompt(m_dir.Path()));
   unsetenv("TERMINAL");
-  ASSERT_EQ(m_launcher.starts.size(), 2u);
-  EXPECT_EQ(m_launcher.starts[0].program, "x-terminal-emulator");
-  EXPECT_TRUE(m_launcher.starts[0].arguments.isEmpty());
-  EXPECT_EQ(m_launcher.starts[0].workingDir, QString::fromStdString(m_dir / "odd; rm -rf ~/"));
-  EXPECT_EQ(m_launcher.starts[1].program, "my-term");
-  EXPECT_EQ(m_launcher.starts[1].workingDir, QString::fromStdString(m_dir.Path()));
+  ASSERT_EQ(m_prompts.started.size(), 2u);
+  EXPECT_EQ(m_prompts.started[0].program, "x-terminal-emulator");
+  EXPECT_TRUE(m_prompts.started[0].arguments.isEmpty());
+  EXPECT_EQ(m_prompts.started[0].workingDir, QString::fromStdString(m_dir / "odd; rm -rf ~/"));
+  EXPECT_EQ(m_prompts.started[1].program, "my-term");
+  EXPECT_EQ(m_prompts.started[1].workingDir, QString::fromStdString(m_dir.Path()));
   EXPECT_FALSE(OpenCommandPrompt(m_dir / "none/x.txt"));
-  EXPECT_EQ(m_launcher.starts.size(), 2u);
+  EXPECT_EQ(m_prompts.started.size(), 2u);
   EXPECT_EQ(m_prompts.messages.size(), 1u);
 }
 
@@ -158,6 +158,15 @@ TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {
   delete dialog;
 }
 
+/** The program's own desktop opener; every message box is recorded, as the scripted prompts do. */
+class CRealDesktopOpener : public CFakePrompts {
+ public:
+  bool OpenUrl(const QUrl& url, FailureFn failed) override { return m_dialogs.OpenUrl(url, std::move(failed)); }
+
+ private:
+  CDialogPrompts m_dialogs;
+};
+
 /**
  * The desktop's own launcher with a desktop opener made by the test: an `xdg-open` first on PATH that writes
  * how many arguments it got and its first one beside itself, then ends with the status it was made with.
@@ -185,7 +194,7 @@ class DesktopOpenerTest : public ::testing::Test {
   std::string Argument() const { return TempDir::ReadFile(*m_openerDir / "arg"); }
 
   TempDir m_dir;
-  CFakePrompts m_prompts;
+  CRealDesktopOpener m_prompts;
   std::unique_ptr<TempDir> m_openerDir;
   std::string m_oldPath;
 };
@@ -212,7 +221,7 @@ TEST_F(DesktopOpenerTest, TheOpenersFailureIsShownAndItsSuccessIsNot) {
     m_prompts.messages.clear();
     InstallOpener(c.status);
     EXPECT_TRUE(c.explore ? ShellExplore(file) : ShellOpen(file)) << "the desktop took it: the answer comes later";
-    ASSERT_TRUE(PumpUntil([] { return CDesktopShellLauncher::RunningOpeners() == 0; }));
+    ASSERT_TRUE(PumpUntil([] { return CDesktopLauncher::RunningOpeners() == 0; }));
     EXPECT_EQ(Count(), "1");
     EXPECT_EQ(Argument(), c.given);
     if (c.message.empty()) {

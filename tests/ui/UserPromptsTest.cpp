@@ -49,14 +49,45 @@ TEST(UserPrompts, UnattendedNothingModalIsShownAndTheMessageGoesToStandardError)
   EXPECT_EQ(answer, QMessageBox::No);
   EXPECT_EQ(written, "geminor: 保存吗？\n");
   QPrinter printer;
+  prompts.folderPath = QStringLiteral("/tmp");
+  prompts.pageLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF());
+  bool painted = false;
   EXPECT_TRUE(CUserPrompts::AskSaveFileName(nullptr, QString(), QString(), QString(), QString()).isEmpty());
   EXPECT_TRUE(CUserPrompts::AskOpenFileName(nullptr, QString(), QString(), QString()).isEmpty());
+  EXPECT_TRUE(CUserPrompts::AskFolder(nullptr, QString(), QString()).isEmpty());
   EXPECT_FALSE(CUserPrompts::ChoosePrinter(nullptr, printer));
-  EXPECT_FALSE(CUserPrompts::OpenExternally(QStringLiteral("/tmp/report.html")));
+  EXPECT_FALSE(CUserPrompts::SetUpPage(nullptr, printer));
+  EXPECT_FALSE(CUserPrompts::PreviewPrint(nullptr, printer, [&painted](QPrinter&) { painted = true; }));
+  EXPECT_FALSE(CUserPrompts::StartProgram(QStringLiteral("x-terminal-emulator"), {}, QStringLiteral("/tmp")));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(CUserPrompts::OpenUrl(nullptr, QUrl::fromLocalFile(QStringLiteral("/tmp/report.html")),
+                                     QStringLiteral("打开报告文件失败")));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "geminor: 打开报告文件失败\n");
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_TRUE(prompts.suggestedSavePaths.empty());
+  EXPECT_TRUE(prompts.openStarts.empty());
+  EXPECT_TRUE(prompts.folderStarts.empty());
   EXPECT_TRUE(prompts.printersOffered.empty());
+  EXPECT_TRUE(prompts.pagePrinters.empty());
+  EXPECT_EQ(prompts.previews, 0);
+  EXPECT_FALSE(painted);
+  EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
   EXPECT_TRUE(prompts.opened.empty());
+  EXPECT_TRUE(prompts.started.empty());
+}
+
+TEST(UserPrompts, AUrlTheDesktopCannotOpenIsReportedWithTheCallersText) {
+  CFakePrompts prompts;
+  const QUrl url(QStringLiteral("https://example.org/notes"));
+  EXPECT_TRUE(CUserPrompts::OpenUrl(nullptr, url, QStringLiteral("运行缺省浏览器失败")));
+  EXPECT_TRUE(prompts.messages.empty());
+
+  prompts.openSucceeds = false;
+  EXPECT_FALSE(CUserPrompts::OpenUrl(nullptr, url, QStringLiteral("运行缺省浏览器失败")));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(prompts.opened, (std::vector<QUrl>{url, url}));
 }
 
 TEST(UserPrompts, AStandInGivesBackTheOneItReplaced) {

@@ -15,6 +15,7 @@
 #include "platform/QueuedCalls.h"
 #include "settings/ProxySettings.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/FakePrompts.h"
 #include "tests/update/LoopbackServer.h"
 #include "update/UpdateCheckDlg.h"
 
@@ -93,10 +94,6 @@ class UpdateCheckDlgTest : public ::testing::Test {
   /** Opens a dialog on `endpoint` and waits for its check to end. */
   std::unique_ptr<CUpdateCheckDlg> RunCheck(const UpdateEndpoint& endpoint) {
     auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, endpoint);
-    dialog->SetUrlOpener([this](const QUrl& url) {
-      opened.push_back(url.toString().toStdString());
-      return true;
-    });
     bool finished = false;
     QObject::connect(dialog.get(), &CUpdateCheckDlg::checkFinished, [&finished] { finished = true; });
     dialog->show();
@@ -111,7 +108,14 @@ class UpdateCheckDlgTest : public ::testing::Test {
   }
   static bool Enabled(const CUpdateCheckDlg& dialog, int id) { return dialog.GetDlgItem(id)->isEnabled(); }
 
-  std::vector<std::string> opened;
+  /** The URLs handed to the desktop, in order. */
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> urls;
+    for (const QUrl& url : m_prompts.opened) urls.push_back(url.toString().toStdString());
+    return urls;
+  }
+
+  CFakePrompts m_prompts;
 };
 
 }  // namespace
@@ -157,7 +161,16 @@ TEST_F(UpdateCheckDlgTest, LinkButtonsOpenTheVersionFileLinks) {
   auto dialog = RunCheck(Local(server.Port()));
   static_cast<QPushButton*>(dialog->GetDlgItem(CUpdateCheckDlg::IDC_BUTTON_DOWNLOAD))->click();
   static_cast<QPushButton*>(dialog->GetDlgItem(CUpdateCheckDlg::IDC_BUTTON_WHATSNEW))->click();
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/download", "http://example.org/news"}));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"https://example.org/download", "http://example.org/news"}));
+  EXPECT_TRUE(m_prompts.messages.empty());
+
+  // A browser that cannot be started is told, not passed over in silence.
+  m_prompts.openSucceeds = false;
+  static_cast<QPushButton*>(dialog->GetDlgItem(CUpdateCheckDlg::IDC_BUTTON_DOWNLOAD))->click();
+  EXPECT_EQ(Opened().size(), 3u);
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
 }
 
 TEST_F(UpdateCheckDlgTest, LinksThatAreNotWebAddressesAreNeverOpened) {
@@ -168,7 +181,8 @@ TEST_F(UpdateCheckDlgTest, LinksThatAreNotWebAddressesAreNeverOpened) {
   auto dialog = RunCheck(Local(server.Port()));
   dialog->OnDownload();
   dialog->OnWhatsNew();
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(m_prompts.opened.empty());
+  EXPECT_TRUE(m_prompts.messages.empty());
 }
 
 TEST_F(UpdateCheckDlgTest, OpenableLinks) {

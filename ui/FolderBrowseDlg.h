@@ -1,4 +1,4 @@
-// The folder chooser of the folder panes: a folder may be picked or typed; a typed one must exist.
+// The folder chooser: a folder may be picked or typed; a typed one must exist.
 #pragma once
 
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-// The folder chooser of the folder panes: a folder may be picked or typed; a typed one must exist.
-#include "app/FolderBrowseDlg.h"
+// The folder chooser: a folder may be picked or typed; a typed one must exist.
+#include "ui/FolderBrowseDlg.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,9 @@
 // The desktop's own launcher: the desktop's opener for URLs, QProcess for programs.
-#include "results/DesktopShellLauncher.h"
+#include "ui/DesktopLauncher.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -11,7 +12,7 @@ int g_runningOpeners = 0;
 
 }  // namespace
 
-bool CDesktopShellLauncher::OpenUrl(const QUrl& url, FailureFn failed) {
+bool CDesktopLauncher::OpenUrl(const QUrl& url, IUserPrompts::FailureFn failed) {
   const QString opener = QStandardPaths::findExecutable(QString::fromLatin1(kOpener));
   if (opener.isEmpty()) return false;
   // Not owned by any object: an opener still running when the program ends is let go, as it may still be
@@ -40,9 +41,8 @@ bool CDesktopShellLauncher::OpenUrl(const QUrl& url, FailureFn failed) {
   return true;
 }
 
-bool CDesktopShellLauncher::StartDetached(const QString& program, const QStringList& arguments,
-                                          const QString& workingDir) {
+bool CDesktopLauncher::StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir) {
   return QProcess::startDetached(program, arguments, workingDir);
 }
 
-int CDesktopShellLauncher::RunningOpeners() { return g_runningOpeners; }
+int CDesktopLauncher::RunningOpeners() { return g_runningOpeners; }
