@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QGuiApplication>
 #include <QPointer>
 #include <cstdlib>
@@ -14,9 +13,9 @@
 #include "fileops/TrashBin.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
-#include "results/FileIconCache.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/ShellLauncher.h"
+#include "ui/SystemImageList.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -153,7 +152,7 @@ bool CopyStringsToClipboard(const std::vector<std::string>& strings) {
 bool CopyTextToClipboard(const std::string& text) { return CopyStringsToClipboard({text}); }
 
 QIcon GetShellSmallIcon(const std::string& path) {
-  static CFileIconCache icons;
-  if (IsFolder(path)) return QFileIconProvider().icon(QFileIconProvider::Folder);
-  return icons.IconForExtension(CPathParts(path).GetExt());
+  CSystemImageList& icons = CSystemImageList::GetInstance();
+  if (IsFolder(path)) return icons.GetIcon(icons.GetIconIndex(path, false));
+  return icons.GetIcon(icons.GetIconIndexByExt(CPathParts(path).GetExt().c_str()));
 }
