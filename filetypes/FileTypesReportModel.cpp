@@ -1,8 +1,9 @@
 // The file-type report's model.
 #include "filetypes/FileTypesReportModel.h"
 
-#include <QMimeDatabase>
 #include <algorithm>
+
+#include "ui/SystemImageList.h"
 
 namespace {
 
@@ -114,19 +115,13 @@ int CFileTypesReportModel::rowCount(const QModelIndex& parent) const {
 
 int CFileTypesReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
-QIcon CFileTypesReportModel::IconOf(const std::string& extension) const {
-  auto found = m_icons.find(extension);
-  if (found != m_icons.end()) return found->second;
-  const QMimeType type =
-      QMimeDatabase().mimeTypeForFile(QStringLiteral("x") + QString::fromStdString(extension), QMimeDatabase::MatchExtension);
-  QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-  return m_icons.emplace(extension, icon).first->second;
-}
-
 QVariant CFileTypesReportModel::data(const QModelIndex& index, int role) const {
   const SFileTypeReportRow* row = index.isValid() ? RowAt(index.row()) : nullptr;
   if (!row) return QVariant();
-  if (role == Qt::DecorationRole && index.column() == kIconColumn) return IconOf(row->extension);
+  if (role == Qt::DecorationRole && index.column() == kIconColumn) {
+    CSystemImageList& icons = CSystemImageList::GetInstance();
+    return icons.GetIcon(icons.GetIconIndexByExt(row->extension.c_str()));
+  }
   if (role == Qt::TextAlignmentRole && index.column() >= kFilesColumn) {
     return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
   }

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QIcon>
-#include <map>
 #include <vector>
 
 #include "filetypes/FileTypeReportRow.h"
@@ -63,12 +61,10 @@ class CFileTypesReportModel : public QAbstractItemModel {
  private:
   void SortRecords();
   void RebuildVisible();
-  QIcon IconOf(const std::string& extension) const;
 
   std::vector<SFileTypeReportRow> m_records;
   std::vector<int> m_visible;
   bool m_showAll = false;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  mutable std::map<std::string, QIcon> m_icons;
 };

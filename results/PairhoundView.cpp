@@ -27,6 +27,7 @@
 #include "results/ResultViewCommands.h"
 #include "results/SessionComboHistory.h"
 #include "settings/SizeDisplaySettings.h"
+#include "ui/SystemImageList.h"
 #include "ui/WaitCursor.h"
 
 namespace {
@@ -71,7 +72,10 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   m_paint.RefreshMetrics(font(), palette());
 
   m_model->SetBoldFont(m_paint.BoldTextFont());
-  m_model->SetIconProvider([this](const std::string& extension) { return m_icons.IconForExtension(extension); });
+  m_model->SetIconProvider([](const std::string& extension) {
+    CSystemImageList& icons = CSystemImageList::GetInstance();
+    return icons.GetIcon(icons.GetIconIndexByExt(extension.c_str()));
+  });
   m_model->SetHeaderIcons(QFileIconProvider().icon(QFileIconProvider::File), CheckBoxPicture(this));
 
   setModel(m_model);
@@ -302,11 +306,6 @@ bool CPairhoundView::LoadReportState() {
   m_widthsSettled = widthsSettled;
   emit columnsChanged();
   return true;
-}
-
-void CPairhoundView::SetIconProvider(CResultsModel::IconProvider provider) {
-  m_model->SetIconProvider(std::move(provider));
-  viewport()->update();
 }
 
 void CPairhoundView::OnHubMessage(const HubMessage& message) {

@@ -12,7 +12,6 @@
 #include "platform/FileUtil.h"
 #include "platform/Preference.h"
 #include "results/DupReportPaintManager.h"
-#include "results/FileIconCache.h"
 #include "results/ResultMgrMode.h"
 #include "results/ResultsModel.h"
 
@@ -111,8 +110,6 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   /** Restores the saved layout; a missing or unreadable one leaves the layout as it is. False then. */
   bool LoadReportState();
 
-  /** Replaces the icon provider of the icon column (for example the frame's shared icon list). */
-  void SetIconProvider(CResultsModel::IconProvider provider);
   /** True while the rows come from an XML import (they get no attribute colours). */
   bool IsImported() const { return m_imported; }
   const QString& TextFilter() const { return m_textFilter; }
@@ -261,7 +258,6 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   CDupList* m_list;
   CResultsModel* m_model;
   CDupReportPaintManager m_paint;
-  CFileIconCache m_icons;
   QString m_textFilter;
   QString m_shownTextFilter;  // the filter of the rows shown, which a stopped refresh keeps
   // The view options and the saved layout, read when the view is made; each change writes through.

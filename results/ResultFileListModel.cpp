@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "fileops/ProtectionChecks.h"
+#include "ui/SystemImageList.h"
 
 CResultFileListModel::CResultFileListModel(const std::vector<CMarkedFile>& files, QObject* parent)
     : QAbstractTableModel(parent), m_files(files) {
@@ -24,9 +25,14 @@ int CResultFileListModel::rowCount(const QModelIndex& parent) const {
 int CResultFileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 
 QVariant CResultFileListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || static_cast<size_t>(index.row()) >= m_files.size()) return {};
+  if (!index.isValid() || static_cast<size_t>(index.row()) >= m_files.size()) return {};
   const size_t row = static_cast<size_t>(index.row());
   const std::string& path = m_files[row].path;
+  if (role == Qt::DecorationRole && index.column() == 0 && !path.empty()) {
+    CSystemImageList& icons = CSystemImageList::GetInstance();
+    return icons.GetIcon(icons.GetIconIndex(path, true));
+  }
+  if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case 0: return QFile::decodeName(QByteArray::fromStdString(path));
     case 1:

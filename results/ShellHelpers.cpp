@@ -5,15 +5,14 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QGuiApplication>
 #include <cstdlib>
 
 #include "fileops/TrashBin.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
-#include "results/FileIconCache.h"
 #include "results/FilePropertiesDlg.h"
+#include "ui/SystemImageList.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -143,7 +142,7 @@ bool CopyStringsToClipboard(const std::vector<std::string>& strings) {
 bool CopyTextToClipboard(const std::string& text) { return CopyStringsToClipboard({text}); }
 
 QIcon GetShellSmallIcon(const std::string& path) {
-  static CFileIconCache icons;
-  if (IsFolder(path)) return QFileIconProvider().icon(QFileIconProvider::Folder);
-  return icons.IconForExtension(CPathParts(path).GetExt());
+  CSystemImageList& icons = CSystemImageList::GetInstance();
+  if (IsFolder(path)) return icons.GetIcon(icons.GetIconIndex(path, false));
+  return icons.GetIcon(icons.GetIconIndexByExt(CPathParts(path).GetExt().c_str()));
 }

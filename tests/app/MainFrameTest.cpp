@@ -15,10 +15,12 @@
 #include <QStatusTipEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
@@ -32,6 +34,8 @@
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
+#include "engine/HubMessage.h"
+#include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
@@ -42,14 +46,17 @@
 #include "reports/XmlReportExporter.h"
 #include "reportsui/ImportXMLDlg.h"
 #include "results/DupResultMgrDlg.h"
+#include "results/FilePropertyViewWnd.h"
 #include "results/IResultActions.h"
 #include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
 #include "settings/ProtectionSettings.h"
 #include "settings/SizeDisplaySettings.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
+#include "ui/SystemImageList.h"
 
 namespace {
 
@@ -258,6 +265,56 @@ TEST_F(MainFrameTest, FileTypeViewsFollowTheResultsWhenFilesLeaveThem) {
   EXPECT_TRUE(Frame().FileTypesChartByCount()->Labels().isEmpty());
   EXPECT_TRUE(Frame().FileTypesChartBySize()->Labels().isEmpty());
   EXPECT_EQ(CFileTypeStats::GetInstance().Lookup(".txt")->GetDupCount(), 0);
+}
+
+// The results view, the file-type report and the properties pane show a file's icon out of the one shared icon
+// list: the icon a view shows is the list's own icon for the file's extension, whichever view asked first.
+TEST_F(MainFrameTest, EveryViewShowsAFilesIconFromTheOneSharedIconList) {
+  for (const std::string folder : {"a", "b"})
+    for (const std::string name : {"x.txt", "p.zzqq", "README"}) m_dir.WriteFile("tree/" + folder + "/" + name, name);
+  ScanOnly(m_dir / "tree");
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  CPairhoundView& view = *Frame().ResultsView();
+  ASSERT_TRUE(PumpUntil([&view] { return view.Model()->rowCount() > 0; }));
+  ASSERT_TRUE(PumpUntil([this] { return Frame().FileTypesReport()->Model()->rowCount() == 3; }));
+
+  CSystemImageList& icons = CSystemImageList::GetInstance();
+  const auto listed = [&icons](const std::string& extension) {
+    return icons.GetIcon(icons.GetIconIndexByExt(extension.c_str())).cacheKey();
+  };
+  const CFileTypesReportModel& report = *Frame().FileTypesReport()->Model();
+  std::set<std::string> inReport;
+  for (int row = 0; row < report.rowCount(); ++row) {
+    const std::string extension =
+        report.index(row, CFileTypesReportModel::kExtensionColumn).data().toString().toStdString();
+    const QIcon shown = report.index(row, CFileTypesReportModel::kIconColumn).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(shown.isNull()) << extension;
+    EXPECT_EQ(shown.cacheKey(), listed(extension)) << extension;
+    inReport.insert(extension);
+  }
+  EXPECT_EQ(inReport, std::set<std::string>({"", ".txt", ".zzqq"}));
+
+  const CResultsModel& results = *view.Model();
+  std::set<std::string> inResults;
+  for (int row = 0; row < results.rowCount(); ++row) {
+    const CDupFileRecord* record = results.RecordAt(row);
+    if (record == nullptr || record->GetFile() == nullptr) continue;
+    const std::string extension = record->GetFile()->GetExtension();
+    const QIcon shown = results.index(row, kColIcon).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(shown.isNull()) << extension;
+    EXPECT_EQ(shown.cacheKey(), listed(extension)) << extension;
+    inResults.insert(extension);
+  }
+  EXPECT_EQ(inResults, inReport);
+
+  CNotifyHub::GetInstance().Broadcast(HubMessage::ResultFileSelected(m_dir / "tree/a/p.zzqq"));
+  const QTreeWidget* grid = Frame().PropertiesPane()->Grid();
+  ASSERT_GT(grid->topLevelItemCount(), 0);
+  const QTreeWidgetItem* iconItem = grid->topLevelItem(0)->child(0);
+  ASSERT_NE(iconItem, nullptr);
+  EXPECT_EQ(iconItem->text(0).toStdString(), "图标");
+  EXPECT_EQ(iconItem->icon(1).cacheKey(), listed(".zzqq"));
 }
 
 // The protected masks come from the program's own protect.ini beside the binary, seeded into the user's data

@@ -46,6 +46,7 @@
 #include "tests/support/HubRecorder.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
+#include "ui/SystemImageList.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ TEST_F(PairhoundAppTest, ARunThatEndsByItselfMakesOnlyWhatTheRunUsesAndDrawsNoth
   project.Write(m_dir / "scan.gmr");
   const std::string report = m_dir / "report.csv";
 
+  const int iconsBefore = CSystemImageList::GetInstance().GetImageCount();
   const CDrawingCounter drawing;
   int status = -1;
   const std::string errors = StandardErrorOf([&] {
@@ -150,6 +152,7 @@ TEST_F(PairhoundAppTest, ARunThatEndsByItselfMakesOnlyWhatTheRunUsesAndDrawsNoth
   EXPECT_NE(errors.find("当扫描路径 " + (m_dir / "gone")), std::string::npos) << errors;
   EXPECT_EQ(drawing.windowsShown, 0);
   EXPECT_EQ(drawing.paints, 0);
+  EXPECT_EQ(CSystemImageList::GetInstance().GetImageCount(), iconsBefore);
 
   const CMainFrame* frame = m_app->GetMainFrame();
   ASSERT_NE(frame, nullptr);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SystemImageList.h"
 #include "tests/support/TempDir.h"
+#include "ui/SystemImageList.h"
 
 namespace {
 
@@ -61,14 +61,27 @@ TEST(SystemImageListDesktop, EveryKindOfEntryGetsAnIconWithoutATheme) {
   const std::string fifo = dir / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   CSystemImageList list(CSystemImageList::DesktopIconSource());
-  for (const std::string& path : {dir.WriteFile("a.txt", "x"), dir.WriteFile("noext", "x"), dir.Path(), fifo,
-                                  dir / "gone.zzqq"}) {
+  for (const std::string& path :
+       {dir.WriteFile("a.txt", "x"), dir.WriteFile("noext", "x"), dir.Path(), fifo, dir / "gone.zzqq"}) {
     const int index = list.GetIconIndex(path, true);
     ASSERT_GE(index, 0) << path;
     EXPECT_FALSE(list.GetIcon(index).isNull()) << path;
   }
   EXPECT_FALSE(list.GetIcon(list.GetIconIndexByExt(".unknownext")).isNull());
   EXPECT_TRUE(list.GetIcon(list.GetImageCount()).isNull());
+}
+
+// A folder's icon is its own, not its extension's: a folder named like a file type leaves the files of that type
+// their file icon, whichever is looked up first.
+TEST(SystemImageListDesktop, AFolderWithADotLeavesTheIconOfItsExtensionAlone) {
+  TempDir dir;
+  const std::string folder = dir / "photos.zzqq";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  CSystemImageList list(CSystemImageList::DesktopIconSource());
+  const int folderIcon = list.GetIconIndex(folder, true);
+  const int fileIcon = list.GetIconIndexByExt(".zzqq");
+  EXPECT_NE(fileIcon, folderIcon);
+  EXPECT_EQ(list.GetIconIndex(dir.WriteFile("a.zzqq", "x"), true), fileIcon);
 }
 
 }  // namespace

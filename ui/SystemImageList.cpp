@@ -1,5 +1,5 @@
 // The shared list of small file icons and the index of a file's or an extension's icon in it.
-#include "app/SystemImageList.h"
+#include "ui/SystemImageList.h"
 
 #include <QFile>
 #include <QFileIconProvider>
@@ -24,7 +24,8 @@ IconLookupResult LookUp(const std::string& pathOrExtension, bool byPath) {
   const QMimeDatabase database;
   if (byPath) {
     const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(pathOrExtension)));
-    if (info.isDir()) return {QStringLiteral("inode/directory"), provider.icon(QAbstractFileIconProvider::Folder)};
+    if (info.isDir())
+      return {QStringLiteral("inode/directory"), provider.icon(QAbstractFileIconProvider::Folder), false};
   }
   const QString name = byPath ? QFile::decodeName(QByteArray::fromStdString(pathOrExtension))
                               : QStringLiteral("x") + QString::fromStdString(pathOrExtension);
@@ -59,8 +60,9 @@ int CSystemImageList::GetIconIndex(const std::string& path, bool useCache) {
   const std::string ext = CPathParts(path).GetExt();
   if (useCache && !ext.empty())
     if (const auto it = m_cache.find(ext); it != m_cache.end()) return it->second;
-  const int index = AddIcon(m_source(path, true));
-  if (!ext.empty() && !IsProgramExtension(ext)) m_cache[ext] = index;
+  const IconLookupResult result = m_source(path, true);
+  const int index = AddIcon(result);
+  if (!ext.empty() && !IsProgramExtension(ext) && result.followsExtension) m_cache[ext] = index;
   return index;
 }
 

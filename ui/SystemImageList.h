@@ -12,6 +12,8 @@
 struct IconLookupResult {
   QString key;
   QIcon icon;
+  /** False when the icon belongs to the entry rather than to its extension (a folder named "photos.2019"). */
+  bool followsExtension = true;
 };
 
 /**
@@ -31,8 +33,8 @@ class CSystemImageList {
 
   /**
    * The index of the icon of a file or folder. With `useCache` an extension looked up before is
-   * answered from the cache. The answer is cached by extension, except for a path without one and
-   * for program files (".exe"), which keep their own icons.
+   * answered from the cache. The answer is cached by extension, except for a path without one, for
+   * program files (".exe"), which keep their own icons, and for folders, whose icon is not their extension's.
    */
   int GetIconIndex(const std::string& path, bool useCache);
   /** The index of the icon of files with extension `ext` (with its dot), cached; -1 for null. */
