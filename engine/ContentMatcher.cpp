@@ -180,15 +180,15 @@ void CContentMatcher::FailChanged(Candidate& candidate) {
 
 bool CContentMatcher::Open(Candidate& candidate, int folder) {
   const CDupFileInfo& record = *candidate.record;
-  const std::string path = record.GetFullPath();
-  if (m_options.readHook) m_options.readHook(path, EContentStep::Open, 0, 0);
+  if (m_options.readHook) m_options.readHook(record.GetFullPath(), EContentStep::Open, 0, 0);
   int err = 0;
   struct stat st {};
   int fd = -1;
   if (folder >= 0) {
+    // Opened through its folder: the whole path is never put together.
     fd = OpenRegularFileAt(folder, record.GetName().c_str(), err, st);
   } else {
-    const CPathAt at(path);
+    const CPathAt at(record.GetFullPath());
     if (at.IsOpen())
       fd = OpenRegularFileAt(at.Folder(), at.Name(), err, st);
     else
