@@ -62,14 +62,13 @@ class CFolderListing {
 };
 
 /**
- * Lists subfolders ahead of a walk on helpers (a job on a worker pool), so that the walk itself finds their entries read
- * and their status taken. The walk asks for a subfolder's listing when it enters it (Take): ready, being
- * made (it waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size,
- * and the descriptors the helpers hold (folders being read, listed ahead and not yet taken, handed back for
- * closing) stay within the budget they are given: a folder listed with another is closed once its own
- * subfolders are listed (the walk opens it again if it must). A request the walk no longer needs is
- * abandoned. Helpers read the deepest requests first, and of one depth the earliest, as a depth-first walk
- * needs them, and stop at the scan's pause gate and cancel token.
+ * Lists subfolders ahead of a walk on helpers (a job on a worker pool), so that the walk itself finds their entries
+ * read and their status taken. The walk asks for a subfolder's listing when it enters it (Take): ready, being made (it
+ * waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size, and the descriptors
+ * the helpers hold (folders being read, listed ahead and not yet taken, handed back for closing) stay within the budget
+ * they are given: a folder listed with another is closed once its own subfolders are listed (the walk opens it again if
+ * it must). A request the walk no longer needs is abandoned. Helpers read the deepest requests first, and of one depth
+ * the earliest, as a depth-first walk needs them, and stop at the scan's pause gate and cancel token.
  */
 class CFolderLister {
  public:
