@@ -104,7 +104,6 @@ bool CDupComparer::Compare(CDupFileTempStorage& stream, int32_t filesFound) {
   m_pending.clear();
   m_pendingFiles = 0;
   m_pendingBytes = 0;
-  m_pool.reset();
   return read;
 }
 
@@ -149,13 +148,10 @@ void CDupComparer::StartComparing() {
   for (PendingBlock& pending : batch->blocks)
     if (pending.needsContent) blocks.push_back(&pending.records);
   if (!blocks.empty()) {
-    if (!m_pool) {
-      const unsigned threads = m_scan.settings.content.threads;
-      m_pool = std::make_unique<CWorkerPool>(threads != 0 ? threads : CWorkerPool::DefaultSize());
-    }
     Batch& compared = *batch;
-    compared.comparing = std::thread([this, &compared, blocks = std::move(blocks)] {
-      CContentMatcher matcher(m_scan, *m_pool, static_cast<unsigned>(kBatchesInFlight));
+    CWorkerPool& pool = m_scan.Pool();
+    compared.comparing = pool.Start(1, [this, &pool, &compared, blocks = std::move(blocks)](size_t) {
+      CContentMatcher matcher(m_scan, pool, static_cast<unsigned>(kBatchesInFlight));
       compared.results = matcher.Classify(blocks);
     });
   }
@@ -165,7 +161,7 @@ void CDupComparer::StartComparing() {
 void CDupComparer::FinishOldest(bool commit) {
   const std::unique_ptr<Batch> batch = std::move(m_batches.front());
   m_batches.pop_front();
-  if (batch->comparing.joinable()) batch->comparing.join();
+  batch->comparing.Wait();
   // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
   if (!commit || m_scan.IsCancelled()) return;
   size_t next = 0;

@@ -6,7 +6,6 @@
 #include <deque>
 #include <memory>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "engine/ContentMatcher.h"
@@ -15,11 +14,11 @@
 #include "engine/MatchOptions.h"
 #include "engine/RecordChunks.h"
 #include "engine/SharedText.h"
+#include "engine/WorkerPool.h"
 
 class CDupFileTempStorage;
 class CDupList;
 class CScanContext;
-class CWorkerPool;
 
 /**
  * Reads the sorted stream in blocks of files that share every matched property but content (one file
@@ -63,11 +62,11 @@ class CDupComparer {
     CContentMatcher::BlockResult classes;
   };
 
-  /** Blocks taken from the stream together, compared on their own thread while the stream is read on. */
+  /** Blocks taken from the stream together, compared on the scan's pool while the stream is read on. */
   struct Batch {
     std::vector<PendingBlock> blocks;
     std::vector<CContentMatcher::BlockResult> results;
-    std::thread comparing;
+    CWorkerPool::Job comparing;
   };
 
   /** Files of the open block share one folder text per folder, from its second file on. */
@@ -92,7 +91,6 @@ class CDupComparer {
   std::vector<PendingBlock> m_pending;
   size_t m_pendingFiles = 0;
   int64_t m_pendingBytes = 0;
-  std::unique_ptr<CWorkerPool> m_pool;
   /** The batches taken from the stream and not yet committed, oldest first. */
   std::deque<std::unique_ptr<Batch>> m_batches;
 };

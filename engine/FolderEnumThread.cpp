@@ -157,6 +157,7 @@ void CFolderEnumThread::RunScan() {
   m_scanning.store(true);
   m_holdPending = m_holdAfterFiles > 0;
   const EScanOutcome outcome = WalkAndCompare();
+  m_scan.ReleasePool();
   m_outcome.store(outcome);
   m_endTime.store(Now());
   m_scanning.store(false);

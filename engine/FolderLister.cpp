@@ -71,9 +71,9 @@ class CFolderLister::Request {
   Result result;
 };
 
-CFolderLister::CFolderLister(unsigned helpers, size_t descriptors, NeedsStatusIn needsStatusIn, CScanContext& scan)
-    : m_needsStatusIn(std::move(needsStatusIn)), m_budget(descriptors), m_scan(scan) {
-  for (unsigned i = 0; i < helpers; ++i) m_helpers.emplace_back([this] { Help(); });
+CFolderLister::CFolderLister(CWorkerPool& pool, size_t descriptors, NeedsStatusIn needsStatusIn, CScanContext& scan)
+    : m_needsStatusIn(std::move(needsStatusIn)), m_budget(descriptors), m_scan(scan), m_helperCount(pool.Size() - 1) {
+  m_helping = pool.Start(m_helperCount, [this](size_t) { Help(); });
 }
 
 CFolderLister::~CFolderLister() {
@@ -82,7 +82,7 @@ CFolderLister::~CFolderLister() {
     m_quit = true;
   }
   m_work.notify_all();
-  for (std::thread& helper : m_helpers) helper.join();
+  m_helping.Wait();
 }
 
 CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string& name, const std::string& path,
@@ -181,7 +181,7 @@ void CFolderLister::ListChildren(Result& result, const std::string& path) {
 
 std::shared_ptr<CFolderLister::Request> CFolderLister::Prefetch(int parentFd, std::string name, std::string path,
                                                                 size_t depth) {
-  if (m_helpers.empty()) return nullptr;
+  if (m_helperCount == 0) return nullptr;
   std::shared_ptr<Request> request;
   {
     std::lock_guard lock(m_mutex);
@@ -258,7 +258,7 @@ CFolderLister::Result CFolderLister::Take(const std::shared_ptr<Request>& reques
 }
 
 void CFolderLister::Dispose(std::unique_ptr<CFolderListing> listing) {
-  if (!listing || m_helpers.empty() || listing->Fd() < 0) return;
+  if (!listing || m_helperCount == 0 || listing->Fd() < 0) return;
   bool wake = false;
   {
     std::lock_guard lock(m_mutex);

@@ -11,10 +11,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/CancelToken.h"
+#include "engine/WorkerPool.h"
 
 class CScanContext;
 
@@ -62,14 +62,13 @@ class CFolderListing {
 };
 
 /**
- * Lists subfolders ahead of a walk on helper threads, so that the walk itself finds their entries read
- * and their status taken. The walk asks for a subfolder's listing when it enters it (Take): ready, being
- * made (it waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size,
- * and the descriptors the helpers hold (folders being read, listed ahead and not yet taken, handed back for
- * closing) stay within the budget they are given: a folder listed with another is closed once its own
- * subfolders are listed (the walk opens it again if it must). A request the walk no longer needs is
- * abandoned. Helpers read the deepest requests first, and of one depth the earliest, as a depth-first walk
- * needs them, and stop at the scan's pause gate and cancel token.
+ * Lists subfolders ahead of a walk on helpers (a job on a worker pool), so that the walk itself finds their entries
+ * read and their status taken. The walk asks for a subfolder's listing when it enters it (Take): ready, being made (it
+ * waits), or not begun (it reads it itself). Listings made ahead are bounded in number and size, and the descriptors
+ * the helpers hold (folders being read, listed ahead and not yet taken, handed back for closing) stay within the budget
+ * they are given: a folder listed with another is closed once its own subfolders are listed (the walk opens it again if
+ * it must). A request the walk no longer needs is abandoned. Helpers read the deepest requests first, and of one depth
+ * the earliest, as a depth-first walk needs them, and stop at the scan's pause gate and cancel token.
  */
 class CFolderLister {
  public:
@@ -102,9 +101,10 @@ class CFolderLister {
   };
   class Request;
 
-  /** `helpers` threads (none: every listing is made on the walk's thread) working for the scan `scan`, holding
-   *  at most `descriptors` descriptors at once. */
-  CFolderLister(unsigned helpers, size_t descriptors, NeedsStatusIn needsStatusIn, CScanContext& scan);
+  /** Helpers on every thread of `pool` but the walk's (none for a pool of one: every listing is made on the
+   *  walk's thread) working for the scan `scan`, holding at most `descriptors` descriptors at once. A helper
+   *  that finds no free pool thread never begins; the walk then lists what it needs itself. */
+  CFolderLister(CWorkerPool& pool, size_t descriptors, NeedsStatusIn needsStatusIn, CScanContext& scan);
   /** Ends the helpers; requests still queued are dropped. */
   ~CFolderLister();
   CFolderLister(const CFolderLister&) = delete;
@@ -119,9 +119,9 @@ class CFolderLister {
    *  or abandoned. Null when there are no helpers. */
   std::shared_ptr<Request> Prefetch(int parentFd, std::string name, std::string path, size_t depth);
   /** Whether requests can be listed ahead at all (there are helpers). */
-  bool HasHelpers() const { return !m_helpers.empty(); }
-  /** Helper threads. */
-  size_t HelperCount() const { return m_helpers.size(); }
+  bool HasHelpers() const { return m_helperCount != 0; }
+  /** Helpers asked for (each runs on a pool thread once one is free). */
+  size_t HelperCount() const { return m_helperCount; }
   /** The result of a request: made here when no helper began it, else waited for. The descriptor of its
    *  listing passes to the caller. */
   Result Take(const std::shared_ptr<Request>& request);
@@ -158,5 +158,7 @@ class CFolderLister {
   /** Descriptors the helpers hold: folders being read, listed ahead and not yet taken, handed back for closing. */
   size_t m_descriptors = 0;
   bool m_quit = false;
-  std::vector<std::thread> m_helpers;
+  const size_t m_helperCount;
+  /** The helpers, each an item of one job on the pool; started last, ended first. */
+  CWorkerPool::Job m_helping;
 };

@@ -3,9 +3,20 @@
 
 #include "engine/NotifyHub.h"
 #include "engine/ScanErrorLog.h"
+#include "engine/WorkerPool.h"
 
 CScanContext::CScanContext(CNotifyHub& hub, CScanErrorLog& events, CFileTypeStats& stats)
     : m_hub(hub), m_events(events), m_stats(stats) {}
+
+CScanContext::~CScanContext() = default;
+
+CWorkerPool& CScanContext::Pool() {
+  const unsigned threads = settings.content.threads != 0 ? settings.content.threads : CWorkerPool::DefaultSize();
+  if (!m_pool || m_pool->Size() != threads) m_pool = std::make_unique<CWorkerPool>(threads);
+  return *m_pool;
+}
+
+void CScanContext::ReleasePool() { m_pool.reset(); }
 
 void CScanContext::Send(const HubMessage& message) const { m_hub.Broadcast(message); }
 

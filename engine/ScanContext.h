@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/CancelToken.h"
@@ -15,6 +16,7 @@
 class CFileTypeStats;
 class CNotifyHub;
 class CScanErrorLog;
+class CWorkerPool;
 class HubMessage;
 
 /** How the content comparison reads and hashes; the defaults suit a scan, tests replace parts. */
@@ -23,7 +25,8 @@ struct ContentCheckOptions {
   ContentHashFactory hashFactory;
   /** Watches every open and read; empty for none. */
   ContentReadHook readHook;
-  /** Threads that read, the scan's own included; 0 for the machine's CWorkerPool::DefaultSize(). */
+  /** Threads of the scan's pool (they list folders ahead of the walk and read contents), the scan's own
+   *  included; 0 for the machine's CWorkerPool::DefaultSize(). */
   unsigned threads = 0;
   /** Candidate files held open at once between stages; 0 for what the scan's content share of descriptors
    *  leaves besides the files its threads are opening. */
@@ -60,6 +63,7 @@ struct ScanSettings {
 class CScanContext {
  public:
   CScanContext(CNotifyHub& hub, CScanErrorLog& events, CFileTypeStats& stats);
+  ~CScanContext();
   CScanContext(const CScanContext&) = delete;
   CScanContext& operator=(const CScanContext&) = delete;
 
@@ -102,6 +106,11 @@ class CScanContext {
   CScanErrorLog& Events() const { return m_events; }
   /** The file-type statistics that the scan fills. */
   CFileTypeStats& Stats() const { return m_stats; }
+  /** The threads every stage of the scan shares out its work on, sized by settings.content.threads (made on
+   *  first use, and again when that count changed between scans). Asked for on the scan's own thread. */
+  CWorkerPool& Pool();
+  /** Ends the pool's threads when the scan is over; the next scan's first Pool() makes them again. */
+  void ReleasePool();
 
  private:
   CNotifyHub& m_hub;
@@ -110,4 +119,5 @@ class CScanContext {
   CCancelToken m_cancel;
   std::atomic<bool> m_failed{false};
   CPauseGate m_pause;
+  std::unique_ptr<CWorkerPool> m_pool;
 };

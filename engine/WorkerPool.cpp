@@ -31,24 +31,57 @@ void CWorkerPool::RunItems(Loop& loop) {
   }
 }
 
-CWorkerPool::Loop* CWorkerPool::OpenLoop() const {
+CWorkerPool::Loop* CWorkerPool::OpenLoop(bool jobs) const {
   for (Loop* loop : m_loops)
-    if (loop->next.load() < loop->count) return loop;
+    if ((jobs || !loop->job) && loop->next.load() < loop->count) return loop;
   return nullptr;
+}
+
+void CWorkerPool::Help(Loop& loop, std::unique_lock<std::mutex>& lock) {
+  ++loop.helping;
+  lock.unlock();
+  RunItems(loop);
+  lock.lock();
+  if (--loop.helping == 0) m_done.notify_all();
 }
 
 void CWorkerPool::Work() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     Loop* loop = nullptr;
-    m_wake.wait(lock, [&] { return m_quit || (loop = OpenLoop()) != nullptr; });
+    m_wake.wait(lock, [&] { return m_quit || (loop = OpenLoop(true)) != nullptr; });
     if (m_quit) return;
-    ++loop->helping;
-    lock.unlock();
-    RunItems(*loop);
-    lock.lock();
-    if (--loop->helping == 0) m_done.notify_all();
+    Help(*loop, lock);
   }
+}
+
+void CWorkerPool::Begin(Loop& loop) {
+  bool waiters = false;
+  {
+    std::lock_guard lock(m_mutex);
+    m_loops.push_back(&loop);
+    waiters = m_waiters != 0;
+  }
+  if (loop.count > 1 || loop.job) m_wake.notify_all();
+  if (waiters && !loop.job) m_done.notify_all();
+}
+
+void CWorkerPool::Finish(Loop& loop, bool helpOthers) {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    if (loop.finished.load() == loop.count && loop.helping == 0) break;
+    Loop* other = helpOthers ? OpenLoop(false) : nullptr;
+    if (other != nullptr) {
+      Help(*other, lock);
+      continue;
+    }
+    if (helpOthers) ++m_waiters;
+    m_done.wait(lock, [&] {
+      return (loop.finished.load() == loop.count && loop.helping == 0) || (helpOthers && OpenLoop(false) != nullptr);
+    });
+    if (helpOthers) --m_waiters;
+  }
+  std::erase(m_loops, &loop);
 }
 
 void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& item) {
@@ -56,16 +89,44 @@ void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& i
   Loop loop;
   loop.item = &item;
   loop.count = count;
-  {
-    std::lock_guard lock(m_mutex);
-    m_loops.push_back(&loop);
-  }
-  if (count > 1) m_wake.notify_all();
+  Begin(loop);
   RunItems(loop);
-  std::unique_lock lock(m_mutex);
   // Every item has ended, and no helper still holds the loop.
-  m_done.wait(lock, [&] { return loop.finished.load() == count && loop.helping == 0; });
-  std::erase(m_loops, &loop);
+  Finish(loop, false);
+}
+
+CWorkerPool::Job CWorkerPool::Start(size_t count, std::function<void(size_t)> item) {
+  Job job;
+  if (count == 0) return job;
+  job.m_pool = this;
+  job.m_loop = std::make_unique<Loop>();
+  Loop& loop = *job.m_loop;
+  loop.ownItem = std::move(item);
+  loop.item = &loop.ownItem;
+  loop.count = count;
+  loop.job = true;
+  Begin(loop);
+  return job;
+}
+
+CWorkerPool::Job::Job(Job&& other) noexcept : m_pool(other.m_pool), m_loop(std::move(other.m_loop)) {}
+
+CWorkerPool::Job& CWorkerPool::Job::operator=(Job&& other) noexcept {
+  if (this != &other) {
+    Wait();
+    m_pool = other.m_pool;
+    m_loop = std::move(other.m_loop);
+  }
+  return *this;
+}
+
+CWorkerPool::Job::~Job() { Wait(); }
+
+void CWorkerPool::Job::Wait() {
+  if (!m_loop) return;
+  m_pool->RunItems(*m_loop);
+  m_pool->Finish(*m_loop, true);
+  m_loop.reset();
 }
 
 void CWorkerPool::ParallelForBlocks(size_t count, size_t blockSize,

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,10 +14,35 @@
  * Threads that help the calling thread through the items of a loop. A caller calls ParallelFor; the
  * pool's threads and the caller take items in index order until none is left, and ParallelFor returns
  * once every item has ended. Several threads may run loops at once: the pool's threads help the loop
- * begun first that still has items, each caller works through its own. Between loops the threads sleep.
+ * begun first that still has items, each caller works through its own. Work that should go on beside its
+ * starter (a stage ahead of the one that needs it) is started as a job instead: its items wait for a free
+ * pool thread, and whatever is left of them when the starter waits runs on the starter. Between loops the
+ * threads sleep.
  */
 class CWorkerPool {
+  struct Loop;
+
  public:
+  /** Items begun by Start: they run on the pool's threads while the starter goes on. */
+  class Job {
+   public:
+    Job() = default;
+    Job(Job&& other) noexcept;
+    Job& operator=(Job&& other) noexcept;
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    /** Waits for the job (see Wait). */
+    ~Job();
+    /** Runs here the items no pool thread has begun, helps the pool's loops while the others end, and returns
+     *  once every item of the job has ended. Nothing happens for an empty or finished job. */
+    void Wait();
+
+   private:
+    friend class CWorkerPool;
+    CWorkerPool* m_pool = nullptr;
+    std::unique_ptr<Loop> m_loop;
+  };
+
   /** The most threads a loop uses, the owner's included, whatever the machine. */
   static constexpr unsigned kMaxThreads = 8;
 
@@ -43,10 +69,19 @@ class CWorkerPool {
    *  k * blockSize, whichever thread runs it. */
   void ParallelForBlocks(size_t count, size_t blockSize, const std::function<void(size_t begin, size_t end)>& block);
 
+  /** Starts `item(i)` for every i below `count` on the pool's threads as they come free and returns at once. An
+   *  item may run until the starter tells it to end (a helper that waits for work): items are never run by a
+   *  thread that waits for other work, only by the pool's threads and the job's own Wait. */
+  Job Start(size_t count, std::function<void(size_t)> item);
+
  private:
   /** One caller's loop, alive until its items have ended and no helper is inside it. */
   struct Loop {
     const std::function<void(size_t)>* item = nullptr;
+    /** A job's item, kept by the loop. */
+    std::function<void(size_t)> ownItem;
+    /** True for a job: its items are left to the pool's threads and its starter. */
+    bool job = false;
     size_t count = 0;
     std::atomic<size_t> next{0};
     std::atomic<size_t> finished{0};
@@ -55,8 +90,17 @@ class CWorkerPool {
   };
 
   void Work();
-  /** The loop begun first that still has items to claim, or null (under the mutex). */
-  Loop* OpenLoop() const;
+  /** The loop begun first that still has items to claim, jobs left out unless `jobs`, or null (under the
+   *  mutex). */
+  Loop* OpenLoop(bool jobs) const;
+  /** Adds a loop and wakes threads to help it. */
+  void Begin(Loop& loop);
+  /** Waits until every item of `loop` has ended and no thread is inside it, helping the pool's other loops (not
+   *  jobs) meanwhile when `helpOthers`, then removes it. */
+  void Finish(Loop& loop, bool helpOthers);
+  /** Runs what is left of `loop` on this thread as one more helper (under the mutex, which it releases while
+   *  it runs items). */
+  void Help(Loop& loop, std::unique_lock<std::mutex>& lock);
   /** Claims and runs items of the loop until none is left. */
   void RunItems(Loop& loop);
 
@@ -65,6 +109,8 @@ class CWorkerPool {
   std::condition_variable m_done;
   /** The loops in progress, in the order they began. */
   std::vector<Loop*> m_loops;
+  /** Threads waiting in Finish to help other loops, woken when one begins. */
+  size_t m_waiters = 0;
   bool m_quit = false;
   std::vector<std::thread> m_threads;
 };

@@ -113,4 +113,76 @@ TEST(WorkerPool, ALoopThatWaitsForAnotherCallersLoopEnds) {
   for (const std::atomic<int>& run : runs) EXPECT_EQ(run.load(), 1);
 }
 
+TEST(WorkerPool, AJobRunsBesideItsStarterAndWhatNoThreadBeganRunsInWait) {
+  // Two items that wait for the starter to go on can only end when the pool's threads run them.
+  CWorkerPool pool(3);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false;
+  std::atomic<int> sawStarter{0};
+  CWorkerPool::Job job = pool.Start(2, [&](size_t) {
+    std::unique_lock lock(mutex);
+    if (changed.wait_for(lock, std::chrono::seconds(60), [&] { return started; })) sawStarter.fetch_add(1);
+  });
+  {
+    std::lock_guard lock(mutex);
+    started = true;
+  }
+  changed.notify_all();
+  job.Wait();
+  EXPECT_EQ(sawStarter.load(), 2);
+
+  // A pool of one has no thread to spare: the items run in Wait, on the starter's thread.
+  CWorkerPool alone(1);
+  std::set<std::thread::id> seen;
+  CWorkerPool::Job later = alone.Start(5, [&](size_t) {
+    std::lock_guard lock(mutex);
+    seen.insert(std::this_thread::get_id());
+  });
+  EXPECT_TRUE(seen.empty());
+  later.Wait();
+  EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST(WorkerPool, WaitingForAJobHelpsLoopsButNeverTakesAnotherJob) {
+  // The only pool thread runs a job whose loop needs a second thread: the starter, waiting, must help it.
+  CWorkerPool pool(2);
+  std::atomic<bool> claimed{false};
+  std::atomic<int> inside{0};
+  std::atomic<int> sawTheOther{0};
+  CWorkerPool::Job job = pool.Start(1, [&](size_t) {
+    claimed.store(true);
+    pool.ParallelFor(2, [&](size_t) {
+      inside.fetch_add(1);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (inside.load() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      if (inside.load() >= 2) sawTheOther.fetch_add(1);
+    });
+  });
+  while (!claimed.load()) std::this_thread::yield();
+  job.Wait();
+  EXPECT_EQ(sawTheOther.load(), 2);
+
+  // A job's item may wait for its starter (a helper waiting for work): a thread waiting for another job, while
+  // that job runs on the pool, never takes it.
+  const std::thread::id starter = std::this_thread::get_id();
+  std::atomic<bool> running{false};
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> takenByWaiter{false};
+  CWorkerPool::Job slow = pool.Start(1, [&](size_t) {
+    running.store(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!takenByWaiter.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  });
+  while (!running.load()) std::this_thread::yield();
+  CWorkerPool::Job helper = pool.Start(1, [&](size_t) {
+    if (std::this_thread::get_id() == starter && waiting.load()) takenByWaiter.store(true);
+  });
+  waiting.store(true);
+  slow.Wait();
+  waiting.store(false);
+  helper.Wait();
+  EXPECT_FALSE(takenByWaiter.load());
+}
+
 }  // namespace
