@@ -9,7 +9,7 @@
 #include "reports/CsvReportExporter.h"
 #include "reports/ExportThread.h"
 #include "reports/XmlReportExporter.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/HubRecorder.h"
 #include "tests/support/TempDir.h"

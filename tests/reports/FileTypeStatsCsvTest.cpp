@@ -7,7 +7,7 @@
 
 #include "engine/AppException.h"
 #include "reports/FileTypeStatsCsv.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNames.h"
 

@@ -11,7 +11,7 @@
 #include "reports/FileTypeStatsCsv.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "reports/CsvReportExporter.h"
 #include "reports/FileTypeStatsCsv.h"
 #include "reports/ReportFile.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/KeptFileChecks.h"
 #include "tests/support/TempDir.h"
 

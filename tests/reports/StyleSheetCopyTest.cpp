@@ -4,7 +4,7 @@
 #include "platform/FileUtil.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/StyleSheetCopy.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "reports/SummaryReportHtml.h"
 #include "reports/XmlImportThread.h"
 #include "settings/SizeDisplaySettings.h"
-#include "tests/reports/ImportTestSupport.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ImportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 

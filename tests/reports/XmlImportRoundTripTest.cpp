@@ -6,8 +6,8 @@
 #include "engine/FileTypeStats.h"
 #include "engine/ScanErrorLog.h"
 #include "reports/DuplicateTypeStats.h"
-#include "tests/reports/ImportTestSupport.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ImportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QTextBrowser>
 
 #include "reportsui/SummaryReportDlg.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Shared pieces of the import tests: writing a report of a model and reading one into a list.
-#include "tests/reports/ImportTestSupport.h"
+#include "tests/support/ImportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
 #include "reports/XmlReportExporter.h"
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 bool WriteXmlReport(const CDupList& list, const std::string& path, ReportColumnMask mask) {
   CXmlReportExporter exporter(list, CProjectSettings::GetInstance());

@@ -1,5 +1,5 @@
 // Shared pieces of the report tests.
-#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ReportTestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
