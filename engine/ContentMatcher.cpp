@@ -186,7 +186,7 @@ bool CContentMatcher::Open(Candidate& candidate, int folder) {
   int fd = -1;
   if (folder >= 0) {
     // Opened through its folder: the whole path is never put together.
-    fd = OpenRegularFileAt(folder, record.GetName().c_str(), err, st);
+    fd = OpenRegularFileAt(folder, record.GetNameCStr(), err, st);
   } else {
     const CPathAt at(record.GetFullPath());
     if (at.IsOpen())
