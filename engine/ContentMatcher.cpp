@@ -89,12 +89,10 @@ struct CContentMatcher::Stream {
   bool tailRetained = false;
 };
 
-/** One file of a block; what it holds while it waits for its next stage. */
+/** One file of a block; what it holds while it waits for its next stage (its read state is kept apart). */
 struct CContentMatcher::Candidate {
   /** Its record; null once it takes no further part (it could not be read, or it changed). */
   CDupFileInfo* record = nullptr;
-  /** From its first open until its last read is done or it drops out; null otherwise. */
-  std::unique_ptr<Stream> stream;
   /** The digest of what its last stage read. */
   XXH128_hash_t key{};
 };
@@ -103,9 +101,9 @@ struct CContentMatcher::Candidate {
 struct CContentMatcher::Class {
   uint32_t block = 0;
   /** The number of the first candidate of its block. */
-  size_t firstCandidate = 0;
-  size_t begin = 0;
-  size_t end = 0;
+  uint32_t firstCandidate = 0;
+  uint32_t begin = 0;
+  uint32_t end = 0;
   int64_t size = 0;
 };
 
@@ -127,6 +125,12 @@ CContentMatcher::CContentMatcher(CScanContext& scan, CWorkerPool& pool, unsigned
 
 CContentMatcher::~CContentMatcher() = default;
 
+std::unique_ptr<CContentMatcher::Stream>& CContentMatcher::StreamOf(const Candidate& candidate) {
+  // A file read whole in one step needs its read state during that step only, on the thread that reads it.
+  thread_local std::unique_ptr<Stream> inOneStep;
+  return m_streams.empty() ? inOneStep : m_streams[static_cast<size_t>(&candidate - m_candidates.data())];
+}
+
 size_t CContentMatcher::DefaultMaxOpenFiles(const DescriptorShares& shares, unsigned threads) {
   // Each thread may be opening a file beyond those kept, through two folders on the way for a long path.
   const size_t inPassing = 1 + 3 * static_cast<size_t>(threads);
@@ -134,17 +138,17 @@ size_t CContentMatcher::DefaultMaxOpenFiles(const DescriptorShares& shares, unsi
 }
 
 void CContentMatcher::Close(Candidate& candidate) {
-  if (!candidate.stream || candidate.stream->fd < 0) return;
-  ::close(candidate.stream->fd);
-  candidate.stream->fd = -1;
+  if (!StreamOf(candidate) || StreamOf(candidate)->fd < 0) return;
+  ::close(StreamOf(candidate)->fd);
+  StreamOf(candidate)->fd = -1;
   m_openFiles.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void CContentMatcher::EndReads(Candidate& candidate) {
-  if (!candidate.stream) return;
+  if (!StreamOf(candidate)) return;
   Close(candidate);
-  if (candidate.stream->tailRetained) m_retainedTails.fetch_sub(candidate.stream->tail.size());
-  candidate.stream.reset();
+  if (StreamOf(candidate)->tailRetained) m_retainedTails.fetch_sub(StreamOf(candidate)->tail.size());
+  StreamOf(candidate).reset();
 }
 
 void CContentMatcher::Leave(Candidate& candidate, std::optional<ScanEvent> event) {
@@ -186,7 +190,7 @@ bool CContentMatcher::Open(Candidate& candidate, int folder) {
   int fd = -1;
   if (folder >= 0) {
     // Opened through its folder: the whole path is never put together.
-    fd = OpenRegularFileAt(folder, record.GetName().c_str(), err, st);
+    fd = OpenRegularFileAt(folder, record.GetNameCStr(), err, st);
   } else {
     const CPathAt at(record.GetFullPath());
     if (at.IsOpen())
@@ -198,9 +202,10 @@ bool CContentMatcher::Open(Candidate& candidate, int folder) {
     Fail(candidate, err);
     return false;
   }
-  const bool first = !candidate.stream;
-  if (first) candidate.stream = std::make_unique<Stream>();
-  Stream& stream = *candidate.stream;
+  std::unique_ptr<Stream>& slot = StreamOf(candidate);
+  const bool first = !slot;
+  if (first) slot = std::make_unique<Stream>();
+  Stream& stream = *slot;
   stream.fd = fd;
   m_openFiles.fetch_add(1, std::memory_order_relaxed);
   if (first) {
@@ -228,7 +233,7 @@ bool CContentMatcher::Open(Candidate& candidate, int folder) {
 
 bool CContentMatcher::StillTheSame(Candidate& candidate) {
   struct stat st {};
-  if (::fstat(candidate.stream->fd, &st) != 0) {
+  if (::fstat(StreamOf(candidate)->fd, &st) != 0) {
     Fail(candidate, errno);
     return false;
   }
@@ -236,7 +241,7 @@ bool CContentMatcher::StillTheSame(Candidate& candidate) {
     Fail(candidate, ENOENT);
     return false;
   }
-  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, candidate.stream->modified)) {
+  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, StreamOf(candidate)->modified)) {
     FailChanged(candidate);
     return false;
   }
@@ -250,7 +255,7 @@ bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t
     Fail(candidate, ENOMEM);
     return false;
   }
-  Stream& stream = *candidate.stream;
+  Stream& stream = *StreamOf(candidate);
   if (sink == Sink::Keep) stream.tail.reserve(static_cast<size_t>(end - begin));
   for (int64_t pos = begin; pos < end;) {
     if (!m_scan.PassPauseGate()) return false;
@@ -292,14 +297,14 @@ bool CContentMatcher::ReadTail(Candidate& candidate, int64_t size) {
   // A last block right after the head completes the file; a later one waits for the chunks between them.
   if (start == H) return ReadRange(candidate, EContentStep::Tail, start, size, Sink::Hash);
   const size_t length = static_cast<size_t>(size - start);
-  Stream& stream = *candidate.stream;
+  Stream& stream = *StreamOf(candidate);
   stream.tailRetained = m_retainedTails.fetch_add(length) + length <= m_maxRetainedTails;
   if (!stream.tailRetained) m_retainedTails.fetch_sub(length);
   return ReadRange(candidate, EContentStep::Tail, start, size, stream.tailRetained ? Sink::Keep : Sink::None);
 }
 
 bool CContentMatcher::HashTail(Candidate& candidate, int64_t size) {
-  Stream& stream = *candidate.stream;
+  Stream& stream = *StreamOf(candidate);
   if (stream.tailRetained) {
     stream.hash->Update(stream.tail.data(), stream.tail.size());
     m_retainedTails.fetch_sub(stream.tail.size());
@@ -314,17 +319,29 @@ bool CContentMatcher::HashTail(Candidate& candidate, int64_t size) {
   return read;
 }
 
-void CContentMatcher::RunSteps(Candidate* const* run, size_t count, int step) {
+bool CContentMatcher::IsOpen(const Candidate& candidate) {
+  const std::unique_ptr<Stream>& stream = StreamOf(candidate);
+  return stream && stream->fd >= 0;
+}
+
+void CContentMatcher::RunSteps(const uint32_t* run, size_t count, int step) {
   size_t toOpen = 0;
-  for (size_t i = 0; i < count; ++i)
-    toOpen += run[i]->record != nullptr && !(run[i]->stream && run[i]->stream->fd >= 0) ? 1 : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Candidate& candidate = m_candidates[run[i]];
+    toOpen += candidate.record != nullptr && !IsOpen(candidate) ? 1 : 0;
+  }
   // A folder that cannot be opened leaves each file to be opened by its whole path (and to fail with its reason).
   // Every file of a run is still in the comparison when the run starts: the run is made of the stage's files.
-  const std::string& folderPath = run[0]->record->GetFolder();
+  const std::string& folderPath = m_candidates[run[0]].record->GetFolder();
   int unused = 0;
   const CFdCloser folder(
       toOpen >= kFolderRunMinimum && !folderPath.empty() && !IsCancelled() ? OpenFolderPath(folderPath, unused) : -1);
-  for (size_t i = 0; i < count; ++i) RunStep(*run[i], step, folder.Get());
+  for (size_t i = 0; i < count; ++i) {
+    Candidate& candidate = m_candidates[run[i]];
+    RunStep(candidate, step, folder.Get());
+    // A file read in one step keeps no read state beyond it, also when a pause or cancel cut its read short.
+    if (m_streams.empty()) EndReads(candidate);
+  }
 }
 
 void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
@@ -334,9 +351,9 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
     const bool last = step == LastStep(size);
     // An open file is looked at once per stage: before the read, or after it in the last stage, where that one
     // look also covers the time since the stage before.
-    const bool open = candidate.stream && candidate.stream->fd >= 0;
+    const bool open = IsOpen(candidate);
     if (!open ? !Open(candidate, folder) : !last && !StillTheSame(candidate)) return;
-    if (!candidate.stream->hash) {
+    if (!StreamOf(candidate)->hash) {
       Fail(candidate, ENOMEM);
       return;
     }
@@ -344,7 +361,7 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
     if (step == kHeadStep) {
       // The head and the last block of a file with chunks between them are read as they are: the kernel's usual
       // read-ahead would fetch from the disk what a file told apart by them never needs.
-      if (size > H + T) ::posix_fadvise(candidate.stream->fd, 0, 0, POSIX_FADV_RANDOM);
+      if (size > H + T) ::posix_fadvise(StreamOf(candidate)->fd, 0, 0, POSIX_FADV_RANDOM);
       read = ReadRange(candidate, EContentStep::Head, 0, std::min(size, H), Sink::Hash);
     } else if (step == kTailStep) {
       read = ReadTail(candidate, size);
@@ -352,7 +369,7 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
       const int64_t r = step - kFirstMiddleStep;
       const int64_t begin = H + ChunksBefore(r);
       const int64_t end = std::min(H + ChunksBefore(r + 1), size - T);
-      if (step == kFirstMiddleStep) ::posix_fadvise(candidate.stream->fd, begin, 0, POSIX_FADV_SEQUENTIAL);
+      if (step == kFirstMiddleStep) ::posix_fadvise(StreamOf(candidate)->fd, begin, 0, POSIX_FADV_SEQUENTIAL);
       read = ReadRange(candidate, EContentStep::Middle, begin, end, Sink::Hash) &&
              (end < size - T || HashTail(candidate, size));
     }
@@ -361,7 +378,7 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
       // Written to while it was read, or since it was opened: what was read is not one file's content.
       if (!StillTheSame(candidate)) return;
       // Read to its end: the digest of its last stage and the hash text are all it needs from here on.
-      candidate.record->SetContentHash(candidate.stream->hash->FinalText());
+      candidate.record->SetContentHash(StreamOf(candidate)->hash->FinalText());
       EndReads(candidate);
     } else if (m_openFiles.load(std::memory_order_relaxed) > m_maxOpenFiles) {
       Close(candidate);
@@ -371,7 +388,7 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
   }
 }
 
-std::vector<size_t> CContentMatcher::Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out) {
+std::vector<uint32_t> CContentMatcher::Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out) {
   const auto left = std::stable_partition(members.begin(), members.end(),
                                           [this](uint32_t m) { return m_candidates[m].record != nullptr; });
   for (auto gone = left; gone != members.end(); ++gone) EndReads(m_candidates[*gone]);
@@ -388,14 +405,14 @@ std::vector<size_t> CContentMatcher::Split(std::span<uint32_t> members, bool byH
                       : XXH128_isEqual(x.key, y.key) != 0;
   };
   std::stable_sort(alive.begin(), alive.end(), less);
-  std::vector<size_t> ends;
+  std::vector<uint32_t> ends;
   for (size_t begin = 0; begin < alive.size();) {
     size_t end = begin + 1;
     while (end < alive.size() && same(alive[begin], alive[end])) ++end;
     if (end - begin >= 2) {
       out.insert(out.end(), alive.begin() + static_cast<std::ptrdiff_t>(begin),
                  alive.begin() + static_cast<std::ptrdiff_t>(end));
-      ends.push_back(out.size());
+      ends.push_back(static_cast<uint32_t>(out.size()));
     } else {
       EndReads(m_candidates[alive[begin]]);
     }
@@ -413,7 +430,9 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
   for (const CRecordChunks* block : blocks) total += block->size();
   m_candidates.clear();
   m_candidates.reserve(total);
+  m_streams.clear();
   m_events.clear();
+  bool severalSteps = false;
   // The number of each block's first candidate and the block, for the blocks that have candidates.
   std::vector<std::pair<size_t, uint32_t>> firstCandidates;
   // The candidates of the classes still to be split, class after class, each class in the order of its block.
@@ -433,34 +452,38 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
       continue;
     }
     firstCandidates.emplace_back(m_candidates.size(), static_cast<uint32_t>(b));
+    severalSteps = severalSteps || LastStep(size) != kHeadStep;
     const size_t begin = order.size();
     for (size_t i = 0; i < records.size(); ++i) {
       order.push_back(static_cast<uint32_t>(m_candidates.size()));
       m_candidates.emplace_back().record = &records[i];
     }
-    active.push_back({static_cast<uint32_t>(b), m_candidates.size() - records.size(), begin, order.size(), size});
+    active.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(m_candidates.size() - records.size()),
+                      static_cast<uint32_t>(begin), static_cast<uint32_t>(order.size()), size});
   }
+  // Files read over several steps keep their read state between them, each in its own slot.
+  if (severalSteps) m_streams.resize(m_candidates.size());
   // The classes of equal content, as indices into their blocks, class after class in the order found; each
   // class as its block and where it starts in `found`.
   std::vector<uint32_t> found;
-  std::vector<std::pair<uint32_t, size_t>> foundClasses;
+  std::vector<std::pair<uint32_t, uint32_t>> foundClasses;
 
   for (int step = kHeadStep; !active.empty() && !IsCancelled(); ++step) {
     {
       // Files are read in the order of their device and inode, close to their order on the disk.
-      std::vector<Candidate*> items;
-      items.reserve(order.size());
-      for (const uint32_t c : order) items.push_back(&m_candidates[c]);
-      std::sort(items.begin(), items.end(), [](const Candidate* a, const Candidate* b) {
-        return std::pair(a->record->GetDevice(), a->record->GetInode()) <
-               std::pair(b->record->GetDevice(), b->record->GetInode());
+      std::vector<uint32_t> items(order);
+      std::sort(items.begin(), items.end(), [this](uint32_t a, uint32_t b) {
+        const CDupFileInfo& x = *m_candidates[a].record;
+        const CDupFileInfo& y = *m_candidates[b].record;
+        return std::pair(x.GetDevice(), x.GetInode()) < std::pair(y.GetDevice(), y.GetInode());
       });
       // A thread takes a few files of one folder in a row, to open them through that folder; enough runs are
       // left for every thread to share the work.
       const size_t longest = std::clamp<size_t>(items.size() / (8 * std::max(m_pool.Size(), 1u)), 1, kLongestRun);
       std::vector<size_t> runs;
       for (size_t i = 0; i < items.size(); ++i)
-        if (runs.empty() || i - runs.back() == longest || !SameFolder(*items[i - 1]->record, *items[i]->record))
+        if (runs.empty() || i - runs.back() == longest ||
+            !SameFolder(*m_candidates[items[i - 1]].record, *m_candidates[items[i]].record))
           runs.push_back(i);
       runs.push_back(items.size());
       m_pool.ParallelFor(runs.size() - 1,
@@ -468,20 +491,27 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
     }
     if (IsCancelled()) break;
 
+    // The lists the classes are split into never outgrow the step's files: each is sized once, not grown by doubling
+    // (a block of a million files would hold half as much again while it grows).
     std::vector<uint32_t> nextOrder;
+    nextOrder.reserve(order.size());
+    if (std::any_of(active.begin(), active.end(), [step](const Class& cls) { return step == LastStep(cls.size); })) {
+      found.reserve(found.size() + order.size());
+      foundClasses.reserve(foundClasses.size() + order.size() / 2);
+    }
     std::vector<Class> next;
     for (const Class& cls : active) {
       const size_t partsBegin = nextOrder.size();
-      const std::vector<size_t> partEnds = Split({order.data() + cls.begin, cls.end - cls.begin}, false, nextOrder);
-      size_t begin = partsBegin;
-      for (const size_t end : partEnds) {
+      const std::vector<uint32_t> partEnds = Split({order.data() + cls.begin, cls.end - cls.begin}, false, nextOrder);
+      uint32_t begin = static_cast<uint32_t>(partsBegin);
+      for (const uint32_t end : partEnds) {
         if (step < LastStep(cls.size)) {
           next.push_back({cls.block, cls.firstCandidate, begin, end, cls.size});
         } else {
           // Equal by every digest; the hash shown must agree too (a 32-bit checksum never decides alone).
           const size_t added = found.size();
-          size_t from = added;
-          for (const size_t equalEnd : Split({nextOrder.data() + begin, end - begin}, true, found)) {
+          uint32_t from = static_cast<uint32_t>(added);
+          for (const uint32_t equalEnd : Split({nextOrder.data() + begin, end - begin}, true, found)) {
             foundClasses.emplace_back(cls.block, from);
             from = equalEnd;
           }
@@ -495,32 +525,45 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
     active = std::move(next);
   }
   std::vector<uint32_t>().swap(order);
+  // The classes are known: no file is read any more.
+  for (Candidate& candidate : m_candidates) EndReads(candidate);
+  std::vector<Candidate>().swap(m_candidates);
+  std::vector<std::unique_ptr<Stream>>().swap(m_streams);
 
   // Each block's classes, ordered by their first member.
   const auto classEnd = [&](size_t c) {
     return c + 1 < foundClasses.size() ? foundClasses[c + 1].second : found.size();
   };
-  std::vector<size_t> byFirst(foundClasses.size());
-  for (size_t c = 0; c < byFirst.size(); ++c) byFirst[c] = c;
-  std::sort(byFirst.begin(), byFirst.end(), [&](size_t a, size_t b) {
+  std::vector<uint32_t> byFirst(foundClasses.size());
+  for (uint32_t c = 0; c < byFirst.size(); ++c) byFirst[c] = c;
+  std::sort(byFirst.begin(), byFirst.end(), [&](uint32_t a, uint32_t b) {
     return std::pair(foundClasses[a].first, found[foundClasses[a].second]) <
            std::pair(foundClasses[b].first, found[foundClasses[b].second]);
   });
-  for (const size_t c : byFirst) {
+  // Each block's lists are sized once: a block of a million files has as many members.
+  std::vector<std::pair<size_t, size_t>> counts(results.size());  // the members and classes of each block
+  for (size_t c = 0; c < foundClasses.size(); ++c) {
+    counts[foundClasses[c].first].first += classEnd(c) - foundClasses[c].second;
+    ++counts[foundClasses[c].first].second;
+  }
+  for (size_t b = 0; b < results.size(); ++b) {
+    results[b].members.reserve(counts[b].first);
+    results[b].classEnds.reserve(counts[b].second);
+  }
+  for (const uint32_t c : byFirst) {
     BlockResult& result = results[foundClasses[c].first];
     result.members.insert(result.members.end(), found.begin() + static_cast<std::ptrdiff_t>(foundClasses[c].second),
                           found.begin() + static_cast<std::ptrdiff_t>(classEnd(c)));
     result.classEnds.push_back(static_cast<uint32_t>(result.members.size()));
   }
 
-  for (Candidate& candidate : m_candidates) EndReads(candidate);
+  std::vector<uint32_t>().swap(found);
   std::stable_sort(m_events.begin(), m_events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [number, event] : m_events) {
     const auto block = std::upper_bound(firstCandidates.begin(), firstCandidates.end(), number,
                                         [](size_t n, const std::pair<size_t, uint32_t>& f) { return n < f.first; });
     results[std::prev(block)->second].events.push_back(std::move(event));
   }
-  std::vector<Candidate>().swap(m_candidates);
   std::vector<std::pair<size_t, ScanEvent>>().swap(m_events);
   return results;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -99,10 +100,14 @@ class CContentMatcher {
   enum class Sink { Hash, Keep, None };
 
   bool IsCancelled() const { return m_scan.IsCancelled(); }
-  /** Runs `step` for `count` files of one folder that follow each other in the reading order. */
-  void RunSteps(Candidate* const* run, size_t count, int step);
+  /** Runs `step` for `count` files of one folder (candidate numbers) that follow each other in the reading order. */
+  void RunSteps(const uint32_t* run, size_t count, int step);
   /** `folder`: the file's folder open as a descriptor, or -1 to open the file by its whole path. */
   void RunStep(Candidate& candidate, int step, int folder);
+  /** The slot of the file's read state (empty while it has none). */
+  std::unique_ptr<Stream>& StreamOf(const Candidate& candidate);
+  /** True while the file is open. */
+  bool IsOpen(const Candidate& candidate);
   bool Open(Candidate& candidate, int folder);
   bool StillTheSame(Candidate& candidate);
   bool ReadRange(Candidate& candidate, EContentStep step, int64_t begin, int64_t end, Sink sink);
@@ -113,7 +118,7 @@ class CContentMatcher {
    * hash text when `byHashText`, into runs of equal members in `out`, each still ascending; lets go of the
    * members left alone and of those that dropped out. Answers where each run ends in `out`.
    */
-  std::vector<size_t> Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out);
+  std::vector<uint32_t> Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out);
   void Close(Candidate& candidate);
   /** Ends the reads of a file: closes it and lets go of its running hash and what it kept. */
   void EndReads(Candidate& candidate);
@@ -132,6 +137,11 @@ class CContentMatcher {
   std::atomic<size_t> m_retainedTails{0};
   /** The files of the blocks being classified, block after block, in the order of their records. */
   std::vector<Candidate> m_candidates;
+  /**
+   * The read state of each candidate, by candidate number, when some file is read over several steps; empty when
+   * every file is read whole in one step (its state then lives on the thread that reads it, for that step).
+   */
+  std::vector<std::unique_ptr<Stream>> m_streams;
   /** Warnings about files that left, with the number of their candidate. */
   std::vector<std::pair<size_t, ScanEvent>> m_events;
   std::mutex m_eventsMutex;

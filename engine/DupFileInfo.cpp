@@ -61,33 +61,41 @@ CSharedText SharedOwnerText(std::optional<std::string> owner) {
 constexpr size_t kOwnerChunk = 512;
 }  // namespace
 
-CDupFileInfo::CDupFileInfo(std::string name, std::string folder, int64_t size, int64_t lastWriteTime,
+CDupFileInfo::CDupFileInfo(std::string_view name, std::string folder, int64_t size, int64_t lastWriteTime,
                            uint64_t device, uint64_t inode)
-    : CDupFileInfo(std::move(name), CSharedText(std::move(folder)), size, lastWriteTime, device, inode) {}
+    : CDupFileInfo(name, CSharedText(std::move(folder)), size, lastWriteTime, device, inode) {}
 
-CDupFileInfo::CDupFileInfo(std::string name, CSharedText folder, int64_t size, int64_t lastWriteTime,
+CDupFileInfo::CDupFileInfo(std::string_view name, CSharedText folder, int64_t size, int64_t lastWriteTime,
                            uint64_t device, uint64_t inode)
-    : m_name(std::move(name)),
-      m_folder(std::move(folder)),
-      m_size(size),
-      m_lastWriteTime(lastWriteTime),
-      m_device(device),
-      m_inode(inode) {}
+    : m_name(name), m_folder(std::move(folder)), m_size(size), m_lastWriteTime(lastWriteTime) {
+  SetIdentity(device, inode);
+}
+
+void CDupFileInfo::SetIdentity(uint64_t device, uint64_t inode) {
+  // The kernel's device numbers have 32 bits (a 12-bit major and a 20-bit minor number), and the C library's
+  // 64-bit form of one keeps them in its low 32 bits. Anything larger came from no stat: the file is then told
+  // apart by its path, as after an import.
+  const bool fits = device <= UINT32_MAX;
+  m_device = fits ? static_cast<uint32_t>(device) : 0;
+  m_inode = fits ? inode : 0;
+}
 
 std::string CDupFileInfo::GetFullPath() const {
   const std::string& folder = m_folder.Str();
-  if (folder.empty()) return m_name;
+  const std::string_view name = m_name.View();
+  if (folder.empty()) return std::string(name);
   std::string path;
-  path.reserve(folder.size() + 1 + m_name.size());
+  path.reserve(folder.size() + 1 + name.size());
   path = folder;
   if (path.back() != '/') path.push_back('/');
-  path += m_name;
+  path += name;
   return path;
 }
 
 std::string CDupFileInfo::GetExtension() const {
-  const size_t dot = m_name.rfind('.');
-  return dot == std::string::npos ? std::string() : m_name.substr(dot);
+  const std::string_view name = m_name.View();
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }
 
 std::string CDupFileInfo::GetFileTypeName() const { return FileTypeNameOfExtension(GetExtension()); }
@@ -152,7 +160,7 @@ void CDupFileInfo::LookUpOwners(std::span<const CDupFileInfo* const> files, CWor
     CSharedText unknown;
     for (size_t i = begin; i < end; ++i) {
       const CDupFileInfo& file = *pending[i];
-      if (folder < 0 || file.m_name.empty() || file.m_name.find('/') != std::string::npos) {
+      if (folder < 0 || file.m_name.Empty() || file.GetName().find('/') != std::string_view::npos) {
         file.GetOwner();
         continue;
       }
@@ -190,7 +198,7 @@ bool CDupFileInfo::IsSameFileAs(const CDupFileInfo& other) const {
 bool CDupFileInfo::SharesPropertiesWith(const CDupFileInfo& other, const MatchOptions& options) const {
   if (options.SizeLeads() && m_size != other.m_size) return false;
   if (options.lastMod && m_lastWriteTime != other.m_lastWriteTime) return false;
-  if (options.names && m_name != other.m_name) return false;
+  if (options.names && m_name.View() != other.m_name.View()) return false;
   return true;
 }
 
@@ -251,11 +259,10 @@ bool CDupFileInfo::ParseKey(std::string_view key, CDupFileInfo& record, const Ma
   if (!ParseIdentity(fields[kKeyFields - 1], device, inode)) return false;
   if (!UnescapeKeyField(nameText, name) || name.empty() || !UnescapeKeyField(folderText, folder)) return false;
 
-  record.m_name = std::move(name);
+  record.m_name.Assign(name);
   record.m_folder = CSharedText(std::move(folder));
   record.m_size = size;
   record.m_lastWriteTime = time;
-  record.m_device = device;
-  record.m_inode = inode;
+  record.SetIdentity(device, inode);
   return true;
 }

@@ -12,27 +12,34 @@
 #include "engine/EngineSeams.h"
 #include "engine/MatchOptions.h"
 #include "engine/SharedText.h"
+#include "engine/SmallText.h"
 
 class CCancelToken;
 class CDupGroup;
 class CWorkerPool;
 
 /**
- * One found file, copied by value into its duplicate group. A record costs what it holds: its name, a
- * shared folder text (one buffer per folder once the list has pooled it), size, time, identity and mark,
- * an owner text shared by every record of that owner, and a content hash only once one is known.
+ * One found file, copied by value into its duplicate group. A record costs what it holds: its name (in place
+ * up to 15 bytes), a shared folder text (one buffer per folder once the list has pooled it), size, time,
+ * identity and mark, an owner text shared by every record of that owner, and a content hash only once one is
+ * known: 80 bytes for a file with a short name. A million of them make one block when they share a size.
  */
 class CDupFileInfo {
  public:
   CDupFileInfo() = default;
-  /** A record of a file with its identity (device and inode; 0 and 0 when unknown, as after an import). */
-  CDupFileInfo(std::string name, std::string folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
+  /**
+   * A record of a file with its identity (device and inode; 0 and 0 when unknown, as after an import). A device
+   * number is kept in 32 bits, as the system makes every one; one that does not fit leaves the identity unknown.
+   */
+  CDupFileInfo(std::string_view name, std::string folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
                uint64_t inode = 0);
   /** The same with a folder text that other records may share. */
-  CDupFileInfo(std::string name, CSharedText folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
+  CDupFileInfo(std::string_view name, CSharedText folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
                uint64_t inode = 0);
 
-  const std::string& GetName() const { return m_name; }
+  std::string_view GetName() const { return m_name.View(); }
+  /** The name followed by a zero byte, for calls that take a C string. */
+  const char* GetNameCStr() const { return m_name.c_str(); }
   const std::string& GetFolder() const { return m_folder.Str(); }
   /** The folder as a shared text (its identity is equal for records that share the buffer). */
   const CSharedText& GetSharedFolder() const { return m_folder; }
@@ -103,14 +110,17 @@ class CDupFileInfo {
   static bool ParseKey(std::string_view key, CDupFileInfo& record, const MatchOptions& options);
 
  private:
-  std::string m_name;
+  /** Sets the identity, or leaves it unknown when the device does not fit its 32 bits. */
+  void SetIdentity(uint64_t device, uint64_t inode);
+
+  CSmallText m_name;
   CSharedText m_folder;
   mutable CSharedText m_owner;
   CCompactString m_contentHash;
   CDupGroup* m_group = nullptr;
   int64_t m_size = 0;
   int64_t m_lastWriteTime = 0;
-  uint64_t m_device = 0;
   uint64_t m_inode = 0;
+  uint32_t m_device = 0;
   int32_t m_mark = 0;
 };

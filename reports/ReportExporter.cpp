@@ -1,6 +1,9 @@
 // The run of one report: steps in order, cancel between them, the file put in place at the end.
 #include "reports/ReportExporter.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/WorkerPool.h"
 #include "platform/PathParts.h"
 
@@ -70,16 +73,27 @@ bool CReportExporter::RunSteps() {
 }
 
 void CReportExporter::LookUpOwners() {
-  // Each owner is a look at its file, the account names come from a cache: the looks run side by side.
+  // Each owner is a look at its file, the account names come from a cache: the looks run side by side, a
+  // share of the files at a time, so that a million files do not need a million pointers at once.
+  constexpr size_t kShare = 16384;
   std::vector<const CDupFileInfo*> files;
-  for (const auto& group : m_list.GetGroups())
-    if (group)
-      for (const CDupFileInfo& file : group->GetFiles()) files.push_back(&file);
-  if (files.size() < 2) return;
-  CWorkerPool pool;
-  pool.ParallelFor(files.size(), [&](size_t i) {
-    if (!m_cancel.IsCancelled()) files[i]->GetOwner();
-  });
+  files.reserve(kShare);
+  std::unique_ptr<CWorkerPool> pool;
+  const auto lookUp = [&] {
+    if (files.size() < 2 && !pool) return;
+    if (!pool) pool = std::make_unique<CWorkerPool>();
+    pool->ParallelFor(files.size(), [&](size_t i) {
+      if (!m_cancel.IsCancelled()) files[i]->GetOwner();
+    });
+    files.clear();
+  };
+  for (const auto& group : m_list.GetGroups()) {
+    if (!group) continue;
+    for (const CDupFileInfo& file : group->GetFiles()) files.push_back(&file);
+    if (files.size() >= kShare) lookUp();
+    if (m_cancel.IsCancelled()) return;
+  }
+  lookUp();
 }
 
 bool CReportExporter::Finish(ExportOutcome outcome) {

@@ -42,7 +42,7 @@ CDupFileRecord::CDupFileRecord(CDupFileInfo* file, uint32_t groupIndex, bool imp
 
 std::string CDupFileRecord::GetCaption(int column) const {
   switch (column) {
-    case kColName: return m_file->GetName();
+    case kColName: return std::string(m_file->GetName());
     case kColSize: return CSizeDisplaySettings::GetInstance().FormatSize(m_file->GetSize());
     case kColAllocated: return CSizeDisplaySettings::GetInstance().FormatSize(m_file->GetSizeOnDisk());
     case kColModified: return FormatFileTime(m_file->GetLastWriteTime(), true);

@@ -18,7 +18,7 @@ bool CRenameFileCommand::AskNewName(const std::string& oldName, QWidget* parent,
 
 bool CRenameFileCommand::Run(CDupFileInfo& record, bool rowSelected, QWidget* parent) {
   std::string newName;
-  if (!AskNewName(record.GetName(), parent, newName)) return false;
+  if (!AskNewName(std::string(record.GetName()), parent, newName)) return false;
   const CRenameResult result = RenameDupFile(record, newName);
   if (!result.renamed) {
     if (result.error != 0) {

@@ -49,9 +49,9 @@ bool SameText(std::string_view a, std::string_view b, bool foldAscii) {
 }
 
 /** The extension of a name (from its last dot), as a view into the name. */
-std::string_view ExtensionOf(const std::string& name) {
+std::string_view ExtensionOf(std::string_view name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 
 /**
@@ -204,14 +204,14 @@ std::vector<uint64_t> CResultSortKeys::Compute(const std::vector<CDupFileRecord>
       std::vector<std::string> lowered;  // the lower-case names of names beyond ASCII, for headings
       if (forHeadings) {
         for (const CDupFileRecord& record : records) {
-          const std::string& name = record.GetFile()->GetName();
+          const std::string_view name = record.GetFile()->GetName();
           if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
             lowered.push_back(LowerCaseUtf8(name));
         }
       }
       size_t next = 0;
       for (size_t i = 0; i < records.size(); ++i) {
-        const std::string& name = records[i].GetFile()->GetName();
+        const std::string_view name = records[i].GetFile()->GetName();
         const bool beyondAscii =
             forHeadings && std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         texts[i] = beyondAscii ? std::string_view(lowered[next++]) : std::string_view(name);

@@ -15,9 +15,9 @@ namespace {
 constexpr size_t kBlock = 4096;
 
 /** The extension of a name (from its last dot), as a view into the name; what the type name depends on. */
-std::string_view ExtensionOf(const std::string& name) {
+std::string_view ExtensionOf(std::string_view name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 }  // namespace
 

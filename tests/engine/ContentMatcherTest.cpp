@@ -577,4 +577,40 @@ INSTANTIATE_TEST_SUITE_P(EachStage, BusyPoolTest,
                            }
                          });
 
+TEST(ContentMatcher, AFileCutShortInItsOnlyStepLeavesNothingOpenForTheNextComparison) {
+  // Small files are read whole in one step; a cancel comes while four of them are being opened on the pool's
+  // threads, so that they are open but never read.
+  TempDir dir;
+  CRecordChunks block;
+  for (int i = 0; i < 8; ++i) {
+    std::string name = "s";
+    name += std::to_string(i);
+    block.push_back(Record(dir.WriteFile(name, Body(4096))));
+  }
+  CWorkerPool pool(4);
+  {
+    StepLatch latch(EContentStep::Open);
+    TestScanContext context;
+    context.scan.settings.match.hashType = HASH_CRC32;
+    context.scan.settings.content = latch.Options();
+    CContentMatcher matcher(context.scan, pool);
+    std::future<std::vector<CContentMatcher::BlockResult>> done =
+        std::async(std::launch::async, [&] { return matcher.Classify({&block}); });
+    ASSERT_TRUE(latch.WaitInside(4));
+    context.scan.CancelToken().Cancel();
+    latch.Release();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    done.get();
+  }
+  EXPECT_EQ(OpenDescriptorsUnder(dir.Path()), 0u);
+  // The same threads then compare the same files afresh: every file is read as itself, none taken for changed.
+  TestScanContext context;
+  context.scan.settings.match.hashType = HASH_CRC32;
+  CContentMatcher matcher(context.scan, pool);
+  const std::vector<CContentMatcher::BlockResult> results = matcher.Classify({&block});
+  EXPECT_EQ(ClassesOf(results.at(0)), (Classes{{0, 1, 2, 3, 4, 5, 6, 7}}));
+  EXPECT_TRUE(results.at(0).events.empty());
+  EXPECT_EQ(OpenDescriptorsUnder(dir.Path()), 0u);
+}
+
 }  // namespace

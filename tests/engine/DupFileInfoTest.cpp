@@ -108,6 +108,25 @@ TEST(DupFileInfo, IdentityDecidesSameFile) {
   EXPECT_TRUE(CDupFileInfo("a", "/x", 1, 0, 5, 9).IsSameFileAs(CDupFileInfo("b", "/y", 1, 0, 5, 9)));
   EXPECT_FALSE(CDupFileInfo("A.txt", "/x", 1, 0, 5, 9).IsSameFileAs(CDupFileInfo("a.txt", "/x", 1, 0, 5, 10)));
   EXPECT_TRUE(CDupFileInfo("a", "/x", 1, 0).IsSameFileAs(CDupFileInfo("a", "/x/", 1, 0)));
+  // Every device number the system gives has 32 bits; the largest of them is kept whole.
+  const CDupFileInfo widest("a", "/x", 1, 0, UINT32_MAX, 9);
+  EXPECT_EQ(widest.GetDevice(), UINT32_MAX);
+  EXPECT_EQ(widest.GetInode(), 9u);
+  EXPECT_FALSE(widest.IsSameFileAs(CDupFileInfo("a", "/x", 1, 0, 5, 9)));
+  // A wider one came from no stat: the file is told apart by its path, as after an import.
+  const CDupFileInfo wider("a", "/x", 1, 0, uint64_t{1} << 32, 9);
+  EXPECT_EQ(wider.GetInode(), 0u);
+  EXPECT_EQ(wider.GetDevice(), 0u);
+  EXPECT_TRUE(wider.IsSameFileAs(CDupFileInfo("a", "/x", 1, 0, 5, 9)));
+  EXPECT_FALSE(wider.IsSameFileAs(CDupFileInfo("b", "/x", 1, 0, 5, 9)));
+}
+
+TEST(DupFileInfo, ARecordWithAShortNameTakesEightyBytes) {
+  // A million files of one size are a million records in one block and then in their groups.
+  EXPECT_LE(sizeof(CDupFileInfo), 80u);
+  const CDupFileInfo record(std::string(15, 'n'), "/x", 1, 0);
+  EXPECT_EQ(record.GetName(), std::string(15, 'n'));
+  EXPECT_STREQ(record.GetNameCStr(), std::string(15, 'n').c_str());
 }
 
 TEST(DupGroup, AddFilePointsTheCopyAtTheGroupAndRemoveMissingKeepsOrder) {

@@ -29,7 +29,7 @@ class XmlImportHostileInputTest : public ::testing::Test {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& group : m_list.GetGroups())
-      for (const CDupFileInfo& file : group->GetFiles()) names.push_back(file.GetName());
+      for (const CDupFileInfo& file : group->GetFiles()) names.emplace_back(file.GetName());
     return names;
   }
 
