@@ -16,33 +16,28 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/HelpManager.h"
 #include "app/PathText.h"
 #include "app/UnattendedRun.h"
-#include "engine/NotifyHub.h"
 #include "platform/FileUtil.h"
-#include "platform/PathParts.h"
-#include "platform/WriteTarget.h"
-#include "reports/CsvReportExporter.h"
-#include "reports/HtmlReportExporter.h"
-#include "reports/XmlReportExporter.h"
 #include "ui/UserPrompts.h"
 
 namespace {
 
-/** One report format: its radio, default file name, extension and chooser filter. */
+/** One report format: its radio, the format, its default file name and chooser filter. */
 struct FormatInfo {
   int radioId;
+  EReportFormat format;
   const char* defaultName;
-  const char* extension;
   const char* filter;
 };
 
 const FormatInfo kFormats[] = {
-    {CExportDlg::IDC_RADIO_HTML, "duplicates.html", "html", "HTML 文件 (*.html)"},
-    {CExportDlg::IDC_RADIO_CSV, "duplicates.csv", "csv", "CSV 文件 (*.csv)"},
-    {CExportDlg::IDC_RADIO_XML, "duplicates.xml", "xml", "XML 文件 (*.xml)"},
+    {CExportDlg::IDC_RADIO_HTML, EReportFormat::Html, "duplicates.html", "HTML 文件 (*.html)"},
+    {CExportDlg::IDC_RADIO_CSV, EReportFormat::Csv, "duplicates.csv", "CSV 文件 (*.csv)"},
+    {CExportDlg::IDC_RADIO_XML, EReportFormat::Xml, "duplicates.xml", "XML 文件 (*.xml)"},
 };
 
 /** One column box: its id, text and mask bit, in the dialog's order. */
@@ -87,8 +82,7 @@ CExportDlg::CExportDlg(QWidget* parent, CUnattendedRun* commandLine) : QDialog(p
   m_autoClose->setChecked(m_storedAutoClose.Get());
   m_warnExists->setChecked(m_storedWarnExists.Get());
 
-  const bool threadReady = StartExportThread();
-  CNotifyHub::GetInstance().Subscribe(this, WM_EXPORT_DONE);
+  m_report.SetFinishedHandler([this] { OnExportFinished(); });
 
   m_unattendedTimer.setSingleShot(true);
   m_unattendedTimer.setInterval(kUnattendedDelayMs);
@@ -101,18 +95,13 @@ CExportDlg::CExportDlg(QWidget* parent, CUnattendedRun* commandLine) : QDialog(p
     SelectHtml();
     m_openReport->setChecked(m_storedOpenReport.Get());
   }
-  if (!threadReady) {
-    const QString text = QStringLiteral("错误 - 导出线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
-    CUserPrompts::Show(this, QMessageBox::Critical, text);
-    if (m_unattended) RefuseUnattended(text);
+  if (!m_report.IsReady()) {
+    CUserPrompts::Show(this, QMessageBox::Critical, CReportExport::WorkerFailedText());
+    if (m_unattended) RefuseUnattended(CReportExport::WorkerFailedText());
   }
 }
 
-CExportDlg::~CExportDlg() {
-  CNotifyHub::GetInstance().Unsubscribe(this);
-  StopWorker();
-  SaveChoices();
-}
+CExportDlg::~CExportDlg() { SaveChoices(); }
 
 void CExportDlg::BuildControls() {
   auto* formats = new QGroupBox(QStringLiteral("输出格式"), this);
@@ -197,11 +186,6 @@ QWidget* CExportDlg::GetDlgItem(int id) const {
   return it == m_controls.end() ? nullptr : it->second;
 }
 
-bool CExportDlg::StartExportThread() {
-  if (!m_thread.CreateThread()) return false;
-  return m_thread.IdleEvent().Wait(kThreadReadyMs);
-}
-
 bool CExportDlg::ApplyCommandLine() {
   if (m_commandLine == nullptr || !m_commandLine->HasProjectFlag()) return false;
   const std::optional<ReportRequest> request = m_commandLine->GetReportRequest();
@@ -238,37 +222,18 @@ void CExportDlg::SelectFormat(int radioId) {
   m_defaultName = QString::fromLatin1(format.defaultName);
   m_filter = QString::fromUtf8(format.filter);
   const std::string path = TextToPath(m_path->text().trimmed());
-  const std::string changed = ChangeExtension(path, format.extension);
+  const std::string changed = CReportExport::ChangeExtension(path, CReportExport::Extension(format.format));
   if (changed != path) m_path->setText(PathToText(changed));
-}
-
-std::string CExportDlg::ChangeExtension(const std::string& path, const std::string& extension) {
-  if (path.empty() || path[0] != '/' || path.rfind("//", 0) == 0) return path;
-  const CPathParts parts(path);
-  if (parts.GetDir().empty() || parts.GetFileName().empty()) return path;
-  return parts.GetDrive() + parts.GetDir() + parts.GetFileName() + "." + extension;
 }
 
 bool CExportDlg::StartExport() {
   const QString pathText = m_path->text().trimmed();
-  if (pathText.isEmpty()) {
-    m_errorText = QStringLiteral("没有给出报告文件。");
-    return false;
-  }
   const ReportColumnMask mask = GetColumnChecks();
-  if (mask == 0) {
-    m_errorText = QStringLiteral("你必须启用最少一个导出报告列。");
-    CUserPrompts::Show(this, QMessageBox::Critical, m_errorText);
+  if (!m_report.CheckTarget(pathText, mask)) {
+    m_errorText = m_report.GetErrorText();
     return false;
   }
   const std::string path = TextToPath(pathText);
-  // A folder, FIFO, socket or device cannot take the report; the writer would refuse it too, but the
-  // user learns it now rather than after being asked whether to replace it.
-  if (const CWriteTarget target = CheckWriteTarget(path); target.error != 0) {
-    m_errorText = QStringLiteral("导出报告失败：%1: %2").arg(pathText, QString::fromStdString(target.reason));
-    CUserPrompts::Show(this, QMessageBox::Critical, m_errorText);
-    return false;
-  }
   const bool startedWithProject = m_commandLine != nullptr && m_commandLine->HasProjectFlag();
   if (m_warnExists->isChecked() && !startedWithProject && CFileUtil::FileExists(path)) {
     const auto answer = CUserPrompts::Show(
@@ -280,47 +245,29 @@ bool CExportDlg::StartExport() {
     }
   }
 
-  std::shared_ptr<CReportExporter> exporter;
+  std::optional<EReportFormat> format;
   if (static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_HTML))->isChecked())
-    exporter = std::make_shared<CHtmlReportExporter>();
+    format = EReportFormat::Html;
   else if (static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_CSV))->isChecked())
-    exporter = std::make_shared<CCsvReportExporter>();
+    format = EReportFormat::Csv;
   else if (static_cast<QRadioButton*>(GetDlgItem(IDC_RADIO_XML))->isChecked())
-    exporter = std::make_shared<CXmlReportExporter>();
-  if (!exporter) {
+    format = EReportFormat::Xml;
+  if (!format) {
     m_errorText = QStringLiteral("没有选择报告格式。");
     return false;
   }
 
   m_cancel->setEnabled(true);
   m_export->setEnabled(false);
-  exporter->SetTargetPath(path);
-  exporter->SetColumnMask(mask);
-  m_exporter = exporter;
   m_errorText.clear();
-  m_thread.SetExporter(exporter);
-  m_thread.StartWork();
+  m_report.Start(*format, path, mask);
   return true;
 }
 
-void CExportDlg::OnHubMessage(const HubMessage& message) {
-  if (message.Id() == WM_EXPORT_DONE && m_exporter) OnExportFinished(message.JobCancelled(), message.JobResult() != 0);
-}
-
-void CExportDlg::OnExportFinished(bool cancelled, bool written) {
-  const std::shared_ptr<CReportExporter> exporter = std::move(m_exporter);
-  m_exporter.reset();
-  if (written) {
-    m_outcome = EOutcome::Written;
-  } else if (cancelled || exporter->GetOutcome() == ExportOutcome::Cancelled) {
-    m_outcome = EOutcome::Cancelled;
-    m_errorText = QStringLiteral("导出已取消。");
-  } else {
-    m_outcome = EOutcome::Failed;
-    m_errorText = QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(exporter->GetErrorText()));
-    CUserPrompts::Show(this, QMessageBox::Critical, m_errorText);
-  }
-  if (written && m_openReport->isChecked()) OpenReport();
+void CExportDlg::OnExportFinished() {
+  m_outcome = m_report.GetOutcome();
+  m_errorText = m_report.GetErrorText();
+  if (m_outcome == EOutcome::Written && m_openReport->isChecked()) OpenReport();
   m_cancel->setEnabled(false);
   m_export->setEnabled(true);
   emit exportFinished();
@@ -329,7 +276,7 @@ void CExportDlg::OnExportFinished(bool cancelled, bool written) {
 
 void CExportDlg::OnCancel() {
   m_cancel->setEnabled(false);
-  m_thread.Cancel();
+  m_report.Cancel();
 }
 
 void CExportDlg::OnBrowse() {
@@ -361,11 +308,6 @@ void CExportDlg::SaveChoices() {
   m_storedColumns.Set(GetColumnChecks());
   m_storedWarnExists.Set(m_warnExists->isChecked());
   m_storedPath.Set(TextToPath(m_path->text().trimmed()));
-}
-
-void CExportDlg::StopWorker() {
-  if (m_exporter) m_thread.Cancel();
-  m_thread.Stop();
 }
 
 void CExportDlg::done(int result) {

@@ -9,12 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/IHubReceiver.h"
+#include "app/ReportExport.h"
 #include "platform/Preference.h"
-#include "reports/ExportThread.h"
 #include "reports/ReportColumnMask.h"
 
-class CReportExporter;
 class CUnattendedRun;
 class QAbstractButton;
 class QCheckBox;
@@ -24,12 +22,11 @@ class QRadioButton;
 
 /**
  * The modal dialog "导出重复文件报告": format, target file, columns and three options. Each export
- * runs on the dialog's own worker with a writer of the chosen format; the dialog hears of its end
- * through the hub. Its choices are kept in the settings when it closes. After the first scan of a
- * run started with `project` and a report option, the dialog takes format and target from the
- * command line, exports by itself and closes; such a run changes no stored choice.
+ * runs on the dialog's own report worker with a writer of the chosen format. Its choices are kept in the settings when
+ * it closes. After the first scan of a run started with `project` and a report option, the dialog takes format and
+ * target from the command line, exports by itself and closes; such a run changes no stored choice.
  */
-class CExportDlg : public QDialog, public IHubReceiver {
+class CExportDlg : public QDialog {
   Q_OBJECT
 
  public:
@@ -58,16 +55,14 @@ class CExportDlg : public QDialog, public IHubReceiver {
   };
 
   /** How the last export of the dialog ended. */
-  enum class EOutcome { NotRun, Written, Failed, Cancelled };
+  using EOutcome = CReportExport::EOutcome;
 
   /** The settings values of the dialog. */
-  static constexpr const char* kExportCols = "ExportCols";
+  static constexpr const char* kExportCols = CReportExport::kExportCols;
   static constexpr const char* kAutoClose = "AutoCloseExportDlg";
   static constexpr const char* kWarnTargetPathExists = "WarnTargetPathExists";
   static constexpr const char* kExportPath = "ExportPath";
   static constexpr const char* kExportOpenReport = "ExportOpenReport";
-  /** How long the worker may take to report ready. */
-  static constexpr uint32_t kThreadReadyMs = 5000;
   /** The wait before an unattended export starts (none in a run given `exit`). */
   static constexpr int kUnattendedDelayMs = 500;
 
@@ -83,7 +78,7 @@ class CExportDlg : public QDialog, public IHubReceiver {
   /** The wait before the unattended export starts, in milliseconds. */
   int UnattendedDelay() const { return m_unattendedTimer.interval(); }
   /** True while an export runs. */
-  bool IsExporting() const { return m_exporter != nullptr; }
+  bool IsExporting() const { return m_report.IsRunning(); }
   EOutcome GetOutcome() const { return m_outcome; }
   /** Why the last export failed; empty otherwise. */
   const QString& GetErrorText() const { return m_errorText; }
@@ -98,14 +93,6 @@ class CExportDlg : public QDialog, public IHubReceiver {
   void SelectCsv();
   void SelectXml();
 
-  /**
-   * The path with its extension replaced by `extension` (without the dot), when the path is absolute
-   * and names a file in a folder; any other path comes back as it is.
-   */
-  static std::string ChangeExtension(const std::string& path, const std::string& extension);
-
-  void OnHubMessage(const HubMessage& message) override;
-
  signals:
   /** An export has ended (written, failed or cancelled). */
   void exportFinished();
@@ -115,16 +102,14 @@ class CExportDlg : public QDialog, public IHubReceiver {
 
  private:
   void BuildControls();
-  bool StartExportThread();
   bool ApplyCommandLine();
-  void OnExportFinished(bool cancelled, bool written);
+  void OnExportFinished();
   void OnCancel();
   void OnBrowse();
   void OpenReport();
   void SelectFormat(int radioId);
   void RefuseUnattended(const QString& reason);
   void SaveChoices();
-  void StopWorker();
 
   CUnattendedRun* m_commandLine;
   std::map<int, QWidget*> m_controls;
@@ -137,8 +122,7 @@ class CExportDlg : public QDialog, public IHubReceiver {
   QCheckBox* m_autoClose = nullptr;
   QString m_defaultName;
   QString m_filter;
-  CExportThread m_thread;
-  std::shared_ptr<CReportExporter> m_exporter;
+  CReportExport m_report{this};
   QTimer m_unattendedTimer;
   bool m_unattended = false;
   bool m_choicesSaved = false;

@@ -11,6 +11,7 @@
 
 #include "app/HelpManager.h"
 #include "app/HistoryComboBox.h"
+#include "engine/ProjectNormaliser.h"
 #include "engine/ProjectSettings.h"
 #include "filetypes/FileTypeGroupDlg.h"
 #include "filetypes/FileTypeGroupEditorDlg.h"
@@ -24,6 +25,7 @@ CFilterMasksDlg::CFilterMasksDlg(QWidget* parent)
   hintPalette.setColor(QPalette::WindowText, QColor(96, 96, 96));
   m_hint->setPalette(hintPalette);
   m_presets->setIconSize(QSize(16, 16));
+  m_masks->lineEdit()->setMaxLength(static_cast<int>(CProjectNormaliser::kLongestMaskList));
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(m_masks, 0, 0, 1, 2);

@@ -12,12 +12,14 @@
 
 #include "app/FilterPageUtil.h"
 #include "engine/DateClass.h"
+#include "engine/ProjectNormaliser.h"
 #include "engine/ProjectSettings.h"
 
 namespace {
 
 QDateEdit* MakePicker(QWidget* parent) {
   auto* picker = new QDateEdit(QDate::currentDate(), parent);
+  picker->setDateRange(CProjectNormaliser::EarliestDay(), CProjectNormaliser::LatestDay());
   picker->setCalendarPopup(true);
   picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
   return picker;

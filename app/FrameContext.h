@@ -15,8 +15,8 @@ struct FrameContext {
   /** Ends the program with an exit status; absent: the event loop is told to quit. */
   std::function<void(int status)> quit;
   /**
-   * False for a run that ends by itself: nobody sees the window, so it is never shown and the frame makes
-   * only what the run uses (the panes that carry the project into the scan, the commands and the counters).
+   * False for a run that ends by itself: nobody would see a window, so the document template makes no frame
+   * and the project goes into the scan as its file gives it.
    */
   bool showsWindow = true;
 };

@@ -25,6 +25,7 @@
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
+#include "app/CommandLineSteps.h"
 #include "app/CounterPanes.h"
 #include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
@@ -44,7 +45,6 @@
 #include "app/ResetDocTemplate.h"
 #include "app/ScanEndWatchdog.h"
 #include "app/ScanErrorDlg.h"
-#include "app/ScanEventText.h"
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
@@ -83,7 +83,6 @@ constexpr const char* kAppTitle = "Geminor";
 constexpr int kCommandLineDelayMs = 500;
 // How long closing the window waits for a cancelled scan to end before it saves the project.
 constexpr int kCancelledScanWaitMs = 10000;
-constexpr size_t kEventLinesShown = 20;
 // The window's size until it is first shown and placed.
 constexpr QSize kDefaultFrameSize(1000, 700);
 
@@ -111,15 +110,6 @@ QString PaneCaption(int paneId) {
   for (const PaneInfo& pane : kPanes)
     if (pane.id == paneId) return QString::fromUtf8(pane.caption);
   return QString();
-}
-
-// The scan events, as the popup would list them, for a run that has no one to show them to.
-void WriteScanEventsToStandardError() {
-  const std::vector<CScanErrorEntry> entries = CScanErrorLog::GetInstance().Entries();
-  for (size_t i = 0; i < entries.size() && i < kEventLinesShown; ++i)
-    CUserPrompts::WriteToStandardError(QString::fromStdString(CScanEventText::EventText(entries[i])));
-  if (entries.size() > kEventLinesShown)
-    CUserPrompts::WriteToStandardError(QStringLiteral("另有 %1 个扫描事件").arg(entries.size() - kEventLinesShown));
 }
 
 }  // namespace
@@ -232,7 +222,6 @@ void CMainFrame::ShowSplash() {
 }
 
 void CMainFrame::ActivateFrame() {
-  if (!m_context.showsWindow) return;
   const bool first = std::exchange(m_firstActivation, false);
   if (first) FitToScreen(!m_layout->RestorePlacement());
   show();
@@ -386,11 +375,8 @@ void CMainFrame::CreatePaneBodies() {
   }
   m_panes[IDP_SCAN_PATHS]->setWidget(m_scanPathsPane);
   m_panes[IDP_EXCLUDED_PATHS]->setWidget(m_excludedPathsPane);
-  // The properties pane follows the results view's selection; a run that nobody sees has neither.
-  if (m_context.showsWindow) {
-    m_propertiesPane = new CFilePropertyViewWnd(m_panes[IDP_FILE_PROPERTIES]);
-    m_panes[IDP_FILE_PROPERTIES]->setWidget(m_propertiesPane);
-  }
+  m_propertiesPane = new CFilePropertyViewWnd(m_panes[IDP_FILE_PROPERTIES]);
+  m_panes[IDP_FILE_PROPERTIES]->setWidget(m_propertiesPane);
 
   m_filtersPanel = new CFilterTaskPanel;
   connect(m_filtersPanel, &CFilterTaskPanel::LinkClicked, this, &CMainFrame::OnTaskPanelLink);
@@ -416,8 +402,7 @@ void CMainFrame::CreateFieldChooser() {
   m_fieldChooserList = new QListWidget(m_fieldChooser);
   m_fieldChooser->setWidget(m_fieldChooserList);
   // A floating bar is a window of its own, shown for a moment as it floats (which makes the frame's window too,
-  // whose borders the first placement measures); a run that nobody sees hides it first and makes no window.
-  if (!m_context.showsWindow) m_fieldChooser->hide();
+  // whose borders the first placement measures).
   m_fieldChooser->setFloating(true);
   const QRect screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->geometry() : QRect();
   m_fieldChooser->move(100, screen.height() / 3);
@@ -594,20 +579,12 @@ void CMainFrame::OnProjectRun() {
   if (m_view != nullptr) m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
-    if (m_context.showsWindow) {
-      m_progressDlg->CentreOn(*this);
-      m_progressDlg->show();
-      m_progressDlg->repaint();
-    }
+    m_progressDlg->CentreOn(*this);
+    m_progressDlg->show();
+    m_progressDlg->repaint();
   } else {
     if (m_view != nullptr) m_view->Populate();
-    CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
-    CUnattendedRun* run = m_context.commandLine;
-    if (run != nullptr && run->HasProjectFlag() && run->IsUnattended()) {
-      CUserPrompts::WriteToStandardError(QString::fromStdString(CFolderEnumThread::GetInstance().GetRefusalReason()));
-      run->SetExitStatus(EExitStatus::ScanFailed);
-      EndCommandLineActions(*run);
-    }
+    if (TellScanRefused(this, m_context.commandLine)) EndCommandLineActions(*m_context.commandLine);
   }
   UpdateCommandUI();
 }
@@ -697,14 +674,7 @@ void CMainFrame::OnFileImportXml() {
 
 bool CMainFrame::OnFileExport() {
   CExportDlg dialog(this, m_context.commandLine);
-  if (m_context.showsWindow) {
-    dialog.exec();
-  } else if (dialog.IsUnattended() && dialog.GetOutcome() == CExportDlg::EOutcome::NotRun) {
-    // In a run that nobody sees the dialog exports and closes by itself as on screen, but is never drawn.
-    QEventLoop untilClosed;
-    connect(&dialog, &QDialog::finished, &untilClosed, &QEventLoop::quit);
-    untilClosed.exec();
-  }
+  dialog.exec();
   return dialog.GetOutcome() == CExportDlg::EOutcome::Written;
 }
 
@@ -723,16 +693,7 @@ void CMainFrame::RunCommandLineActions() {
     return;
   }
   m_runningCommandLine = true;
-  if (m_lastScanOutcome != EScanOutcome::Completed) {
-    CUserPrompts::WriteToStandardError(m_lastScanOutcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
-                                       : m_lastScanOutcome == EScanOutcome::NothingScanned
-                                           ? QStringLiteral("没有扫描任何文件夹：没有启用的扫描路径可以打开。")
-                                           : QStringLiteral("扫描失败。"));
-    run->SetExitStatus(EExitStatus::ScanFailed);
-  } else if (run->GetReportRequest() && !OnFileExport()) {
-    CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
-    run->SetExitStatus(EExitStatus::ReportNotWritten);
-  }
+  RunActionsAfterScan(*run, m_lastScanOutcome, [this] { return OnFileExport(); });
   m_runningCommandLine = false;
   EndCommandLineActions(*run);
 }

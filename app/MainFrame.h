@@ -83,7 +83,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   CPaneFoldersArray* ScanPathsPane() const { return m_scanPathsPane; }
   CPaneFoldersArray* ExcludedPathsPane() const { return m_excludedPathsPane; }
   CFilterTaskPanel* FiltersPanel() const { return m_filtersPanel; }
-  /** The file properties pane; null in a run that nobody sees. */
+  /** The file properties pane. */
   CFilePropertyViewWnd* PropertiesPane() const { return m_propertiesPane; }
   /** The scan progress window, hidden between scans. */
   CDupScanProgressDlg* ProgressDialog() const { return m_progressDlg; }

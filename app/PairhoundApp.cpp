@@ -16,6 +16,7 @@
 #include "app/ResetDocTemplate.h"
 #include "app/StartupChoice.h"
 #include "app/TerminationSignals.h"
+#include "app/UnattendedScan.h"
 #include "app/WindowSnapshots.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
@@ -181,12 +182,15 @@ bool CPairhoundApp::InitInstance() {
 
   if (m_template->OpenDocumentFile(std::string()) == nullptr)
     return Fail(EExitStatus::ProjectUnreadable, QStringLiteral("无法创建空文档。"));
-  CMainFrame* frame = m_template->GetFrame();
-  connect(frame, &CMainFrame::frameClosed, this,
-          [this] { QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus())); });
-  frame->ShowSplash();
-  frame->ActivateFrame();
-  ArmWindowSnapshots(*frame);
+  if (CMainFrame* frame = m_template->GetFrame()) {
+    connect(frame, &CMainFrame::frameClosed, this,
+            [this] { QCoreApplication::exit(static_cast<int>(m_commandLine.GetExitStatus())); });
+    frame->ShowSplash();
+    frame->ActivateFrame();
+    ArmWindowSnapshots(*frame);
+  } else {
+    m_unattendedScan = std::make_unique<CUnattendedScan>(m_commandLine, context.quit);
+  }
 
   return OpenFirstProject(m_parser.GetFileToOpen());
 }
@@ -197,8 +201,8 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
   facts.projectPath = m_commandLine.GetProjectPath();
   facts.namedFile = namedFile;
   facts.reopenLastProject = CGeneralSettings::GetInstance().ReopenLastProject() != 0;
-  CMainFrame* frame = m_template->GetFrame();
-  facts.lastDocName = frame->LastDocName();
+  const CMainFrame* frame = m_template->GetFrame();
+  facts.lastDocName = frame != nullptr ? frame->LastDocName() : std::string();
 
   CResetDocTemplate* docTemplate = m_template.get();
   switch (ChooseStartupAction(facts, CFileUtil::FileExists)) {
@@ -210,20 +214,26 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
     // A project that cannot be opened has said why (the document's own message); nothing is added to it.
     case EStartupAction::OpenAndRun:
       if (OpenDocumentFile(facts.projectPath) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
-      QTimer::singleShot(0, frame, [frame] { frame->OnProjectRun(); });
+      QTimer::singleShot(0, this, &CPairhoundApp::RunProject);
       break;
     case EStartupAction::OpenNamedFile:
       if (OpenDocumentFile(namedFile) == nullptr) return Fail(EExitStatus::ProjectUnreadable);
       break;
     case EStartupAction::ReopenLast:
       if (OpenDocumentFile(facts.lastDocName) == nullptr)
-        QTimer::singleShot(0, frame, [docTemplate] { docTemplate->OnFileNew(); });
+        QTimer::singleShot(0, this, [docTemplate] { docTemplate->OnFileNew(); });
       break;
-    case EStartupAction::NewProject:
-      QTimer::singleShot(0, frame, [docTemplate] { docTemplate->OnFileNew(); });
-      break;
+    case EStartupAction::NewProject: QTimer::singleShot(0, this, [docTemplate] { docTemplate->OnFileNew(); }); break;
   }
   return true;
+}
+
+// The project named by `project` is scanned by the window, or without one in a run that ends by itself.
+void CPairhoundApp::RunProject() {
+  if (CMainFrame* frame = GetMainFrame())
+    frame->OnProjectRun();
+  else if (m_unattendedScan)
+    m_unattendedScan->Start();
 }
 
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, kill, timeout, cron, the end of the desktop session) end the program in
@@ -274,6 +284,7 @@ CPairhoundDoc* CPairhoundApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CPairhoundApp::ExitInstance() {
+  m_unattendedScan.reset();
   if (m_template) m_template->CloseAllDocuments();
   CFolderEnumThread::GetInstance().Shutdown();
 }

@@ -14,13 +14,15 @@ class CMainFrame;
 class CPairhoundDoc;
 class CResetDocTemplate;
 class CTerminationSignals;
+class CUnattendedScan;
 class QApplication;
 
 /**
  * The one application object. It makes the QApplication (unless one exists), reads the command
  * line, starts the long-lived scan thread, builds the document template with the main frame and
  * decides which project to open: the one named by `project` (scanned at once), the file named on
- * its own, the project open last, or a new one. Its exit stops the scan thread and waits for it.
+ * its own, the project open last, or a new one. A run that ends by itself makes no main frame: its
+ * scan and report are driven without a window. Its exit stops the scan thread and waits for it.
  * A run that cannot start, or an unattended run, ends with an exit status that says why. SIGINT, SIGTERM
  * and SIGHUP end an unattended run with the status of a scan that did not complete, and a window session
  * as a close of its window does, without asking anything.
@@ -55,6 +57,8 @@ class CPairhoundApp : public QObject {
   CRecentFileList& GetRecentFiles() { return m_recentFiles; }
   CResetDocTemplate* GetDocTemplate() const { return m_template.get(); }
   CMainFrame* GetMainFrame() const;
+  /** What drives a run that ends by itself; null in a run with a window. */
+  CUnattendedScan* GetUnattendedScan() const { return m_unattendedScan.get(); }
   /** Why start-up failed (meaningful after InitInstance answered false). */
   int GetStartupStatus() const { return m_startupStatus; }
 
@@ -64,6 +68,7 @@ class CPairhoundApp : public QObject {
   void WatchTerminationSignals();
   void OnTerminationSignal(int signalNumber);
   bool OpenFirstProject(const std::string& namedFile);
+  void RunProject();
 
   std::unique_ptr<QApplication> m_ownApplication;
   CChineseLocale m_locale;
@@ -71,6 +76,7 @@ class CPairhoundApp : public QObject {
   CUnattendedRun m_commandLine;
   CRecentFileList m_recentFiles;
   std::unique_ptr<CResetDocTemplate> m_template;
+  std::unique_ptr<CUnattendedScan> m_unattendedScan;
   std::unique_ptr<CTerminationSignals> m_terminationSignals;
   int m_startupStatus = 0;
   bool m_ending = false;  ///< a termination signal is being handled

@@ -2,11 +2,13 @@
 #include "app/PairhoundDoc.h"
 
 #include <QFileInfo>
+#include <ctime>
 
 #include "app/PathText.h"
 #include "app/ProjectPanes.h"
 #include "engine/AppException.h"
 #include "engine/ProjectFileError.h"
+#include "engine/ProjectNormaliser.h"
 #include "engine/ProjectSettings.h"
 #include "settings/ProjectDefaultsSettings.h"
 #include "ui/UserPrompts.h"
@@ -74,6 +76,9 @@ bool CPairhoundDoc::OnOpenDocument(const std::string& path) {
   } catch (const CAppException& error) {
     CUserPrompts::Show(m_dialogParent, QMessageBox::Critical, QString::fromStdString(error.FullText()));
   }
+  // A hand-edited file may hold values the panes cannot show; a run with the window and one without scan the
+  // same project only when both take it as the panes hold it. The file itself stays as it is.
+  CProjectNormaliser::Normalise(m_settings, std::time(nullptr));
   if (m_panes != nullptr) m_panes->LoadPanesFromSettings();
   emit fileUsed(PathToText(path));
   return true;

@@ -36,7 +36,7 @@ CPairhoundDoc* CResetDocTemplate::OpenDocumentFile(const std::string& path) {
   }
 
   bool frameCreated = false;
-  if (!m_frame) {
+  if (!m_frame && m_context.showsWindow) {
     m_frame = std::make_unique<CMainFrame>(*this, m_context);
     m_document->SetPanes(m_frame.get());
     m_document->SetDialogParent(m_frame.get());

@@ -14,7 +14,8 @@ class QWidget;
 /**
  * Keeps the program's one document and its frame. Every path is accepted as a project, the one
  * already open too, which is then read again from its file. Opening or starting a project first
- * asks to save a changed one; a failed open leaves the open project as it was.
+ * asks to save a changed one; a failed open leaves the open project as it was. A run that shows no
+ * window (the context says so) has the document alone.
  */
 class CResetDocTemplate {
  public:
@@ -25,7 +26,8 @@ class CResetDocTemplate {
 
   /**
    * Starts a new project (empty path) or opens the project file at `path`, creating the document
-   * and the frame the first time. Null when the user cancelled the save prompt or the open failed.
+   * and (when the run shows a window) the frame the first time. Null when the user cancelled the save
+   * prompt or the open failed.
    */
   CPairhoundDoc* OpenDocumentFile(const std::string& path);
   /** The new-project command. */
@@ -37,7 +39,7 @@ class CResetDocTemplate {
 
   /** The document, or null before the first project. */
   CPairhoundDoc* GetDocument() const { return m_document.get(); }
-  /** The frame, or null before the first project. */
+  /** The frame, or null before the first project and in a run that shows no window. */
   CMainFrame* GetFrame() const { return m_frame.get(); }
 
  private:

@@ -65,7 +65,7 @@ TEST(ExportDlgPath, ChangesTheExtensionOfAnAbsoluteFilePathOnly) {
       {"/r.d/x", "/r.d/x.csv"},    {"/r/a.b.html", "/r/a.b.csv"}, {"//server/share/r.html", "//server/share/r.html"},
       {"/r/", "/r/"},              {"", ""},
   };
-  for (const auto& [path, expected] : cases) EXPECT_EQ(Dlg::ChangeExtension(path, "csv"), expected) << path;
+  for (const auto& [path, expected] : cases) EXPECT_EQ(CReportExport::ChangeExtension(path, "csv"), expected) << path;
 }
 
 TEST_F(ExportDlgTest, OpensOnHtmlWithTheStoredChoicesAndFormatsChangeTheExtension) {

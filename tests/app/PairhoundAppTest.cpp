@@ -30,6 +30,7 @@
 #include "app/PairhoundDoc.h"
 #include "app/PaneFoldersArray.h"
 #include "app/ResetDocTemplate.h"
+#include "app/UnattendedScan.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
@@ -66,17 +67,19 @@ std::string StandardErrorOf(const std::function<void()>& run) {
   return TempDir::ReadFile(path);
 }
 
-/** Counts, for as long as it lives, every widget the application draws and every window it shows. */
+/** Counts, for as long as it lives, every widget the application makes and draws and every window it shows. */
 class CDrawingCounter : public QObject {
  public:
   CDrawingCounter() { QCoreApplication::instance()->installEventFilter(this); }
   ~CDrawingCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
 
+  int widgetsMade = 0;
   int paints = 0;
   int windowsShown = 0;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Create && watched->isWidgetType()) ++widgetsMade;
     if (event->type() == QEvent::Paint) ++paints;
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
       ++windowsShown;
@@ -122,10 +125,9 @@ TEST_F(PairhoundAppTest, PlainStartGivesANewProjectThatAsksToBeSaved) {
   EXPECT_TRUE(CFolderEnumThread::GetInstance().IsRunning());
 }
 
-// A run that ends by itself is seen by nobody: it makes the commands, the counters and the panes that carry the
-// project into the scan, but no results view, no file-type views and no properties pane, shows no window (the
-// scan progress and the export included) and draws nothing. Its report and its scan events come out as ever.
-TEST_F(PairhoundAppTest, ARunThatEndsByItselfMakesOnlyWhatTheRunUsesAndDrawsNothing) {
+// A run that ends by itself is seen by nobody: it makes no main frame and no widget at all, so it neither shows
+// nor draws anything, and reads no icons. Its scan, its report and its scan events come out as ever.
+TEST_F(PairhoundAppTest, ARunThatEndsByItselfMakesNoWidgetAndDrawsNothing) {
   m_dir.WriteFile("tree/a/x.txt", "same\n");
   m_dir.WriteFile("tree/b/x.txt", "same\n");
   CProjectSettings project;
@@ -150,24 +152,16 @@ TEST_F(PairhoundAppTest, ARunThatEndsByItselfMakesOnlyWhatTheRunUsesAndDrawsNoth
   const std::string csv = TempDir::ReadFile(report);
   EXPECT_NE(csv.find("\"x.txt\""), csv.rfind("\"x.txt\"")) << csv;
   EXPECT_NE(errors.find("当扫描路径 " + (m_dir / "gone")), std::string::npos) << errors;
+  EXPECT_EQ(drawing.widgetsMade, 0);
   EXPECT_EQ(drawing.windowsShown, 0);
   EXPECT_EQ(drawing.paints, 0);
   EXPECT_EQ(CSystemImageList::GetInstance().GetImageCount(), iconsBefore);
 
-  const CMainFrame* frame = m_app->GetMainFrame();
-  ASSERT_NE(frame, nullptr);
-  EXPECT_FALSE(frame->isVisible());
-  EXPECT_EQ(frame->ResultsView(), nullptr);
-  EXPECT_EQ(frame->FileTypesReport(), nullptr);
-  EXPECT_EQ(frame->FileTypesChartByCount(), nullptr);
-  EXPECT_EQ(frame->FileTypesChartBySize(), nullptr);
-  EXPECT_EQ(frame->PropertiesPane(), nullptr);
-  EXPECT_EQ(frame->GetPane(IDP_FILE_PROPERTIES)->widget()->objectName().toStdString(),
-            "paneBody" + std::to_string(IDP_FILE_PROPERTIES));
-  ASSERT_NE(frame->ScanPathsPane(), nullptr);
-  EXPECT_EQ(frame->ScanPathsPane()->List()->count(), 2);
-  EXPECT_NE(frame->FiltersPanel(), nullptr);
-  EXPECT_EQ(frame->Counters().Text(CCounterPanes::ID_INDICATOR_FILES).toStdString(), "已扫描文件：2");
+  EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+  ASSERT_NE(m_app->GetUnattendedScan(), nullptr);
+  EXPECT_EQ(m_app->GetUnattendedScan()->LastOutcome(), EScanOutcome::Completed);
+  EXPECT_EQ(CFolderEnumThread::GetInstance().GetFileCount(), 2);
+  EXPECT_FALSE(m_app->GetCommandLine().HasProjectFlag());
 }
 
 // A window session makes every pane and view at start, as does a run with a report that stays open afterwards

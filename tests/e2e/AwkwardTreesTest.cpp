@@ -271,9 +271,10 @@ TEST_F(AwkwardTreesTest, TheEndOfEachScanIsLoggedWhenAsked) {
   m_run.SetEnv("GEMINOR_DEBUG_SCAN_END", "1");
   const ProgramResult result = RunProject(ProjectText({m_dir / "t"}, {}));
   EXPECT_EQ(result.exitStatus, 0) << result.errorText;
-  EXPECT_NE(result.errorText.find("geminor: scan end: posted to "), std::string::npos) << result.errorText;
-  EXPECT_NE(result.errorText.find("geminor: scan end: handled by CMainFrame"), std::string::npos) << result.errorText;
-  EXPECT_NE(result.errorText.find("geminor: scan end: handled by CDupScanProgressDlg"), std::string::npos)
+  // A run that ends by itself has no window: what drives its scan and report hears the end.
+  EXPECT_NE(result.errorText.find("geminor: scan end: posted to CUnattendedScan"), std::string::npos)
+      << result.errorText;
+  EXPECT_NE(result.errorText.find("geminor: scan end: handled by CUnattendedScan"), std::string::npos)
       << result.errorText;
 }
 

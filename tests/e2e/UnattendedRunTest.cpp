@@ -117,6 +117,35 @@ TEST_F(UnattendedRunTest, DatedXmlReportTakesTheFormatsExtension) {
   ExpectStoredSettingsUnchanged();
 }
 
+// A run that ends by itself writes its report without the export dialog, with the columns the dialog keeps, in
+// each format, the target's extension made the format's.
+TEST_F(UnattendedRunTest, EachFormatHasTheColumnsTheExportDialogKeeps) {
+  const std::string stored = "[General]\nExportCols=33\n";  // the file name and the owner
+  m_dir.WriteFile("config/Geminor.ini", stored);
+  struct Case {
+    const char* option;
+    const char* written;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"-csv:", "r.csv", {"\xEF\xBB\xBF\"文件名\",\"属主\"\r\n\"photo.jpg\","}, {"\"大小\"", "\"文件夹\""}},
+      {"-html:", "r.html", {"<th> 文件名 </th>", "<th>属主 </th>", "photo.jpg"}, {"<th>大小"}},
+      {"-xml:", "r.xml", {"<FileName><![CDATA[photo.jpg]]></FileName>", "<Owner>"}, {"<FileHash>", "<Size"}},
+  };
+  const std::string project = WriteProject("scan.gmr", true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const RunResult result = Run({"-project:" + project, std::string(c.option) + (m_dir / "r.txt"), "-exit"});
+    EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+    const std::string report = TempDir::ReadFile(m_dir / c.written);
+    for (const std::string& text : c.present) EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+    for (const std::string& text : c.absent) EXPECT_EQ(report.find(text), std::string::npos) << text << "\n" << report;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "r.txt"));
+  }
+  EXPECT_EQ(StoredValues(m_dir / "config/Geminor.ini"), StoredValues(m_dir.WriteFile("expected.ini", stored)));
+}
+
 TEST_F(UnattendedRunTest, ExitWithoutAReportEndsAfterTheScan) {
   const std::string project = WriteProject("scan.gmr", true);
   const RunResult result = Run({"-project:" + project, "-exit"});

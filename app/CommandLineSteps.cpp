@@ -1,0 +1,45 @@
+// The steps of a run started with a project around its first scan, the same with a window and without one.
+#include "app/CommandLineSteps.h"
+
+#include <vector>
+
+#include "app/ScanEventText.h"
+#include "app/UnattendedRun.h"
+#include "engine/FolderEnumThread.h"
+#include "engine/ScanErrorLog.h"
+#include "ui/UserPrompts.h"
+
+namespace {
+
+constexpr size_t kEventLinesShown = 20;
+
+}  // namespace
+
+void WriteScanEventsToStandardError() {
+  const std::vector<CScanErrorEntry> entries = CScanErrorLog::GetInstance().Entries();
+  for (size_t i = 0; i < entries.size() && i < kEventLinesShown; ++i)
+    CUserPrompts::WriteToStandardError(QString::fromStdString(CScanEventText::EventText(entries[i])));
+  if (entries.size() > kEventLinesShown)
+    CUserPrompts::WriteToStandardError(QStringLiteral("另有 %1 个扫描事件").arg(entries.size() - kEventLinesShown));
+}
+
+bool TellScanRefused(QWidget* parent, CUnattendedRun* run) {
+  CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
+  if (run == nullptr || !run->HasProjectFlag() || !run->IsUnattended()) return false;
+  CUserPrompts::WriteToStandardError(QString::fromStdString(CFolderEnumThread::GetInstance().GetRefusalReason()));
+  run->SetExitStatus(EExitStatus::ScanFailed);
+  return true;
+}
+
+void RunActionsAfterScan(CUnattendedRun& run, EScanOutcome outcome, const std::function<bool()>& writeReport) {
+  if (outcome != EScanOutcome::Completed) {
+    CUserPrompts::WriteToStandardError(outcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
+                                       : outcome == EScanOutcome::NothingScanned
+                                           ? QStringLiteral("没有扫描任何文件夹：没有启用的扫描路径可以打开。")
+                                           : QStringLiteral("扫描失败。"));
+    run.SetExitStatus(EExitStatus::ScanFailed);
+  } else if (run.GetReportRequest() && !writeReport()) {
+    CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
+    run.SetExitStatus(EExitStatus::ReportNotWritten);
+  }
+}
