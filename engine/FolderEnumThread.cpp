@@ -16,6 +16,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/FreeMemory.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 
@@ -185,10 +186,14 @@ EScanOutcome CFolderEnumThread::WalkAndCompare() {
     return m_scan.IsCancelled() ? EScanOutcome::Cancelled : EScanOutcome::Completed;
   }
 
+  // The walk's listings and the sort's buffers are gone: their pages serve the groups' records, not the heap.
+  ReturnFreeMemory();
   const int32_t files = m_files.load();
   m_scan.Send(HubMessage::ScanCompareStarted(files));
   CDupComparer comparer(m_scan, m_list);
   comparer.Compare(*stream, files);
+  // Nor are the comparison's read state and blocks kept as the results are shown or reported.
+  ReturnFreeMemory();
   if (m_scan.HasFailed()) return EScanOutcome::Failed;
   if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
 
