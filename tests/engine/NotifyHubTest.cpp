@@ -212,4 +212,47 @@ TEST(NotifyHub, ReceiverSubscribedOnAWorkerAsAQObjectOfTheGuiThreadRunsThere) {
   EXPECT_EQ(receiver.threads[0], GuiThread());
 }
 
+// Counts the events of the program's own types the GUI thread handles: each is one wake-up by a queued delivery.
+class WakeUpCounter : public QObject {
+ public:
+  WakeUpCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~WakeUpCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  WakeUpCounter(const WakeUpCounter&) = delete;
+  WakeUpCounter& operator=(const WakeUpCounter&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser) ++wakeUps;
+    return QObject::eventFilter(watched, event);
+  }
+  int wakeUps = 0;
+};
+
+TEST(NotifyHub, AStreamOfMessagesForTwoReceiversArrivesInTheOrderSentInFewWakeUps) {
+  CNotifyHub hub;
+  std::vector<std::string> order;
+  ObjectRecorder folders("folders", &order);
+  PlainRecorder groups("groups", &order);
+  hub.Subscribe(&folders, WM_SCAN_FOLDER);
+  hub.Subscribe(&groups, WM_DUP_GROUP_FOUND);
+  constexpr size_t kMessages = 400;
+  WakeUpCounter counter;
+
+  std::thread worker([&] {
+    for (size_t i = 0; i < kMessages; ++i) {
+      if (i % 3 == 2)
+        hub.SendToFirst(HubMessage::DupGroupFound(i, EOperation::Scan));
+      else
+        hub.Broadcast(HubMessage::ScanFolder("/walked/" + std::to_string(i)));
+    }
+  });
+  worker.join();
+  ASSERT_TRUE(PumpUntil([&] { return order.size() == kMessages; }));
+
+  for (size_t i = 0; i < kMessages; ++i) EXPECT_EQ(order[i], i % 3 == 2 ? "groups" : "folders") << i;
+  for (size_t i = 0; i < groups.messages.size(); ++i) EXPECT_EQ(groups.messages[i].GroupIndex(), 3 * i + 2);
+  EXPECT_EQ(folders.messages.front().Path(), "/walked/0");
+  EXPECT_EQ(folders.messages.back().Path(), "/walked/" + std::to_string(kMessages - 1));
+  EXPECT_LE(counter.wakeUps, 2) << "each message woke the GUI thread";
+}
+
 }  // namespace
