@@ -21,7 +21,7 @@
  */
 class CNotifyHub::Mailbox {
  public:
-  explicit Mailbox(QThread* thread) : m_calls(new CQueuedCalls(nullptr, kBatchMs)) {
+  Mailbox(QThread* thread, int batchMs) : m_calls(new CQueuedCalls(nullptr, batchMs)) {
     if (m_calls->thread() != thread) m_calls->moveToThread(thread);
   }
 
@@ -137,7 +137,7 @@ class CNotifyHub::Completion {
   size_t m_pending;
 };
 
-CNotifyHub::CNotifyHub() = default;
+CNotifyHub::CNotifyHub(int batchMs) : m_batchMs(batchMs) {}
 
 CNotifyHub::~CNotifyHub() {
   std::lock_guard lock(m_mutex);
@@ -225,7 +225,7 @@ std::shared_ptr<CNotifyHub::Mailbox> CNotifyHub::MailboxForLocked(QThread* threa
   std::shared_ptr<Mailbox> mailbox = m_mailboxes[thread].lock();
   // A thread made where an ended one was has a mailbox of its own.
   if (!mailbox || mailbox->Thread() != thread) {
-    mailbox = std::make_shared<Mailbox>(thread);
+    mailbox = std::make_shared<Mailbox>(thread, m_batchMs);
     m_mailboxes[thread] = mailbox;
   }
   return mailbox;
@@ -280,7 +280,7 @@ void CNotifyHub::Deliver(const SlotList& recipients, const HubMessage& message, 
           for (const std::shared_ptr<ReceiverSlot>& slot : group) slot->Deliver(message);
           if (completion) completion->Done();
         },
-        waitForHandling);
+        waitForHandling || !message.IsProgress());
   }
   if (local != nullptr)
     for (const std::shared_ptr<ReceiverSlot>& slot : *local) slot->Deliver(message);

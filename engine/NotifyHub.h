@@ -26,12 +26,14 @@ class CNotifyHub {
   /** The longest time a sender that waits for handling is held up by one message. */
   static constexpr uint32_t kSendTimeoutMs = 2000;
   /**
-   * Messages for another thread that follow each other within this many milliseconds reach it together, in
-   * one wake-up: a scan announces thousands of folders and groups a second, and a window shows no more.
+   * Progress messages for another thread that follow each other within this many milliseconds reach it
+   * together, in one wake-up: a scan announces thousands of folders and groups a second, and a window shows
+   * no more. Any other message wakes the thread at once and takes the progress queued before it along.
    */
   static constexpr int kBatchMs = 20;
 
-  CNotifyHub();
+  /** A hub whose progress messages wait at most `batchMs` for the ones that follow them. */
+  explicit CNotifyHub(int batchMs = kBatchMs);
   ~CNotifyHub();
   CNotifyHub(const CNotifyHub&) = delete;
   CNotifyHub& operator=(const CNotifyHub&) = delete;
@@ -82,4 +84,5 @@ class CNotifyHub {
   std::map<uint32_t, std::vector<Subscription>> m_subscriptions;
   std::unordered_map<IHubReceiver*, std::shared_ptr<ReceiverSlot>> m_slots;
   std::unordered_map<QThread*, std::weak_ptr<Mailbox>> m_mailboxes;
+  const int m_batchMs;
 };

@@ -255,4 +255,31 @@ TEST(NotifyHub, AStreamOfMessagesForTwoReceiversArrivesInTheOrderSentInFewWakeUp
   EXPECT_LE(counter.wakeUps, 2) << "each message woke the GUI thread";
 }
 
+TEST(NotifyHub, ProgressWaitsForTheBatchButAnyOtherMessageComesAtOnceAfterIt) {
+  // A batch far longer than the test: what waits for it is seen waiting.
+  CNotifyHub hub(600000);
+  ObjectRecorder receiver;
+  for (const uint32_t id : {WM_SCAN_FOLDER, WM_DUP_GROUP_FOUND, WM_SCAN_ENUM_DONE, WM_OPERATION_FINISHED})
+    hub.Subscribe(&receiver, id);
+  const auto sendFromWorker = [&hub](const HubMessage& message) {
+    std::thread([&] { hub.Broadcast(message); }).join();
+  };
+  sendFromWorker(HubMessage::ScanFolder("/first"));
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
+
+  sendFromWorker(HubMessage::ScanFolder("/second"));
+  sendFromWorker(HubMessage::DupGroupFound(0, EOperation::Scan));
+  PumpFor(50);
+  EXPECT_EQ(receiver.messages.size(), 1u) << "progress did not wait for the batch";
+
+  sendFromWorker(HubMessage::ScanEnumDone());
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 4; }));
+  sendFromWorker(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 5; }));
+  const std::vector<uint32_t> expected = {WM_SCAN_FOLDER, WM_SCAN_FOLDER, WM_DUP_GROUP_FOUND, WM_SCAN_ENUM_DONE,
+                                          WM_OPERATION_FINISHED};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(receiver.messages[i].Id(), expected[i]) << i;
+  EXPECT_EQ(receiver.messages[1].Path(), "/second");
+}
+
 }  // namespace
