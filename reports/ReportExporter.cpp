@@ -70,16 +70,15 @@ bool CReportExporter::RunSteps() {
 }
 
 void CReportExporter::LookUpOwners() {
-  // Each owner is a look at its file, the account names come from a cache: the looks run side by side.
+  // Each owner is a look at its file, the account names come from a cache: the looks run side by side, folder by
+  // folder, each file looked at through its folder.
   std::vector<const CDupFileInfo*> files;
   for (const auto& group : m_list.GetGroups())
     if (group)
       for (const CDupFileInfo& file : group->GetFiles()) files.push_back(&file);
   if (files.size() < 2) return;
   CWorkerPool pool;
-  pool.ParallelFor(files.size(), [&](size_t i) {
-    if (!m_cancel.IsCancelled()) files[i]->GetOwner();
-  });
+  CDupFileInfo::LookUpOwners(files, pool, &m_cancel);
 }
 
 bool CReportExporter::Finish(ExportOutcome outcome) {
