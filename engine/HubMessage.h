@@ -73,6 +73,12 @@ class HubMessage {
 
   /** The message id. */
   uint32_t Id() const { return m_id; }
+  /** True for a message of which an operation sends many as it goes (a folder entered, a group found, progress),
+   *  which a window may take a moment later together with the next ones. */
+  bool IsProgress() const {
+    return m_id == WM_SCAN_FOLDER || m_id == WM_SCAN_COMPARE_PROGRESS || m_id == WM_DUP_GROUP_FOUND ||
+           m_id == WM_ZIP_ADDING_FILE;
+  }
   /** WM_OPERATION_STARTED, WM_OPERATION_FINISHED, WM_DUP_GROUP_FOUND: a scan or an import. */
   EOperation Operation() const { return static_cast<EOperation>(m_first); }
   /** WM_OPERATION_FINISHED: how the operation ended. */

@@ -16,31 +16,57 @@
 #include "platform/QueuedCalls.h"
 
 /**
- * One receiver as the hub knows it: its thread, a context object living on that thread for
- * queued calls, and the ids it still subscribes to. Queued deliveries hold the slot, so the
- * context outlives them; a delivery finds out here whether the receiver still wants the message.
+ * The queue of deliveries to one thread: a context object living on that thread for queued calls, shared by
+ * every receiver there so that messages arrive in the order they were sent, whoever receives them.
+ */
+class CNotifyHub::Mailbox {
+ public:
+  Mailbox(QThread* thread, int batchMs) : m_calls(new CQueuedCalls(nullptr, batchMs)) {
+    if (m_calls->thread() != thread) m_calls->moveToThread(thread);
+  }
+
+  ~Mailbox() {
+    if (QCoreApplication::instance() != nullptr)
+      m_calls->deleteLater();
+    else
+      delete m_calls;
+  }
+
+  Mailbox(const Mailbox&) = delete;
+  Mailbox& operator=(const Mailbox&) = delete;
+
+  QThread* Thread() const { return m_calls->thread(); }
+  CQueuedCalls* Calls() const { return m_calls; }
+
+ private:
+  CQueuedCalls* const m_calls;
+};
+
+/**
+ * One receiver as the hub knows it: its thread, the mailbox of that thread and the ids it still subscribes
+ * to. Queued deliveries hold the slot, so the mailbox outlives them; a delivery finds out here whether the
+ * receiver still wants the message.
  */
 class CNotifyHub::ReceiverSlot {
  public:
-  explicit ReceiverSlot(IHubReceiver* receiver)
-      : m_receiver(receiver), m_object(dynamic_cast<QObject*>(receiver)), m_isObject(m_object != nullptr),
-        m_context(new CQueuedCalls) {
-    m_thread = m_isObject ? m_object->thread() : QThread::currentThread();
-    if (m_context->thread() != m_thread) m_context->moveToThread(m_thread);
-  }
+  ReceiverSlot(IHubReceiver* receiver, QThread* thread, std::shared_ptr<Mailbox> mailbox)
+      : m_receiver(receiver),
+        m_object(dynamic_cast<QObject*>(receiver)),
+        m_isObject(m_object != nullptr),
+        m_thread(thread),
+        m_mailbox(std::move(mailbox)) {}
 
-  ~ReceiverSlot() {
-    if (QCoreApplication::instance() != nullptr)
-      m_context->deleteLater();
-    else
-      delete m_context;
+  /** The thread `receiver` lives on: a QObject's own, else the calling one. */
+  static QThread* ThreadOf(IHubReceiver* receiver) {
+    const QObject* object = dynamic_cast<QObject*>(receiver);
+    return object != nullptr ? object->thread() : QThread::currentThread();
   }
 
   ReceiverSlot(const ReceiverSlot&) = delete;
   ReceiverSlot& operator=(const ReceiverSlot&) = delete;
 
   QThread* Thread() const { return m_thread; }
-  CQueuedCalls* Context() const { return m_context; }
+  CQueuedCalls* Calls() const { return m_mailbox->Calls(); }
 
   /** The receiver's class name, for the debugging log. */
   std::string Name() const {
@@ -83,8 +109,8 @@ class CNotifyHub::ReceiverSlot {
   IHubReceiver* const m_receiver;
   const QPointer<QObject> m_object;
   const bool m_isObject;
-  CQueuedCalls* const m_context;
-  QThread* m_thread = nullptr;
+  QThread* const m_thread;
+  const std::shared_ptr<Mailbox> m_mailbox;
   std::mutex m_mutex;
   std::set<uint32_t> m_ids;
 };
@@ -111,7 +137,7 @@ class CNotifyHub::Completion {
   size_t m_pending;
 };
 
-CNotifyHub::CNotifyHub() = default;
+CNotifyHub::CNotifyHub(int batchMs) : m_batchMs(batchMs) {}
 
 CNotifyHub::~CNotifyHub() {
   std::lock_guard lock(m_mutex);
@@ -128,7 +154,10 @@ void CNotifyHub::Subscribe(IHubReceiver* receiver, uint32_t messageId, bool prio
   std::lock_guard lock(m_mutex);
   PurgeGoneLocked();
   std::shared_ptr<ReceiverSlot>& slot = m_slots[receiver];
-  if (!slot) slot = std::make_shared<ReceiverSlot>(receiver);
+  if (!slot) {
+    QThread* const thread = ReceiverSlot::ThreadOf(receiver);
+    slot = std::make_shared<ReceiverSlot>(receiver, thread, MailboxForLocked(thread));
+  }
   if (!slot->AddId(messageId)) return;
   m_subscriptions[messageId].push_back({slot, priority});
 }
@@ -191,6 +220,17 @@ bool CNotifyHub::SendToFirst(const HubMessage& message, bool waitForHandling) {
   return true;
 }
 
+std::shared_ptr<CNotifyHub::Mailbox> CNotifyHub::MailboxForLocked(QThread* thread) {
+  std::erase_if(m_mailboxes, [](const auto& entry) { return entry.second.expired(); });
+  std::shared_ptr<Mailbox> mailbox = m_mailboxes[thread].lock();
+  // A thread made where an ended one was has a mailbox of its own.
+  if (!mailbox || mailbox->Thread() != thread) {
+    mailbox = std::make_shared<Mailbox>(thread, m_batchMs);
+    m_mailboxes[thread] = mailbox;
+  }
+  return mailbox;
+}
+
 void CNotifyHub::PurgeGoneLocked() {
   SlotList gone;
   for (const auto& [receiver, slot] : m_slots)
@@ -235,10 +275,12 @@ void CNotifyHub::Deliver(const SlotList& recipients, const HubMessage& message, 
       for (const std::shared_ptr<ReceiverSlot>& slot : group) names += (names.empty() ? "" : ", ") + slot->Name();
       LogScanEnd("posted to " + names);
     }
-    group.front()->Context()->Post([group, message, completion] {
-      for (const std::shared_ptr<ReceiverSlot>& slot : group) slot->Deliver(message);
-      if (completion) completion->Done();
-    });
+    group.front()->Calls()->Post(
+        [group, message, completion] {
+          for (const std::shared_ptr<ReceiverSlot>& slot : group) slot->Deliver(message);
+          if (completion) completion->Done();
+        },
+        waitForHandling || !message.IsProgress());
   }
   if (local != nullptr)
     for (const std::shared_ptr<ReceiverSlot>& slot : *local) slot->Deliver(message);

@@ -3,66 +3,100 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimerEvent>
 #include <utility>
-
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace {
 
-// Qt's event queue orders the poster before the receiver with locks inside Qt itself, which a thread checker
-// that instruments only this program's code cannot see. These two tell it of that order; in other builds
-// they are nothing.
-void HandOver(void* what) {
-#if defined(__SANITIZE_THREAD__)
-  __tsan_release(what);
-#else
-  (void)what;
-#endif
-}
-
-void TakeOver(void* what) {
-#if defined(__SANITIZE_THREAD__)
-  __tsan_acquire(what);
-#else
-  (void)what;
-#endif
-}
-
-QEvent::Type WorkEventType() {
+QEvent::Type WakeEventType() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
 }
 
-/** One piece of posted work, owned by the event queue until it runs or is dropped. */
-class CWorkEvent : public QEvent {
- public:
-  explicit CWorkEvent(std::function<void()> work) : QEvent(WorkEventType()), m_work(std::move(work)) {}
-  ~CWorkEvent() override { TakeOver(this); }
-  CWorkEvent(const CWorkEvent&) = delete;
-  CWorkEvent& operator=(const CWorkEvent&) = delete;
-
-  void Run() { m_work(); }
-
- private:
-  std::function<void()> m_work;
-};
-
 }  // namespace
 
-CQueuedCalls::CQueuedCalls(QObject* parent) : QObject(parent) {}
+CQueuedCalls::CQueuedCalls(QObject* parent, int restMs) : QObject(parent), m_restMs(restMs) {}
 
-void CQueuedCalls::Post(std::function<void()> work) {
-  auto* event = new CWorkEvent(std::move(work));
+CQueuedCalls::~CQueuedCalls() {
+  if (m_destroyed != nullptr) *m_destroyed = true;
+}
+
+void CQueuedCalls::Post(std::function<void()> work, bool promptly) {
+  const std::lock_guard lock(m_mutex);
+  m_queue.push_back(std::move(work));
   ++m_pending;  // counted before it can run, so the count never goes below zero
-  HandOver(event);
-  QCoreApplication::postEvent(this, event);
+  if (!m_wakeQueued && (!m_resting || promptly)) WakeLocked();
+}
+
+void CQueuedCalls::WakeLocked() {
+  m_wakeQueued = true;
+  QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
+}
+
+size_t CQueuedCalls::RunQueued(bool& alive) {
+  bool destroyed = false;
+  bool* const outer = std::exchange(m_destroyed, &destroyed);
+  size_t ran = 0;
+  size_t left = 0;
+  {
+    const std::lock_guard lock(m_mutex);
+    left = m_queue.size();
+  }
+  for (; left > 0; --left) {
+    std::function<void()> work;
+    {
+      const std::lock_guard lock(m_mutex);
+      if (m_queue.empty()) break;
+      work = std::move(m_queue.front());
+      m_queue.pop_front();
+    }
+    --m_pending;
+    ++ran;
+    work();
+    if (destroyed) {
+      if (outer != nullptr) *outer = true;
+      alive = false;
+      return ran;
+    }
+  }
+  m_destroyed = outer;
+  alive = true;
+  return ran;
+}
+
+void CQueuedCalls::Rest() {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_resting = true;
+  }
+  if (m_timer == 0) m_timer = startTimer(m_restMs);
 }
 
 void CQueuedCalls::customEvent(QEvent* event) {
-  TakeOver(event);
-  if (event->type() != WorkEventType()) return;
-  --m_pending;
-  static_cast<CWorkEvent*>(event)->Run();
+  if (event->type() != WakeEventType()) return;
+  {
+    const std::lock_guard lock(m_mutex);
+    m_wakeQueued = false;
+  }
+  bool alive = true;
+  if (RunQueued(alive) > 0 && alive && m_restMs > 0) Rest();
+}
+
+void CQueuedCalls::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_timer) {
+    QObject::timerEvent(event);
+    return;
+  }
+  bool alive = true;
+  if (RunQueued(alive) > 0) {
+    // Posts kept coming: the next rest starts now.
+    return;
+  }
+  if (!alive) return;
+  killTimer(m_timer);
+  m_timer = 0;
+  const std::lock_guard lock(m_mutex);
+  m_resting = false;
+  // Posted between the look above and the end of the rest: woken as a post after a quiet rest is.
+  if (!m_queue.empty() && !m_wakeQueued) WakeLocked();
 }

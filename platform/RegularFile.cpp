@@ -5,11 +5,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -54,13 +56,49 @@ int OpenFolderChain(const std::string& folder, int& error) {
   }
 }
 
-// openat without touching the access time where the file system allows it (O_NOATIME needs the
-// file's owner or CAP_FOWNER; EPERM means try again without it). `noAtime` tells which open worked.
+// Whether O_NOATIME is likely to be let through for the next file. It needs the file's owner or CAP_FOWNER: a
+// process without the capability that opens the files of others (a user's scan of /usr) is refused every time,
+// and each refusal costs an open more. Files that follow each other mostly share their owner, so the last
+// file's owner is the guess; a wrong guess costs one system call, never the access time of an own file.
+std::atomic<bool> g_noAtimeLikely{true};
+
+// openat without touching the access time where the file system allows it, tried with O_NOATIME while that
+// is likely to work (EPERM means try again without it). `noAtime` tells which open worked.
 int OpenAtNoAtime(int folder, const char* name, int flags, bool& noAtime) {
-  int fd = ::openat(folder, name, flags | O_NOATIME);
-  noAtime = fd >= 0;
-  if (fd < 0 && errno == EPERM) fd = ::openat(folder, name, flags);
-  return fd;
+  noAtime = false;
+  if (g_noAtimeLikely.load(std::memory_order_relaxed)) {
+    const int fd = ::openat(folder, name, flags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM) {
+      noAtime = fd >= 0;
+      return fd;
+    }
+    g_noAtimeLikely.store(false, std::memory_order_relaxed);
+  }
+  return ::openat(folder, name, flags);
+}
+
+// The process's effective user, asked once (the program never changes it) and again in a child after fork, which
+// may change it before it opens files.
+std::atomic<int64_t> g_effectiveUid{-1};
+
+uid_t EffectiveUid() {
+  static const bool forgottenInChildren =
+      ::pthread_atfork(nullptr, nullptr, [] { g_effectiveUid.store(-1, std::memory_order_relaxed); }) == 0;
+  (void)forgottenInChildren;
+  int64_t uid = g_effectiveUid.load(std::memory_order_relaxed);
+  if (uid < 0) {
+    uid = ::geteuid();
+    g_effectiveUid.store(uid, std::memory_order_relaxed);
+  }
+  return static_cast<uid_t>(uid);
+}
+
+// After an open without O_NOATIME: true when the file is the process's own, so that O_NOATIME is let through
+// for it (and likely for the files after it).
+bool OwnFile(const struct stat& st) {
+  if (st.st_uid != EffectiveUid()) return false;
+  g_noAtimeLikely.store(true, std::memory_order_relaxed);
+  return true;
 }
 
 // Read-only, never blocking on a FIFO or device while opening; the terminal is never taken as controlling.
@@ -140,8 +178,12 @@ int OpenRegularFileForReading(const std::string& path, int& error, LastLink last
     if (error == EINVAL && status != nullptr) *status = st;
     return -1;
   }
-  // The status flags as opened, less O_NONBLOCK (the others F_SETFL leaves alone).
-  if (::fcntl(fd, F_SETFL, noAtime ? O_NOATIME : 0) != 0) {
+  // The status flags as opened, less O_NONBLOCK (the others F_SETFL leaves alone); an own file opened without
+  // O_NOATIME gets it before it is read, which is when the access time would change (refused, on a mount that
+  // maps owners, it is read as it is).
+  const int statusFlags = noAtime || OwnFile(st) ? O_NOATIME : 0;
+  if (::fcntl(fd, F_SETFL, statusFlags) != 0 &&
+      (noAtime || statusFlags == 0 || errno != EPERM || ::fcntl(fd, F_SETFL, 0) != 0)) {
     error = errno;
     ::close(fd);
     return -1;
@@ -159,6 +201,9 @@ int OpenRegularFileAt(int folder, const char* name, int& error, struct stat& st)
     return -1;
   }
   if (!CheckRegular(fd, st, error)) return -1;
+  // An own file opened without O_NOATIME gets it before it is read, which is when the access time would change
+  // (refused, on a mount that maps owners, it is read as it is).
+  if (!noAtime && OwnFile(st)) ::fcntl(fd, F_SETFL, O_NONBLOCK | O_NOATIME);
   error = 0;
   return fd;
 }

@@ -73,8 +73,9 @@ bool CReportExporter::RunSteps() {
 }
 
 void CReportExporter::LookUpOwners() {
-  // Each owner is a look at its file, the account names come from a cache: the looks run side by side, a
-  // share of the files at a time, so that a million files do not need a million pointers at once.
+  // Each owner is a look at its file, the account names come from a cache: the looks run side by side, folder by
+  // folder, each file looked at through its folder, a share of the files at a time, so that a million files do not
+  // need a million pointers at once.
   constexpr size_t kShare = 16384;
   std::vector<const CDupFileInfo*> files;
   files.reserve(kShare);
@@ -82,9 +83,7 @@ void CReportExporter::LookUpOwners() {
   const auto lookUp = [&] {
     if (files.size() < 2 && !pool) return;
     if (!pool) pool = std::make_unique<CWorkerPool>();
-    pool->ParallelFor(files.size(), [&](size_t i) {
-      if (!m_cancel.IsCancelled()) files[i]->GetOwner();
-    });
+    CDupFileInfo::LookUpOwners(files, *pool, &m_cancel);
     files.clear();
   };
   for (const auto& group : m_list.GetGroups()) {

@@ -212,4 +212,74 @@ TEST(NotifyHub, ReceiverSubscribedOnAWorkerAsAQObjectOfTheGuiThreadRunsThere) {
   EXPECT_EQ(receiver.threads[0], GuiThread());
 }
 
+// Counts the events of the program's own types the GUI thread handles: each is one wake-up by a queued delivery.
+class WakeUpCounter : public QObject {
+ public:
+  WakeUpCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~WakeUpCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  WakeUpCounter(const WakeUpCounter&) = delete;
+  WakeUpCounter& operator=(const WakeUpCounter&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser) ++wakeUps;
+    return QObject::eventFilter(watched, event);
+  }
+  int wakeUps = 0;
+};
+
+TEST(NotifyHub, AStreamOfMessagesForTwoReceiversArrivesInTheOrderSentInFewWakeUps) {
+  CNotifyHub hub;
+  std::vector<std::string> order;
+  ObjectRecorder folders("folders", &order);
+  PlainRecorder groups("groups", &order);
+  hub.Subscribe(&folders, WM_SCAN_FOLDER);
+  hub.Subscribe(&groups, WM_DUP_GROUP_FOUND);
+  constexpr size_t kMessages = 400;
+  WakeUpCounter counter;
+
+  std::thread worker([&] {
+    for (size_t i = 0; i < kMessages; ++i) {
+      if (i % 3 == 2)
+        hub.SendToFirst(HubMessage::DupGroupFound(i, EOperation::Scan));
+      else
+        hub.Broadcast(HubMessage::ScanFolder("/walked/" + std::to_string(i)));
+    }
+  });
+  worker.join();
+  ASSERT_TRUE(PumpUntil([&] { return order.size() == kMessages; }));
+
+  for (size_t i = 0; i < kMessages; ++i) EXPECT_EQ(order[i], i % 3 == 2 ? "groups" : "folders") << i;
+  for (size_t i = 0; i < groups.messages.size(); ++i) EXPECT_EQ(groups.messages[i].GroupIndex(), 3 * i + 2);
+  EXPECT_EQ(folders.messages.front().Path(), "/walked/0");
+  EXPECT_EQ(folders.messages.back().Path(), "/walked/" + std::to_string(kMessages - 1));
+  EXPECT_LE(counter.wakeUps, 2) << "each message woke the GUI thread";
+}
+
+TEST(NotifyHub, ProgressWaitsForTheBatchButAnyOtherMessageComesAtOnceAfterIt) {
+  // A batch far longer than the test: what waits for it is seen waiting.
+  CNotifyHub hub(600000);
+  ObjectRecorder receiver;
+  for (const uint32_t id : {WM_SCAN_FOLDER, WM_DUP_GROUP_FOUND, WM_SCAN_ENUM_DONE, WM_OPERATION_FINISHED})
+    hub.Subscribe(&receiver, id);
+  const auto sendFromWorker = [&hub](const HubMessage& message) {
+    std::thread([&] { hub.Broadcast(message); }).join();
+  };
+  sendFromWorker(HubMessage::ScanFolder("/first"));
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 1; }));
+
+  sendFromWorker(HubMessage::ScanFolder("/second"));
+  sendFromWorker(HubMessage::DupGroupFound(0, EOperation::Scan));
+  PumpFor(50);
+  EXPECT_EQ(receiver.messages.size(), 1u) << "progress did not wait for the batch";
+
+  sendFromWorker(HubMessage::ScanEnumDone());
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 4; }));
+  sendFromWorker(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
+  ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() == 5; }));
+  const std::vector<uint32_t> expected = {WM_SCAN_FOLDER, WM_SCAN_FOLDER, WM_DUP_GROUP_FOUND, WM_SCAN_ENUM_DONE,
+                                          WM_OPERATION_FINISHED};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(receiver.messages[i].Id(), expected[i]) << i;
+  EXPECT_EQ(receiver.messages[1].Path(), "/second");
+}
+
 }  // namespace

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/RegularFile.h"
 #include "tests/support/DeepTree.h"
@@ -184,6 +186,74 @@ TEST(RegularFile, OpenedInItsFolderAFileIsReadWithoutWaitingUntilAskedAndOthersA
   }
   ::close(folder);
   EXPECT_EQ(ClearNonBlocking(-1), EBADF);
+}
+
+// What the unprivileged reader below found wrong, one bit each; kNoAccessTimes: the file system keeps no access times.
+enum AccessTimeFault {
+  kOthersFileUnread = 1,
+  kOwnFileAtTouched = 2,
+  kOwnFileAtWithoutNoAtime = 4,
+  kOwnFileByPathTouched = 8,
+  kOwnFileByPathWithoutNoAtime = 16,
+  kNoAccessTimes = 77,
+};
+
+/** Reads `fd` to its first bytes and closes it; true when something was read. */
+bool ReadAndClose(int fd) {
+  char byte = 0;
+  const bool read = fd >= 0 && ::pread(fd, &byte, 1, 0) == 1;
+  if (fd >= 0) ::close(fd);
+  return read;
+}
+
+/** The access time of `path` in seconds; -1 when it cannot be read. */
+long AccessTime(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_atim.tv_sec) : -1;
+}
+
+TEST(RegularFile, AnOwnFileReadAfterAnotherOwnersKeepsItsAccessTime) {
+  // A process that may not open others' files without touching their access time opens them without trying
+  // (a user's scan of system folders); its own files that come next still keep theirs.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+  constexpr uid_t kUser = 65534;
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string theirs = dir.WriteFile("theirs", "root's");
+  const std::vector<std::string> own = {dir.WriteFile("control", "mine"), dir.WriteFile("mine-at", "mine"),
+                                        dir.WriteFile("mine-path", "mine")};
+  // Read long ago: a read now would move the access time even on a mount with relatime.
+  const timespec times[2] = {{978307200, 0}, {946684800, 0}};
+  for (const std::string& path : own) {
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(100);
+    const int control = ::open(own[0].c_str(), O_RDONLY);
+    if (!ReadAndClose(control) || AccessTime(own[0]) == times[0].tv_sec) ::_exit(kNoAccessTimes);
+    int fault = 0;
+    int error = 0;
+    struct stat st {};
+    if (!ReadAndClose(OpenRegularFileAt(AT_FDCWD, theirs.c_str(), error, st))) fault |= kOthersFileUnread;
+    int fd = OpenRegularFileAt(AT_FDCWD, own[1].c_str(), error, st);
+    if ((::fcntl(fd, F_GETFL) & O_NOATIME) == 0) fault |= kOwnFileAtWithoutNoAtime;
+    if (!ReadAndClose(fd) || AccessTime(own[1]) != times[0].tv_sec) fault |= kOwnFileAtTouched;
+    if (!ReadAndClose(OpenRegularFileForReading(theirs, error))) fault |= kOthersFileUnread;
+    fd = OpenRegularFileForReading(own[2], error);
+    if ((::fcntl(fd, F_GETFL) & O_NOATIME) == 0) fault |= kOwnFileByPathWithoutNoAtime;
+    if (!ReadAndClose(fd) || AccessTime(own[2]) != times[0].tv_sec) fault |= kOwnFileByPathTouched;
+    ::_exit(fault);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoAccessTimes) GTEST_SKIP() << "this file system keeps no access times";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (see AccessTimeFault)";
 }
 
 TEST(RegularFile, ReservedDescriptorSlotsGrowTheTableWithinTheLimitAndLeaveNoDescriptorOpen) {
