@@ -1,6 +1,7 @@
 // Reads folders, on the walk's thread or ahead of it on helpers.
 #include "engine/FolderLister.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,41 +13,51 @@ namespace {
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
 /** Entries read between two looks at the cancel token. */
 constexpr size_t kCancelCheckEntries = 256;
+/** Bytes of entries asked of the system at a time (what the C library's directory stream asks for). */
+constexpr size_t kListingBatchBytes = 32768;
 }  // namespace
 
 CFolderListing::~CFolderListing() { CloseFolder(); }
 
 void CFolderListing::CloseFolder() {
-  if (m_dir) ::closedir(m_dir);
-  m_dir = nullptr;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
 }
 
 void CFolderListing::Read(int fd, const std::function<bool(std::string_view, unsigned char)>& needsStatus,
                           const CCancelToken& cancel) {
-  m_dir = ::fdopendir(fd);
-  if (!m_dir) {
-    m_openError = errno;
-    ::close(fd);
-    return;
-  }
-  for (;;) {
-    if (m_entries.size() % kCancelCheckEntries == 0 && cancel.IsCancelled()) return;
-    errno = 0;
-    const dirent* found = ::readdir(m_dir);
-    if (!found) {
-      m_readError = errno;
+  // The entries come straight from the system in large batches: the directory stream of the C library would
+  // cost two more system calls and a buffer of its own for every folder.
+  m_fd = fd;
+  alignas(dirent64) char batch[kListingBatchBytes];
+  for (bool first = true;; first = false) {
+    const ssize_t got = ::getdents64(m_fd, batch, sizeof batch);
+    if (got <= 0) {
+      if (got == 0) return;
+      // Not a folder at all: nothing could be read, as when it cannot be opened.
+      if (first && (errno == ENOTDIR || errno == EBADF)) {
+        m_openError = errno;
+        CloseFolder();
+      } else {
+        m_readError = errno;
+      }
       return;
     }
-    const char* name = found->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    Entry& entry = m_entries.emplace_back();
-    entry.nameOffset = m_names.size();
-    entry.type = found->d_type;
-    const std::string_view nameView(name);
-    m_names.append(nameView);
-    m_names.push_back('\0');
-    if (needsStatus(nameView, entry.type))
-      entry.statError = ::fstatat(::dirfd(m_dir), name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    for (ssize_t at = 0; at < got;) {
+      if (m_entries.size() % kCancelCheckEntries == 0 && cancel.IsCancelled()) return;
+      const auto* found = reinterpret_cast<const dirent64*>(batch + at);
+      at += found->d_reclen;
+      const char* name = found->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      Entry& entry = m_entries.emplace_back();
+      entry.nameOffset = m_names.size();
+      entry.type = found->d_type;
+      const std::string_view nameView(name);
+      m_names.append(nameView);
+      m_names.push_back('\0');
+      if (needsStatus(nameView, entry.type))
+        entry.statError = ::fstatat(m_fd, name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    }
   }
 }
 

@@ -41,7 +41,7 @@ class CFolderListing {
 
   /** The folder's descriptor while the listing holds it (for opening its entries); -1 when it could not be read
    *  or was closed. */
-  int Fd() const { return m_dir ? ::dirfd(m_dir) : -1; }
+  int Fd() const { return m_fd; }
   /** Closes the folder and keeps what was read of it (a walk short of descriptors opens it again when needed). */
   void CloseFolder();
   const std::vector<Entry>& Entries() const { return m_entries; }
@@ -53,7 +53,7 @@ class CFolderListing {
   int ReadError() const { return m_readError; }
 
  private:
-  DIR* m_dir = nullptr;
+  int m_fd = -1;
   std::vector<Entry> m_entries;
   /** Every name with its terminating zero, one after another. */
   std::string m_names;

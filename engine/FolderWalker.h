@@ -39,7 +39,7 @@ enum class SkipReason {
 class CScanContext;
 
 /**
- * Walks folders with openat/fdopendir/readdir/fstatat for one scan, whose context gives the cancel token
+ * Walks folders with openat/getdents64/fstatat for one scan, whose context gives the cancel token
  * (the walk stops at the next entry), the pause gate (passed before every entry) and the event log (a folder
  * that cannot be opened or read). Symbolic links are never followed, FIFOs, sockets and
  * devices never opened, virtual file systems never entered, and each folder is walked once per walker by its
