@@ -6,35 +6,9 @@
 #include <vector>
 
 #include "tests/support/FrameFixture.h"
+#include "tests/support/ProjectChecks.h"
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, uint32_t>>;
-
-Entries EntriesOf(const CPathList& list) {
-  Entries entries;
-  for (size_t i = 0; i < list.GetSize(); ++i) entries.emplace_back(list.Paths()[i], list.Flags()[i]);
-  return entries;
-}
-
-void ExpectSameProject(const CProjectSettings& shown, const CProjectSettings& opened) {
-  EXPECT_EQ(EntriesOf(shown.ScanPaths), EntriesOf(opened.ScanPaths));
-  EXPECT_EQ(EntriesOf(shown.ExcludedPaths), EntriesOf(opened.ExcludedPaths));
-  EXPECT_EQ(shown.MatchOptions, opened.MatchOptions);
-  const CFilterCriteria& f = shown.Filter;
-  const CFilterCriteria& g = opened.Filter;
-  EXPECT_EQ(f.SearchMask, g.SearchMask);
-  EXPECT_EQ(f.MasksCaseSensitive, g.MasksCaseSensitive);
-  EXPECT_EQ(f.SearchSystemFolders, g.SearchSystemFolders);
-  EXPECT_EQ(f.SearchHiddenFilesFolders, g.SearchHiddenFilesFolders);
-  EXPECT_EQ(f.SkipZeroLengthFiles, g.SkipZeroLengthFiles);
-  EXPECT_EQ(f.SearchSubFolders, g.SearchSubFolders);
-  EXPECT_EQ(f.SizeMatchType, g.SizeMatchType);
-  EXPECT_EQ(f.FileSizeKb, g.FileSizeKb);
-  EXPECT_EQ(f.DateMatchType, g.DateMatchType);
-  EXPECT_EQ(f.FromTime, g.FromTime);
-  EXPECT_EQ(f.ToTime, g.ToTime);
-}
 
 class ProjectPanesRoundTripTest : public CFrameFixture {};
 

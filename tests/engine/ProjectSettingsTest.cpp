@@ -8,17 +8,10 @@
 
 #include "engine/ProjectFileError.h"
 #include "engine/ProjectSettings.h"
+#include "tests/support/ProjectChecks.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, uint32_t>>;
-
-Entries EntriesOf(const CPathList& list) {
-  Entries entries;
-  for (size_t i = 0; i < list.GetSize(); ++i) entries.emplace_back(list.Paths()[i], list.Flags()[i]);
-  return entries;
-}
 
 CProjectSettings SampleProject() {
   CProjectSettings settings;
@@ -39,25 +32,6 @@ CProjectSettings SampleProject() {
   f.ToTime = 5'000'000'000;
   settings.MatchOptions = {0, 1, 1, 1, 3};
   return settings;
-}
-
-void ExpectSameProject(const CProjectSettings& a, const CProjectSettings& b) {
-  EXPECT_EQ(a.ScanPaths, b.ScanPaths);
-  EXPECT_EQ(a.ExcludedPaths, b.ExcludedPaths);
-  EXPECT_EQ(a.MatchOptions, b.MatchOptions);
-  const CFilterCriteria& f = a.Filter;
-  const CFilterCriteria& g = b.Filter;
-  EXPECT_EQ(f.SearchMask, g.SearchMask);
-  EXPECT_EQ(f.MasksCaseSensitive, g.MasksCaseSensitive);
-  EXPECT_EQ(f.SearchSystemFolders, g.SearchSystemFolders);
-  EXPECT_EQ(f.SearchHiddenFilesFolders, g.SearchHiddenFilesFolders);
-  EXPECT_EQ(f.SkipZeroLengthFiles, g.SkipZeroLengthFiles);
-  EXPECT_EQ(f.SearchSubFolders, g.SearchSubFolders);
-  EXPECT_EQ(f.SizeMatchType, g.SizeMatchType);
-  EXPECT_EQ(f.FileSizeKb, g.FileSizeKb);
-  EXPECT_EQ(f.DateMatchType, g.DateMatchType);
-  EXPECT_EQ(f.FromTime, g.FromTime);
-  EXPECT_EQ(f.ToTime, g.ToTime);
 }
 
 TEST(ProjectSettings, WritesTheSectionsAndKeysOfTheFormatAndSkipsEmptyPaths) {
@@ -89,12 +63,12 @@ TEST(ProjectSettings, RoundTripIsByteExact) {
   CProjectSettings read;
   read.Read(dir / "first.gmr");
   EXPECT_EQ(read.GetPath(), dir / "first.gmr");
-  EXPECT_EQ(EntriesOf(read.ScanPaths), (Entries{{"/a", 1},
+  EXPECT_EQ(EntriesOf(read.ScanPaths), (PathEntries{{"/a", 1},
                                                 {"/b", 0},
                                                 {"/odd/what?/x=y?1 [z]", 1},
                                                 {"/line\nend/and\rreturn/50%25/100%", 0},
                                                 {"/raw\xff\xfe bytes", 1}}));
-  EXPECT_EQ(EntriesOf(read.ExcludedPaths), (Entries{{"/a/tmp", 1}, {"/=lead", 0}}));
+  EXPECT_EQ(EntriesOf(read.ExcludedPaths), (PathEntries{{"/a/tmp", 1}, {"/=lead", 0}}));
   read.Write(dir / "second.gmr");
   EXPECT_EQ(TempDir::ReadFile(dir / "first.gmr"), TempDir::ReadFile(dir / "second.gmr"));
 
@@ -193,7 +167,7 @@ TEST(ProjectSettings, NumbersReadAsTheRuntimeConversionReadsThem) {
   EXPECT_EQ(settings.Filter.SearchSubFolders, 2147483647);
   EXPECT_EQ(settings.MatchOptions.MatchHashType, 0);  // an unknown hash type falls back to CRC32
   EXPECT_EQ(settings.MatchOptions.MatchContents, 0);
-  EXPECT_EQ(EntriesOf(settings.ScanPaths), (Entries{{"/plain", 1}, {"/flagged", 0}}));
+  EXPECT_EQ(EntriesOf(settings.ScanPaths), (PathEntries{{"/plain", 1}, {"/flagged", 0}}));
 }
 
 TEST(ProjectSettings, BadOrMissingFilesRaiseTheirCauseAndKeepTheSettings) {
