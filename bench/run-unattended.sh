@@ -4,7 +4,8 @@
 #   files    number of files in the tree (default 20000; every fourth one has a twin)
 #   runs     how many timed runs (default 3)
 #   program  the geminor binary (default build/release/bin/geminor)
-# The wall time includes the program's fixed waits: 500 ms after the scan and 500 ms before the export.
+# An -exit run has no fixed waits (a window session run from the command line waits 500 ms after the scan
+# and 500 ms before the export).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
