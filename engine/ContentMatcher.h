@@ -98,6 +98,8 @@ class CContentMatcher {
   struct Class;
   /** Where the bytes of a read go besides the stage's digest. */
   enum class Sink { Hash, Keep, None };
+  /** Bytes of a cache line on the processors the program runs on. */
+  static constexpr size_t kCacheLine = 64;
 
   bool IsCancelled() const { return m_scan.IsCancelled(); }
   /** Runs `step` for `count` files of one folder (candidate numbers) that follow each other in the reading order. */
@@ -133,10 +135,12 @@ class CContentMatcher {
   CWorkerPool& m_pool;
   size_t m_maxOpenFiles;
   size_t m_maxRetainedTails;
-  std::atomic<size_t> m_openFiles{0};
+  // The counters every reading thread changes on each open and close have a cache line of their own: beside the
+  // fields each step reads, they made every thread miss on those.
+  alignas(kCacheLine) std::atomic<size_t> m_openFiles{0};
   std::atomic<size_t> m_retainedTails{0};
   /** The files of the blocks being classified, block after block, in the order of their records. */
-  std::vector<Candidate> m_candidates;
+  alignas(kCacheLine) std::vector<Candidate> m_candidates;
   /**
    * The read state of each candidate, by candidate number, when some file is read over several steps; empty when
    * every file is read whole in one step (its state then lives on the thread that reads it, for that step).
