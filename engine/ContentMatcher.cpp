@@ -138,17 +138,19 @@ size_t CContentMatcher::DefaultMaxOpenFiles(const DescriptorShares& shares, unsi
 }
 
 void CContentMatcher::Close(Candidate& candidate) {
-  if (!StreamOf(candidate) || StreamOf(candidate)->fd < 0) return;
-  ::close(StreamOf(candidate)->fd);
-  StreamOf(candidate)->fd = -1;
+  Stream* const stream = StreamOf(candidate).get();
+  if (stream == nullptr || stream->fd < 0) return;
+  ::close(stream->fd);
+  stream->fd = -1;
   m_openFiles.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void CContentMatcher::EndReads(Candidate& candidate) {
-  if (!StreamOf(candidate)) return;
+  std::unique_ptr<Stream>& slot = StreamOf(candidate);
+  if (!slot) return;
   Close(candidate);
-  if (StreamOf(candidate)->tailRetained) m_retainedTails.fetch_sub(StreamOf(candidate)->tail.size());
-  StreamOf(candidate).reset();
+  if (slot->tailRetained) m_retainedTails.fetch_sub(slot->tail.size());
+  slot.reset();
 }
 
 void CContentMatcher::Leave(Candidate& candidate, std::optional<ScanEvent> event) {
@@ -232,8 +234,9 @@ bool CContentMatcher::Open(Candidate& candidate, int folder) {
 }
 
 bool CContentMatcher::StillTheSame(Candidate& candidate) {
+  const Stream& stream = *StreamOf(candidate);
   struct stat st {};
-  if (::fstat(StreamOf(candidate)->fd, &st) != 0) {
+  if (::fstat(stream.fd, &st) != 0) {
     Fail(candidate, errno);
     return false;
   }
@@ -241,7 +244,7 @@ bool CContentMatcher::StillTheSame(Candidate& candidate) {
     Fail(candidate, ENOENT);
     return false;
   }
-  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, StreamOf(candidate)->modified)) {
+  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, stream.modified)) {
     FailChanged(candidate);
     return false;
   }
