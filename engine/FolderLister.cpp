@@ -113,15 +113,26 @@ CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string
 }
 
 bool CFolderLister::TakeDescriptor() {
-  if (m_descriptors >= m_budget) return false;
-  ++m_descriptors;
+  size_t held = m_descriptors.load(std::memory_order_relaxed);
+  do {
+    if (held >= m_budget) return false;
+  } while (!m_descriptors.compare_exchange_weak(held, held + 1, std::memory_order_relaxed));
   return true;
 }
 
-void CFolderLister::GiveDescriptor() {
-  --m_descriptors;
-  // Room for a helper that waits for it.
+bool CFolderLister::GiveDescriptors(size_t count) {
+  return m_descriptors.fetch_sub(count, std::memory_order_relaxed) >= m_budget;
+}
+
+void CFolderLister::WakeForRoom() {
+  // Taken before the wake: a helper that saw the budget full is then asleep, not about to sleep.
+  std::lock_guard lock(m_mutex);
   m_work.notify_one();
+}
+
+bool CFolderLister::Blocked() const {
+  return m_aheadListings >= kMaxAheadListings || m_aheadEntries >= kMaxAheadEntries ||
+         m_descriptors.load(std::memory_order_relaxed) >= m_budget;
 }
 
 size_t CFolderLister::DescriptorsOf(const Result& result) {
@@ -154,12 +165,9 @@ void CFolderLister::ListChildren(Result& result, const std::string& path) {
       }
       const CFolderListing::Entry& entry = listing.Entries()[level.next++];
       if (entry.statError != 0 || !S_ISDIR(entry.st.st_mode) || entry.st.st_dev != folder.st.st_dev) continue;
-      {
-        std::lock_guard lock(m_mutex);
-        if (!TakeDescriptor()) {
-          full = true;
-          break;
-        }
+      if (!TakeDescriptor()) {
+        full = true;
+        break;
       }
       const std::string name = listing.Name(entry);
       childPath.resize(level.pathLength);
@@ -168,8 +176,7 @@ void CFolderLister::ListChildren(Result& result, const std::string& path) {
       ++folders;
       folder.children.push_back(OpenAndList(listing.Fd(), name, childPath, m_needsStatusIn, m_scan.CancelToken()));
       if (DescriptorsOf(folder.children.back()) == 0) {
-        std::lock_guard lock(m_mutex);
-        GiveDescriptor();
+        if (GiveDescriptors(1)) WakeForRoom();
         continue;
       }
       child = &folder.children.back();
@@ -183,24 +190,34 @@ void CFolderLister::ListChildren(Result& result, const std::string& path) {
     // back (the request's own folder stays open for the walk).
     if (levels.size() > 1) {
       folder.listing->CloseFolder();
-      std::lock_guard lock(m_mutex);
-      GiveDescriptor();
+      if (GiveDescriptors(1)) WakeForRoom();
     }
     levels.pop_back();
   }
 }
 
-std::shared_ptr<CFolderLister::Request> CFolderLister::Prefetch(int parentFd, std::string name, std::string path,
-                                                                size_t depth) {
-  if (m_helperCount == 0) return nullptr;
-  std::shared_ptr<Request> request;
+std::vector<std::shared_ptr<CFolderLister::Request>> CFolderLister::Prefetch(int parentFd, std::vector<Ask> asks,
+                                                                             size_t depth) {
+  std::vector<std::shared_ptr<Request>> requests;
+  if (m_helperCount == 0 || asks.empty()) return requests;
+  requests.reserve(asks.size());
+  bool blocked = false;
   {
     std::lock_guard lock(m_mutex);
-    request = std::make_shared<Request>(parentFd, std::move(name), std::move(path), depth, m_nextSequence++);
-    m_queue.push_back(request);
+    for (Ask& ask : asks) {
+      requests.push_back(
+          std::make_shared<Request>(parentFd, std::move(ask.name), std::move(ask.path), depth, m_nextSequence++));
+      m_queue.push_back(requests.back());
+    }
+    blocked = Blocked();
   }
-  m_work.notify_one();
-  return request;
+  // A helper that cannot begin one is woken when there is room again.
+  if (blocked) return requests;
+  if (requests.size() >= m_helperCount)
+    m_work.notify_all();
+  else
+    for (size_t i = 0; i < requests.size(); ++i) m_work.notify_one();
+  return requests;
 }
 
 void CFolderLister::Help() {
@@ -208,9 +225,9 @@ void CFolderLister::Help() {
   for (;;) {
     m_work.wait(lock, [this] {
       // Listings handed back are closed a few at a time, or at once when they keep the budget full.
-      return m_quit || m_disposed.size() >= kDisposeBatch || (!m_disposed.empty() && m_descriptors >= m_budget) ||
-             (!m_queue.empty() && m_aheadListings < kMaxAheadListings && m_aheadEntries < kMaxAheadEntries &&
-              m_descriptors < m_budget);
+      return m_quit || m_disposed.size() >= kDisposeBatch ||
+             (!m_disposed.empty() && m_descriptors.load(std::memory_order_relaxed) >= m_budget) ||
+             (!m_queue.empty() && !Blocked());
     });
     if (m_quit) return;
     if (!m_disposed.empty()) {
@@ -220,8 +237,7 @@ void CFolderLister::Help() {
       lock.unlock();
       closing.clear();
       lock.lock();
-      m_descriptors -= closed;
-      m_work.notify_all();
+      if (GiveDescriptors(closed)) m_work.notify_all();
       continue;
     }
     // The queue holds a few requests per level of the walk: the one needed first is found by looking.
@@ -233,14 +249,18 @@ void CFolderLister::Help() {
     m_queue.pop_back();
     // Taken over by the walk, or abandoned, meanwhile.
     if (request->state != Request::State::Queued) continue;
+    // A bundle being listed took the last room meanwhile: the request waits for room again.
+    if (!TakeDescriptor()) {
+      m_queue.push_back(request);
+      continue;
+    }
     request->state = Request::State::Running;
-    TakeDescriptor();
     lock.unlock();
     m_scan.PassPauseGate();
     Result result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_scan.CancelToken());
     ListChildren(result, request->path);
     lock.lock();
-    if (DescriptorsOf(result) == 0) GiveDescriptor();
+    if (DescriptorsOf(result) == 0 && GiveDescriptors(1)) m_work.notify_one();
     request->result = std::move(result);
     request->state = Request::State::Done;
     ++m_aheadListings;
@@ -259,31 +279,39 @@ CFolderLister::Result CFolderLister::Take(const std::shared_ptr<Request>& reques
   }
   m_done.wait(lock, [&] { return request->state != Request::State::Running; });
   request->state = Request::State::Taken;
+  // Helpers wait only while they cannot begin a request: the room made here matters only if there was none.
+  const bool wasBlocked = Blocked();
   --m_aheadListings;
   if (request->result.listing) m_aheadEntries -= request->result.listing->Entries().size();
   Result result = std::move(request->result);
-  if (DescriptorsOf(result) != 0) --m_descriptors;
+  if (DescriptorsOf(result) != 0) GiveDescriptors(1);
+  const bool wake = wasBlocked && !m_queue.empty();
   lock.unlock();
-  m_work.notify_one();
+  if (wake) m_work.notify_one();
   return result;
 }
 
 void CFolderLister::Dispose(std::unique_ptr<CFolderListing> listing) {
-  if (!listing || m_helperCount == 0 || listing->Fd() < 0) return;
-  bool wake = false;
+  // Without room in the budget it is closed here and now.
+  if (!listing || m_helperCount == 0 || listing->Fd() < 0 || !TakeDescriptor()) return;
+  m_handedBack.push_back(std::move(listing));
+  // A full budget passes them on at once: helpers may be waiting for those descriptors to close.
+  if (m_handedBack.size() < kDisposeBatch && m_descriptors.load(std::memory_order_relaxed) < m_budget) return;
   {
     std::lock_guard lock(m_mutex);
-    // Without room in the budget it is closed here and now.
-    if (!TakeDescriptor()) return;
-    m_disposed.push_back(std::move(listing));
-    wake = m_disposed.size() >= kDisposeBatch || m_descriptors >= m_budget;
+    if (m_disposed.empty())
+      m_disposed.swap(m_handedBack);
+    else
+      for (auto& handed : m_handedBack) m_disposed.push_back(std::move(handed));
   }
-  if (wake) m_work.notify_one();
+  m_handedBack.clear();
+  m_work.notify_one();
 }
 
 void CFolderLister::Abandon(const std::shared_ptr<Request>& request) {
   if (!request) return;
   Result dropped;
+  bool wasBlocked = false;
   {
     std::unique_lock lock(m_mutex);
     if (request->state == Request::State::Taken) return;
@@ -294,6 +322,7 @@ void CFolderLister::Abandon(const std::shared_ptr<Request>& request) {
     }
     m_done.wait(lock, [&] { return request->state != Request::State::Running; });
     request->state = Request::State::Taken;
+    wasBlocked = Blocked();
     --m_aheadListings;
     if (request->result.listing) m_aheadEntries -= request->result.listing->Entries().size();
     dropped = std::move(request->result);
@@ -301,9 +330,5 @@ void CFolderLister::Abandon(const std::shared_ptr<Request>& request) {
   // Closed before its descriptor is counted free.
   const size_t descriptors = DescriptorsOf(dropped);
   dropped = Result();
-  if (descriptors != 0) {
-    std::lock_guard lock(m_mutex);
-    GiveDescriptor();
-  }
-  m_work.notify_one();
+  if ((descriptors != 0 && GiveDescriptors(1)) || wasBlocked) WakeForRoom();
 }

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -114,10 +115,15 @@ class CFolderLister {
   static Result OpenAndList(int parentFd, const std::string& name, const std::string& path,
                             const NeedsStatusIn& needsStatusIn, const CCancelToken& cancel);
 
-  /** Asks for `name` (at `path`) in `parentFd`, a folder `depth` levels below the scan path, to be listed
-   *  ahead with its subfolders as far as a bundle goes; the parent must stay open until the request is taken
-   *  or abandoned. Null when there are no helpers. */
-  std::shared_ptr<Request> Prefetch(int parentFd, std::string name, std::string path, size_t depth);
+  /** A subfolder to list ahead: its name in its parent and its path. */
+  struct Ask {
+    std::string name;
+    std::string path;
+  };
+  /** Asks for each of `asks`, subfolders of `parentFd` `depth` levels below the scan path, to be listed ahead
+   *  with its subfolders as far as a bundle goes, in that order; the parent must stay open until every request
+   *  is taken or abandoned. One request per ask, in order; none when there are no helpers. */
+  std::vector<std::shared_ptr<Request>> Prefetch(int parentFd, std::vector<Ask> asks, size_t depth);
   /** Whether requests can be listed ahead at all (there are helpers). */
   bool HasHelpers() const { return m_helperCount != 0; }
   /** Helpers asked for (each runs on a pool thread once one is free). */
@@ -128,17 +134,22 @@ class CFolderLister {
   /** Drops a request the walk no longer needs (waiting while a helper still reads it). */
   void Abandon(const std::shared_ptr<Request>& request);
   /** Takes over a listing the walk is done with: a helper closes it, a few at a time (now, without helpers or
-   *  when the budget has no room for it). */
+   *  when the budget has no room for it). Called on the walk's thread only. */
   void Dispose(std::unique_ptr<CFolderListing> listing);
 
  private:
   void Help();
   /** Lists the subfolders of `result` (at `path`) into its children, depth first, as far as a bundle goes. */
   void ListChildren(Result& result, const std::string& path);
-  /** Counts one more descriptor held; false when the budget has no room (under the lock). */
+  /** Counts one more descriptor held; false when the budget has no room. */
   bool TakeDescriptor();
-  /** Counts a descriptor closed or handed over (under the lock). */
-  void GiveDescriptor();
+  /** Counts `count` descriptors closed or handed over; true when the budget was full, so that a helper may be
+   *  waiting for the room (the caller then wakes one, under the lock or after taking it). */
+  bool GiveDescriptors(size_t count);
+  /** Wakes a helper that waits for room in the budget (takes the lock). */
+  void WakeForRoom();
+  /** Whether helpers may not begin a queued request for want of room ahead or descriptors (under the lock). */
+  bool Blocked() const;
   /** The descriptors a result holds: its listing's, or none. */
   static size_t DescriptorsOf(const Result& result);
 
@@ -155,8 +166,12 @@ class CFolderLister {
   size_t m_aheadEntries = 0;
   /** Listings the walk is done with, waiting for a helper to close them. */
   std::vector<std::unique_ptr<CFolderListing>> m_disposed;
-  /** Descriptors the helpers hold: folders being read, listed ahead and not yet taken, handed back for closing. */
-  size_t m_descriptors = 0;
+  /** Descriptors the helpers hold: folders being read, listed ahead and not yet taken, handed back for closing.
+   *  Counted without the lock; a count that leaves a full budget wakes a helper under it, so none waits on a
+   *  budget that has room. */
+  std::atomic<size_t> m_descriptors{0};
+  /** Listings the walk handed back, passed on to the helpers kDisposeBatch at a time (the walk's thread only). */
+  std::vector<std::unique_ptr<CFolderListing>> m_handedBack;
   bool m_quit = false;
   const size_t m_helperCount;
   /** The helpers, each an item of one job on the pool; started last, ended first. */

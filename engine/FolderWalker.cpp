@@ -379,10 +379,15 @@ void CFolderWalker::ListAhead() {
   // A folder that cannot be opened again lists nothing ahead: the walk meets the failure on entering it.
   const int fd = FolderFd(error);
   if (fd < 0) return;
-  for (; frame.scheduled < window; ++frame.scheduled) {
-    const char* name = frame.listing->Name(frame.listing->Entries()[frame.subfolders[frame.scheduled]]);
-    frame.ahead[frame.scheduled] = m_lister->Prefetch(fd, name, JoinPath(m_path, name), m_frames.size());
+  std::vector<CFolderLister::Ask> asks;
+  asks.reserve(window - frame.scheduled);
+  for (size_t i = frame.scheduled; i < window; ++i) {
+    const char* name = frame.listing->Name(frame.listing->Entries()[frame.subfolders[i]]);
+    asks.push_back({name, JoinPath(m_path, name)});
   }
+  std::vector<std::shared_ptr<CFolderLister::Request>> requests =
+      m_lister->Prefetch(fd, std::move(asks), m_frames.size());
+  for (std::shared_ptr<CFolderLister::Request>& request : requests) frame.ahead[frame.scheduled++] = std::move(request);
 }
 
 int CFolderWalker::FolderFd(int& error) {
