@@ -6,7 +6,8 @@
 # every processor count of --cores), checks that every program finds the same duplicate groups by device
 # and inode, and prints each workload's table as soon as it is measured, before its tree is removed:
 # median wall and CPU times, the median of the round-by-round ratios with their range (lower is better
-# for Geminor), and peak memory. Ctrl+C prints what was measured so far, then removes the trees.
+# for Geminor), peak memory and the bytes each program had the disk read (its file-system input). Ctrl+C prints
+# what was measured so far, then removes the trees.
 #
 # Usage: bench/compare-peers.sh [options]
 #   --program PATH     the geminor binary (default build/release/bin/geminor)
@@ -25,6 +26,9 @@
 #   --usr              also scan /usr (read-only; nothing is made there)
 #   --workdir DIR      where the trees are made (default a new folder under $TMPDIR or /tmp); what the
 #                      script made there is removed at the end
+#   --cold             drop the tree's files from the page cache before every timed run (posix_fadvise
+#                      DONTNEED on each file), so that each program reads them from the disk; with --usr this
+#                      drops the shared libraries under /usr too, which the programs then load from the disk
 #   --keep             keep the trees and reports afterwards
 #   -h, --help         this text
 # Workloads: small = files of 1 to 4096 bytes, 1000 a folder, one in twenty with a twin; onesize = files of
@@ -55,12 +59,14 @@ only="small,onesize,tail,pairs,empty"
 cores="all,1,2"
 workdir=""
 keep=0
+cold=0
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
 while [[ $# -gt 0 ]]; do
   case "$1" in
     -h|--help) usage; exit 0 ;;
     --usr) only="$only,usr"; shift ;;
     --keep) keep=1; shift ;;
+    --cold) cold=1; shift ;;
     --program|--rounds|--files|--tail-files|--tail-mb|--pair-files|--pair-mb|--photos|--hash|--only|--cores|--workdir)
       [[ $# -ge 2 ]] || { echo "$1 needs a value (see --help)" >&2; exit 2; }
       case "$1" in
@@ -117,14 +123,14 @@ workdir=$(realpath "$workdir")
 
 # The comparison removes what it made itself (after printing), also when it is stopped.
 exec python3 - "$program" "$workdir" "$rounds" "$files" "$tail_files" "$tail_mb" "$pair_files" "$pair_mb" \
-  "$photos" "$hash_type" "$only" "$cores" "$keep" "$made_workdir" <<'PY'
+  "$photos" "$hash_type" "$only" "$cores" "$keep" "$made_workdir" "$cold" <<'PY'
 import os, re, shutil, signal, statistics, subprocess, sys, time
 
 (program, work, rounds, files, tail_files, tail_mb, pair_files, pair_mb, photos, hash_type, only, cores, keep,
- made_workdir) = sys.argv[1:]
+ made_workdir, cold) = sys.argv[1:]
 rounds, files, tail_files, tail_mb = int(rounds), int(files), int(tail_files), int(tail_mb)
 pair_files, pair_mb, photos, hash_type = int(pair_files), int(pair_mb), int(photos), int(hash_type)
-keep, made_workdir = keep == "1", made_workdir == "1"
+keep, made_workdir, cold = keep == "1", made_workdir == "1", cold == "1"
 workloads = [w for w in only.split(",") if w]
 core_counts = [c for c in cores.split(",") if c]
 allowed = sorted(os.sched_getaffinity(0))
@@ -335,8 +341,29 @@ def rdfind_groups(output):
         by_id.setdefault(abs(int(fields[1])), []).append(fields[7])
     return list(by_id.values())
 
+def drop_from_cache(tree):
+    """Drops the page cache of every regular file under `tree` (in a child: the walk of a big tree would
+    raise the floor of the peaks measured next). Files that cannot be opened stay as they are."""
+    def drop():
+        for folder, _, names in os.walk(tree):
+            for name in names:
+                try:
+                    fd = os.open(os.path.join(folder, name), os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY)
+                except OSError:
+                    continue
+                try:
+                    # Pages still to be written (a tree just made) are not dropped: they are written first.
+                    os.fdatasync(fd)
+                    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+                except OSError:
+                    pass
+                finally:
+                    os.close(fd)
+    if in_child(drop) != 0:
+        raise RunFailed("the page cache of %s could not be dropped" % tree)
+
 def run(command, env=None, stdout=None):
-    """Wall seconds, CPU seconds and peak resident MB of one run.
+    """Wall seconds, CPU seconds, peak resident MB and MB read from the disk (file-system input) of one run.
     posix_spawn does not copy this script's memory into the child, so the peak is the program's own."""
     global child
     err_path = os.path.join(work, "stderr.txt")
@@ -355,7 +382,7 @@ def run(command, env=None, stdout=None):
     if code != 0:
         raise RunFailed("%s failed with %d: %s" % (" ".join(command), code,
                                                    open(err_path, errors="replace").read()[-2000:]))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, usage.ru_inblock * 512 / 1e6
 
 def pinned(command, count):
     """The command run on the first `count` processors this script may use ("all": not pinned)."""
@@ -391,12 +418,12 @@ def compare_groups(commands, report, rd):
     return int(verdict[0]), {name: flag == "1" for name, flag in (item.split("=") for item in verdict[1:])}
 
 NAMES = ("geminor", "jdupes", "rdfind")
-HEADER = "%-8s %5s %7s %9s %9s %9s %19s %19s %17s %17s  %s" % (
+HEADER = "%-8s %5s %7s %9s %9s %9s %19s %19s %17s %17s %17s  %s" % (
     "tree", "cores", "groups", "geminor s", "jdupes s", "rdfind s", "gem/jd (range)", "gem/rd (range)",
-    "CPU s gem/jd/rd", "peak MB gem/jd/rd", "groups by device and inode")
+    "CPU s gem/jd/rd", "peak MB gem/jd/rd", "disk MB gem/jd/rd", "groups by device and inode")
 
 def format_row(row):
-    times, cpu, peaks, same = row["times"], row["cpu"], row["peaks"], row["same"]
+    times, cpu, peaks, disk, same = row["times"], row["cpu"], row["peaks"], row["disk"], row["same"]
     def median(table, name, fmt):
         return fmt % statistics.median(table[name]) if table.get(name) else "-"
     def ratio(name):
@@ -408,12 +435,13 @@ def format_row(row):
         checks = "not checked (%d of %d rounds)" % (len(times["geminor"]), rounds)
     else:
         checks = ",".join("%s %s" % (n, "same" if s else "DIFFERENT") for n, s in same.items()) or "-"
-    return "%-8s %5s %7s %9s %9s %9s %19s %19s %17s %17s  %s" % (
+    return "%-8s %5s %7s %9s %9s %9s %19s %19s %17s %17s %17s  %s" % (
         row["workload"], row["cores"], "-" if row["groups"] is None else row["groups"],
         median(times, "geminor", "%.3f"), median(times, "jdupes", "%.3f"), median(times, "rdfind", "%.3f"),
         ratio("jdupes"), ratio("rdfind"),
         "/".join(median(cpu, n, "%.2f") for n in NAMES),
-        "/".join("%.0f" % peaks[n] if n in peaks else "-" for n in NAMES), checks)
+        "/".join("%.0f" % peaks[n] if n in peaks else "-" for n in NAMES),
+        "/".join(median(disk, n, "%.0f") for n in NAMES), checks)
 
 def print_table(rows):
     print(HEADER)
@@ -464,8 +492,8 @@ have_jdupes = shutil.which("jdupes") is not None
 have_rdfind = shutil.which("rdfind") is not None
 rows = []
 status = 0
-print("%d of %d processors allowed; cores %s; %d rounds each; Geminor hash type %d" % (
-    len(allowed), os.cpu_count(), ",".join(core_counts), rounds, hash_type), flush=True)
+print("%d of %d processors allowed; cores %s; %d rounds each; Geminor hash type %d; %s page cache" % (
+    len(allowed), os.cpu_count(), ",".join(core_counts), rounds, hash_type, "cold" if cold else "warm"), flush=True)
 try:
     for workload in workloads:
         tree = "/usr" if workload == "usr" else os.path.join(work, workload)
@@ -496,15 +524,20 @@ try:
                 print("%s: cores %s skipped, %d processors allowed" % (workload, count, len(allowed)), flush=True)
                 continue
             row = {"workload": workload, "cores": count, "groups": None, "same": None,
-                   "times": {name: [] for name in commands}, "cpu": {name: [] for name in commands}, "peaks": {}}
+                   "times": {name: [] for name in commands}, "cpu": {name: [] for name in commands}, "peaks": {},
+                   "disk": {name: [] for name in commands}}
             try:
                 for _ in range(rounds):
-                    results = {name: run(pinned(command, count), cenv, out)
-                               for name, (command, cenv, out) in commands.items()}
-                    for name, (wall, cpu, peak) in results.items():
+                    results = {}
+                    for name, (command, cenv, out) in commands.items():
+                        if cold:
+                            drop_from_cache(tree)
+                        results[name] = run(pinned(command, count), cenv, out)
+                    for name, (wall, cpu, peak, disk) in results.items():
                         row["times"][name].append(wall)
                         row["cpu"][name].append(cpu)
                         row["peaks"][name] = max(row["peaks"].get(name, 0.0), peak)
+                        row["disk"][name].append(disk)
                 row["groups"], row["same"] = compare_groups(commands, report, rd)
             finally:
                 if row["times"]["geminor"]:
