@@ -2,7 +2,7 @@
 # Whole-program comparison with the command-line duplicate finders jdupes and rdfind.
 #
 # Makes the trees, runs Geminor's unattended scan (-project:... -xml:... -exit) and the peers on each
-# in turn (warm page cache, one warm-up run each, then ROUNDS rounds Geminor/peer/Geminor/peer... for
+# in turn (warm page cache unless --cold, one warm-up run each, then ROUNDS rounds Geminor/peer/Geminor/peer... for
 # every processor count of --cores), checks that every program finds the same duplicate groups by device
 # and inode, and prints each workload's table as soon as it is measured, before its tree is removed:
 # median wall and CPU times, the median of the round-by-round ratios with their range (lower is better
