@@ -542,7 +542,8 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
         goesOn = goesOn || members != 0;
     }
     // The members of the classes that ended go to `found`, each as an index into its block. When nothing else
-    // has been found and no class goes on, they are gathered in `order` itself and its list becomes `found`.
+    // has been found and no class goes on, they are gathered in `order` itself, whose list becomes `found` (and the
+    // ends of their runs become the ends of the classes).
     const bool inPlace = found.empty() && !goesOn;
     if (!inPlace) found.reserve(found.size() + foundNow);
     std::vector<Class> next;
@@ -566,7 +567,7 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
       }
       if (runCount == 0) continue;
       if (foundBlocks.empty() || foundBlocks.back().first != cls.block)
-        foundBlocks.emplace_back(cls.block, static_cast<uint32_t>(foundEnds.size()));
+        foundBlocks.emplace_back(cls.block, static_cast<uint32_t>(inPlace ? run : foundEnds.size()));
       const size_t at = inPlace ? write : found.size();
       for (size_t m = 0; m < members; ++m) {
         const uint32_t index = from[m] - cls.firstCandidate;
@@ -575,13 +576,21 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
         else
           found.push_back(index);
       }
-      for (size_t r = 0; r < runCount; ++r, ++run) foundEnds.push_back(static_cast<uint32_t>(at + runEnds[run]));
+      for (size_t r = 0; r < runCount; ++r, ++run) {
+        const auto end = static_cast<uint32_t>(at + runEnds[run]);
+        if (inPlace)
+          runEnds[run] = end;
+        else
+          foundEnds.push_back(end);
+      }
       if (inPlace) write += members;
     }
     order.resize(write);
     if (inPlace) {
       found = std::move(order);
       order = std::vector<uint32_t>();
+      foundEnds = std::move(runEnds);
+      runEnds = std::vector<uint32_t>();
     }
     active = std::move(next);
   }
