@@ -21,8 +21,12 @@ class CGroupStore {
   };
   using GroupPtr = std::unique_ptr<CDupGroup, Deleter>;
 
-  /** The size of the chunks small groups are cut from. */
-  static constexpr size_t kChunkBytes = size_t{256} << 10;
+  /**
+   * The size of the chunks small groups are cut from: below the size from which the C library maps each block on
+   * its own, so that chunks follow one another in the heap as they are made, and groups sorted by their address
+   * (as the last-copy check sorts the marked files) mostly come in list order, already sorted.
+   */
+  static constexpr size_t kChunkBytes = size_t{64} << 10;
 
   CGroupStore() = default;
   CGroupStore(const CGroupStore&) = delete;
