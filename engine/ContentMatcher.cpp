@@ -391,37 +391,53 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
   }
 }
 
-std::vector<uint32_t> CContentMatcher::Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out) {
-  const auto left = std::stable_partition(members.begin(), members.end(),
-                                          [this](uint32_t m) { return m_candidates[m].record != nullptr; });
-  for (auto gone = left; gone != members.end(); ++gone) EndReads(m_candidates[*gone]);
-  const std::span<uint32_t> alive(members.begin(), left);
+size_t CContentMatcher::Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& ends) {
+  // Everything happens inside the class's own stretch of the list: a block of a million files needs no second list
+  // of its members, nor the buffer a stable sort takes (the members are ascending, so a sort that ends with the
+  // candidate number keeps them so).
+  size_t alive = 0;
+  for (const uint32_t m : members) {
+    if (m_candidates[m].record != nullptr)
+      members[alive++] = m;
+    else
+      EndReads(m_candidates[m]);
+  }
   const auto less = [this, byHashText](uint32_t a, uint32_t b) {
     const Candidate& x = m_candidates[a];
     const Candidate& y = m_candidates[b];
-    return byHashText ? x.record->GetContentHashText() < y.record->GetContentHashText() : x.key < y.key;
+    if (!XXH128_isEqual(x.key, y.key)) return x.key < y.key;
+    if (byHashText) {
+      const std::string_view xHash = x.record->GetContentHashText();
+      const std::string_view yHash = y.record->GetContentHashText();
+      if (xHash != yHash) return xHash < yHash;
+    }
+    return a < b;
   };
   const auto same = [this, byHashText](uint32_t a, uint32_t b) {
     const Candidate& x = m_candidates[a];
     const Candidate& y = m_candidates[b];
-    return byHashText ? x.record->GetContentHashText() == y.record->GetContentHashText()
-                      : XXH128_isEqual(x.key, y.key) != 0;
+    return XXH128_isEqual(x.key, y.key) != 0 &&
+           (!byHashText || x.record->GetContentHashText() == y.record->GetContentHashText());
   };
-  std::stable_sort(alive.begin(), alive.end(), less);
-  std::vector<uint32_t> ends;
-  for (size_t begin = 0; begin < alive.size();) {
+  std::sort(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(alive), less);
+  size_t kept = 0;
+  for (size_t begin = 0; begin < alive;) {
     size_t end = begin + 1;
-    while (end < alive.size() && same(alive[begin], alive[end])) ++end;
+    while (end < alive && same(members[begin], members[end])) ++end;
     if (end - begin >= 2) {
-      out.insert(out.end(), alive.begin() + static_cast<std::ptrdiff_t>(begin),
-                 alive.begin() + static_cast<std::ptrdiff_t>(end));
-      ends.push_back(static_cast<uint32_t>(out.size()));
+      // The runs kept move towards the front, never onto a member not yet looked at.
+      if (kept != begin)
+        std::copy(members.begin() + static_cast<std::ptrdiff_t>(begin),
+                  members.begin() + static_cast<std::ptrdiff_t>(end),
+                  members.begin() + static_cast<std::ptrdiff_t>(kept));
+      kept += end - begin;
+      ends.push_back(static_cast<uint32_t>(kept));
     } else {
-      EndReads(m_candidates[alive[begin]]);
+      EndReads(m_candidates[members[begin]]);
     }
     begin = end;
   }
-  return ends;
+  return kept;
 }
 
 std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::vector<CRecordChunks*>& blocks) {
@@ -438,7 +454,9 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
   bool severalSteps = false;
   // The number of each block's first candidate and the block, for the blocks that have candidates.
   std::vector<std::pair<size_t, uint32_t>> firstCandidates;
-  // The candidates of the classes still to be split, class after class, each class in the order of its block.
+  // The classes still to be split, each a stretch of `order`. Every block starts as one class of all its
+  // candidates, so before the first step `order` would list the candidates as they are numbered: it is only
+  // made once the first step's reads are done and their reading order is let go of.
   std::vector<uint32_t> order;
   std::vector<Class> active;
   for (size_t b = 0; b < blocks.size(); ++b) {
@@ -454,27 +472,35 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
       results[b].classEnds.push_back(static_cast<uint32_t>(records.size()));
       continue;
     }
-    firstCandidates.emplace_back(m_candidates.size(), static_cast<uint32_t>(b));
+    const auto first = static_cast<uint32_t>(m_candidates.size());
+    firstCandidates.emplace_back(first, static_cast<uint32_t>(b));
     severalSteps = severalSteps || LastStep(size) != kHeadStep;
-    const size_t begin = order.size();
-    for (size_t i = 0; i < records.size(); ++i) {
-      order.push_back(static_cast<uint32_t>(m_candidates.size()));
-      m_candidates.emplace_back().record = &records[i];
-    }
-    active.push_back({static_cast<uint32_t>(b), static_cast<uint32_t>(m_candidates.size() - records.size()),
-                      static_cast<uint32_t>(begin), static_cast<uint32_t>(order.size()), size});
+    for (size_t i = 0; i < records.size(); ++i) m_candidates.emplace_back().record = &records[i];
+    active.push_back({static_cast<uint32_t>(b), first, first, static_cast<uint32_t>(m_candidates.size()), size});
   }
   // Files read over several steps keep their read state between them, each in its own slot.
   if (severalSteps) m_streams.resize(m_candidates.size());
-  // The classes of equal content, as indices into their blocks, class after class in the order found; each
-  // class as its block and where it starts in `found`.
+  // The classes of equal content, as indices into their blocks, class after class in the order found: the members
+  // of all, where each class ends in `found`, and the blocks they belong to (the classes of one block are found
+  // together, in one step), each as its block and its first class.
   std::vector<uint32_t> found;
-  std::vector<std::pair<uint32_t, uint32_t>> foundClasses;
+  std::vector<uint32_t> foundEnds;
+  std::vector<std::pair<uint32_t, uint32_t>> foundBlocks;
+  // The runs of equal members each class of a step is split into: where each ends in its class's stretch of
+  // `order`, and per class how many members and runs it keeps.
+  std::vector<uint32_t> runEnds;
+  std::vector<std::pair<uint32_t, uint32_t>> kept;
 
   for (int step = kHeadStep; !active.empty() && !IsCancelled(); ++step) {
     {
       // Files are read in the order of their device and inode, close to their order on the disk.
-      std::vector<uint32_t> items(order);
+      std::vector<uint32_t> items;
+      if (step == kHeadStep) {
+        items.resize(m_candidates.size());
+        for (uint32_t c = 0; c < items.size(); ++c) items[c] = c;
+      } else {
+        items = order;
+      }
       std::sort(items.begin(), items.end(), [this](uint32_t a, uint32_t b) {
         const CDupFileInfo& x = *m_candidates[a].record;
         const CDupFileInfo& y = *m_candidates[b].record;
@@ -493,74 +519,112 @@ std::vector<CContentMatcher::BlockResult> CContentMatcher::Classify(const std::v
                          [&](size_t r) { RunSteps(items.data() + runs[r], runs[r + 1] - runs[r], step); });
     }
     if (IsCancelled()) break;
+    if (step == kHeadStep) {
+      order.resize(m_candidates.size());
+      for (uint32_t c = 0; c < order.size(); ++c) order[c] = c;
+    }
 
-    // The lists the classes are split into never outgrow the step's files: each is sized once, not grown by doubling
-    // (a block of a million files would hold half as much again while it grows).
-    std::vector<uint32_t> nextOrder;
-    nextOrder.reserve(order.size());
-    if (std::any_of(active.begin(), active.end(), [step](const Class& cls) { return step == LastStep(cls.size); })) {
-      found.reserve(found.size() + order.size());
-      foundClasses.reserve(foundClasses.size() + order.size() / 2);
-    }
-    std::vector<Class> next;
+    // Each class is split within its own stretch of `order`; its runs end up at the stretch's front.
+    runEnds.clear();
+    kept.clear();
+    kept.reserve(active.size());
+    size_t foundNow = 0;
+    bool goesOn = false;
     for (const Class& cls : active) {
-      const size_t partsBegin = nextOrder.size();
-      const std::vector<uint32_t> partEnds = Split({order.data() + cls.begin, cls.end - cls.begin}, false, nextOrder);
-      uint32_t begin = static_cast<uint32_t>(partsBegin);
-      for (const uint32_t end : partEnds) {
-        if (step < LastStep(cls.size)) {
-          next.push_back({cls.block, cls.firstCandidate, begin, end, cls.size});
-        } else {
-          // Equal by every digest; the hash shown must agree too (a 32-bit checksum never decides alone).
-          const size_t added = found.size();
-          uint32_t from = static_cast<uint32_t>(added);
-          for (const uint32_t equalEnd : Split({nextOrder.data() + begin, end - begin}, true, found)) {
-            foundClasses.emplace_back(cls.block, from);
-            from = equalEnd;
-          }
-          for (size_t m = added; m < found.size(); ++m) found[m] -= static_cast<uint32_t>(cls.firstCandidate);
-        }
-        begin = end;
-      }
-      if (step == LastStep(cls.size)) nextOrder.resize(partsBegin);
+      const bool last = step == LastStep(cls.size);
+      const size_t runsBefore = runEnds.size();
+      // Equal by every digest in the last step; the hash shown must agree too (a 32-bit checksum never decides alone).
+      const size_t members = Split({order.data() + cls.begin, cls.end - cls.begin}, last, runEnds);
+      kept.emplace_back(static_cast<uint32_t>(members), static_cast<uint32_t>(runEnds.size() - runsBefore));
+      if (last)
+        foundNow += members;
+      else
+        goesOn = goesOn || members != 0;
     }
-    order = std::move(nextOrder);
+    // The members of the classes that ended go to `found`, each as an index into its block. When nothing else
+    // has been found and no class goes on, they are gathered in `order` itself, whose list becomes `found` (and the
+    // ends of their runs become the ends of the classes).
+    const bool inPlace = found.empty() && !goesOn;
+    if (!inPlace) found.reserve(found.size() + foundNow);
+    std::vector<Class> next;
+    size_t write = 0;
+    size_t run = 0;
+    for (size_t c = 0; c < active.size(); ++c) {
+      const Class& cls = active[c];
+      const auto [members, runCount] = kept[c];
+      const uint32_t* from = order.data() + cls.begin;
+      if (step < LastStep(cls.size)) {
+        // The runs are the next step's classes, gathered at the front of `order` (never past a stretch not yet
+        // moved).
+        if (write != cls.begin) std::copy(from, from + members, order.data() + write);
+        for (size_t r = 0; r < runCount; ++r, ++run) {
+          const uint32_t begin = r == 0 ? 0 : runEnds[run - 1];
+          next.push_back({cls.block, cls.firstCandidate, static_cast<uint32_t>(write + begin),
+                          static_cast<uint32_t>(write + runEnds[run]), cls.size});
+        }
+        write += members;
+        continue;
+      }
+      if (runCount == 0) continue;
+      if (foundBlocks.empty() || foundBlocks.back().first != cls.block)
+        foundBlocks.emplace_back(cls.block, static_cast<uint32_t>(inPlace ? run : foundEnds.size()));
+      const size_t at = inPlace ? write : found.size();
+      for (size_t m = 0; m < members; ++m) {
+        const uint32_t index = from[m] - cls.firstCandidate;
+        if (inPlace)
+          order[write + m] = index;
+        else
+          found.push_back(index);
+      }
+      for (size_t r = 0; r < runCount; ++r, ++run) {
+        const auto end = static_cast<uint32_t>(at + runEnds[run]);
+        if (inPlace)
+          runEnds[run] = end;
+        else
+          foundEnds.push_back(end);
+      }
+      if (inPlace) write += members;
+    }
+    order.resize(write);
+    if (inPlace) {
+      found = std::move(order);
+      order = std::vector<uint32_t>();
+      foundEnds = std::move(runEnds);
+      runEnds = std::vector<uint32_t>();
+    }
     active = std::move(next);
   }
   std::vector<uint32_t>().swap(order);
+  std::vector<uint32_t>().swap(runEnds);
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(kept);
   // The classes are known: no file is read any more.
   for (Candidate& candidate : m_candidates) EndReads(candidate);
   std::vector<Candidate>().swap(m_candidates);
   std::vector<std::unique_ptr<Stream>>().swap(m_streams);
 
-  // Each block's classes, ordered by their first member.
-  const auto classEnd = [&](size_t c) {
-    return c + 1 < foundClasses.size() ? foundClasses[c + 1].second : found.size();
-  };
-  std::vector<uint32_t> byFirst(foundClasses.size());
-  for (uint32_t c = 0; c < byFirst.size(); ++c) byFirst[c] = c;
-  std::sort(byFirst.begin(), byFirst.end(), [&](uint32_t a, uint32_t b) {
-    return std::pair(foundClasses[a].first, found[foundClasses[a].second]) <
-           std::pair(foundClasses[b].first, found[foundClasses[b].second]);
-  });
-  // Each block's lists are sized once: a block of a million files has as many members.
-  std::vector<std::pair<size_t, size_t>> counts(results.size());  // the members and classes of each block
-  for (size_t c = 0; c < foundClasses.size(); ++c) {
-    counts[foundClasses[c].first].first += classEnd(c) - foundClasses[c].second;
-    ++counts[foundClasses[c].first].second;
+  // Each block's classes, ordered by their first member; its lists are sized once (a block of a million files has
+  // as many members).
+  std::vector<uint32_t> byFirst;
+  for (size_t f = 0; f < foundBlocks.size(); ++f) {
+    const uint32_t firstClass = foundBlocks[f].second;
+    const uint32_t endClass =
+        f + 1 < foundBlocks.size() ? foundBlocks[f + 1].second : static_cast<uint32_t>(foundEnds.size());
+    const auto classBegin = [&](uint32_t c) { return c == 0 ? 0 : foundEnds[c - 1]; };
+    byFirst.resize(endClass - firstClass);
+    for (uint32_t c = firstClass; c < endClass; ++c) byFirst[c - firstClass] = c;
+    std::sort(byFirst.begin(), byFirst.end(),
+              [&](uint32_t a, uint32_t b) { return found[classBegin(a)] < found[classBegin(b)]; });
+    BlockResult& result = results[foundBlocks[f].first];
+    result.members.reserve(foundEnds[endClass - 1] - classBegin(firstClass));
+    result.classEnds.reserve(byFirst.size());
+    for (const uint32_t c : byFirst) {
+      result.members.insert(result.members.end(), found.begin() + classBegin(c), found.begin() + foundEnds[c]);
+      result.classEnds.push_back(static_cast<uint32_t>(result.members.size()));
+    }
   }
-  for (size_t b = 0; b < results.size(); ++b) {
-    results[b].members.reserve(counts[b].first);
-    results[b].classEnds.reserve(counts[b].second);
-  }
-  for (const uint32_t c : byFirst) {
-    BlockResult& result = results[foundClasses[c].first];
-    result.members.insert(result.members.end(), found.begin() + static_cast<std::ptrdiff_t>(foundClasses[c].second),
-                          found.begin() + static_cast<std::ptrdiff_t>(classEnd(c)));
-    result.classEnds.push_back(static_cast<uint32_t>(result.members.size()));
-  }
-
+  std::vector<uint32_t>().swap(byFirst);
   std::vector<uint32_t>().swap(found);
+  std::vector<uint32_t>().swap(foundEnds);
   std::stable_sort(m_events.begin(), m_events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [number, event] : m_events) {
     const auto block = std::upper_bound(firstCandidates.begin(), firstCandidates.end(), number,

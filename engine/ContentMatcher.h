@@ -116,11 +116,12 @@ class CContentMatcher {
   bool ReadTail(Candidate& candidate, int64_t size);
   bool HashTail(Candidate& candidate, int64_t size);
   /**
-   * Splits the class `members` (candidate numbers, ascending) by the digest of the last stage, or by the
-   * hash text when `byHashText`, into runs of equal members in `out`, each still ascending; lets go of the
-   * members left alone and of those that dropped out. Answers where each run ends in `out`.
+   * Splits the class `members` (candidate numbers, ascending) in place by the digest of the last stage, and also
+   * by the hash text when `byHashText`: the runs of two or more equal members move to its front, each still
+   * ascending, and where each run ends (counted from the front) is appended to `ends`. Lets go of the members
+   * left alone and of those that dropped out. Answers how many members the runs hold.
    */
-  std::vector<uint32_t> Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& out);
+  size_t Split(std::span<uint32_t> members, bool byHashText, std::vector<uint32_t>& ends);
   void Close(Candidate& candidate);
   /** Ends the reads of a file: closes it and lets go of its running hash and what it kept. */
   void EndReads(Candidate& candidate);

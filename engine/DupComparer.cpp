@@ -202,9 +202,6 @@ void CDupComparer::CommitBlock(PendingBlock& block) {
 }
 
 void CDupComparer::AddGroup(CRecordChunks& block, std::span<const uint32_t> members) {
-  auto group = std::make_unique<CDupGroup>();
-  group->GetFiles().reserve(members.size());
-  for (const uint32_t index : members) group->AddFile(block.Take(index));
-  m_results.AppendGroup(std::move(group));
+  m_results.AppendGroup(members.size(), [&block, members](size_t i) { return block.Take(members[i]); });
   m_scan.SendToFirst(HubMessage::DupGroupFound(m_results.GetGroupCount() - 1, EOperation::Scan));
 }

@@ -3,21 +3,34 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "engine/DupFileInfo.h"
 
-/** The records of one duplicate set, held by value; each record points back at this group. */
+/**
+ * The records of one duplicate set, held by value, in order; each record points back at this group, so a group
+ * never moves. A group made on its own keeps its records in storage of its own, which grows as files are added.
+ * A group of the duplicate list is made with its records right behind it, in one piece of the list's store: a
+ * million pairs then cost their records and sixteen bytes a group, with no allocation of their own.
+ */
 class CDupGroup {
  public:
-  /** An empty group with room for two files. */
-  CDupGroup();
+  /** An empty group with storage of its own. */
+  CDupGroup() = default;
+  /**
+   * An empty group whose first `capacity` records go into `storage`, which it does not own (the duplicate list's
+   * store keeps it); a group that grows beyond it moves its records to storage of its own.
+   */
+  CDupGroup(CDupFileInfo* storage, size_t capacity);
+  ~CDupGroup();
   CDupGroup(const CDupGroup&) = delete;
   CDupGroup& operator=(const CDupGroup&) = delete;
 
-  const std::vector<CDupFileInfo>& GetFiles() const { return m_files; }
-  std::vector<CDupFileInfo>& GetFiles() { return m_files; }
-  size_t GetFileCount() const { return m_files.size(); }
+  std::span<const CDupFileInfo> GetFiles() const { return {m_files, m_size}; }
+  std::span<CDupFileInfo> GetFiles() { return {m_files, m_size}; }
+  size_t GetFileCount() const { return m_size; }
   /** The sum of the sizes. */
   int64_t GetTotalSize() const;
   /** The sum of each file's size on disk. */
@@ -26,13 +39,44 @@ class CDupGroup {
   void ClearMarks();
   /** Removes, keeping order, every file whose path no longer exists; answers how many went. */
   size_t RemoveMissingFiles();
-  /** Removes every record and frees the storage. */
+  /**
+   * Removes, keeping order, every file for which `gone(file)` is true, asking once per file in order; answers how
+   * many went.
+   */
+  template <class Gone>
+  size_t RemoveFilesIf(Gone gone) {
+    size_t write = 0;
+    for (size_t read = 0; read < m_size; ++read) {
+      if (gone(std::as_const(m_files[read]))) continue;
+      if (write != read) m_files[write] = std::move(m_files[read]);
+      ++write;
+    }
+    const size_t removed = m_size - write;
+    std::destroy(m_files + write, m_files + m_size);
+    m_size = static_cast<uint32_t>(write);
+    return removed;
+  }
+  /** Removes every record and frees the storage the group owns. */
   void Clear();
+  /** Makes room for `files` records in all, so that adding up to that many moves none. */
+  void Reserve(size_t files);
   /** Points the record at this group and appends a copy of it. */
   void AddFile(const CDupFileInfo& record);
   /** The same, taking the record over. */
   void AddFile(CDupFileInfo&& record);
 
  private:
-  std::vector<CDupFileInfo> m_files;
+  /** Moves the records to storage of its own for `capacity` records. */
+  void Grow(size_t capacity);
+  /** Frees the storage when the group owns it. */
+  void FreeStorage();
+
+  /** The most records a group holds (the list counts its files in 32 bits). */
+  static constexpr size_t kMostFiles = (size_t{1} << 31) - 1;
+
+  CDupFileInfo* m_files = nullptr;
+  uint32_t m_size = 0;
+  uint32_t m_capacity : 31 = 0;
+  /** 0 while the records are in storage the group was given. */
+  uint32_t m_ownsStorage : 1 = 1;
 };

@@ -2,6 +2,8 @@
 #include "engine/DupList.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "engine/WorkerPool.h"
 #include "platform/FileUtil.h"
@@ -17,14 +19,23 @@ CDupList::~CDupList() = default;
 
 void CDupList::Reset() {
   m_groups.clear();
+  m_groups.shrink_to_fit();
+  m_store.Clear();
   m_texts.Clear();
   m_duplicateCount.store(0);
   m_totalSize.store(0);
 }
 
 CDupGroup& CDupList::AppendGroup(std::unique_ptr<CDupGroup> group) {
-  for (CDupFileInfo& file : group->GetFiles()) {
-    file.SetGroup(group.get());
+  const std::span<CDupFileInfo> files = group->GetFiles();
+  return AppendGroup(files.size(), [files](size_t i) { return std::move(files[i]); });
+}
+
+CDupGroup& CDupList::AppendGroup(size_t count, const std::function<CDupFileInfo(size_t)>& take) {
+  CGroupStore::GroupPtr group = m_store.NewGroup(count);
+  for (size_t i = 0; i < count; ++i) {
+    group->AddFile(take(i));
+    CDupFileInfo& file = group->GetFiles().back();
     file.ShareFolder(m_texts.Intern(file.GetSharedFolder()));
   }
   m_duplicateCount.fetch_add(static_cast<int32_t>(group->GetFileCount()));
@@ -65,18 +76,14 @@ size_t CDupList::PurgeFiles(const std::vector<uint8_t>& gone) {
   size_t flag = 0;
   int32_t count = 0;
   int64_t total = 0;
-  std::vector<std::unique_ptr<CDupGroup>> kept;
+  std::vector<CGroupStore::GroupPtr> kept;
   kept.reserve(m_groups.size());
-  for (std::unique_ptr<CDupGroup>& group : m_groups) {
-    std::vector<CDupFileInfo>& files = group->GetFiles();
-    size_t write = 0;
-    for (size_t read = 0; read < files.size(); ++read, ++flag) {
-      if (flag < gone.size() && gone[flag] != 0) continue;
-      if (write != read) files[write] = std::move(files[read]);
-      ++write;
-    }
-    removed += files.size() - write;
-    files.erase(files.begin() + static_cast<std::ptrdiff_t>(write), files.end());
+  for (CGroupStore::GroupPtr& group : m_groups) {
+    removed += group->RemoveFilesIf([&](const CDupFileInfo&) {
+      const bool isGone = flag < gone.size() && gone[flag] != 0;
+      ++flag;
+      return isGone;
+    });
     if (group->GetFileCount() < 2) continue;
     count += static_cast<int32_t>(group->GetFileCount());
     total += group->GetTotalSize();
@@ -90,6 +97,7 @@ size_t CDupList::PurgeFiles(const std::vector<uint8_t>& gone) {
 
 void CDupList::ReplaceWith(CDupList& other) {
   Reset();
+  m_store = std::move(other.m_store);
   m_groups = std::move(other.m_groups);
   other.m_groups.clear();
   m_texts = std::move(other.m_texts);

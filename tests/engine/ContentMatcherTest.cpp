@@ -159,6 +159,52 @@ TEST(ContentMatcher, TheHashShownIsTheWholeFilesForEveryTypeAndWayOfReading) {
   }
 }
 
+TEST(ContentMatcher, BlocksOfSizesThatNeedDifferentStagesKeepTheirOwnClassesWhenComparedTogether) {
+  // Each block is a table of contents by letter; the blocks end in the first, second and a later stage, in an
+  // order that makes classes end while others go on, and a block with no class between them.
+  struct BlockCase {
+    int64_t size;
+    const char* letters;
+    Classes expected;
+  };
+  const std::vector<BlockCase> cases = {
+      {100, "xyxyz", {{0, 2}, {1, 3}}},
+      {H + T + MiB / 2, "pqrpqq", {{0, 3}, {1, 4, 5}}},
+      {50, "abc", {}},
+      {H + 100, "uuvwvw", {{0, 1}, {2, 4}, {3, 5}}},
+      {7, "mnnm", {{0, 3}, {1, 2}}},
+  };
+  for (const bool sharedStart : {false, true}) {
+    SCOPED_TRACE(sharedStart ? "contents alike up to their last bytes" : "contents different from their first byte");
+    TempDir dir;
+    std::vector<CRecordChunks> blocks(cases.size());
+    std::vector<CRecordChunks*> given;
+    for (size_t b = 0; b < cases.size(); ++b) {
+      for (size_t f = 0; cases[b].letters[f] != '\0'; ++f) {
+        std::string body = Body(cases[b].size);
+        const char letter = cases[b].letters[f];
+        body[sharedStart ? body.size() - 1 : 0] = letter;
+        blocks[b].push_back(Record(dir.WriteFile(std::to_string(b) + "-" + std::to_string(f), body)));
+      }
+      given.push_back(&blocks[b]);
+    }
+    CWorkerPool pool(3);
+    TestScanContext context;
+    CContentMatcher matcher(context.scan, pool);
+    const std::vector<CContentMatcher::BlockResult> results = matcher.Classify(given);
+    ASSERT_EQ(results.size(), cases.size());
+    for (size_t b = 0; b < cases.size(); ++b) {
+      SCOPED_TRACE("block of " + std::to_string(cases[b].size) + " bytes");
+      EXPECT_EQ(ClassesOf(results[b]), cases[b].expected);
+      EXPECT_TRUE(results[b].events.empty());
+      for (const std::vector<size_t>& members : cases[b].expected)
+        for (const size_t m : members)
+          EXPECT_EQ(blocks[b][m].GetContentHash(),
+                    *CFileHasher::HashFile(blocks[b][m].GetFullPath(), HASH_CRC32, nullptr));
+    }
+  }
+}
+
 TEST(ContentMatcher, EmptyFilesAreEqualWithoutBeingOpened) {
   TempDir dir;
   std::vector<CDupFileInfo> block = {Record(dir.WriteFile("a", "")), Record(dir.WriteFile("b", ""))};
