@@ -300,11 +300,25 @@ void ReserveDescriptorSlots(int slots) {
   ::close(any);
 }
 
+namespace {
+/** The descriptor limit before RaiseDescriptorLimit raised it, and whether it did (set at start-up, read in
+ *  children between fork and exec). */
+rlimit g_startingLimit{};
+bool g_limitRaised = false;
+}  // namespace
+
 void RaiseDescriptorLimit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  const rlimit starting = limit;
   limit.rlim_cur = limit.rlim_max;
-  ::setrlimit(RLIMIT_NOFILE, &limit);
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  g_startingLimit = starting;
+  g_limitRaised = true;
+}
+
+void RestoreStartingDescriptorLimit() {
+  if (g_limitRaised) ::setrlimit(RLIMIT_NOFILE, &g_startingLimit);
 }
 
 size_t FreeDescriptorSlots() {

@@ -114,9 +114,18 @@ void ReserveDescriptorSlots(int slots);
 
 /**
  * Raises the soft limit on open descriptors to the hard limit. Meant for start-up: a scan holds folders, sorted
- * runs and candidate files open, and shares out what the limit leaves free among them.
+ * runs and candidate files open, and shares out what the limit leaves free among them. The limit it had before
+ * is kept for the programs it starts (RestoreStartingDescriptorLimit).
  */
 void RaiseDescriptorLimit();
+
+/**
+ * Sets the soft limit on open descriptors back to what it was before RaiseDescriptorLimit raised it (nothing when
+ * it was not raised). Meant for a child process between fork and exec, so that a program the user starts gets the
+ * limit it would have had: some programs size tables by it or close every descriptor below it. One system call;
+ * nothing that allocates or locks.
+ */
+void RestoreStartingDescriptorLimit();
 
 /** Descriptor numbers below the soft limit that no descriptor holds now: how many more the process can open. */
 size_t FreeDescriptorSlots();

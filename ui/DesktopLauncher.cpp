@@ -1,27 +1,46 @@
 // The desktop's own launcher: the desktop's opener for URLs, QProcess for programs.
 #include "ui/DesktopLauncher.h"
 
+#include <unistd.h>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 #include <memory>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 int g_runningOpeners = 0;
+
+/**
+ * A child process for `program`: no shell, its input the null device, its output and errors this program's, and
+ * the descriptor limit this program started with (not the raised one a scan uses); in a session of its own when
+ * `ownSession`. Not owned by any object: one still running when the program ends is let go.
+ */
+QProcess* NewChildProcess(const QString& program, const QStringList& arguments, bool ownSession) {
+  auto* process = new QProcess;
+  process->setProgram(program);
+  process->setArguments(arguments);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setChildProcessModifier([ownSession] {
+    RestoreStartingDescriptorLimit();
+    if (ownSession) ::setsid();
+  });
+  return process;
+}
 
 }  // namespace
 
 bool CDesktopLauncher::OpenUrl(const QUrl& url, IUserPrompts::FailureFn failed) {
   const QString opener = QStandardPaths::findExecutable(QString::fromLatin1(kOpener));
   if (opener.isEmpty()) return false;
-  // Not owned by any object: an opener still running when the program ends is let go, as it may still be
-  // starting the program it was asked for.
-  auto* process = new QProcess;
-  process->setProgram(opener);
-  process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
-  process->setStandardInputFile(QProcess::nullDevice());
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  // An opener still running when the program ends is let go, as it may still be starting the program it was
+  // asked for.
+  QProcess* process =
+      NewChildProcess(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)}, false);
   auto ended = std::make_shared<bool>(false);
   const auto end = [process, ended, failed = std::move(failed)](bool opened) {
     if (*ended) return;
@@ -42,7 +61,15 @@ bool CDesktopLauncher::OpenUrl(const QUrl& url, IUserPrompts::FailureFn failed) 
 }
 
 bool CDesktopLauncher::StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir) {
-  return QProcess::startDetached(program, arguments, workingDir);
+  // QProcess::startDetached runs no child modifier, so the program would keep the raised descriptor limit: it is
+  // started as a child in a session of its own instead, and let go once it runs.
+  QProcess* process = NewChildProcess(program, arguments, true);
+  process->setWorkingDirectory(workingDir);
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  process->start();
+  if (process->waitForStarted()) return true;
+  delete process;
+  return false;
 }
 
 int CDesktopLauncher::RunningOpeners() { return g_runningOpeners; }

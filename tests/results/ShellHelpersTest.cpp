@@ -1,7 +1,9 @@
 // The shell helpers hand the desktop exactly the file meant, never a name read as a URL or command.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -11,9 +13,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/RegularFile.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/ShellHelpers.h"
@@ -162,6 +166,9 @@ TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {
 class CRealDesktopOpener : public CFakePrompts {
  public:
   bool OpenUrl(const QUrl& url, FailureFn failed) override { return m_dialogs.OpenUrl(url, std::move(failed)); }
+  bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingDir) override {
+    return m_dialogs.StartProgram(program, arguments, workingDir);
+  }
 
  private:
   CDialogPrompts m_dialogs;
@@ -184,14 +191,16 @@ class DesktopOpenerTest : public ::testing::Test {
     m_openerDir = std::make_unique<TempDir>();
     const std::string script = m_openerDir->WriteFile(
         "xdg-open",
-        "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/arg\"\nprintf '%s' \"$#\" > \"$d/count\"\nexit " +
+        "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/arg\"\nulimit -n > \"$d/limit\"\n"
+        "printf '%s' \"$#\" > \"$d/count\"\nexit " +
             std::to_string(status) + "\n");
     ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     setenv("PATH", (m_openerDir->Path() + ":" + m_oldPath).c_str(), 1);
   }
-  /** What the opener was given: its number of arguments and its first one. */
+  /** What the opener was given: its number of arguments and its first one; the descriptor limit it had. */
   std::string Count() const { return TempDir::ReadFile(*m_openerDir / "count"); }
   std::string Argument() const { return TempDir::ReadFile(*m_openerDir / "arg"); }
+  std::string Limit() const { return TempDir::ReadFile(*m_openerDir / "limit"); }
 
   TempDir m_dir;
   CRealDesktopOpener m_prompts;
@@ -232,6 +241,58 @@ TEST_F(DesktopOpenerTest, TheOpenersFailureIsShownAndItsSuccessIsNot) {
       EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
     }
   }
+}
+
+TEST_F(DesktopOpenerTest, OpenersAndProgramsGetTheDescriptorLimitThisProgramStartedWith) {
+  struct LimitKeeper {
+    rlimit saved{};
+    LimitKeeper() { ::getrlimit(RLIMIT_NOFILE, &saved); }
+    ~LimitKeeper() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+  } keeper;
+  const rlimit saved = keeper.saved;
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max <= 256) GTEST_SKIP() << "no room to raise the limit";
+  // As at start-up: a limit below the hard one, raised for the scan.
+  rlimit starting = saved;
+  starting.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &starting), 0);
+  RaiseDescriptorLimit();
+  rlimit raised{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+  EXPECT_EQ(raised.rlim_cur, saved.rlim_max);
+
+  InstallOpener(0);
+  const std::string file = m_dir.WriteFile("a.txt", "x");
+  EXPECT_TRUE(ShellOpen(file));
+  EXPECT_TRUE(PumpUntil([] { return CDesktopLauncher::RunningOpeners() == 0; }));
+  EXPECT_EQ(Limit(), "256\n");
+
+  // The terminal, started on its own (leading a session of its own): one that writes its process number and its
+  // session's, then its limit, into the folder it starts in.
+  const std::string terminal = m_openerDir->WriteFile("term",
+                                                      "#!/bin/sh\nset -- $(cat /proc/$$/stat)\necho \"$1 $6\" > "
+                                                      "session\nulimit -n > limit.part && mv limit.part limit\n");
+  ASSERT_EQ(::chmod(terminal.c_str(), 0755), 0);
+  setenv("TERMINAL", terminal.c_str(), 1);
+  const TempDir folder;
+  EXPECT_TRUE(OpenCommandPrompt(folder.Path()));
+  unsetenv("TERMINAL");
+  const std::string written = folder / "limit";
+  EXPECT_TRUE(PumpUntil([&] { return ::access(written.c_str(), F_OK) == 0; }));
+  EXPECT_EQ(TempDir::ReadFile(written), "256\n");
+  std::istringstream session(TempDir::ReadFile(folder / "session"));
+  long process = 0;
+  long leader = -1;
+  session >> process >> leader;
+  EXPECT_EQ(process, leader) << "the terminal leads a session of its own";
+
+  // A terminal that cannot be started is told at once.
+  const std::string missing = folder / "no-such-terminal";
+  setenv("TERMINAL", missing.c_str(), 1);
+  m_prompts.messages.clear();
+  EXPECT_FALSE(OpenCommandPrompt(folder.Path()));
+  unsetenv("TERMINAL");
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text.toStdString(), "无法启动终端程序：\n" + missing);
 }
 
 TEST_F(DesktopOpenerTest, WithoutAnOpenerOnPathTheFailureIsShownAtOnce) {
