@@ -12,11 +12,14 @@ std::string CImportErrorFile::DefaultPath() { return CFileUtil::GetUserDataFileP
 
 bool CImportErrorFile::Append(const std::string& message) const {
   if (m_path.empty()) return false;
-  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
-  struct stat st {};
-  if (::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxBytes) flags |= O_TRUNC;
-  const int fd = ::open(m_path.c_str(), flags, 0644);
+  // Opened without waiting and looked at on the descriptor: a FIFO, device or socket put where the file goes
+  // neither holds up the import nor takes the message.
+  const int fd =
+      ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, message + "\n") == 0;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok && st.st_size > kMaxBytes) ok = ::ftruncate(fd, 0) == 0;
+  ok = ok && WriteAll(fd, message + "\n") == 0;
   return ::close(fd) == 0 && ok;
 }

@@ -6,7 +6,8 @@
 
 /**
  * Appends one message per line (LF) to the error file. The file is started afresh when it has
- * grown past kMaxBytes, so it never grows without bound. Writing fails quietly: the caller also
+ * grown past kMaxBytes, so it never grows without bound. Only a regular file is written: a FIFO,
+ * device, socket or link at the path is left alone, at once. Writing fails quietly: the caller also
  * shows what matters to the user.
  */
 class CImportErrorFile {

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "engine/FileTypeStats.h"
 #include "engine/ScanErrorLog.h"
@@ -247,6 +252,41 @@ TEST_F(XmlImportHostileInputTest, TheErrorFileKeepsEarlierMessagesAndStaysBounde
   const std::string afterCap = TempDir::ReadFile(ErrorFile());
   EXPECT_LT(afterCap.size(), 4096u);
   EXPECT_EQ(std::count(afterCap.begin(), afterCap.end(), '\n'), 1);
+}
+
+TEST_F(XmlImportHostileInputTest, AFifoWhereTheErrorFileGoesNeitherHoldsTheImportNorTakesItsMessage) {
+  const std::string fifo = ErrorFile();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A reader waits at the FIFO: an import that opened it for writing would hand it the message.
+  std::string received;
+  std::atomic<bool> readerDone{false};
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      char buffer[4096];
+      for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<size_t>(got));
+      ::close(fd);
+    }
+    readerDone = true;
+  });
+  const XmlImportOutcome outcome = ImportText("broken");
+  // Lets the reader go once it has nothing more to read (a writer that opens and closes ends its wait).
+  while (!readerDone) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    std::this_thread::yield();
+  }
+  reader.join();
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  EXPECT_FALSE(outcome.errorText.empty());
+  EXPECT_EQ(received, "");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
