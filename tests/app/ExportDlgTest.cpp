@@ -18,6 +18,7 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "tests/app/FrameTestSupport.h"
+#include "tests/support/DatedFileName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -185,11 +186,11 @@ TEST_F(ExportDlgTest, UnattendedExportWritesTheDatedReportClosesAndStoresNothing
   EXPECT_TRUE(Button(dlg, Dlg::IDC_RADIO_CSV)->isChecked());
   EXPECT_FALSE(Button(dlg, Dlg::IDC_OPEN_REPORT)->isChecked());
   QTimer::singleShot(20000, &dlg, &QDialog::reject);
+  const std::time_t before = std::time(nullptr);
   dlg.exec();
 
   EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Written);
-  std::string dated = m_dir / "r.csv";
-  CFileUtil::MakeDatedFileName(dated, std::time(nullptr));
+  const std::string dated = DatedFileWrittenBetween(m_dir / "r.csv", before, std::time(nullptr));
   EXPECT_NE(TempDir::ReadFile(dated).find("/data/one"), std::string::npos) << dated;
   EXPECT_EQ(StoredPath(), "/kept/r.html");
   EXPECT_EQ(StoredInt(Dlg::kExportOpenReport), 1);

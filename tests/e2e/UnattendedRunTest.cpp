@@ -13,6 +13,7 @@
 
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
+#include "tests/support/DatedFileName.h"
 #include "tests/support/KeptFileChecks.h"
 #include "tests/support/TempDir.h"
 
@@ -109,10 +110,10 @@ TEST_F(UnattendedRunTest, CsvReportListsTheDuplicatesAndExitsZero) {
 
 TEST_F(UnattendedRunTest, DatedXmlReportTakesTheFormatsExtension) {
   const std::string project = WriteProject("scan.gmr", true);
+  const std::time_t before = std::time(nullptr);
   const RunResult result = Run({"-project:" + project, "-xml:" + (m_dir / "r.txt"), "-date", "-exit"});
   EXPECT_EQ(result.exitStatus, 0) << result.errorText;
-  std::string dated = m_dir / "r.xml";
-  CFileUtil::MakeDatedFileName(dated, std::time(nullptr));
+  const std::string dated = DatedFileWrittenBetween(m_dir / "r.xml", before, std::time(nullptr));
   EXPECT_NE(TempDir::ReadFile(dated).find("<DuplicateGroup"), std::string::npos) << dated;
   ExpectStoredSettingsUnchanged();
 }
