@@ -36,6 +36,9 @@ std::string CReportExport::ChangeExtension(const std::string& path, const std::s
   if (path.empty() || path[0] != '/' || path.rfind("//", 0) == 0) return path;
   const CPathParts parts(path);
   if (parts.GetDir().empty() || parts.GetFileName().empty()) return path;
+  // A path that names what cannot take a report (a device, a FIFO, a folder, a link that may not be followed)
+  // stays as it is, to be refused as it stands: with the extension it would name a new file beside that.
+  if (CheckWriteTarget(path).error != 0) return path;
   return parts.GetDrive() + parts.GetDir() + parts.GetFileName() + "." + extension;
 }
 

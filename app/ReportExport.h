@@ -32,7 +32,8 @@ class CReportExport : public IHubReceiver {
   static const char* Extension(EReportFormat format);
   /**
    * The path with its extension replaced by `extension` (without the dot), when the path is absolute
-   * and names a file in a folder; any other path comes back as it is.
+   * and names a file in a folder; any other path comes back as it is, and so does a path that names
+   * something a report cannot be written to (CheckWriteTarget refuses it: a device, FIFO or folder).
    */
   static std::string ChangeExtension(const std::string& path, const std::string& extension);
   /** The target of a report asked for on the command line: its path, trimmed, with the format's extension. */

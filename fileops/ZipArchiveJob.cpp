@@ -9,7 +9,6 @@
 #include "fileops/ZipArchiveWriter.h"
 #include "fileops/ZipEntryName.h"
 #include "platform/AtomicFileWriter.h"
-#include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 
 int CZipJobOutcome::ResultCode() const {
@@ -53,16 +52,12 @@ CZipJobOutcome CZipArchiveJob::Run(const CCancelToken& cancel) {
   CZipJobOutcome outcome;
   bool anyPath = false;
   for (const CMarkedFile& file : m_files) anyPath = anyPath || !file.path.empty();
-  // The archive takes the very name it was given: a symbolic link there is replaced, and the file it
-  // pointed to (whose mode and owner the archive takes) stays as it was.
-  CWriteTarget target = CheckWriteTarget(m_zipPath);
-  target.path = m_zipPath;
+  // A symbolic link at the name is followed as for every kept file: the archive replaces the file it leads to.
+  const CWriteTarget target = CheckWriteTarget(m_zipPath);
   if (!anyPath || RefuseTarget(target, outcome)) return outcome;
 
-  std::string prefix(1, '.');
-  prefix.append(CFileUtil::GetFileNamePart(target.path)).push_back('.');
   CAtomicFileWriter archive;
-  if (!archive.Open(target, prefix, ".tmp")) {
+  if (!archive.Open(target, ".gmr-zip-", ".tmp")) {
     outcome.error = "无法创建临时 ZIP 文件：" + ErrnoText(archive.ErrorNumber());
     return outcome;
   }

@@ -27,11 +27,12 @@ struct CZipJobOutcome {
 /**
  * Zips the marked files: the archive is written to a temporary file in the target's folder (CAtomicFileWriter), read
  * back and checked (entry count, names, sizes and CRCs of every entry), and only then renamed to the target (never over
- * an existing file unless `replaceExisting`; a symbolic link there is replaced, the file it points to stays). A target
- * that is not a regular file is refused without being opened; a replaced archive's mode and owner stay, a new one gets
- * the mode of any new file under the umask. A cancel or any failure before that removes the temporary file and deletes
- * nothing. With `deleteSources`, each source whose entry was checked and that is still the file the scan saw is then
- * deleted. A target that is one of the sources is refused.
+ * an existing file unless `replaceExisting`). A symbolic link there is followed where every kept file's is
+ * (CheckWriteTarget): the link stays and the archive replaces the file it points to. A target that is not a regular
+ * file, or a link that may not be followed or leads to nothing, is refused without being opened; a replaced archive's
+ * mode and owner stay, a new one gets the mode of any new file under the umask. A cancel or any failure before that
+ * removes the temporary file and deletes nothing. With `deleteSources`, each source whose entry was checked and that is
+ * still the file the scan saw is then deleted. A target that is one of the sources is refused.
  */
 class CZipArchiveJob {
  public:

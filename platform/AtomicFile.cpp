@@ -26,7 +26,7 @@ int CopyToBackup(const CWriteTarget& target, const std::string& bak) {
   CWriteTarget backup = target;
   backup.path = bak;
   CAtomicFileWriter copy;
-  if (copy.Open(backup, ".gmr-write-") && copy.Write(data) && copy.Commit()) return 0;
+  if (copy.Open(backup, ".gmr-write-", ".tmp") && copy.Write(data) && copy.Commit()) return 0;
   return copy.ErrorNumber();
 }
 
@@ -75,7 +75,7 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 bool WriteFileAtomically(const std::string& requestedPath, std::string_view data, BackupMode backup,
                          std::string* error) {
   CAtomicFileWriter file;
-  bool ok = file.Open(requestedPath, ".gmr-write-") && file.Write(data) && file.Close();
+  bool ok = file.Open(requestedPath, ".gmr-write-", ".tmp") && file.Write(data) && file.Close();
   const CWriteTarget& target = file.Target();
   if (ok && target.exists && backup == BackupMode::KeepAsBak) {
     const std::string bak = BackupPathFor(target.path);

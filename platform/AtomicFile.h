@@ -12,12 +12,12 @@ enum class BackupMode {
 
 /**
  * Writes `data` to a temporary file in the target's folder, flushes it to disk and renames it over
- * `path` (CAtomicFileWriter). A symbolic link at `path` is followed, so the link stays and its target is replaced.
- * A target that is not a regular file (a folder, FIFO, socket or device) is refused without being
- * opened. On failure nothing at `path` changes, the temporary file is removed and `error` (when given)
- * holds the file and the reason ("<path>: <reason>"), for a caller to put behind a
- * sentence that says what was being written. A new file gets the mode of any new file under the umask;
- * a replaced file keeps its mode and, where the system allows, its owner; its backup, when kept, keeps
+ * `path` (CAtomicFileWriter). A symbolic link at `path` is followed where CheckWriteTarget follows it, so the link
+ * stays and its target is replaced. A target that is not a regular file (a folder, FIFO, socket or device), or a
+ * link that may not be followed or leads to nothing, is refused without being opened. On failure nothing at `path`
+ * changes, the temporary file is removed and `error` (when given) holds the file and the reason ("<path>: <reason>"),
+ * for a caller to put behind a sentence that says what was being written. A new file gets the mode of any new file
+ * under the umask; a replaced file keeps its mode and, where the system allows, its owner; its backup, when kept, keeps
  * them too.
  */
 bool WriteFileAtomically(const std::string& path, std::string_view data, BackupMode backup,

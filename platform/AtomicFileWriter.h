@@ -12,11 +12,13 @@
  * through it, so that they all give the same guarantees.
  *
  * Open looks at the target without opening it (CheckWriteTarget): a folder, FIFO, socket or device is refused,
- * so a FIFO without a reader never holds the writer. The temporary file is made beside the target
- * (CreateTempBeside): closed on exec, a new file with the mode the umask gives, a replaced file with the old
- * file's mode and, where the system allows, its owner. Close flushes it to disk and closes it; Commit then gives
- * it the target's name and makes the name durable. Any failure, Abort, or destroying an uncommitted writer
- * removes the temporary file and leaves the target as it was; the first failure is kept with its reason.
+ * so a FIFO without a reader never holds the writer, and so is a symbolic link that another user planted in a
+ * shared folder or that leads to nothing. The temporary file is made beside the target (CreateTempBeside, which
+ * also removes what killed writers of the same target left): closed on exec, a new file with the mode the umask
+ * gives, a replaced file with the old file's mode and, where the system allows, its owner. Close flushes it to
+ * disk and closes it; Commit then gives it the target's name and makes the name durable. Any failure, Abort, or
+ * destroying an uncommitted writer removes the temporary file and leaves the target as it was; the first failure is
+ * kept with its reason.
  */
 class CAtomicFileWriter {
  public:
@@ -29,9 +31,10 @@ class CAtomicFileWriter {
   CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
 
   /**
-   * Looks at `path` (a symbolic link there is followed: the link stays and the file it points to is replaced)
-   * and creates the temporary file named `prefix`, six random letters or digits and `suffix` beside it. False
-   * with ErrorNumber and ErrorText when the target cannot take a file or the temporary file cannot be made.
+   * Looks at `path` (CheckWriteTarget: a symbolic link there is followed where links may be followed, and the
+   * link stays while the file it points to is replaced) and creates the temporary file beside it
+   * (CreateTempBeside: `prefix`, the target's name, the process id, six random letters or digits and `suffix`).
+   * False with ErrorNumber and ErrorText when the target cannot take a file or the temporary file cannot be made.
    */
   bool Open(const std::string& path, const std::string& prefix, const std::string& suffix = std::string());
   /** Open for a target the caller has already looked at with CheckWriteTarget (and may have checked further). */

@@ -1,7 +1,9 @@
 // The target of a kept file and the temporary file beside it.
 #include "platform/WriteTarget.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -11,28 +13,67 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 namespace {
 
 constexpr int kNameAttempts = 100;
+// As many links as the system follows for one path before it gives up with ELOOP.
+constexpr int kMostLinks = 40;
+constexpr size_t kRandomLetters = 6;
 
-// The file a rewrite must replace: the target of a symbolic link, else the path itself.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  }
-  return path;
+// The folder that holds `path`, as the system resolves it: "." for a bare name.
+std::string FolderOf(const std::string& path) {
+  const std::string folder = CFileUtil::GetFolderPart(path);
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// Whether the link at `link` (its own status `st`) may be followed. Anyone may put a link into a folder that
+// everyone may write, and the sticky bit keeps only its removal to its owner: such a link is followed only when
+// it is this process's user's own or the folder owner's, as the system's protection of those folders has it.
+bool MayFollowLink(const std::string& link, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (StatPath(FolderOf(link), folder, true) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & kShared) != kShared || folder.st_uid == st.st_uid;
+}
+
+// The text of the link at `path`. Answers 0 or the errno.
+int ReadLink(const std::string& path, std::string& text) {
+  const CPathAt at(path);
+  if (!at.IsOpen()) return at.Error();
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlinkat(at.Folder(), at.Name(), buffer, sizeof buffer);
+  if (length < 0) return errno;
+  if (static_cast<size_t>(length) == sizeof buffer) return ENAMETOOLONG;
+  text.assign(buffer, static_cast<size_t>(length));
+  return 0;
+}
+
+CWriteTarget Refused(const std::string& path, int error, std::string reason) {
+  CWriteTarget target;
+  target.path = path;
+  target.error = error;
+  target.reason = std::move(reason);
+  return target;
+}
+
+// The refusal of the link at `link`, whose file cannot be looked at (errno `error`).
+CWriteTarget LinkLeadsNowhere(const std::string& link, int error) {
+  if (error == ENOENT || error == ENOTDIR) return Refused(link, ENOENT, "是指向不存在的文件的符号链接，不能写入");
+  if (error == ELOOP) return Refused(link, ELOOP, "是循环的符号链接（链接层数过多），不能写入");
+  return Refused(link, error, "是符号链接，它指向的文件无法访问（" + GetErrnoText(error) + "），不能写入");
 }
 
 // Six letters or digits for a temporary name; the name is created exclusively, so they need only differ.
 std::string RandomLetters() {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[6];
+  unsigned char bytes[kRandomLetters];
   if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     static std::atomic<uint64_t> counter{0};
     timespec now{};
@@ -47,6 +88,73 @@ std::string RandomLetters() {
   std::string letters;
   for (const unsigned char byte : bytes) letters += kLetters[byte % (sizeof kLetters - 1)];
   return letters;
+}
+
+bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// `name` cut to at most `length` bytes, never inside a character (a UTF-8 character has at most three bytes
+// after its first).
+std::string ShortenedName(const std::string& name, size_t length) {
+  if (name.size() <= length) return name;
+  size_t cut = length;
+  for (int step = 0; step < 3 && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80; ++step) --cut;
+  return name.substr(0, cut);
+}
+
+// The names of the temporary files of one target and kind: head (the prefix, the target's name and "."), the
+// writer's process id, "-", six letters or digits, suffix.
+class CTempNames {
+ public:
+  CTempNames(const std::string& prefix, const std::string& targetName, const std::string& suffix, size_t longest)
+      : m_suffix(suffix) {
+    const size_t fixed = prefix.size() + 1 + std::to_string(::getpid()).size() + 1 + kRandomLetters + suffix.size();
+    m_head = prefix + ShortenedName(targetName, longest > fixed ? longest - fixed : 0) + ".";
+  }
+
+  // A new name for this process.
+  std::string Next() const { return m_head + std::to_string(::getpid()) + "-" + RandomLetters() + m_suffix; }
+
+  // The writer's process id when `name` has exactly this pattern, else 0.
+  pid_t WriterOf(const std::string& name) const {
+    const size_t fixed = m_head.size() + 1 + kRandomLetters + m_suffix.size();
+    if (name.size() <= fixed || name.compare(0, m_head.size(), m_head) != 0 ||
+        name.compare(name.size() - m_suffix.size(), m_suffix.size(), m_suffix) != 0)
+      return 0;
+    const size_t letters = name.size() - m_suffix.size() - kRandomLetters;
+    if (name[letters - 1] != '-') return 0;
+    for (size_t i = letters; i < letters + kRandomLetters; ++i)
+      if (!IsLetterOrDigit(name[i])) return 0;
+    const std::string digits = name.substr(m_head.size(), letters - 1 - m_head.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<pid_t>(std::stol(digits));
+  }
+
+ private:
+  std::string m_head;
+  std::string m_suffix;
+};
+
+// Removes from `folder` the temporary files of `names` whose writer has ended without removing them (killed, or
+// the machine stopped): regular files of this user only, never one whose writer still runs.
+void RemoveStaleTemporaries(const std::string& folder, const CTempNames& names) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t writer = names.WriterOf(entry->d_name);
+    if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  for (const std::string& name : stale) {
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlinkat(fd, name.c_str(), 0);
+  }
+  ::closedir(listing);
 }
 
 // Gives the new file the owner and mode of the file it replaces. False, with errno set, when the mode
@@ -69,9 +177,25 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& old) {
 
 CWriteTarget CheckWriteTarget(const std::string& path) {
   CWriteTarget target;
-  target.path = ResolveTarget(path);
+  target.path = path;
+  std::string link;  // the last link followed
   struct stat st {};
-  if (::stat(target.path.c_str(), &st) != 0) return target;
+  for (int links = 0;; ++links) {
+    if (const int error = StatPath(target.path, st, false); error != 0) {
+      // Nothing at the path itself: the file is new. Nothing where a link leads: the link would become the file.
+      return link.empty() ? target : LinkLeadsNowhere(link, error);
+    }
+    if (!S_ISLNK(st.st_mode)) break;
+    if (links == kMostLinks) return LinkLeadsNowhere(target.path, ELOOP);
+    if (!MayFollowLink(target.path, st))
+      return Refused(target.path, EACCES, "是其他用户在所有人可写的共享文件夹（带粘滞位）中建立的符号链接，不能写入");
+    std::string text;
+    if (const int error = ReadLink(target.path, text); error != 0) return LinkLeadsNowhere(target.path, error);
+    link = target.path;
+    // A relative link is relative to the folder it lies in; the system resolves that folder when the file is
+    // written, with every permission and protection of its own.
+    target.path = !text.empty() && text[0] == '/' ? text : CFileUtil::GetFolderPart(link) + text;
+  }
   if (S_ISREG(st.st_mode)) {
     target.exists = true;
     target.existing = st;
@@ -85,11 +209,15 @@ CWriteTarget CheckWriteTarget(const std::string& path) {
 int CreateTempBeside(const CWriteTarget& target, const std::string& prefix, const std::string& suffix,
                      std::string& tempPath) {
   const std::string folder = CFileUtil::GetFolderPart(target.path);
+  const long longest = ::pathconf(FolderOf(target.path).c_str(), _PC_NAME_MAX);
+  const CTempNames names(prefix, CFileUtil::GetFileNamePart(target.path), suffix,
+                         longest > 0 ? static_cast<size_t>(longest) : NAME_MAX);
+  RemoveStaleTemporaries(FolderOf(target.path), names);
   // What replaces a file may be as private as the file: it starts closed to others and opens up to the
   // old mode only once it has the old owner. A new file is created with the mode it keeps.
   const mode_t createMode = target.exists ? 0600 : 0666;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = folder + prefix + RandomLetters() + suffix;
+    std::string candidate = folder + names.Next();
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;

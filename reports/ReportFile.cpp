@@ -9,7 +9,7 @@ constexpr size_t kFlushSize = 1 << 20;
 
 bool CReportFile::Open(const std::string& path) {
   m_buffer.clear();
-  return m_file.Open(path, ".gmr-report-");
+  return m_file.Open(path, ".gmr-report-", ".tmp");
 }
 
 bool CReportFile::Write(std::string_view text) {

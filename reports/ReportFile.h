@@ -11,10 +11,10 @@
  * (CAtomicFileWriter): the text goes to a temporary file in the target's folder in large blocks; Commit
  * flushes it to disk and renames it over the target; Abort, a failure, or destroying an uncommitted file
  * removes the temporary file and leaves the target alone. A symbolic link at the target stays and its target
- * is replaced. A target that is not a regular file (a folder, FIFO, socket or device) is refused without
- * being opened. A new file gets the mode of any new file under the umask; a replaced file keeps its mode and,
- * where the system allows, its owner. Every write, flush and close is checked; the first failure is kept with
- * its reason.
+ * is replaced, where CheckWriteTarget follows it. A target that is not a regular file (a folder, FIFO, socket
+ * or device), or a link that may not be followed or leads to nothing, is refused without being opened. A new file gets
+ * the mode of any new file under the umask; a replaced file keeps its mode and, where the system allows, its owner.
+ * Every write, flush and close is checked; the first failure is kept with its reason.
  */
 class CReportFile {
  public:

@@ -97,6 +97,23 @@ TEST_F(ExportDlgTest, OpensOnHtmlWithTheStoredChoicesAndFormatsChangeTheExtensio
   EXPECT_EQ(PathEdit(dlg)->text(), QStringLiteral("relative.xml"));
 }
 
+// Choosing a format puts its extension on the path only when the path may take a report: a FIFO (or a device, a
+// folder) is kept as it stands and refused, never turned into a new file beside it.
+TEST_F(ExportDlgTest, AFormatPutsNoExtensionOnAPathThatCannotTakeAReport) {
+  const std::string pipe = m_dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  Dlg dlg;
+  PathEdit(dlg)->setText(QString::fromStdString(pipe));
+  Button(dlg, Dlg::IDC_RADIO_CSV)->click();
+  EXPECT_EQ(PathEdit(dlg)->text().toStdString(), pipe);
+  EXPECT_FALSE(dlg.StartExport());
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_NE(m_prompts.messages[0].text.indexOf(QStringLiteral("不是普通文件（命名管道）")), -1)
+      << m_prompts.messages[0].text.toStdString();
+  EXPECT_FALSE(dlg.IsExporting());
+  EXPECT_FALSE(CFileUtil::FileExists(pipe + ".csv"));
+}
+
 TEST_F(ExportDlgTest, WithoutColumnsNothingIsWritten) {
   Dlg dlg;
   PathEdit(dlg)->setText(QString::fromStdString(m_dir / "r.html"));

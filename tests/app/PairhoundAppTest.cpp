@@ -299,7 +299,7 @@ TEST_F(PairhoundAppTest, ASignalDuringAZipEndsTheWindowSessionLikeACloseAndLeave
   adding.onMessage = [&](const HubMessage& message) {
     if (message.FileIndex() != 1) return;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir / "out"))
-      tempFileSeen = tempFileSeen || entry.path().filename().string().rfind(".marked.zip.", 0) == 0;
+      tempFileSeen = tempFileSeen || entry.path().filename().string().rfind(".gmr-zip-marked.zip.", 0) == 0;
     std::raise(SIGTERM);
     EXPECT_TRUE(PumpUntil([frame] { return !frame->isVisible(); })) << "the window closes while the ZIP runs";
   };

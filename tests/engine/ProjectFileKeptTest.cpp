@@ -33,6 +33,10 @@ TEST(ProjectFileKept, AFailedSaveLeavesTheEarlierProjectWholeAndNoTemporaryFile)
   ExpectFailedWritesLeaveNothingBehind(SaveProject, "scan.gmr");
 }
 
+TEST(ProjectFileKept, LinksAreFollowedOnlyWhereAllowed) {
+  ExpectLinksFollowedOnlyWhereAllowed(SaveProject, "scan.gmr");
+}
+
 TEST(ProjectFileKept, AReplacedProjectKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(SaveProject, "scan.gmr");

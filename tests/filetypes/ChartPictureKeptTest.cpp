@@ -45,6 +45,10 @@ TEST_P(ChartPictureKeptTest, AFailedSaveLeavesTheEarlierPictureWholeAndNoTempora
   ExpectFailedWritesLeaveNothingBehind(Writer(), GetParam());
 }
 
+TEST_P(ChartPictureKeptTest, LinksAreFollowedOnlyWhereAllowed) {
+  ExpectLinksFollowedOnlyWhereAllowed(Writer(), GetParam());
+}
+
 TEST_P(ChartPictureKeptTest, AReplacedPictureKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(Writer(), GetParam());

@@ -68,6 +68,10 @@ TEST_P(KeptReportFileTest, AFailedWriteLeavesTheEarlierFileWholeAndNoTemporaryFi
   ExpectFailedWritesLeaveNothingBehind(GetParam().write, "r.csv");
 }
 
+TEST_P(KeptReportFileTest, LinksAreFollowedOnlyWhereAllowed) {
+  ExpectLinksFollowedOnlyWhereAllowed(GetParam().write, "r.csv");
+}
+
 TEST_P(KeptReportFileTest, AReplacedFileKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
   ExpectReplacedFileKeepsItsOwner(GetParam().write, "r.csv");

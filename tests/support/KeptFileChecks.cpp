@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -88,7 +89,113 @@ std::optional<std::string> MakeTarget(ETarget target, const std::string& folder,
   return std::nullopt;
 }
 
+/** What a folder holds, and how: each name with its kind, owner and, for a link, where it points. */
+std::vector<std::string> FolderState(const std::string& folder) {
+  std::vector<std::string> state;
+  for (const std::string& name : NamesIn(folder)) {
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    std::string entry = name;
+    if (::lstat(path.c_str(), &st) == 0)
+      entry.append(" ").append(Octal(st.st_mode)).append(" ").append(std::to_string(st.st_uid));
+    std::error_code error;
+    if (S_ISLNK(st.st_mode)) entry.append(" -> ").append(std::filesystem::read_symlink(path, error).string());
+    state.push_back(entry);
+  }
+  return state;
+}
+
+/** One link offered to a writer: where it lies, and whether the writer must follow it. */
+struct SLinkCase {
+  std::string label;
+  std::string link;
+  std::string file;  ///< the file the link leads to, with the old content; empty for none
+  bool followed;
+};
+
+/** Writes through `c.link` and checks the outcome: the file behind it replaced or left alone, the links as they were,
+ *  and nothing else changed in the folders of `watched`. */
+void ExpectLinkCase(const KeptFileWriter& write, const SLinkCase& c, const std::vector<std::string>& watched) {
+  SCOPED_TRACE(c.label);
+  struct stat before {};
+  if (!c.file.empty()) {
+    ASSERT_EQ(::stat(c.file.c_str(), &before), 0) << c.file;
+  }
+  std::vector<std::vector<std::string>> states;
+  for (const std::string& folder : watched) states.push_back(FolderState(folder));
+  std::string error;
+  const bool written = write(c.link, error);
+  EXPECT_EQ(written, c.followed) << error;
+  if (!c.followed) {
+    EXPECT_NE(error.find("符号链接"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::filesystem::path(c.link).filename().string()), std::string::npos) << error;
+  }
+  // A project keeps the file it replaces as a backup beside it; nothing else is added or changed.
+  const auto withoutBackups = [](std::vector<std::string> state) {
+    std::erase_if(state, [](const std::string& entry) { return entry.find(".bak ") != std::string::npos; });
+    return state;
+  };
+  for (size_t i = 0; i < watched.size(); ++i)
+    EXPECT_EQ(withoutBackups(FolderState(watched[i])), withoutBackups(states[i])) << watched[i];
+  if (c.file.empty()) return;
+  struct stat after {};
+  ASSERT_EQ(::stat(c.file.c_str(), &after), 0) << c.file;
+  EXPECT_EQ(TempDir::ReadFile(c.file) != kOldContent, c.followed) << c.file;
+  EXPECT_EQ(Octal(after.st_mode & 07777), Octal(before.st_mode & 07777));
+  EXPECT_EQ(after.st_uid, before.st_uid);
+}
+
 }  // namespace
+
+void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std::string& name) {
+  TempDir dir;
+  const std::string own = dir.WriteFile("own/real-" + name, kOldContent);
+  ASSERT_EQ(::chmod(own.c_str(), 0640), 0);
+  for (const char* folder : {"links", "chain", "dangling", "loop"}) ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(("../own/real-" + name).c_str(), (dir / "links/" + name).c_str()), 0);
+  ASSERT_EQ(::symlink(("../links/" + name).c_str(), (dir / "chain/" + name).c_str()), 0);
+  ASSERT_EQ(::symlink("gone", (dir / "dangling/" + name).c_str()), 0);
+  ASSERT_EQ(::symlink(name.c_str(), (dir / "loop/" + name).c_str()), 0);
+  std::vector<std::string> watched;
+  for (const char* folder : {"own", "links", "chain", "dangling", "loop"}) watched.push_back(dir / folder);
+  std::vector<SLinkCase> cases = {
+      {"own link", dir / "links/" + name, own, true},
+      {"link to an own link", dir / "chain/" + name, own, true},
+      {"link to nothing", dir / "dangling/" + name, "", false},
+      {"link to itself", dir / "loop/" + name, "", false},
+  };
+  for (const SLinkCase& c : cases) ExpectLinkCase(write, c, watched);
+  if (::geteuid() != 0) return;  // only the super-user can make another user's links
+
+  // Sticky folders that everyone may write, as /tmp is: one of the super-user's, one of user 65534's.
+  constexpr uid_t kOtherUser = 65534;
+  const std::string secret = dir.WriteFile("secret/real-" + name, kOldContent);
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const std::string theirs = dir.WriteFile("theirs/real-" + name, kOldContent);
+  for (const char* folder : {"shared", "shared-mine", "shared-theirs", "via"}) {
+    ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+    if (std::string(folder) != "via") {
+      ASSERT_EQ(::chmod((dir / folder).c_str(), 01777), 0);
+    }
+  }
+  ASSERT_EQ(::chown((dir / "shared-theirs").c_str(), kOtherUser, kOtherUser), 0);
+  const int planted = PlantLinkAsOrdinaryUser(dir / "shared", name, secret);
+  if (planted == EPERM) GTEST_SKIP() << "the super-user cannot become an ordinary user here";
+  ASSERT_EQ(planted, 0) << std::strerror(planted);
+  ASSERT_EQ(PlantLinkAsOrdinaryUser(dir / "shared-theirs", name, theirs), 0);
+  ASSERT_EQ(::symlink(secret.c_str(), (dir / "shared-mine/" + name).c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "shared/" + name).c_str(), (dir / "via/" + name).c_str()), 0);
+  watched.clear();
+  for (const char* folder : {"secret", "theirs", "shared", "shared-mine", "shared-theirs", "via"})
+    watched.push_back(dir / folder);
+  cases = {
+      {"another user's link in a shared folder", dir / "shared/" + name, secret, false},
+      {"own link to another user's link in a shared folder", dir / "via/" + name, secret, false},
+      {"the folder owner's link in a shared folder", dir / "shared-theirs/" + name, theirs, true},
+      {"own link in a shared folder", dir / "shared-mine/" + name, secret, true},
+  };
+  for (const SLinkCase& c : cases) ExpectLinkCase(write, c, watched);
+}
 
 CUmaskScope::CUmaskScope(mode_t mask) : m_old(::umask(mask)) {}
 

@@ -37,6 +37,16 @@ class CUmaskScope {
 void ExpectNonRegularTargetsRefused(const KeptFileWriter& write, const std::string& name);
 
 /**
+ * Offers the writer symbolic links named `name`. The user's own link to the user's own file, and a link to that
+ * link, are followed: the file they lead to is replaced with its mode kept, and the links stay as they were. A link
+ * to nothing and a link to itself are refused with a message about the link, and stay links. As the super-user
+ * also links in a sticky folder that everyone may write: one that user 65534 planted there (also reached through a
+ * link of the user's own) is refused and the file it points to left as it was, whereas the user's own link there and
+ * one of the folder's owner are followed. Nothing but the written file changes in any folder.
+ */
+void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std::string& name);
+
+/**
  * A new file under the umasks 077, 027, 022 and 002 gets 0600, 0640, 0644 and 0664; a replaced file keeps its
  * mode whatever the umask (0640 under 022, 0604 under 077, a read-only 0444).
  */

@@ -57,9 +57,9 @@ bool OrdinaryUserCanEnter(const fs::path& folder) {
   return true;
 }
 
-// The first folder for temporary files that the ordinary user can enter: the process's own ($TMPDIR), else
-// /tmp, else /var/tmp. Empty when there is none.
-std::string EnterableTemporaryFolder() {
+}  // namespace
+
+std::string OrdinaryUserTemporaryFolder() {
   std::vector<fs::path> candidates;
   std::error_code error;
   const fs::path own = fs::temp_directory_path(error);
@@ -69,6 +69,8 @@ std::string EnterableTemporaryFolder() {
     if (OrdinaryUserCanEnter(candidate)) return candidate.string();
   return std::string();
 }
+
+namespace {
 
 // True for a regular file that someone may run.
 bool IsRunnable(const fs::path& file) {
@@ -154,7 +156,7 @@ bool RunAsOrdinaryUser() {
   }
   // The tests may have been built in a folder the ordinary user cannot enter: the run starts from copies in
   // a folder that user can reach, and keeps its own files in a folder of its own inside it.
-  const std::string base = EnterableTemporaryFolder();
+  const std::string base = OrdinaryUserTemporaryFolder();
   if (base.empty()) {
     ADD_FAILURE() << "no temporary folder that user " << kNobody << " can enter";
     return true;
@@ -217,4 +219,23 @@ bool RunAsOrdinaryUser() {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the test failed when run as user " << kNobody;
   EXPECT_EQ(::access(mark.c_str(), F_OK), 0) << "the run as user " << kNobody << " did not reach the test";
   return true;
+}
+
+int PlantLinkAsOrdinaryUser(const std::string& folder, const std::string& name, const std::string& target) {
+  const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return errno;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(folderFd);
+    return error;
+  }
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(EPERM);
+    ::_exit(::symlinkat(target.c_str(), folderFd, name.c_str()) == 0 ? 0 : errno);
+  }
+  ::close(folderFd);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ECHILD;
+  return WEXITSTATUS(status);
 }
