@@ -28,6 +28,7 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
         path, moduleError.empty() ? std::string("XML 解析器无法初始化。") : "XML 解析器无法初始化：" + moduleError);
     outcome.errorText = handler.GetFirstError();
     outcome.userErrorText = handler.GetFirstErrorText();
+    outcome.parserUnavailable = true;
     return outcome;
   }
   CXmlFileInput input(path);

@@ -25,6 +25,8 @@ struct XmlImportOutcome {
   size_t groupCount = 0;
   /** True when the document's root element is a report's: what was read may stand in place of a scan. */
   bool isReport = false;
+  /** True when the XML parser could not be loaded or started: nothing of the file was read (userErrorText says why). */
+  bool parserUnavailable = false;
   /** The first error, as written to the error file; empty unless the status is Failed. */
   std::string errorText;
   /** The same error as the user is shown it: a sentence in the program's language (the parser's detail after it). */

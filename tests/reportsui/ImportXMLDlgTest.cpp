@@ -1,27 +1,35 @@
 // The import dialog: its path memory, the end of a read, failures shown, Escape during a read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 
 #include "engine/FileTypeStats.h"
 #include "engine/NotifyHub.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/FileUtil.h"
 #include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
+#include "reports/XmlParser.h"
+#include "reports/XmlParserModule.h"
 #include "reportsui/ImportXMLDlg.h"
-#include "tests/support/ImportTestSupport.h"
-#include "tests/support/ReportTestSupport.h"
+#include "tests/support/BareProgramFolder.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/ImportTestSupport.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -267,6 +275,81 @@ TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
     EXPECT_TRUE(finished.messages.empty());
   }
 }
+
+// The XML parser module missing or broken beside the program, as a broken copy or installation leaves it: what
+// stands where the module belongs, and what the message says of it.
+struct BrokenModule {
+  const char* name;
+  std::function<void(const std::string& module)> make;  // puts it in place of the module; null: none there
+  const char* reason;
+};
+
+void PrintTo(const BrokenModule& module, std::ostream* out) { *out << module.name; }
+
+// The module the build puts beside the programs, its first `bytes` bytes (all but the last `bytes` when negative).
+std::function<void(const std::string&)> TruncatedModule(int64_t bytes) {
+  return [bytes](const std::string& module) {
+    const std::string whole = TempDir::ReadFile(CXmlParserModule::SearchPaths().front());
+    ASSERT_GT(whole.size(), 40000u);
+    const size_t kept = static_cast<size_t>(bytes >= 0 ? bytes : static_cast<int64_t>(whole.size()) + bytes);
+    std::ofstream(module, std::ios::binary) << whole.substr(0, kept);
+  };
+}
+
+class ImportXMLDlgBrokenModuleTest : public ImportXMLDlgTest, public ::testing::WithParamInterface<BrokenModule> {};
+
+// A report read with the parser module missing or broken: one message, the module's own, that names its file and
+// says what to do; the old results stay, and the program lives on (a truncated module crashed it in the loader,
+// a FIFO held the import for good). Each case runs in a copy of this test program with its own module.
+TEST_P(ImportXMLDlgBrokenModuleTest, TheModulesMessageAloneIsShownAndTheProgramLivesOn) {
+  if (RunFromBareProgramFolder([](const std::string& folder) {
+        if (GetParam().make) GetParam().make(folder + "/" + kXmlParserModuleName);
+      }))
+    return;
+  const std::string module = CXmlParserModule::SearchPaths().front();
+  ASSERT_EQ(std::filesystem::path(module).parent_path(),
+            std::filesystem::path(CFileUtil::GetAppFolder()).parent_path());
+  const std::string report = MakeReport(2);
+  AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
+  HubListener finished({WM_OPERATION_FINISHED});
+  auto dialog = MakeDialog();
+
+  RunImport(*dialog, report);
+
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  EXPECT_EQ(text.rfind("XML 解析器无法初始化：", 0), 0u) << text;
+  EXPECT_NE(text.find(module), std::string::npos) << text;
+  EXPECT_NE(text.find(GetParam().reason), std::string::npos) << text;
+  EXPECT_NE(text.find("请重新安装本程序"), std::string::npos) << text;
+  EXPECT_EQ(text.find(report), std::string::npos) << "the report is not what failed: " << text;
+  EXPECT_EQ(text.find("不是重复文件报告"), std::string::npos) << text;
+  ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+  EXPECT_EQ(CDupList::GetInstance().GetGroups()[0]->GetFiles()[0].GetName(), "old");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(finished.messages.empty());
+  EXPECT_TRUE(dialog->ImportButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportXMLDlgBrokenModuleTest,
+    ::testing::Values(
+        BrokenModule{"Missing", nullptr, "找不到 XML 解析模块 libgeminor_xmlparser.so"},
+        BrokenModule{"Truncated1000", TruncatedModule(1000), "文件不完整"},
+        BrokenModule{"Truncated4096", TruncatedModule(4096), "文件不完整"},
+        BrokenModule{"Truncated20000", TruncatedModule(20000), "文件不完整"},
+        BrokenModule{"Truncated36000", TruncatedModule(36000), "文件不完整"},
+        BrokenModule{"LastPageMissing", TruncatedModule(-4096), "文件不完整"},
+        BrokenModule{"Empty", TruncatedModule(0), "文件不完整"},
+        BrokenModule{"Fifo", [](const std::string& module) { ASSERT_EQ(::mkfifo(module.c_str(), 0644), 0); },
+                     "不是普通文件（命名管道）"},
+        BrokenModule{"Folder",
+                     [](const std::string& module) { ASSERT_TRUE(std::filesystem::create_directory(module)); },
+                     "不是普通文件（文件夹）"},
+        BrokenModule{"NoLibrary", [](const std::string& module) { std::ofstream(module) << "not a library\n"; },
+                     "不是这台电脑能用的共享库"}),
+    [](const ::testing::TestParamInfo<BrokenModule>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
