@@ -322,6 +322,28 @@ TEST_F(XmlImportHostileInputTest, TheErrorFileKeepsEarlierMessagesAndStaysBounde
   EXPECT_EQ(std::count(afterCap.begin(), afterCap.end(), '\n'), 1);
 }
 
+// One message is one line of the error file, whatever the names in it hold: a line end or another control
+// character in the report's path or in a file name of the report is written as its escape.
+TEST_F(XmlImportHostileInputTest, EachMessageIsOneLineOfTheErrorFile) {
+  const std::string badName = "<FileName><![CDATA[two]]>&#10;<![CDATA[lines/x]]></FileName><Size>1</Size>";
+  const std::string path = m_dir.WriteFile(
+      "bad\nname\x01\\.xml", ReportText(GroupXml({badName, DuplicateXml("a"), DuplicateXml("b")}) + "<Duplicate"));
+
+  const XmlImportOutcome outcome = ImportReport(m_list, path, ErrorFile());
+
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  const std::string text = TempDir::ReadFile(ErrorFile());
+  const std::string escapedPath = m_dir / "bad\\nname\\x01\\\\.xml";
+  const std::vector<std::string> lines = {
+      "Warning 在文件 " + escapedPath + "; 行 3; ",
+      "Fatal error 在文件 " + escapedPath + "; 行 ",
+  };
+  ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_EQ(text.rfind(lines[0], 0), 0u) << text;
+  EXPECT_NE(text.find(" - 文件名 \"two\\nlines/x\" 无效"), std::string::npos) << text;
+  EXPECT_EQ(text.find(lines[1]), text.find('\n') + 1) << text;
+}
+
 TEST_F(XmlImportHostileInputTest, AFifoWhereTheErrorFileGoesNeitherHoldsTheImportNorTakesItsMessage) {
   const std::string fifo = ErrorFile();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
