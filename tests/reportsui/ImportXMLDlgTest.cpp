@@ -353,10 +353,12 @@ TEST_F(ImportXMLDlgTest, AHugeTokenIsRefusedWithTheMemoryThereIs) {
                                                              GroupXml({DuplicateXml("%"), DuplicateXml("c.txt")})),
                                                   64);
   auto dialog = MakeDialog();
+#ifndef GEMINOR_SANITIZED  // a sanitizer's shadow memory and quarantine are its own, not the import's
   rlimit limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_DATA, &limit), 0);
   limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, DataSize() + kSpare);
   ASSERT_EQ(::setrlimit(RLIMIT_DATA, &limit), 0);
+#endif
 
   RunImport(*dialog, report);
 
