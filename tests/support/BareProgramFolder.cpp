@@ -66,6 +66,12 @@ bool RunFromBareProgramFolder(const ProgramFolderLayout& layOut) {
   if (layOut) layOut(programs);
   const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
   const std::string mark = folder / "reached";
+  // The run makes its temporary folders in this one, so that a run that crashes leaves none behind.
+  const std::string temporary = folder / "tmp";
+  if (!std::filesystem::create_directory(temporary, error)) {
+    ADD_FAILURE() << "cannot make the temporary folder of the run: " << GetErrnoText(error.value());
+    return true;
+  }
   std::fflush(stdout);
   const pid_t child = ::fork();
   if (child < 0) {
@@ -74,6 +80,7 @@ bool RunFromBareProgramFolder(const ProgramFolderLayout& layOut) {
   }
   if (child == 0) {
     ::setenv(kReachedMark, mark.c_str(), 1);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
     ::execl(copy.c_str(), copy.c_str(), filter.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
