@@ -5,10 +5,11 @@
 #include <string>
 
 /**
- * Appends one message per line (LF) to the error file. The file is started afresh when it has
- * grown past kMaxBytes, so it never grows without bound. Only a regular file is written: a FIFO,
- * device, socket or link at the path is left alone, at once. Writing fails quietly: the caller also
- * shows what matters to the user.
+ * Appends one message per line (LF) to the error file: a line end or other control character in a message (a
+ * file name may hold any) is written as its C escape ("\n", "\x01"), and a backslash as "\\". The file is
+ * started afresh when it has grown past kMaxBytes, so it never grows without bound. Only a regular file is
+ * written: a FIFO, device, socket or link at the path is left alone, at once. Writing fails quietly: the
+ * caller also shows what matters to the user.
  */
 class CImportErrorFile {
  public:
@@ -21,7 +22,7 @@ class CImportErrorFile {
   /** An error file at `path` (nothing is written when the path is empty). */
   explicit CImportErrorFile(std::string path) : m_path(std::move(path)) {}
 
-  /** Appends the message and a line end; false when the file could not be written. */
+  /** Appends the message, escaped to one line, and a line end; false when the file could not be written. */
   bool Append(const std::string& message) const;
   const std::string& GetPath() const { return m_path; }
 

@@ -229,6 +229,11 @@ void CXmlImportHandler::ReportFailure(const std::string& path, const std::string
   Report("Fatal error", path, 0, 0, text, text);
 }
 
+void CXmlImportHandler::ReportFormatError(const std::string& path, uint64_t line, uint64_t column,
+                                          const std::string& text) {
+  Report("Fatal error", path, line, column, text, ParserMessageText(line, column, text));
+}
+
 void CXmlImportHandler::ReportLibraryException(const std::string& path, const std::string& message) {
   Report("Fatal error", path, 0, 0, "Caught XML exception: " + message, "XML 解析器出错：" + message);
 }

@@ -72,6 +72,11 @@ class CXmlImportHandler final : public IXmlContentHandler {
   void ReportFailure(const std::string& path, const std::string& text);
   /** Records the XML library's exception that ended the read of the file at `path`, with its message. */
   void ReportLibraryException(const std::string& path, const std::string& message);
+  /**
+   * Records a fault of the form of the report at `path` that ended the read, at the line and column given, as the
+   * parser's own faults are recorded ("XML 报告格式错误" with the position for the user).
+   */
+  void ReportFormatError(const std::string& path, uint64_t line, uint64_t column, const std::string& text);
 
   void SetLocator(const IXmlLocator* locator) override { m_locator = locator; }
   void StartElement(const char16_t* qname) override;

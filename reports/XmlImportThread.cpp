@@ -23,6 +23,11 @@ void CXmlImportThread::SetErrorFilePath(std::string path) {
   m_reader.SetErrorFilePath(std::move(path));
 }
 
+void CXmlImportThread::SetMaxTokenBytes(uint64_t bytes) {
+  std::lock_guard lock(m_mutex);
+  m_reader.SetMaxTokenBytes(bytes);
+}
+
 void CXmlImportThread::SetFilePath(std::string path) {
   std::lock_guard lock(m_mutex);
   m_filePath = std::move(path);

@@ -46,6 +46,8 @@ class CXmlImportThread : public CWinThreadEx {
 
   /** Where the parser's messages go (default: XMLParseErrs.txt in the per-user data folder). */
   void SetErrorFilePath(std::string path);
+  /** The longest token the next reads take (default CXmlReportReader::kMaxTokenBytes; tests lower or raise it). */
+  void SetMaxTokenBytes(uint64_t bytes);
   /** The report the next job reads. */
   void SetFilePath(std::string path);
 

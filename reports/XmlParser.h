@@ -14,7 +14,10 @@ class IXmlInput {
   virtual const char16_t* SystemId() const = 0;
   /** Goes back to the first byte; false when that is not possible. */
   virtual bool Rewind() = 0;
-  /** Reads at most `size` bytes into `buffer`; 0 at the end of the document and after a read error. */
+  /**
+   * Reads at most `size` bytes into `buffer`; 0 at the end of the document and after a read error. It may end the
+   * parse at once by throwing an exception of its own (the caller's cancel): it leaves the parser's Parse untouched.
+   */
   virtual size_t Read(uint8_t* buffer, size_t size) = 0;
 
  protected:
@@ -67,6 +70,7 @@ enum class EXmlParseEnd {
   Completed,    ///< the document was read to its end (errors were reported to the handler)
   OutOfMemory,  ///< the parser ran out of memory
   Exception,    ///< the parser stopped with an exception of its own (text in XmlParseResult)
+  TooLong,      ///< one token was longer than the parse allows (where it begins in XmlParseResult)
 };
 
 /** The end of one parse. */
@@ -74,6 +78,9 @@ struct XmlParseResult {
   EXmlParseEnd end = EXmlParseEnd::Completed;
   /** The parser's exception text, UTF-16; empty unless the end is Exception. */
   std::u16string exceptionText;
+  /** Where the token that was too long begins, counted from 1; 0 unless the end is TooLong. */
+  uint64_t line = 0;
+  uint64_t column = 0;
 };
 
 /**
@@ -84,14 +91,29 @@ class IXmlParser {
  public:
   /** Starts the XML library once per process; false when it cannot start. */
   virtual bool Start() = 0;
-  /** Parses the document, calling the handler. The handler's own exceptions, and std::bad_alloc, pass through. */
-  virtual XmlParseResult Parse(IXmlInput& input, IXmlContentHandler& handler) = 0;
+  /**
+   * Parses the document, calling the handler. The handler's and the input's own exceptions, and std::bad_alloc,
+   * pass through.
+   *
+   * A parser holds each token in memory until it is whole: a text, a CDATA section, a comment, a tag with its
+   * names and attribute values, a processing instruction. So the parse reads no further once it has read more
+   * than `maxTokenBytes` bytes of the document since the handler last heard of something (the document's start,
+   * an element, a piece of text, a comment, a processing instruction), and ends TooLong. A token is measured in
+   * the document's bytes whatever its encoding, give or take the parser's read-ahead (48 KiB of bytes and 16 Ki
+   * characters): one at least 112 KiB shorter than the limit is always read, and none longer than the limit and
+   * 160 KiB is ever held whole.
+   */
+  virtual XmlParseResult Parse(IXmlInput& input, IXmlContentHandler& handler, uint64_t maxTokenBytes) = 0;
 
  protected:
   ~IXmlParser() = default;
 };
 
-/** The module's file name, and the function it exports: `IXmlParser* GeminorXmlParser()`. */
+/**
+ * The module's file name, and the function it exports: `IXmlParser* GeminorXmlParser2()`. The number changes
+ * with this interface, so that a module of another build is refused as no module of the program's rather than
+ * called the wrong way.
+ */
 inline constexpr const char* kXmlParserModuleName = "libgeminor_xmlparser.so";
-inline constexpr const char* kXmlParserEntryName = "GeminorXmlParser";
+inline constexpr const char* kXmlParserEntryName = "GeminorXmlParser2";
 using XmlParserEntry = IXmlParser* (*)();

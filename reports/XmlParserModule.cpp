@@ -1,11 +1,12 @@
 // Loads the XML parser module the first time a report is read.
 #include "reports/XmlParserModule.h"
 
-#include <QLibrary>
-#include <QString>
+#include <dlfcn.h>
+
 #include <filesystem>
 
 #include "platform/FileUtil.h"
+#include "platform/SharedLibrary.h"
 #include "reports/XmlParser.h"
 
 namespace {
@@ -45,12 +46,13 @@ IXmlParser* CXmlParserModule::Load(const std::vector<std::string>& paths, std::s
     return nullptr;
   }
   // Never unloaded: the library keeps process-wide state until the process ends.
-  QLibrary module(QString::fromStdString(*found));
-  if (!module.load()) {
-    error = "无法载入 XML 解析模块 " + *found + "（" + module.errorString().toStdString() + "）。请重新安装本程序。";
+  std::string reason;
+  void* module = LoadSharedLibrary(*found, reason);
+  if (module == nullptr) {
+    error = "无法载入 XML 解析模块 " + *found + "：" + reason + "。请重新安装本程序。";
     return nullptr;
   }
-  const auto entry = reinterpret_cast<XmlParserEntry>(module.resolve(kXmlParserEntryName));
+  const auto entry = reinterpret_cast<XmlParserEntry>(::dlsym(module, kXmlParserEntryName));
   if (entry == nullptr) {
     error = "文件 " + *found + " 不是本程序的 XML 解析模块。请重新安装本程序。";
     return nullptr;

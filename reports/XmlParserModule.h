@@ -17,7 +17,9 @@ class CXmlParserModule {
   static IXmlParser* Parser(std::string& error);
   /**
    * Loads the module from the first of `paths` that exists and gives its parser; null with the reason, in
-   * words a user can act on, when no path holds the module or the file found is not a module that loads.
+   * words a user can act on, when no path holds the module or the file found is not a module that loads. The
+   * file is looked at before it is loaded (LoadSharedLibrary): a truncated copy, a FIFO or a folder in its
+   * place is such a reason, never a crash or a wait.
    */
   static IXmlParser* Load(const std::vector<std::string>& paths, std::string& error);
   /** Where the program looks for the module, in order: beside itself, then in its library folder. */

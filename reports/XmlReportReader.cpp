@@ -28,9 +28,10 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
         path, moduleError.empty() ? std::string("XML 解析器无法初始化。") : "XML 解析器无法初始化：" + moduleError);
     outcome.errorText = handler.GetFirstError();
     outcome.userErrorText = handler.GetFirstErrorText();
+    outcome.parserUnavailable = true;
     return outcome;
   }
-  CXmlFileInput input(path);
+  CXmlFileInput input(path, cancel);
   if (!input.IsOpen()) {
     handler.ReportFailure(path, "无法打开文件：" + input.OpenErrorText());
     outcome.errorText = handler.GetFirstError();
@@ -40,13 +41,19 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
 
   bool cancelled = false;
   try {
-    const XmlParseResult parsed = parser->Parse(input, handler);
+    const XmlParseResult parsed = parser->Parse(input, handler, m_maxTokenBytes);
     if (parsed.end == EXmlParseEnd::OutOfMemory)
       handler.ReportFailure(path, "内存不足，无法读完报告。");
     else if (parsed.end == EXmlParseEnd::Exception)
       handler.ReportLibraryException(path, Utf8FromXml(parsed.exceptionText.c_str()));
+    else if (parsed.end == EXmlParseEnd::TooLong)
+      handler.ReportFormatError(path, parsed.line, parsed.column,
+                                "从这里起的一段文本、注释或标记超过 " + std::to_string(m_maxTokenBytes) +
+                                    " 字节，重复文件报告中没有这么长的内容。");
   } catch (const CXmlImportHandler::Stop& stop) {
     cancelled = stop.cancelled;
+  } catch (const CXmlFileInput::Cancelled&) {
+    cancelled = true;
   } catch (const std::bad_alloc&) {
     handler.ReportFailure(path, "内存不足，无法读完报告。");
   }

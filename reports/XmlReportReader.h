@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@ struct XmlImportOutcome {
   size_t groupCount = 0;
   /** True when the document's root element is a report's: what was read may stand in place of a scan. */
   bool isReport = false;
+  /** True when the XML parser could not be loaded or started: nothing of the file was read (userErrorText says why). */
+  bool parserUnavailable = false;
   /** The first error, as written to the error file; empty unless the status is Failed. */
   std::string errorText;
   /** The same error as the user is shown it: a sentence in the program's language (the parser's detail after it). */
@@ -36,11 +39,21 @@ struct XmlImportOutcome {
  * appended file in the file-type statistics. The parser loads nothing from outside the file: no
  * DTD (a report with a document type declaration is refused), no external entity, and entity
  * expansion is limited; a document whose root is not a report's, or that nests deeper than a report,
- * is refused at once. Messages go to the error file and the scan event log.
+ * is refused at once, and so is a token longer than any report holds (kMaxTokenBytes), so that no file
+ * makes the parser's memory grow without bound. Messages go to the error file and the scan event log.
  */
 class CXmlReportReader {
  public:
   using GroupAppendedFn = std::function<void(size_t groupIndex)>;
+
+  /**
+   * The longest token of a report (a text, a CDATA section, a comment, a tag with its attributes, a processing
+   * instruction) in bytes of the file, as the parser measures it (IXmlParser::Parse): a longer one ends the read
+   * as a fault of the report's form before the parser has held it whole. Room for a value the handler keeps
+   * whole (CXmlImportHandler::kMaxTextUnits characters, at most 3 bytes each in UTF-8) and the parser's
+   * read-ahead; what the parser holds of a token stays some tens of MiB at most.
+   */
+  static constexpr uint64_t kMaxTokenBytes = 4 * 1024 * 1024;
 
   CXmlReportReader(CDupList& list, CFileTypeStats& stats, CScanErrorLog& log);
 
@@ -49,8 +62,13 @@ class CXmlReportReader {
   const std::string& GetErrorFilePath() const { return m_errorFilePath; }
   /** Called on the reading thread after each group is appended, with its index in the list. */
   void SetGroupAppended(GroupAppendedFn handler) { m_groupAppended = std::move(handler); }
+  /** The longest token read (default kMaxTokenBytes; tests lower or raise it). */
+  void SetMaxTokenBytes(uint64_t bytes) { m_maxTokenBytes = bytes; }
 
-  /** Reads the report at `path` (raw bytes); `cancel` is polled at every start tag and piece of text. */
+  /**
+   * Reads the report at `path` (raw bytes); `cancel` is polled at every start tag and piece of text, and before
+   * every read of the file, so a cancel ends the read also in the middle of a long token.
+   */
   XmlImportOutcome Read(const std::string& path, const CCancelToken& cancel);
 
  private:
@@ -59,4 +77,5 @@ class CXmlReportReader {
   CScanErrorLog& m_log;
   std::string m_errorFilePath;
   GroupAppendedFn m_groupAppended;
+  uint64_t m_maxTokenBytes = kMaxTokenBytes;
 };

@@ -171,11 +171,15 @@ void CImportXMLDlg::FinishImport(bool cancelled, bool interactive) {
   const XmlImportOutcome outcome = m_worker->GetLastOutcome();
   if (!m_worker->CommitImport()) {
     // Not a report (or cancelled before its first element): the results stay as they were.
-    if (outcome.status == EImportStatus::Failed && interactive) {
-      QString text = "错误：所选文件不是重复文件报告，没有导入任何内容。原来的结果保持不变。";
-      if (!outcome.userErrorText.empty()) text += "\n\n" + m_importedPath + "\n" + Text(outcome.userErrorText);
-      CUserPrompts::Show(this, QMessageBox::Critical, text);
+    if (outcome.status != EImportStatus::Failed || !interactive) return;
+    if (outcome.parserUnavailable) {
+      // Nothing of the file was read: the program's own fault is all there is to tell.
+      CUserPrompts::Show(this, QMessageBox::Critical, Text(outcome.userErrorText));
+      return;
     }
+    QString text = "错误：所选文件不是重复文件报告，没有导入任何内容。原来的结果保持不变。";
+    if (!outcome.userErrorText.empty()) text += "\n\n" + m_importedPath + "\n" + Text(outcome.userErrorText);
+    CUserPrompts::Show(this, QMessageBox::Critical, text);
     return;
   }
   // A cancel that came after the report was read to its end changes nothing.

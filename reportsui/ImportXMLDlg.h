@@ -23,7 +23,8 @@ class QToolButton;
  * statistics (also after a cancel or a failure: the groups kept are the results), and
  * WM_OPERATION_FINISHED goes out for an import with its outcome (completed, cancelled or failed, as
  * a scan's), so that the views show the groups that were read; a failure is shown with
- * its first error. A document that is not a report is refused with a message and changes nothing.
+ * its first error. A document that is not a report is refused with a message and changes nothing; when the
+ * XML parser module cannot be loaded, its message (which file, where it belongs) is the only one shown.
  * Escape during a read cancels it and closes once the worker has stopped; the window's close button
  * is ignored during a read.
  */

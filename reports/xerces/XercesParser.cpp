@@ -25,15 +25,44 @@ namespace {
 // Entity expansions allowed in one document; a report of ours uses none.
 constexpr XMLSize_t kEntityExpansionLimit = 1000;
 
+// How much of the document the parser has read, and how much it had read when it last reported something (the
+// document's start, an element, a text, a comment...). The library keeps a token in its buffers until it is whole
+// and reports it then, so what lies between is the most it can be holding: the reads stop once that passes the
+// limit, before the token is ever held whole.
+class CReadWindow {
+ public:
+  /** Thrown from a read when the parser has read more than the limit since it last reported something. */
+  struct TooLong {};
+
+  explicit CReadWindow(uint64_t limit) : m_limit(limit) {}
+
+  /** The document is read again from its start. */
+  void Restart() { m_read = m_readWhenReported = 0; }
+  /** The parser reported something: what it had read is used up. */
+  void Reported() { m_readWhenReported = m_read; }
+  /** Before a read: throws TooLong when the parser has read more than the limit since it last reported. */
+  void CheckBeforeRead() const {
+    if (m_read - m_readWhenReported > m_limit) throw TooLong{};
+  }
+  void AddRead(size_t bytes) { m_read += bytes; }
+  uint64_t Read() const { return m_read; }
+
+ private:
+  uint64_t m_limit;
+  uint64_t m_read = 0;
+  uint64_t m_readWhenReported = 0;
+};
+
 class CInputStream : public xercesc::BinInputStream {
  public:
-  explicit CInputStream(IXmlInput& input) : m_input(input) {}
+  CInputStream(IXmlInput& input, CReadWindow& window) : m_input(input), m_window(window) {}
 
-  XMLFilePos curPos() const override { return m_pos; }
+  XMLFilePos curPos() const override { return m_window.Read(); }
 
   XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
+    m_window.CheckBeforeRead();
     const size_t got = m_input.Read(toFill, maxToRead);
-    m_pos += got;
+    m_window.AddRead(got);
     return got;
   }
 
@@ -41,42 +70,69 @@ class CInputStream : public xercesc::BinInputStream {
 
  private:
   IXmlInput& m_input;
-  XMLFilePos m_pos = 0;
+  CReadWindow& m_window;
 };
 
 class CInputSource : public xercesc::InputSource {
  public:
-  explicit CInputSource(IXmlInput& input) : m_input(input) { setSystemId(input.SystemId()); }
+  CInputSource(IXmlInput& input, CReadWindow& window) : m_input(input), m_window(window) {
+    setSystemId(input.SystemId());
+  }
 
   /** A stream from the document's first byte; null when the input cannot start again. */
   xercesc::BinInputStream* makeStream() const override {
-    return m_input.Rewind() ? new CInputStream(m_input) : nullptr;
+    if (!m_input.Rewind()) return nullptr;
+    m_window.Restart();
+    return new CInputStream(m_input, m_window);
   }
 
  private:
   IXmlInput& m_input;
+  CReadWindow& m_window;
 };
 
-// Hands the library's SAX2 events to the import's handler; the entity resolver is the library's default,
-// which resolves nothing once default entity resolution is off.
+// Hands the library's SAX2 events to the import's handler, and tells the read window of every event, the ones the
+// handler does not take included; the entity resolver is the library's default, which resolves nothing once
+// default entity resolution is off.
 class CHandlerAdapter : public xercesc::DefaultHandler, public IXmlLocator {
  public:
-  explicit CHandlerAdapter(IXmlContentHandler& handler) : m_handler(handler) {}
+  CHandlerAdapter(IXmlContentHandler& handler, CReadWindow& window) : m_handler(handler), m_window(window) {}
 
   const char16_t* SystemId() const override { return m_locator != nullptr ? m_locator->getSystemId() : nullptr; }
   uint64_t Line() const override { return m_locator != nullptr ? m_locator->getLineNumber() : 0; }
   uint64_t Column() const override { return m_locator != nullptr ? m_locator->getColumnNumber() : 0; }
 
+  /** The end of a parse whose token that began at the last event was too long. */
+  XmlParseResult TooLongResult() const {
+    XmlParseResult result;
+    result.end = EXmlParseEnd::TooLong;
+    result.line = m_reportedLine;
+    result.column = m_reportedColumn;
+    return result;
+  }
+
   void setDocumentLocator(const xercesc::Locator* const locator) override {
     m_locator = locator;
     m_handler.SetLocator(this);
   }
+  void startDocument() override { Reported(); }
   void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                     const xercesc::Attributes&) override {
+    Reported();
     m_handler.StartElement(qname);
   }
-  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { m_handler.EndElement(); }
-  void characters(const XMLCh* const chars, const XMLSize_t length) override { m_handler.Characters(chars, length); }
+  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    Reported();
+    m_handler.EndElement();
+  }
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    Reported();
+    m_handler.Characters(chars, length);
+  }
+  void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override { Reported(); }
+  void processingInstruction(const XMLCh* const, const XMLCh* const) override { Reported(); }
+  void comment(const XMLCh* const, const XMLSize_t) override { Reported(); }
+  void skippedEntity(const XMLCh* const) override { Reported(); }
   void startCDATA() override { m_handler.StartCData(); }
   void endCDATA() override { m_handler.EndCData(); }
   void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { m_handler.StartDtd(); }
@@ -88,9 +144,18 @@ class CHandlerAdapter : public xercesc::DefaultHandler, public IXmlLocator {
   void Forward(EXmlMessage kind, const xercesc::SAXParseException& exc) {
     m_handler.Message(kind, exc.getSystemId(), exc.getLineNumber(), exc.getColumnNumber(), exc.getMessage());
   }
+  // What was read is used up; the next token begins where the parser stands now.
+  void Reported() {
+    m_window.Reported();
+    m_reportedLine = Line();
+    m_reportedColumn = Column();
+  }
 
   IXmlContentHandler& m_handler;
+  CReadWindow& m_window;
   const xercesc::Locator* m_locator = nullptr;
+  uint64_t m_reportedLine = 0;
+  uint64_t m_reportedColumn = 0;
 };
 
 std::unique_ptr<xercesc::SAX2XMLReader> MakeHardenedReader(xercesc::SecurityManager& security) {
@@ -117,10 +182,11 @@ class CXercesParser final : public IXmlParser {
  public:
   bool Start() override { return EnsureXercesPlatform(); }
 
-  XmlParseResult Parse(IXmlInput& input, IXmlContentHandler& handler) override {
+  XmlParseResult Parse(IXmlInput& input, IXmlContentHandler& handler, uint64_t maxTokenBytes) override {
     try {
-      CInputSource source(input);
-      CHandlerAdapter adapter(handler);
+      CReadWindow window(maxTokenBytes);
+      CInputSource source(input, window);
+      CHandlerAdapter adapter(handler, window);
       xercesc::SecurityManager security;
       const std::unique_ptr<xercesc::SAX2XMLReader> reader = MakeHardenedReader(security);
       reader->setContentHandler(&adapter);
@@ -129,6 +195,8 @@ class CXercesParser final : public IXmlParser {
       reader->setEntityResolver(&adapter);
       try {
         reader->parse(source);
+      } catch (const CReadWindow::TooLong&) {
+        return adapter.TooLongResult();
       } catch (const xercesc::OutOfMemoryException&) {
         return {EXmlParseEnd::OutOfMemory, {}};
       } catch (const xercesc::XMLException& exc) {
@@ -143,7 +211,7 @@ class CXercesParser final : public IXmlParser {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) IXmlParser* GeminorXmlParser() {
+extern "C" __attribute__((visibility("default"))) IXmlParser* GeminorXmlParser2() {
   static CXercesParser parser;
   return &parser;
 }

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <QString>
 
 #include "engine/FileTypeStats.h"
 #include "engine/ScanErrorLog.h"
@@ -171,6 +174,71 @@ TEST_F(XmlImportHostileInputTest, AnOverlongValueEndsTheImport) {
   EXPECT_NE(outcome.errorText.find("超过"), std::string::npos) << outcome.errorText;
 }
 
+// A parser holds a token whole before it reports it: one longer than any report holds ends the read before the
+// parser has held it, with the position where it begins, and the groups before it stay. A token shorter than the
+// bound by more than the parser's read-ahead (IXmlParser::Parse) is read as ever.
+struct TokenCase {
+  const char* label;
+  std::function<std::string(const std::string& filler)> document;  // the filler is the token's length
+  uint64_t line;
+  uint64_t column;  // where the token begins: right after what the parser reported last
+  size_t groupsKept;
+};
+
+TEST_F(XmlImportHostileInputTest, ATokenLongerThanTheBoundEndsTheReadBeforeTheParserHoldsIt) {
+  constexpr uint64_t kBound = 256 * 1024;
+  constexpr size_t kReadAhead = 112 * 1024;
+  // The token's group follows a good one, on the report's fourth line.
+  const auto inGroup = [](const std::string& markup) {
+    return [markup](const std::string& filler) {
+      std::string text = ReportText(kGoodGroup + "<DuplicateGroup>" + markup + "</DuplicateGroup>");
+      const size_t at = text.find("%");
+      return text.replace(at, 1, filler);
+    };
+  };
+  const TokenCase cases[] = {
+      {"CDATA", inGroup("<Duplicate><FileName><![CDATA[%]]></FileName></Duplicate>"), 4, 38, 1},
+      {"comment", inGroup("<Duplicate><!--%--></Duplicate>"), 4, 28, 1},
+      {"processing instruction", inGroup("<Duplicate><?note %?></Duplicate>"), 4, 28, 1},
+      {"attribute value", inGroup("<Duplicate note=\"%\"></Duplicate>"), 4, 17, 1},
+      {"element name", inGroup("<Duplicate><x%/></Duplicate>"), 4, 28, 1},
+      {"text of an element the report does not use", inGroup("<Duplicate><Note>%</Note></Duplicate>"), 4, 34, 1},
+      {"CDATA in a UTF-16 report",  // two bytes a character: the bound is in bytes of the file
+       [](const std::string& filler) {
+         std::string text = ReportText(kGoodGroup +
+                                           "<DuplicateGroup><Duplicate><FileName><![CDATA[%]]></FileName>"
+                                           "</Duplicate></DuplicateGroup>",
+                                       "UTF-16");
+         const QString utf16 = QString::fromStdString(text.replace(text.find('%'), 1, filler.size() / 2, 'x'));
+         return std::string("\xFF\xFE", 2) +
+                std::string(reinterpret_cast<const char*>(utf16.utf16()), static_cast<size_t>(utf16.size()) * 2);
+       },
+       4, 38, 1},
+      {"white space before the root",  // the stretch begins with the document
+       [](const std::string& filler) {
+         return "<?xml version=\"1.0\"?>\r\n" + std::string(filler.size(), ' ') + "<Report>" + kGoodGroup + "</Report>";
+       },
+       1, 1, 0},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_list.Reset();
+    const std::string shorter = c.document(std::string(kBound - kReadAhead, 'x'));
+    const XmlImportOutcome read = ImportReport(m_list, m_dir.WriteFile("short.xml", shorter), ErrorFile(), kBound);
+    EXPECT_EQ(read.status, EImportStatus::Completed) << read.errorText;
+
+    m_list.Reset();
+    const std::string longer = c.document(std::string(kBound + kReadAhead, 'x'));
+    const XmlImportOutcome refused = ImportReport(m_list, m_dir.WriteFile("long.xml", longer), ErrorFile(), kBound);
+    EXPECT_EQ(refused.status, EImportStatus::Failed);
+    const std::string position = "（第 " + std::to_string(c.line) + " 行，第 " + std::to_string(c.column) + " 列）";
+    EXPECT_EQ(refused.userErrorText.rfind("XML 报告格式错误" + position, 0), 0u) << refused.userErrorText;
+    EXPECT_NE(refused.userErrorText.find("超过 262144 字节"), std::string::npos) << refused.userErrorText;
+    EXPECT_NE(TempDir::ReadFile(ErrorFile()).find(refused.errorText), std::string::npos);
+    EXPECT_EQ(m_list.GetGroupCount(), c.groupsKept) << "the groups before the token stay";
+  }
+}
+
 // Records and groups that cannot stand as they are: dropped with a warning, the rest of the report is read.
 struct DroppedCase {
   const char* label;
@@ -252,6 +320,28 @@ TEST_F(XmlImportHostileInputTest, TheErrorFileKeepsEarlierMessagesAndStaysBounde
   const std::string afterCap = TempDir::ReadFile(ErrorFile());
   EXPECT_LT(afterCap.size(), 4096u);
   EXPECT_EQ(std::count(afterCap.begin(), afterCap.end(), '\n'), 1);
+}
+
+// One message is one line of the error file, whatever the names in it hold: a line end or another control
+// character in the report's path or in a file name of the report is written as its escape.
+TEST_F(XmlImportHostileInputTest, EachMessageIsOneLineOfTheErrorFile) {
+  const std::string badName = "<FileName><![CDATA[two]]>&#10;<![CDATA[lines/x]]></FileName><Size>1</Size>";
+  const std::string path = m_dir.WriteFile(
+      "bad\nname\x01\\.xml", ReportText(GroupXml({badName, DuplicateXml("a"), DuplicateXml("b")}) + "<Duplicate"));
+
+  const XmlImportOutcome outcome = ImportReport(m_list, path, ErrorFile());
+
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  const std::string text = TempDir::ReadFile(ErrorFile());
+  const std::string escapedPath = m_dir / "bad\\nname\\x01\\\\.xml";
+  const std::vector<std::string> lines = {
+      "Warning 在文件 " + escapedPath + "; 行 3; ",
+      "Fatal error 在文件 " + escapedPath + "; 行 ",
+  };
+  ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_EQ(text.rfind(lines[0], 0), 0u) << text;
+  EXPECT_NE(text.find(" - 文件名 \"two\\nlines/x\" 无效"), std::string::npos) << text;
+  EXPECT_EQ(text.find(lines[1]), text.find('\n') + 1) << text;
 }
 
 TEST_F(XmlImportHostileInputTest, AFifoWhereTheErrorFileGoesNeitherHoldsTheImportNorTakesItsMessage) {

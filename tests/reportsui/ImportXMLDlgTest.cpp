@@ -1,27 +1,38 @@
 // The import dialog: its path memory, the end of a read, failures shown, Escape during a read.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 
 #include "engine/FileTypeStats.h"
 #include "engine/NotifyHub.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/FileUtil.h"
 #include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
+#include "reports/XmlParser.h"
+#include "reports/XmlParserModule.h"
 #include "reportsui/ImportXMLDlg.h"
-#include "tests/support/ImportTestSupport.h"
-#include "tests/support/ReportTestSupport.h"
+#include "tests/support/BareProgramFolder.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/ImportTestSupport.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -267,6 +278,171 @@ TEST_F(ImportXMLDlgTest, ADocumentThatIsNoReportIsRefusedAndTheOldResultsStay) {
     EXPECT_TRUE(finished.messages.empty());
   }
 }
+
+// A number that /proc gives in `file` after "`name`:" (0 when it is not there).
+uint64_t ProcNumber(const std::string& file, const std::string& name) {
+  const std::string text = TempDir::ReadFile(file);
+  const size_t at = text.find(name + ":");
+  return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + name.size() + 1, nullptr, 10);
+}
+
+// Writes to `path` a report with one long token: `text` with its "%" replaced by `mebibytes` MiB of "x".
+// Answers the path.
+std::string WriteLongTokenReport(const std::string& path, const std::string& text, int mebibytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << text.substr(0, text.find('%'));
+  const std::string mebibyte(1024 * 1024, 'x');
+  for (int i = 0; i < mebibytes; ++i) out << mebibyte;
+  out << text.substr(text.find('%') + 1);
+  EXPECT_TRUE(out.good()) << path;
+  return path;
+}
+
+// A cancel ends the read at the parser's next read of the file, also in the middle of a token that the parser
+// reads to its end before it reports anything: a long comment right after the group at which the cancel comes.
+// (The bound on tokens is raised above the comment here, so that only the cancel can end the read.)
+TEST_F(ImportXMLDlgTest, ACancelEndsTheReadInTheMiddleOfALongToken) {
+  const std::string group = GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")});
+  const std::string report = WriteLongTokenReport(
+      m_dir / "long.xml",
+      "<?xml version=\"1.0\"?><Report>" + group.substr(0, group.find_last_not_of("\r\n") + 1) + "<!--%--></Report>",
+      32);
+  HubListener finished({WM_OPERATION_FINISHED});
+  auto dialog = MakeDialog();
+  dialog->Worker().SetMaxTokenBytes(uint64_t{1} << 30);
+  std::string workerIo;  // the worker's own read count, in /proc
+  uint64_t readBeforeCancel = 0;
+  dialog->Worker().SetGroupRead([&](size_t index) {
+    if (index != 0) return;
+    workerIo = "/proc/self/task/" + std::to_string(::gettid()) + "/io";
+    readBeforeCancel = ProcNumber(workerIo, "rchar");
+    m_reached.Set();
+    m_release.Wait(INFINITE);
+  });
+  dialog->PathEdit()->setText(QString::fromStdString(report));
+  dialog->ImportButton()->click();
+  ASSERT_TRUE(m_reached.Wait(20000));
+
+  dialog->CancelButton()->click();
+  m_release.Set();
+
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
+  const uint64_t readAfterCancel = ProcNumber(workerIo, "rchar") - readBeforeCancel;
+  EXPECT_LT(readAfterCancel, 1024u * 1024u) << "the parser read on through the token after the cancel";
+  ASSERT_EQ(finished.messages.size(), 1u);
+  EXPECT_EQ(finished.messages[0].Outcome(), EScanOutcome::Cancelled);
+  EXPECT_TRUE(m_prompts.messages.empty());
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+}
+
+// The part of the process's memory that its data limit counts (VmData), in bytes.
+uint64_t DataSize() { return ProcNumber("/proc/self/status", "VmData") * 1024; }
+
+// A report with a 64 MiB token (a CDATA section) is refused as a fault of its form while the program has no more
+// than 64 MiB of memory to spare: the parser never holds the token whole (it held twice its size and more, and a
+// long enough one brought the out-of-memory killer). Runs in a copy of this test program, under that data limit.
+TEST_F(ImportXMLDlgTest, AHugeTokenIsRefusedWithTheMemoryThereIs) {
+  if (RunFromBareProgramFolder([](const std::string& folder) {
+        std::filesystem::copy_file(CXmlParserModule::SearchPaths().front(), folder + "/" + kXmlParserModuleName);
+      }))
+    return;
+  constexpr uint64_t kSpare = 64 * 1024 * 1024;
+  // The file name's CDATA section begins on the report's fourth line, at column 64.
+  const std::string report = WriteLongTokenReport(m_dir / "huge.xml",
+                                                  ReportText(GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")}) +
+                                                             GroupXml({DuplicateXml("%"), DuplicateXml("c.txt")})),
+                                                  64);
+  auto dialog = MakeDialog();
+#ifndef GEMINOR_SANITIZED  // a sanitizer's shadow memory and quarantine are its own, not the import's
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_DATA, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, DataSize() + kSpare);
+  ASSERT_EQ(::setrlimit(RLIMIT_DATA, &limit), 0);
+#endif
+
+  RunImport(*dialog, report);
+
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  EXPECT_NE(text.find("XML 报告格式错误（第 4 行，第 64 列）"), std::string::npos) << text;
+  EXPECT_NE(text.find("超过 4194304 字节"), std::string::npos) << text;
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u) << "the group before the token stays";
+}
+
+// The XML parser module missing or broken beside the program, as a broken copy or installation leaves it: what
+// stands where the module belongs, and what the message says of it.
+struct BrokenModule {
+  const char* name;
+  std::function<void(const std::string& module)> make;  // puts it in place of the module; null: none there
+  const char* reason;
+};
+
+void PrintTo(const BrokenModule& module, std::ostream* out) { *out << module.name; }
+
+// The module the build puts beside the programs, its first `bytes` bytes (all but the last `bytes` when negative).
+std::function<void(const std::string&)> TruncatedModule(int64_t bytes) {
+  return [bytes](const std::string& module) {
+    const std::string whole = TempDir::ReadFile(CXmlParserModule::SearchPaths().front());
+    ASSERT_GT(whole.size(), 40000u);
+    const size_t kept = static_cast<size_t>(bytes >= 0 ? bytes : static_cast<int64_t>(whole.size()) + bytes);
+    std::ofstream(module, std::ios::binary) << whole.substr(0, kept);
+  };
+}
+
+class ImportXMLDlgBrokenModuleTest : public ImportXMLDlgTest, public ::testing::WithParamInterface<BrokenModule> {};
+
+// A report read with the parser module missing or broken: one message, the module's own, that names its file and
+// says what to do; the old results stay, and the program lives on (a truncated module crashed it in the loader,
+// a FIFO held the import for good). Each case runs in a copy of this test program with its own module.
+TEST_P(ImportXMLDlgBrokenModuleTest, TheModulesMessageAloneIsShownAndTheProgramLivesOn) {
+  if (RunFromBareProgramFolder([](const std::string& folder) {
+        if (GetParam().make) GetParam().make(folder + "/" + kXmlParserModuleName);
+      }))
+    return;
+  const std::string module = CXmlParserModule::SearchPaths().front();
+  ASSERT_EQ(std::filesystem::path(module).parent_path(),
+            std::filesystem::path(CFileUtil::GetAppFolder()).parent_path());
+  const std::string report = MakeReport(2);
+  AddModelGroup(CDupList::GetInstance(), {{"old", "/o", 1, 1, "", ""}, {"old2", "/o", 1, 1, "", ""}});
+  HubListener finished({WM_OPERATION_FINISHED});
+  auto dialog = MakeDialog();
+
+  RunImport(*dialog, report);
+
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  EXPECT_EQ(text.rfind("XML 解析器无法初始化：", 0), 0u) << text;
+  EXPECT_NE(text.find(module), std::string::npos) << text;
+  EXPECT_NE(text.find(GetParam().reason), std::string::npos) << text;
+  EXPECT_NE(text.find("请重新安装本程序"), std::string::npos) << text;
+  EXPECT_EQ(text.find(report), std::string::npos) << "the report is not what failed: " << text;
+  EXPECT_EQ(text.find("不是重复文件报告"), std::string::npos) << text;
+  ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+  EXPECT_EQ(CDupList::GetInstance().GetGroups()[0]->GetFiles()[0].GetName(), "old");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(finished.messages.empty());
+  EXPECT_TRUE(dialog->ImportButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportXMLDlgBrokenModuleTest,
+    ::testing::Values(
+        BrokenModule{"Missing", nullptr, "找不到 XML 解析模块 libgeminor_xmlparser.so"},
+        BrokenModule{"Truncated1000", TruncatedModule(1000), "文件不完整"},
+        BrokenModule{"Truncated4096", TruncatedModule(4096), "文件不完整"},
+        BrokenModule{"Truncated20000", TruncatedModule(20000), "文件不完整"},
+        BrokenModule{"Truncated36000", TruncatedModule(36000), "文件不完整"},
+        BrokenModule{"LastPageMissing", TruncatedModule(-4096), "文件不完整"},
+        BrokenModule{"Empty", TruncatedModule(0), "文件不完整"},
+        BrokenModule{"Fifo", [](const std::string& module) { ASSERT_EQ(::mkfifo(module.c_str(), 0644), 0); },
+                     "不是普通文件（命名管道）"},
+        BrokenModule{"Folder",
+                     [](const std::string& module) { ASSERT_TRUE(std::filesystem::create_directory(module)); },
+                     "不是普通文件（文件夹）"},
+        BrokenModule{"NoLibrary", [](const std::string& module) { std::ofstream(module) << "not a library\n"; },
+                     "不是这台电脑能用的共享库"}),
+    [](const ::testing::TestParamInfo<BrokenModule>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -27,9 +27,11 @@ std::string WritePairsReport(int groups, const std::string& path) {
   return path;
 }
 
-XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile) {
+XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile,
+                              uint64_t maxTokenBytes) {
   CXmlReportReader reader(list, CFileTypeStats::GetInstance(), CScanErrorLog::GetInstance());
   reader.SetErrorFilePath(errorFile);
+  reader.SetMaxTokenBytes(maxTokenBytes);
   const CCancelToken cancel;
   return reader.Read(path, cancel);
 }

@@ -17,8 +17,12 @@ bool WriteXmlReport(const CDupList& list, const std::string& path, ReportColumnM
  */
 std::string WritePairsReport(int groups, const std::string& path);
 
-/** Reads the report at `path` into `list` with the process-wide statistics and event log; messages go to `errorFile`. */
-XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile);
+/**
+ * Reads the report at `path` into `list` with the process-wide statistics and event log; messages go to `errorFile`.
+ * Tokens longer than `maxTokenBytes` end the read.
+ */
+XmlImportOutcome ImportReport(CDupList& list, const std::string& path, const std::string& errorFile,
+                              uint64_t maxTokenBytes = CXmlReportReader::kMaxTokenBytes);
 
 /** The text of a report from a body of groups (the declaration and the Report element added). */
 std::string ReportText(const std::string& groups, const std::string& encoding = "UTF-8");
