@@ -32,6 +32,7 @@ const std::vector<Hostile>& HostileNames() {
       {"cr\r\nlf.txt", "cr\r\nlf.txt"},
       {"bad\xFF\xFE name.txt", "bad" + kFffd + kFffd + " name.txt"},
       {"ctl\x01\x1F.txt", "ctl" + kFffd + kFffd + ".txt"},
+      {"nonchar\xEF\xBF\xBE\xEF\xBF\xBF.txt", "nonchar" + kFffd + kFffd + ".txt"},
       {"a&amp;b.txt", "a&amp;b.txt"},
       {"文件.txt", "文件.txt"},
       {"]]>", "]]>"},

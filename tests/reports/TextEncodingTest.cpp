@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HtmlCase{"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
                       HtmlCase{"a&amp;b", "a&amp;amp;b"}, HtmlCase{"say \"hi\" 'x'", "say &quot;hi&quot; 'x'"},
                       HtmlCase{"two\r\nlines", "two&#13;&#10;lines"}, HtmlCase{"ctl\x07", "ctl" + kFffd},
-                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"}),
+                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"},
+                      HtmlCase{"nonchar\xEF\xBF\xBE\xEF\xBF\xBF<", "nonchar" + kFffd + kFffd + "&lt;"},
+                      HtmlCase{"last\xEF\xBF\xBD\xEF\xBF\xBC", "last\xEF\xBF\xBD\xEF\xBF\xBC"}),
     [](const ::testing::TestParamInfo<HtmlCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
 struct CsvCase {
