@@ -92,19 +92,17 @@ struct CsvCase {
 
 class CsvEncodingTest : public ::testing::TestWithParam<CsvCase> {};
 
-TEST_P(CsvEncodingTest, FieldIsQuotedWithQuotesDoubled) {
+TEST_P(CsvEncodingTest, FieldIsQuotedWithQuotesDoubledAndEveryOtherByteAsItIs) {
   std::string out;
   AppendCsvField(out, GetParam().value);
   EXPECT_EQ(out, GetParam().field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CsvEncodingTest,
-                         ::testing::Values(CsvCase{"", "\"\""}, CsvCase{"a,b", "\"a,b\""},
-                                           CsvCase{"a\"b", "\"a\"\"b\""}, CsvCase{"\"", "\"\"\"\""},
-                                           CsvCase{"a\r\nb", "\"a\r\nb\""}, CsvCase{"=1+1", "\"=1+1\""},
-                                           CsvCase{"bad\x80", "\"bad" + kFffd + "\""}),
-                         [](const ::testing::TestParamInfo<CsvCase>& info) {
-                           return IndexedTestName(info.index, info.param.value);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvEncodingTest,
+    ::testing::Values(CsvCase{"", "\"\""}, CsvCase{"a,b", "\"a,b\""}, CsvCase{"a\"b", "\"a\"\"b\""},
+                      CsvCase{"\"", "\"\"\"\""}, CsvCase{"a\r\nb", "\"a\r\nb\""}, CsvCase{"=1+1", "\"=1+1\""},
+                      CsvCase{"bad\x80", "\"bad\x80\""}, CsvCase{"b\xFF\"\xFE", "\"b\xFF\"\"\xFE\""}),
+    [](const ::testing::TestParamInfo<CsvCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
 }  // namespace
