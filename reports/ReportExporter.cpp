@@ -46,11 +46,13 @@ bool CReportExporter::Run() {
   }
   if (!RunSteps()) {
     m_file.Abort();
+    DiscardReport();
     if (m_cancel.IsCancelled()) return Finish(ExportOutcome::Cancelled);
     m_errorText = m_file.ErrorText().empty() ? m_targetPath + ": 报告未能写完" : m_file.ErrorText();
     return Finish(ExportOutcome::Failed);
   }
   if (!m_file.Commit()) {
+    DiscardReport();
     m_errorText = m_file.ErrorText();
     return Finish(ExportOutcome::Failed);
   }

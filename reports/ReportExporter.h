@@ -25,8 +25,8 @@ enum class ExportOutcome {
  * Writes one report of the duplicate list. Run opens the target, calls BeginReport, WriteHeader,
  * WriteGroup for each group, WriteFooter and EndReport, and puts the file in place only when every
  * step succeeded. The text goes to a temporary file, so a failure or a cancel leaves any earlier
- * file at the target whole. A cancel counts until the last group and the footer are written; the
- * outcome is fixed from then on and a later cancel changes nothing.
+ * file at the target whole, and DiscardReport removes what the steps made beside it. A cancel counts until the last
+ * group and the footer are written; the outcome is fixed from then on and a later cancel changes nothing.
  *
  * Writers build each line, or a block of lines joined by kLineEnd, in the line buffer and call
  * WriteLine, which adds the final line end.
@@ -77,6 +77,11 @@ class CReportExporter {
   virtual bool WriteFooter() { return true; }
   /** Runs after the report is complete; the shared trivial step answers true. */
   virtual bool EndReport() { return true; }
+  /**
+   * Runs when the report is not put in place after its steps began (a failure or a cancel): removes what the
+   * steps made beside the report, and only that. The shared trivial step has nothing to remove.
+   */
+  virtual void DiscardReport() {}
 
   /** Writes the line buffer and a line end; false when the file is not open or a write failed. */
   bool WriteLine();
