@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -66,6 +68,13 @@ class CReportExporter {
   /** Why the run failed; empty after success or a cancel. */
   const std::string& GetErrorText() const { return m_errorText; }
 
+  /**
+   * Holds every report of the process after `groups` groups are written (0: never), so that a stop can be tried
+   * at a known point: `onHold` runs on the writing thread, and the report then waits until it is cancelled. Set
+   * before any report runs.
+   */
+  static void SetHoldAfterGroups(size_t groups, std::function<void()> onHold);
+
  protected:
   /** The first step; the shared trivial step answers true. */
   virtual bool BeginReport() { return true; }
@@ -99,6 +108,8 @@ class CReportExporter {
   void LookUpOwners();
   /** Closes the door on cancels; false when one came first. */
   bool Seal();
+  /** After the group numbered `written` (counted from 1): waits for a cancel when SetHoldAfterGroups asks for it. */
+  void HoldWhenDue(size_t written);
   bool Finish(ExportOutcome outcome);
 
   const CDupList& m_list;
@@ -109,6 +120,7 @@ class CReportExporter {
   std::string m_errorText;
 
   std::mutex m_cancelMutex;  // orders Cancel against Seal
+  std::condition_variable m_cancelled;  // a held report waits here for its cancel
   bool m_sealed = false;
   bool m_started = false;
   CCancelToken m_cancel;
