@@ -621,6 +621,10 @@ void CMainFrame::OnOperationFinished(EOperation operation, EScanOutcome outcome)
                                ? ImportEndText(outcome, CDupList::GetInstance().GetGroupCount())
                                : QStringLiteral("重复文件扫描处理完成"));
   m_lastScanOutcome = outcome;
+  CUnattendedRun* commandLine = m_context.commandLine;
+  if (operation == EOperation::Scan && outcome == EScanOutcome::Completed && commandLine != nullptr &&
+      commandLine->HasProjectFlag())
+    commandLine->SetScanCompleted();
   if (!CScanErrorLog::GetInstance().IsEmpty()) {
     if (CUserPrompts::IsUnattended())
       WriteScanEventsToStandardError();

@@ -24,6 +24,7 @@
 #include "platform/FileUtil.h"
 #include "platform/SessionFolders.h"
 #include "platform/WinRegistry.h"
+#include "reports/ReportExporter.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -237,8 +238,8 @@ void CPairhoundApp::RunProject() {
 }
 
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, kill, timeout, cron, the end of the desktop session) end the program in
-// order. GEMINOR_DEBUG_HOLD_SCAN=<files> holds the scan after that many files, so that such a stop can be
-// tried at a known point.
+// order. GEMINOR_DEBUG_HOLD_SCAN=<files> holds the scan after that many files, GEMINOR_DEBUG_HOLD_REPORT=<groups>
+// every report after that many groups, so that such a stop can be tried at a known point.
 void CPairhoundApp::WatchTerminationSignals() {
   m_terminationSignals = std::make_unique<CTerminationSignals>();
   connect(m_terminationSignals.get(), &CTerminationSignals::terminationRequested, this,
@@ -249,23 +250,35 @@ void CPairhoundApp::WatchTerminationSignals() {
     CFolderEnumThread::GetInstance().SetHoldAfterFiles(holdAfter, [holdAfter] {
       CUserPrompts::WriteToStandardError(QStringLiteral("扫描在 %1 个文件后暂停。").arg(holdAfter));
     });
+  const char* holdReport = std::getenv("GEMINOR_DEBUG_HOLD_REPORT");
+  const int holdReportAfter = holdReport != nullptr ? std::atoi(holdReport) : 0;
+  if (holdReportAfter > 0)
+    CReportExporter::SetHoldAfterGroups(static_cast<size_t>(holdReportAfter), [holdReportAfter] {
+      CUserPrompts::WriteToStandardError(QStringLiteral("报告在 %1 个重复文件组后暂停。").arg(holdReportAfter));
+    });
 }
 
 // An unattended run cancels its scan, writes no report and ends with the status of a scan that did not
-// complete. A window session ends as a close of its window does, without asking anything (no one is there
-// to answer): the running job is cancelled and awaited, which removes what it was writing, and the
-// window's state is saved; a changed project is left unsaved, its file as it was.
+// complete. Once its scan has completed the stop is its report's: the report is stopped (its owner cancels it
+// as its event loop ends), and the run ends with the status of a report not written. A window session ends as
+// a close of its window does, without asking anything (no one is there to answer): the running job is
+// cancelled and awaited, which removes what it was writing, and the window's state is saved; a changed
+// project is left unsaved, its file as it was.
 void CPairhoundApp::OnTerminationSignal(int signalNumber) {
   if (m_ending) return;
   m_ending = true;
   const QString received =
       QStringLiteral("收到信号 %1（%2）").arg(signalNumber).arg(QString::fromLocal8Bit(strsignal(signalNumber)));
   if (CUserPrompts::IsUnattended()) {
-    CUserPrompts::WriteToStandardError(received + QStringLiteral("，扫描已取消，不写报告。"));
-    m_commandLine.SetExitStatus(EExitStatus::ScanFailed);
-    CFolderEnumThread::GetInstance().CancelScan();
-    // Every event loop ends, a modal one included: no report is started after this.
-    QCoreApplication::exit(static_cast<int>(EExitStatus::ScanFailed));
+    const bool reportPending = m_commandLine.IsReportPending();
+    const EExitStatus status = reportPending ? EExitStatus::ReportNotWritten : EExitStatus::ScanFailed;
+    CUserPrompts::WriteToStandardError(received + (reportPending ? QStringLiteral("，报告已停止，未写入报告。")
+                                                                 : QStringLiteral("，扫描已取消，不写报告。")));
+    m_commandLine.SetExitStatus(status);
+    if (!reportPending) CFolderEnumThread::GetInstance().CancelScan();
+    // Every event loop ends, a modal one included: no report is started after this, and the one being written
+    // is stopped by its owner as its loop ends.
+    QCoreApplication::exit(static_cast<int>(status));
     return;
   }
   CUserPrompts::WriteToStandardError(received + QStringLiteral("，正在结束：取消正在运行的任务，保存窗口设置。"));

@@ -54,6 +54,13 @@ bool CUnattendedRun::IsUnattended() const {
   return false;
 }
 
+bool CUnattendedRun::IsReportPending() const {
+  if (!m_projectFlag || !m_scanCompleted) return false;
+  for (const char* option : kReportOptions)
+    if (m_parser.HasValue(option)) return true;
+  return false;
+}
+
 std::string CUnattendedRun::GetProjectPath() const {
   const char* value = m_parser.GetOptionValue(kProject);
   return value != nullptr ? value : std::string();

@@ -14,7 +14,7 @@ enum class EExitStatus : int {
   BadCommandLine = 2,     ///< an option is unknown or incomplete
   ProjectUnreadable = 3,  ///< the project named by `project` is missing or cannot be read
   ScanFailed = 4,         ///< the scan was refused, failed or was cancelled
-  ReportNotWritten = 5,   ///< the report asked for could not be written
+  ReportNotWritten = 5,   ///< the report asked for could not be written, or was stopped by a signal
 };
 
 /** The report formats the command line can ask for, in the order they are looked for. */
@@ -54,6 +54,13 @@ class CUnattendedRun {
   bool HasProjectFlag() const { return m_projectFlag; }
   /** Clears the project-option flag: later scans do nothing of this. */
   void ClearProjectFlag() { m_projectFlag = false; }
+  /** Records that the scan of the run completed: its report comes next. */
+  void SetScanCompleted() { m_scanCompleted = true; }
+  /**
+   * True from the end of the run's completed scan until its command-line actions end, when a report was asked
+   * for: a stop then stops the report, not the scan.
+   */
+  bool IsReportPending() const;
   /** True when the run names a project and asks for a report or for `exit`. */
   bool IsUnattended() const;
   /** The project file named by `project`; empty when the option is absent or has no value. */
@@ -75,5 +82,6 @@ class CUnattendedRun {
  private:
   const CCmdLineParser& m_parser;
   bool m_projectFlag = false;
+  bool m_scanCompleted = false;
   EExitStatus m_status = EExitStatus::Done;
 };

@@ -53,6 +53,7 @@ void CUnattendedScan::OnScanFinished(EScanOutcome outcome) {
   m_awaitingScanEnd = false;
   m_watchdog->Disarm();
   m_lastOutcome = outcome;
+  if (outcome == EScanOutcome::Completed) m_run.SetScanCompleted();
   if (!CScanErrorLog::GetInstance().IsEmpty()) WriteScanEventsToStandardError();
   QTimer::singleShot(0, this, &CUnattendedScan::RunActions);
 }

@@ -275,14 +275,15 @@ void CFileTypesGraphView::ShowError(const QString& text) { CUserPrompts::Show(th
 
 void CFileTypesGraphView::OnPrint() {
   QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(m_chart->title());
-  if (!CUserPrompts::ChoosePrinter(this, printer)) return;
-  QPainter painter;
-  if (!printer.isValid() || !painter.begin(&printer)) {
-    ShowError(QStringLiteral("不能打印图表：打印机不可用。"));
-    return;
-  }
-  CChartPictureWriter::RenderPage(*m_chart, painter, QRectF(painter.viewport()));
-  if (!painter.end()) ShowError(QStringLiteral("不能打印图表。"));
+  CUserPrompts::Print(this, printer, [this](QPrinter& target) {
+    QPainter painter;
+    if (!target.isValid() || !painter.begin(&target)) {
+      ShowError(QStringLiteral("不能打印图表：打印机不可用。"));
+      return;
+    }
+    CChartPictureWriter::RenderPage(*m_chart, painter, QRectF(painter.viewport()));
+    if (!painter.end()) ShowError(QStringLiteral("不能打印图表。"));
+  });
 }
 
 void CFileTypesGraphView::OnSaveImage() {

@@ -175,14 +175,15 @@ void CFileTypesReportView::OnPrint() {
   if (m_model->RecordCount() == 0) return;
   // Named after the pane, so that it is told apart from the results' print, which bears the project's title.
   QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(QStringLiteral("文件类型"));
-  if (!CUserPrompts::ChoosePrinter(this, printer)) return;
-  if (!printer.isValid()) {
-    ShowError(QStringLiteral("不能打印报告：打印机不可用。"));
-    return;
-  }
-  QTextDocument document;
-  document.setHtml(BuildPrintHtml());
-  document.print(&printer);
+  CUserPrompts::Print(this, printer, [this](QPrinter& target) {
+    if (!target.isValid()) {
+      ShowError(QStringLiteral("不能打印报告：打印机不可用。"));
+      return;
+    }
+    QTextDocument document;
+    document.setHtml(BuildPrintHtml());
+    document.print(&target);
+  });
 }
 
 void CFileTypesReportView::OnSaveCsv() {

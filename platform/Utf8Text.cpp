@@ -75,6 +75,16 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+size_t ForbiddenCharLength(std::string_view text, size_t pos) {
+  const auto byte = static_cast<uint8_t>(text[pos]);
+  if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return 1;
+  // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+  if (byte == 0xEF && pos + 2 < text.size() && static_cast<uint8_t>(text[pos + 1]) == 0xBF &&
+      static_cast<uint8_t>(text[pos + 2]) >= 0xBE)
+    return 3;
+  return 0;
+}
+
 size_t PlainUtf8Prefix(std::string_view bytes, const CAsciiSet& special) {
   size_t pos = 0;
   while (pos < bytes.size()) {

@@ -42,6 +42,12 @@ class CAsciiSet {
 };
 
 /**
+ * The length of the character at `pos` of well-formed UTF-8 that XML 1.0 cannot carry and an HTML page must not
+ * hold (a C0 control other than tab, LF and CR; U+FFFE; U+FFFF), or 0 for any other character.
+ */
+size_t ForbiddenCharLength(std::string_view text, size_t pos);
+
+/**
  * The length of the longest start of the text that is well-formed UTF-8 without U+FFFE and U+FFFF
  * and holds no byte of `special` (a text writer appends that part as it is).
  */

@@ -6,7 +6,8 @@
 /**
  * Writes the CSV report: UTF-8 with a byte-order mark (so spreadsheets read it as UTF-8), CR LF
  * after each record, every cell quoted as RFC 4180 asks (quotes doubled; separators and line
- * ends inside a value stay inside its quotes). Cells are joined with the separator.
+ * ends inside a value stay inside its quotes). Cells are joined with the separator. A name or
+ * folder that is not UTF-8 is written as its own bytes, so that every file keeps a row of its own.
  */
 class CCsvReportExporter : public CReportExporter {
  public:

@@ -7,8 +7,8 @@
 
 /**
  * Writes the statistics store as CSV (UTF-8 with a byte-order mark, CR LF records, RFC 4180
- * quoting), walking the store in its own order. The file is written under a temporary name and
- * renamed into place, so a failure leaves an earlier file of that name whole.
+ * quoting, an extension that is not UTF-8 as its own bytes), walking the store in its own order. The file is written
+ * under a temporary name and renamed into place, so a failure leaves an earlier file of that name whole.
  */
 class CFileTypeStatsCsv {
  public:

@@ -129,13 +129,17 @@ bool CHtmlReportExporter::WriteFooter() {
   return WriteLine();
 }
 
-StyleSheetCopyResult CHtmlReportExporter::CopyStyleSheet() const {
+StyleSheetCopyResult CHtmlReportExporter::CopyStyleSheet() {
   const std::string source =
       m_styleSheetSource.empty() ? CFileUtil::GetAppFilePath("template/style.css") : m_styleSheetSource;
-  return CopyStyleSheetBeside(source, GetTargetFolder());
+  return CopyStyleSheetBeside(source, GetTargetFolder(), &m_styleSheetMade);
 }
 
 bool CHtmlReportExporter::EndReport() {
   m_styleSheetResult = CopyStyleSheet();
   return true;
+}
+
+void CHtmlReportExporter::DiscardReport() {
+  if (m_styleSheetResult == StyleSheetCopyResult::Copied) RemoveStyleSheetCopy(GetTargetFolder(), m_styleSheetMade);
 }

@@ -9,7 +9,8 @@ void AppendHtmlText(std::string& out, std::string_view value) {
   const size_t plain = PlainUtf8Prefix(value, kSpecial);
   out.append(value.substr(0, plain));
   const std::string text = plain < value.size() ? ToValidUtf8(value.substr(plain)) : std::string();
-  for (const char c : text) {
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    const char c = text[pos];
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -18,8 +19,9 @@ void AppendHtmlText(std::string& out, std::string_view value) {
       case '\r': out += "&#13;"; break;
       case '\n': out += "&#10;"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+        if (const size_t forbidden = ForbiddenCharLength(text, pos)) {
           out += kReplacementChar;
+          pos += forbidden - 1;
         } else {
           out += c;
         }

@@ -7,6 +7,18 @@
 #include "engine/WorkerPool.h"
 #include "platform/PathParts.h"
 
+namespace {
+
+size_t g_holdAfterGroups = 0;
+std::function<void()> g_onHold;
+
+}  // namespace
+
+void CReportExporter::SetHoldAfterGroups(size_t groups, std::function<void()> onHold) {
+  g_holdAfterGroups = groups;
+  g_onHold = std::move(onHold);
+}
+
 CReportExporter::CReportExporter(const CDupList& list, const CProjectSettings& project)
     : m_list(list), m_project(project) {}
 
@@ -21,7 +33,15 @@ bool CReportExporter::Cancel() {
   std::lock_guard lock(m_cancelMutex);
   if (m_sealed) return false;
   m_cancel.Cancel();
+  m_cancelled.notify_all();
   return true;
+}
+
+void CReportExporter::HoldWhenDue(size_t written) {
+  if (written != g_holdAfterGroups) return;
+  if (g_onHold) g_onHold();
+  std::unique_lock lock(m_cancelMutex);
+  m_cancelled.wait(lock, [this] { return m_cancel.IsCancelled(); });
 }
 
 bool CReportExporter::Seal() {
@@ -46,11 +66,13 @@ bool CReportExporter::Run() {
   }
   if (!RunSteps()) {
     m_file.Abort();
+    DiscardReport();
     if (m_cancel.IsCancelled()) return Finish(ExportOutcome::Cancelled);
     m_errorText = m_file.ErrorText().empty() ? m_targetPath + ": 报告未能写完" : m_file.ErrorText();
     return Finish(ExportOutcome::Failed);
   }
   if (!m_file.Commit()) {
+    DiscardReport();
     m_errorText = m_file.ErrorText();
     return Finish(ExportOutcome::Failed);
   }
@@ -63,9 +85,12 @@ bool CReportExporter::RunSteps() {
   if (Shows(ReportColumn::Owner)) LookUpOwners();
   const auto& groups = m_list.GetGroups();
   const size_t count = groups.size();
+  size_t written = 0;
   for (size_t index = 0; index < count; ++index) {
     if (!groups[index]) continue;
-    if (!WriteGroup(*groups[index]) || m_cancel.IsCancelled()) return false;
+    if (!WriteGroup(*groups[index])) return false;
+    HoldWhenDue(++written);
+    if (m_cancel.IsCancelled()) return false;
   }
   if (!WriteFooter()) return false;
   if (!Seal()) return false;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,8 +27,8 @@ enum class ExportOutcome {
  * Writes one report of the duplicate list. Run opens the target, calls BeginReport, WriteHeader,
  * WriteGroup for each group, WriteFooter and EndReport, and puts the file in place only when every
  * step succeeded. The text goes to a temporary file, so a failure or a cancel leaves any earlier
- * file at the target whole. A cancel counts until the last group and the footer are written; the
- * outcome is fixed from then on and a later cancel changes nothing.
+ * file at the target whole, and DiscardReport removes what the steps made beside it. A cancel counts until the last
+ * group and the footer are written; the outcome is fixed from then on and a later cancel changes nothing.
  *
  * Writers build each line, or a block of lines joined by kLineEnd, in the line buffer and call
  * WriteLine, which adds the final line end.
@@ -66,6 +68,13 @@ class CReportExporter {
   /** Why the run failed; empty after success or a cancel. */
   const std::string& GetErrorText() const { return m_errorText; }
 
+  /**
+   * Holds every report of the process after `groups` groups are written (0: never), so that a stop can be tried
+   * at a known point: `onHold` runs on the writing thread, and the report then waits until it is cancelled. Set
+   * before any report runs.
+   */
+  static void SetHoldAfterGroups(size_t groups, std::function<void()> onHold);
+
  protected:
   /** The first step; the shared trivial step answers true. */
   virtual bool BeginReport() { return true; }
@@ -77,6 +86,11 @@ class CReportExporter {
   virtual bool WriteFooter() { return true; }
   /** Runs after the report is complete; the shared trivial step answers true. */
   virtual bool EndReport() { return true; }
+  /**
+   * Runs when the report is not put in place after its steps began (a failure or a cancel): removes what the
+   * steps made beside the report, and only that. The shared trivial step has nothing to remove.
+   */
+  virtual void DiscardReport() {}
 
   /** Writes the line buffer and a line end; false when the file is not open or a write failed. */
   bool WriteLine();
@@ -94,6 +108,8 @@ class CReportExporter {
   void LookUpOwners();
   /** Closes the door on cancels; false when one came first. */
   bool Seal();
+  /** After the group numbered `written` (counted from 1): waits for a cancel when SetHoldAfterGroups asks for it. */
+  void HoldWhenDue(size_t written);
   bool Finish(ExportOutcome outcome);
 
   const CDupList& m_list;
@@ -104,6 +120,7 @@ class CReportExporter {
   std::string m_errorText;
 
   std::mutex m_cancelMutex;  // orders Cancel against Seal
+  std::condition_variable m_cancelled;  // a held report waits here for its cancel
   bool m_sealed = false;
   bool m_started = false;
   CCancelToken m_cancel;

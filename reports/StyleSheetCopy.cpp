@@ -20,7 +20,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-StyleSheetCopyResult CopyStyleSheetBeside(const std::string& source, const std::string& targetFolder) {
+StyleSheetCopyResult CopyStyleSheetBeside(const std::string& source, const std::string& targetFolder,
+                                          struct stat* created) {
   std::string style;
   if (!ReadWholeFile(source, style, nullptr)) return StyleSheetCopyResult::SourceMissing;
   const std::string target = targetFolder + kStyleSheetName;
@@ -35,9 +36,16 @@ StyleSheetCopyResult CopyStyleSheetBeside(const std::string& source, const std::
 
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? StyleSheetCopyResult::KeptExisting : StyleSheetCopyResult::Failed;
-  const bool written = WriteAll(fd, style) == 0;
+  const bool written = WriteAll(fd, style) == 0 && (created == nullptr || ::fstat(fd, created) == 0);
   const bool closed = ::close(fd) == 0;
   if (written && closed) return StyleSheetCopyResult::Copied;
   ::unlink(target.c_str());
   return StyleSheetCopyResult::Failed;
+}
+
+void RemoveStyleSheetCopy(const std::string& targetFolder, const struct stat& created) {
+  const std::string target = targetFolder + kStyleSheetName;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && st.st_dev == created.st_dev && st.st_ino == created.st_ino)
+    ::unlink(target.c_str());
 }

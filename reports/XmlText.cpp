@@ -5,18 +5,6 @@
 
 namespace {
 
-// The length of a character XML 1.0 cannot carry at `pos` of valid UTF-8 (C0 controls other
-// than tab, LF and CR; U+FFFE and U+FFFF), or 0.
-size_t ForbiddenLength(std::string_view text, size_t pos) {
-  const auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return 1;
-  if (byte == 0xEF && text.substr(pos, 2) == "\xEF\xBF" && pos + 2 < text.size()) {
-    const auto last = static_cast<unsigned char>(text[pos + 2]);
-    if (last == 0xBE || last == 0xBF) return 3;
-  }
-  return 0;
-}
-
 // The ASCII bytes that need more than a copy: the C0 controls but tab, and what starts mark-up.
 constexpr CAsciiSet kCDataSpecial = CAsciiSet::ControlsAnd("]");
 constexpr CAsciiSet kTextSpecial = CAsciiSet::ControlsAnd("&<>");
@@ -37,7 +25,7 @@ void AppendXmlCData(std::string& out, std::string_view value) {
       out += "]]>&#13;<![CDATA[";
     } else if (c == '\n') {
       out += "]]>&#10;<![CDATA[";
-    } else if (const size_t forbidden = ForbiddenLength(text, pos)) {
+    } else if (const size_t forbidden = ForbiddenCharLength(text, pos)) {
       out += kReplacementChar;
       pos += forbidden - 1;
     } else {
@@ -60,7 +48,7 @@ void AppendXmlText(std::string& out, std::string_view value) {
       case '\r': out += "&#13;"; break;
       case '\n': out += "&#10;"; break;
       default:
-        if (const size_t forbidden = ForbiddenLength(text, pos)) {
+        if (const size_t forbidden = ForbiddenCharLength(text, pos)) {
           out += kReplacementChar;
           pos += forbidden - 1;
         } else {

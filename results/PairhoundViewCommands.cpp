@@ -17,6 +17,7 @@
 #include "results/ResultContextMenus.h"
 #include "results/ResultViewCommands.h"
 #include "results/ResultsPrinter.h"
+#include "ui/PrintJob.h"
 #include "ui/PrinterSettings.h"
 #include "ui/UserPrompts.h"
 
@@ -223,7 +224,7 @@ QString CPairhoundView::PrintJobName() const {
 
 void CPairhoundView::OnFilePrint() {
   QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(PrintJobName());
-  if (CUserPrompts::ChoosePrinter(this, printer)) PrintReport(printer);
+  CUserPrompts::Print(this, printer, [this](QPrinter& target) { PrintReport(target); });
 }
 
 void CPairhoundView::OnFilePrintDirect() {
@@ -232,7 +233,7 @@ void CPairhoundView::OnFilePrintDirect() {
     OnFilePrint();
     return;
   }
-  PrintReport(printer);
+  CPrintJob::Print(this, printer, [this](QPrinter& target) { PrintReport(target); });
 }
 
 void CPairhoundView::OnFilePrintPreview() {

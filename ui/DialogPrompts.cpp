@@ -1,16 +1,30 @@
 // The real dialogs behind the program's prompts.
 #include "ui/DialogPrompts.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QUrl>
 
 #include "ui/DesktopLauncher.h"
 #include "ui/FolderBrowseDlg.h"
+#include "ui/PrintDialog.h"
+
+namespace {
+
+/** The preview's print button: the action Qt names with its own text for it. */
+QAction* PreviewPrintAction(const QPrintPreviewDialog& preview) {
+  const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QAction* action : preview.findChildren<QAction*>())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+}  // namespace
 
 CDialogPrompts::Button CDialogPrompts::ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                                    const QString& text, QMessageBox::StandardButtons buttons,
@@ -42,7 +56,7 @@ QString CDialogPrompts::AskFolder(QWidget* parent, const QString& title, const Q
 }
 
 bool CDialogPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
-  QPrintDialog dialog(&printer, parent);
+  CPrintDialog dialog(&printer, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -55,6 +69,15 @@ bool CDialogPrompts::PreviewPrint(QWidget* parent, QPrinter& printer, const Pain
   QPrintPreviewDialog dialog(&printer, parent);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                    [&paint](QPrinter* target) { paint(*target); });
+  // Printing from the preview chooses the printer in the program's own chooser and closes the preview: the
+  // caller prints, as every print is printed. Qt's own print button would print here, straight into the file.
+  if (QAction* print = PreviewPrintAction(dialog)) {
+    QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
+    QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &printer] {
+      CPrintDialog chooser(&printer, &dialog);
+      if (chooser.exec() == QDialog::Accepted) dialog.accept();
+    });
+  }
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -47,13 +47,17 @@ class IUserPrompts {
    * refused and the chooser stays open. Empty when the user cancels.
    */
   virtual QString AskFolder(QWidget* parent, const QString& title, const QString& start) = 0;
-  /** Lets the user choose and set up the printer; false when the user cancels. */
+  /**
+   * Lets the user choose and set up the printer; false when the user cancels. A file to print to that is a
+   * folder, FIFO, socket or device is refused there, never opened.
+   */
   virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
   /** Lets the user set up the page (size, orientation, margins) of `printer`; false when the user cancels. */
   virtual bool SetUpPage(QWidget* parent, QPrinter& printer) = 0;
   /**
-   * Shows the document `paint` draws as it would come out of `printer`, from which the user may print it;
-   * false when the preview was closed without printing.
+   * Shows the document `paint` draws as it would come out of `printer`, from which the user may choose to print
+   * it, choosing the printer as ChoosePrinter does. True when the user chose to print: the caller then prints
+   * (nothing is printed here); false when the preview was closed without printing.
    */
   virtual bool PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) = 0;
   /**

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "ui/DialogPrompts.h"
+#include "ui/PrintJob.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ bool CUserPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   return Current().ChoosePrinter(parent, printer);
 }
 
+bool CUserPrompts::Print(QWidget* parent, QPrinter& printer, const PaintFn& paint) {
+  return ChoosePrinter(parent, printer) && CPrintJob::Print(parent, printer, paint);
+}
+
 bool CUserPrompts::SetUpPage(QWidget* parent, QPrinter& printer) {
   if (IsUnattended()) return false;
   return Current().SetUpPage(parent, printer);
@@ -63,7 +68,7 @@ bool CUserPrompts::SetUpPage(QWidget* parent, QPrinter& printer) {
 
 bool CUserPrompts::PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) {
   if (IsUnattended()) return false;
-  return Current().PreviewPrint(parent, printer, paint);
+  return Current().PreviewPrint(parent, printer, paint) && CPrintJob::Print(parent, printer, paint);
 }
 
 bool CUserPrompts::OpenUrl(QWidget* parent, const QUrl& url, const QString& failureText) {

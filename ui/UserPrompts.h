@@ -47,9 +47,17 @@ class CUserPrompts {
   static QString AskFolder(QWidget* parent, const QString& title, const QString& start);
   /** Lets the user choose and set up the printer; false when cancelled or unattended. */
   static bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+  /**
+   * Lets the user choose the printer, then prints the document `paint` draws on it (CPrintJob: a file is
+   * written as every kept file is). False when cancelled, unattended, or the file could not be written.
+   */
+  static bool Print(QWidget* parent, QPrinter& printer, const PaintFn& paint);
   /** Lets the user set up the page of `printer`; false when cancelled or unattended. */
   static bool SetUpPage(QWidget* parent, QPrinter& printer);
-  /** Previews the document `paint` draws on `printer`; false when not printed from there, or unattended. */
+  /**
+   * Previews the document `paint` draws on `printer` and prints it as Print does when the user prints from
+   * there; false when not printed from there, unattended, or the file could not be written.
+   */
   static bool PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint);
   /**
    * Opens a URL with the program the desktop has for it, without waiting. When the desktop cannot be asked,

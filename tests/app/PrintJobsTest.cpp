@@ -1,5 +1,6 @@
 // Printing one report after another to PDF files from the main window: each print job has its own name and
-// offers a file named after it, and no print writes over the file of an earlier one.
+// offers a file named after it, and no print writes over the file of an earlier one. Every print to a file keeps
+// the rules of every file the user keeps.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include "filetypes/FileTypesReportView.h"
 #include "reportsui/SummaryReportDlg.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/KeptFileChecks.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
 #include "ui/PrinterSettings.h"
@@ -121,6 +123,35 @@ TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone)
   EXPECT_EQ(m_prompts.jobsOffered[jobs - 2].outputFile.toStdString(), folder + "/无标题 (2).pdf");
   EXPECT_EQ(m_prompts.jobsOffered[jobs - 1].outputFile.toStdString(), folder + "/无标题 (3).pdf");
   EXPECT_TRUE(PdfPages(m_prompts.jobsOffered[jobs - 1].outputFile).Text(1).contains(QStringLiteral("x.txt")));
+}
+
+TEST_F(PrintJobsTest, EveryPrintToAFileKeepsTheRulesOfAKeptFile) {
+  ScanTree();
+  const std::pair<const char*, std::function<void()>> prints[] = {
+      {"results", [this] { Frame().GetAction(ID_FILE_PRINT)->trigger(); }},
+      {"results preview", [this] { Frame().GetAction(ID_FILE_PRINT_PREVIEW)->trigger(); }},
+      {"summary", [this] { PrintSummary(); }},
+      {"file types", [this] { Frame().FileTypesReport()->PrintAction()->trigger(); }},
+      {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
+      {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
+  };
+  for (const auto& [name, print] : prints) {
+    SCOPED_TRACE(name);
+    // The printer chooser picks the file; a failure is told in a message box.
+    const KeptFileWriter write = [this, print = print](const std::string& path, std::string& error) {
+      m_prompts.printToOfferedFile = false;
+      m_prompts.printToFile = QString::fromStdString(path);
+      const size_t shown = m_prompts.messages.size();
+      print();
+      if (m_prompts.messages.size() == shown) return true;
+      error = m_prompts.messages.back().text.toStdString();
+      return false;
+    };
+    // A print that fails for a full disk comes first: the prints after it on the same printer must come out whole.
+    ExpectFailedWritesLeaveNothingBehind(write, "print.pdf");
+    ExpectNonRegularTargetsRefused(write, "print.pdf");
+    ExpectModesOfNewAndReplacedFiles(write, "print.pdf");
+  }
 }
 
 }  // namespace

@@ -78,6 +78,30 @@ TEST_F(AwkwardTreesTest, FolderNamesThatAreNotUtf8ReachTheScanAsTheyAre) {
   EXPECT_EQ(result.errorText.find("时发生错误"), std::string::npos) << result.errorText;
 }
 
+TEST_F(AwkwardTreesTest, FileNamesThatAreNotUtf8StayApartInTheCsvReportAndNameTheirFiles) {
+  // One group: a name for every byte that cannot stand alone in UTF-8, a name that is U+FFFD itself, a
+  // truncated sequence and a Chinese name.
+  std::vector<std::string> names = {"b\xEF\xBF\xBD", "b\xE4\xB8", "b文"};
+  for (int byte = 0x80; byte <= 0xFF; ++byte) names.push_back("b" + std::string(1, static_cast<char>(byte)));
+  for (const std::string& name : names) m_dir.WriteFile("n/" + name, kSame);
+  const ProgramResult result = RunProject(ProjectText({m_dir / "n"}, {}, "[FileMatchOptions]\nMatchFileNames=0\n"));
+  ASSERT_EQ(result.exitStatus, 0) << result.errorText;
+
+  std::vector<std::string> reported;
+  for (const std::string& row : ReportRows()) {
+    // None of these names holds a quote or a comma: the name is the first cell, the folder the last.
+    ASSERT_GE(row.size(), 4u);
+    const std::string cells = row.substr(1, row.size() - (row.back() == '\r' ? 3 : 2));
+    const std::string name = cells.substr(0, cells.find("\",\""));
+    const std::string folder = cells.substr(cells.rfind("\",\"") + 3);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << folder + "/" + name;
+    reported.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(reported, names);
+}
+
 TEST_F(AwkwardTreesTest, AnExcludedFolderStaysOutWhateverPathLeadsToIt) {
   m_dir.WriteFile("a/ft/usr/dup.txt", kSame);
   m_dir.WriteFile("a/ft/p/dup.txt", kSame);

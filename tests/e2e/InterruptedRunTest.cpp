@@ -1,6 +1,7 @@
-// The real program stopped by SIGINT, SIGTERM or SIGHUP in the middle of a scan. An unattended run cancels
-// the scan, writes no report and ends with status 4; a window session ends as a close of its window does,
-// with the window's state saved and the project file left alone. Neither leaves anything in its temporary
+// The real program stopped by SIGINT, SIGTERM or SIGHUP in the middle of a scan or of its report. An
+// unattended run stopped in its scan cancels the scan, writes no report and ends with status 4; stopped in its
+// report, it stops the report and ends with status 5; a window session ends as a close of its window does,
+// with the window's state saved and the project file left alone. None leaves anything in its temporary
 // folder.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QSettings>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -41,6 +43,52 @@ TEST(InterruptedRun, ASignalMidScanCancelsItWithoutAReportOrLeftovers) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
     EXPECT_TRUE(run.TempFolderEntries().empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "config/Geminor.ini")) << "an unattended run stores no preference";
+  }
+}
+
+// The names in a folder that begin with `prefix`.
+std::vector<std::string> NamesBeginningWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(InterruptedRun, ASignalWhileTheReportIsWrittenStopsTheReportAndSaysSo) {
+  // Without a window (-exit) and with one (a report and no -exit: the export dialog writes it).
+  const std::vector<std::string> ends[] = {{"-exit"}, {}};
+  for (const int signalNumber : kSignals) {
+    for (const std::vector<std::string>& end : ends) {
+      SCOPED_TRACE(std::to_string(signalNumber) + (end.empty() ? " in the window" : " without a window"));
+      TempDir dir;
+      for (int group = 0; group < 5; ++group)
+        for (const char* copy : {"a", "b"})
+          dir.WriteFile("tree/" + std::to_string(group) + copy, "group " + std::to_string(group) + "\n");
+      const std::string project =
+          dir.WriteFile("scan.gmr", ProjectText({dir / "tree"}, {}, "[FileMatchOptions]\nMatchFileNames=0\n"));
+      CProgramRun run(dir.Path());
+      run.SetEnv("GEMINOR_DEBUG_HOLD_REPORT", "2");
+      std::vector<std::string> args = {"-project:" + project, "-csv:" + (dir / "out.csv")};
+      args.insert(args.end(), end.begin(), end.end());
+      run.Start(args);
+      ASSERT_TRUE(run.WaitForErrorText("报告在 2 个重复文件组后暂停。"));
+      EXPECT_EQ(NamesBeginningWith(dir.Path(), ".gmr-report-").size(), 1u) << "the report is being written";
+      run.Signal(signalNumber);
+      const ProgramResult result = run.Finish();
+      EXPECT_TRUE(result.normalExit) << result.errorText;
+      EXPECT_EQ(result.exitStatus, 5) << result.errorText;
+      EXPECT_NE(result.errorText.find("报告已停止，未写入报告"), std::string::npos) << result.errorText;
+      EXPECT_EQ(result.errorText.find("扫描已取消"), std::string::npos) << "the scan had completed\n"
+                                                                        << result.errorText;
+      EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+      EXPECT_TRUE(NamesBeginningWith(dir.Path(), ".gmr-report-").empty());
+      EXPECT_TRUE(run.TempFolderEntries().empty());
+      if (!end.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(dir / "config/Geminor.ini")) << "a run without a window stores nothing";
+      }
+    }
   }
 }
 

@@ -17,7 +17,7 @@ namespace {
 const std::string kFffd = "\xEF\xBF\xBD";
 
 struct Hostile {
-  std::string raw;       ///< the name's bytes
+  std::string raw;       ///< the name's bytes, which the CSV report holds as they are
   std::string asText;    ///< what a report reader gets back for it (XML and HTML)
 };
 
@@ -32,6 +32,7 @@ const std::vector<Hostile>& HostileNames() {
       {"cr\r\nlf.txt", "cr\r\nlf.txt"},
       {"bad\xFF\xFE name.txt", "bad" + kFffd + kFffd + " name.txt"},
       {"ctl\x01\x1F.txt", "ctl" + kFffd + kFffd + ".txt"},
+      {"nonchar\xEF\xBF\xBE\xEF\xBF\xBF.txt", "nonchar" + kFffd + kFffd + ".txt"},
       {"a&amp;b.txt", "a&amp;b.txt"},
       {"文件.txt", "文件.txt"},
       {"]]>", "]]>"},
@@ -138,17 +139,16 @@ TEST_F(HostileNamesTest, HtmlHoldsNoForeignMarkupAndEveryCellReadsBack) {
   EXPECT_NE(html.find("<tr><td class=\"path\">/<wbr>h/<wbr>&lt;b&gt;]]&gt;&amp;&quot;</td></tr>"), std::string::npos);
 }
 
-TEST_F(HostileNamesTest, CsvReadsBackWithOneRecordPerFileAndTheSameCells) {
+TEST_F(HostileNamesTest, CsvReadsBackWithOneRecordPerFileAndTheNamesAsTheyAre) {
   CCsvReportExporter exporter;
   const std::string csv = Export(exporter, "r.csv");
-  EXPECT_TRUE(IsValidUtf8(csv));
   const auto records = ReadCsv(csv);
   ASSERT_TRUE(records.has_value());
   ASSERT_EQ(records->size(), HostileNames().size() + 1);
   for (size_t i = 0; i < HostileNames().size(); ++i) {
     const std::vector<std::string>& record = (*records)[i + 1];
     ASSERT_EQ(record.size(), 10u);
-    const std::string expected = ToValidUtf8(HostileNames()[i].raw);
+    const std::string& expected = HostileNames()[i].raw;
     EXPECT_EQ(record[0], expected);
     EXPECT_EQ(record[6], expected);
     EXPECT_EQ(record[7], expected);

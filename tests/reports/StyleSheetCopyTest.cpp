@@ -1,6 +1,10 @@
 // The HTML report's style sheet goes beside the report, never over a different file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "platform/FileUtil.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/StyleSheetCopy.h"
@@ -38,6 +42,21 @@ TEST_F(StyleSheetCopyTest, TheSameStyleSheetIsLeftAsItIs) {
 TEST_F(StyleSheetCopyTest, AReportInTheTemplateFolderLeavesTheTemplateWhole) {
   EXPECT_EQ(CopyStyleSheetBeside(source, dir.Path() + "/template/"), StyleSheetCopyResult::AlreadyThere);
   EXPECT_EQ(ReadBytes(source), kTemplate);
+}
+
+TEST_F(StyleSheetCopyTest, OnlyTheCopyItselfIsRemovedAgain) {
+  struct stat made {};
+  ASSERT_EQ(CopyStyleSheetBeside(source, out, &made), StyleSheetCopyResult::Copied);
+  // Another file took the name after the copy: it stays.
+  ASSERT_EQ(::rename((out + "style.css").c_str(), (out + "copy.css").c_str()), 0);
+  dir.WriteFile("out/style.css", "body { color: red; }");
+  RemoveStyleSheetCopy(out, made);
+  EXPECT_EQ(ReadBytes(out + "style.css"), "body { color: red; }");
+
+  // The copy itself goes.
+  ASSERT_EQ(::rename((out + "copy.css").c_str(), (out + "style.css").c_str()), 0);
+  RemoveStyleSheetCopy(out, made);
+  EXPECT_FALSE(ReadBytes(out + "style.css").has_value());
 }
 
 TEST_F(StyleSheetCopyTest, MissingTemplateIsReportedAndNothingIsWritten) {

@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HtmlCase{"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
                       HtmlCase{"a&amp;b", "a&amp;amp;b"}, HtmlCase{"say \"hi\" 'x'", "say &quot;hi&quot; 'x'"},
                       HtmlCase{"two\r\nlines", "two&#13;&#10;lines"}, HtmlCase{"ctl\x07", "ctl" + kFffd},
-                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"}),
+                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"},
+                      HtmlCase{"nonchar\xEF\xBF\xBE\xEF\xBF\xBF<", "nonchar" + kFffd + kFffd + "&lt;"},
+                      HtmlCase{"last\xEF\xBF\xBD\xEF\xBF\xBC", "last\xEF\xBF\xBD\xEF\xBF\xBC"}),
     [](const ::testing::TestParamInfo<HtmlCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
 struct CsvCase {
@@ -90,19 +92,17 @@ struct CsvCase {
 
 class CsvEncodingTest : public ::testing::TestWithParam<CsvCase> {};
 
-TEST_P(CsvEncodingTest, FieldIsQuotedWithQuotesDoubled) {
+TEST_P(CsvEncodingTest, FieldIsQuotedWithQuotesDoubledAndEveryOtherByteAsItIs) {
   std::string out;
   AppendCsvField(out, GetParam().value);
   EXPECT_EQ(out, GetParam().field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CsvEncodingTest,
-                         ::testing::Values(CsvCase{"", "\"\""}, CsvCase{"a,b", "\"a,b\""},
-                                           CsvCase{"a\"b", "\"a\"\"b\""}, CsvCase{"\"", "\"\"\"\""},
-                                           CsvCase{"a\r\nb", "\"a\r\nb\""}, CsvCase{"=1+1", "\"=1+1\""},
-                                           CsvCase{"bad\x80", "\"bad" + kFffd + "\""}),
-                         [](const ::testing::TestParamInfo<CsvCase>& info) {
-                           return IndexedTestName(info.index, info.param.value);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvEncodingTest,
+    ::testing::Values(CsvCase{"", "\"\""}, CsvCase{"a,b", "\"a,b\""}, CsvCase{"a\"b", "\"a\"\"b\""},
+                      CsvCase{"\"", "\"\"\"\""}, CsvCase{"a\r\nb", "\"a\r\nb\""}, CsvCase{"=1+1", "\"=1+1\""},
+                      CsvCase{"bad\x80", "\"bad\x80\""}, CsvCase{"b\xFF\"\xFE", "\"b\xFF\"\"\xFE\""}),
+    [](const ::testing::TestParamInfo<CsvCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
 }  // namespace

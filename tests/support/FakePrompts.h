@@ -23,9 +23,9 @@
  * neither, the question fails the test and is answered Cancel. The file choosers answer `savePath` and
  * `openPath`, the folder chooser `folderPath`, the printer chooser prints to the PDF file `printToFile` (or,
  * with `printToOfferedFile`, to the file the printer offers), the page set-up takes `pageLayout`, and a
- * preview prints as the printer chooser does. URLs handed to the desktop answer `openSucceeds`, programs
- * `startSucceeds`. Every choice offered is recorded. `whileShown` lets a test act while a box is up, as
- * something else happening meanwhile would.
+ * preview chooses to print as the printer chooser does (the caller then prints). URLs handed to the desktop answer
+ * `openSucceeds`, programs `startSucceeds`. Every choice offered is recorded. `whileShown` lets a test act while a box
+ * is up, as something else happening meanwhile would.
  */
 class CFakePrompts : public IUserPrompts {
  public:
@@ -91,11 +91,9 @@ class CFakePrompts : public IUserPrompts {
     printer.setPageLayout(*pageLayout);
     return true;
   }
-  bool PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn& paint) override {
+  bool PreviewPrint(QWidget* parent, QPrinter& printer, const PaintFn&) override {
     ++previews;
-    if (!ChoosePrinter(parent, printer)) return false;
-    paint(printer);
-    return true;
+    return ChoosePrinter(parent, printer);
   }
   bool OpenUrl(const QUrl& url, FailureFn) override {
     opened.push_back(url);

@@ -1,0 +1,88 @@
+// One document printed on the program's printer; a file it prints to is written as every file the user keeps.
+#include "ui/PrintJob.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <algorithm>
+#include <string>
+
+#include "platform/AtomicFileWriter.h"
+#include "platform/WriteTarget.h"
+#include "ui/UserPrompts.h"
+
+namespace {
+
+constexpr const char* kTempPrefix = ".gmr-print-";
+
+std::string PathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString TextOf(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+bool Fail(QWidget* parent, const QString& reason) {
+  CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("不能打印到文件：%1").arg(reason));
+  return false;
+}
+
+/**
+ * True when the file ends as every complete PDF document ends, with the end-of-file marker. Qt's PDF writer
+ * reports no failed write: a document it could not write to the end (a full disk) is told by its missing end.
+ */
+bool EndsAsAWholePdf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  char tail[64] = {};
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    const off_t length = std::min<off_t>(st.st_size, static_cast<off_t>(sizeof tail));
+    got = ::pread(fd, tail, static_cast<size_t>(length), st.st_size - length);
+  }
+  ::close(fd);
+  if (got <= 0) return false;
+  std::string_view end(tail, static_cast<size_t>(got));
+  while (!end.empty() && (end.back() == '\n' || end.back() == '\r' || end.back() == ' ')) end.remove_suffix(1);
+  return end.size() >= 5 && end.substr(end.size() - 5) == "%%EOF";
+}
+
+/**
+ * Gives the printer a new PDF writer with its settings. Qt's writer keeps a failed write for good: every later
+ * document it wrote would stop where the failed one did. A change of the PDF version makes a new writer.
+ */
+void RenewPdfWriter(QPrinter& printer) {
+  const QPrinter::PdfVersion version = printer.pdfVersion();
+  printer.setPdfVersion(version == QPrinter::PdfVersion_1_4 ? QPrinter::PdfVersion_1_6 : QPrinter::PdfVersion_1_4);
+  printer.setPdfVersion(version);
+}
+
+}  // namespace
+
+QString CPrintJob::RefusalOf(const QString& path) {
+  const CWriteTarget target = CheckWriteTarget(PathOf(path));
+  if (target.error == 0) return QString();
+  return QStringLiteral("不能打印到文件：%1: %2").arg(TextOf(target.path), QString::fromStdString(target.reason));
+}
+
+bool CPrintJob::Print(QWidget* parent, QPrinter& printer, const PaintFn& paint) {
+  const QString target = printer.outputFileName();
+  if (target.isEmpty()) {
+    paint(printer);
+    return true;
+  }
+  CAtomicFileWriter file;
+  if (!file.Open(PathOf(target), kTempPrefix, ".pdf")) return Fail(parent, TextOf(file.ErrorText()));
+  // The printer writes the temporary file; the file the user chose is named again for the next job.
+  printer.setOutputFileName(TextOf(file.TempPath()));
+  paint(printer);
+  printer.setOutputFileName(target);
+  if (!EndsAsAWholePdf(file.TempPath())) {
+    file.Abort();
+    RenewPdfWriter(printer);
+    return Fail(parent, TextOf(file.Target().path) + QStringLiteral(": 打印的文档没有完整写出"));
+  }
+  if (!file.Commit()) return Fail(parent, TextOf(file.ErrorText()));
+  return true;
+}
