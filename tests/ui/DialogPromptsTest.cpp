@@ -76,11 +76,17 @@ class ModalScript {
     m_timer.setInterval(10);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || modal == m_actedOn) return;
-      m_actedOn = modal;
+      if (modal == nullptr || modal == m_lastActedOn) return;
+      const bool seenBefore = std::find(m_actedOn.begin(), m_actedOn.end(), modal) != m_actedOn.end();
+      const bool expected = m_next < m_steps.size() && m_steps[m_next].isFor(*modal);
+      // A dialog acted on before that is modal again while the one it opened closes (the preview after its
+      // printer chooser) is only on its way out, unless the next step is meant for it.
+      if (seenBefore && !expected) return;
+      m_lastActedOn = modal;
+      if (!seenBefore) m_actedOn.emplace_back(modal);
       QPointer<QWidget> target(modal);
       std::function<void(QWidget&)> act = [](QWidget& unexpected) { static_cast<QDialog&>(unexpected).reject(); };
-      if (m_next < m_steps.size() && m_steps[m_next].isFor(*modal)) {
+      if (expected) {
         act = m_steps[m_next++].act;
       } else {
         ADD_FAILURE() << "a dialog no step waits for: " << modal->metaObject()->className() << " "
@@ -101,7 +107,8 @@ class ModalScript {
  private:
   std::vector<Step> m_steps;
   size_t m_next = 0;
-  QPointer<QWidget> m_actedOn;  ///< the dialog acted on last: the next step waits for another one
+  QPointer<QWidget> m_lastActedOn;          ///< the next step waits for another dialog, or this one modal again
+  std::vector<QPointer<QWidget>> m_actedOn;  ///< every dialog acted on
   QTimer m_timer;
 };
 
