@@ -21,8 +21,10 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
 #include "engine/ProjectSettings.h"
+#include "platform/DataFile.h"
 #include "platform/FileUtil.h"
 #include "platform/SessionFolders.h"
+#include "platform/UserDataNotice.h"
 #include "platform/WinRegistry.h"
 #include "reports/ReportExporter.h"
 #include "ui/UserPrompts.h"
@@ -113,6 +115,28 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   return application;
 }
 
+// The data files seeded into the user's data folder from the program's own.
+constexpr const char* kSeededDataFiles[] = {"protect.ini", "filetypes.ini"};
+
+// Where the user's copy of a data file cannot be read or made, the program's own copy is read in its place. The
+// user is told once a session: of what the start finds, or else of what is found first later. The box comes when
+// the event loop runs, over the main window; an unattended run says it on standard error.
+void TellOfUnusableDataFiles() {
+  for (const char* name : kSeededDataFiles) CDataFile::OfUserDataFolder(name).Read();
+  CUserDataNotice::SetTeller([](const std::string& text) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) return;
+    QMetaObject::invokeMethod(
+        application,
+        [text] {
+          const CPairhoundApp* app = CPairhoundApp::GetApp();
+          CUserPrompts::Show(app != nullptr ? app->GetMainFrame() : nullptr, QMessageBox::Warning,
+                             QString::fromStdString(text));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 // Without a home folder nothing is stored for the user; said once, so that lost preferences are no surprise.
 void ReportMissingHomeFolder() {
   if (!HomeFolder().empty()) return;
@@ -168,6 +192,7 @@ bool CPairhoundApp::InitInstance() {
   if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));
   const bool unattended = m_commandLine.IsUnattended();
   CUserPrompts::SetUnattended(unattended);
+  TellOfUnusableDataFiles();
   m_recentFiles.SetReadOnly(unattended);
   WatchTerminationSignals();
 
@@ -297,6 +322,7 @@ CPairhoundDoc* CPairhoundApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CPairhoundApp::ExitInstance() {
+  CUserDataNotice::SetTeller(nullptr);
   m_unattendedScan.reset();
   if (m_template) m_template->CloseAllDocuments();
   CFolderEnumThread::GetInstance().Shutdown();

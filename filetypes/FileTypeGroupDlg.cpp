@@ -8,8 +8,8 @@
 #include "filetypes/FileTypeGroupEditorDlg.h"
 #include "filetypes/FileTypeGroupList.h"
 
-CFileTypeGroupDlg::CFileTypeGroupDlg(QWidget* parent, std::string path)
-    : QDialog(parent), m_path(std::move(path)), m_list(new CFileTypeGroupList(this)) {
+CFileTypeGroupDlg::CFileTypeGroupDlg(QWidget* parent, CDataFile file)
+    : QDialog(parent), m_file(std::move(file)), m_list(new CFileTypeGroupList(this)) {
   setWindowTitle("文件类型组");
   setSizeGripEnabled(true);
   auto* manage = new QPushButton("管理(&M)...", this);
@@ -41,7 +41,7 @@ CFileTypeGroupDlg::~CFileTypeGroupDlg() {
 
 void CFileTypeGroupDlg::LoadGroups() {
   std::vector<SFileTypeGroup> groups;
-  CFileTypeGroupStore(m_path).Load(groups);
+  CFileTypeGroupStore(m_file).Load(groups);
   m_list->SetGroups(groups);
 }
 
@@ -56,6 +56,6 @@ void CFileTypeGroupDlg::OnManage() {
 }
 
 bool CFileTypeGroupDlg::RunEditor() {
-  CFileTypeGroupEditorDlg editor(this, m_path);
+  CFileTypeGroupEditorDlg editor(this, m_file);
   return editor.exec() == QDialog::Accepted;
 }

@@ -18,7 +18,7 @@ class CFileTypeGroupDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CFileTypeGroupDlg(QWidget* parent = nullptr, std::string path = CFileTypeGroupStore::DefaultPath());
+  explicit CFileTypeGroupDlg(QWidget* parent = nullptr, CDataFile file = CFileTypeGroupStore::DefaultFile());
   ~CFileTypeGroupDlg() override;
 
   /** Fills the list from the file (a missing or unreadable file gives an empty list). */
@@ -37,7 +37,7 @@ class CFileTypeGroupDlg : public QDialog {
   virtual bool RunEditor();
 
  private:
-  std::string m_path;
+  CDataFile m_file;
   CFileTypeGroupList* m_list;
   QString m_masks;
   CPreference<QByteArray> m_geometry{"FileTypePresetsDlg", "Geometry", QByteArray()};  ///< place and size

@@ -20,9 +20,12 @@ std::function<void(int)>& HelpHandler() {
 
 }  // namespace
 
-CFileTypeGroupEditorDlg::CFileTypeGroupEditorDlg(QWidget* parent, std::string path)
-    : QDialog(parent), m_store(std::move(path)), m_list(new CFileTypeGroupList(this)),
-      m_nameEdit(new QLineEdit(this)), m_masksEdit(new QLineEdit(this)) {
+CFileTypeGroupEditorDlg::CFileTypeGroupEditorDlg(QWidget* parent, CDataFile file)
+    : QDialog(parent),
+      m_store(std::move(file)),
+      m_list(new CFileTypeGroupList(this)),
+      m_nameEdit(new QLineEdit(this)),
+      m_masksEdit(new QLineEdit(this)) {
   setWindowTitle("文件类型组编辑器");
   auto* properties = new QGroupBox("属性", this);
   auto* form = new QFormLayout(properties);

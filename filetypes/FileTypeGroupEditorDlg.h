@@ -21,7 +21,7 @@ class CFileTypeGroupEditorDlg : public QDialog {
   /** The help context of the editor's help button. */
   static constexpr int kHelpContext = 1400;
 
-  explicit CFileTypeGroupEditorDlg(QWidget* parent = nullptr, std::string path = CFileTypeGroupStore::DefaultPath());
+  explicit CFileTypeGroupEditorDlg(QWidget* parent = nullptr, CDataFile file = CFileTypeGroupStore::DefaultFile());
 
   /** Sets who shows help for a context id (the application sets its help manager). */
   static void SetHelpHandler(std::function<void(int)> handler);

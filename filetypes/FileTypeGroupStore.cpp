@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/AsciiText.h"
-#include "platform/FileUtil.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -13,19 +12,20 @@ bool HoldsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != 
 
 }  // namespace
 
-std::string CFileTypeGroupStore::DefaultPath() { return CFileUtil::GetUserDataFilePath("filetypes.ini"); }
+CDataFile CFileTypeGroupStore::DefaultFile() { return CDataFile::OfUserDataFolder("filetypes.ini"); }
 
-CFileTypeGroupStore::CFileTypeGroupStore(std::string path) : m_path(std::move(path)) {}
+CFileTypeGroupStore::CFileTypeGroupStore(CDataFile file) : m_file(std::move(file)) {}
 
 bool CFileTypeGroupStore::Load(std::vector<SFileTypeGroup>& groups) {
   groups.clear();
   m_lastError.clear();
-  CIniFile file(m_path);
-  CIniDocument doc;
-  if (!file.Load(doc)) {
-    m_lastError = file.LastError();
+  const SDataFileText read = m_file.Read();
+  if (!read.read) {
+    m_lastError = read.error;
     return false;
   }
+  CIniDocument doc;
+  doc.Parse(read.text);
   for (const auto& [key, value] : doc.SectionKeys(kSection)) {
     SFileTypeGroup group{std::string(Trim(key)), std::string(Trim(value))};
     if (!group.name.empty() && !group.masks.empty()) groups.push_back(std::move(group));
@@ -50,11 +50,13 @@ bool CFileTypeGroupStore::Save(const std::vector<SFileTypeGroup>& groups) {
     }
     if (!merged) keys.emplace_back(name, masks);
   }
+  const std::string path = m_file.PathToWrite(m_lastError);
+  if (path.empty()) return false;
   CIniDocument doc;
   doc.ReplaceSection(kSection, keys);
-  CIniFile file(m_path);
+  CIniFile file(path);
   if (!file.Save(doc, true)) {
-    m_lastError = file.LastError().empty() ? m_path + ": 文件没有写出" : file.LastError();
+    m_lastError = file.LastError().empty() ? path + ": 文件没有写出" : file.LastError();
     return false;
   }
   return true;

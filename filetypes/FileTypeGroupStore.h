@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DataFile.h"
+
 /** One named list of file-name masks, as the mask fields of the filters take them. */
 struct SFileTypeGroup {
   std::string name;
@@ -21,18 +23,21 @@ class CFileTypeGroupStore {
   /** The section that holds the groups. */
   static constexpr const char* kSection = "FileTypes";
 
-  /** The per-user filetypes.ini, seeded from the one beside the program. */
-  static std::string DefaultPath();
+  /** The per-user filetypes.ini, seeded from the one of the program, whose own copy is read when the user's
+   *  cannot be read or made. */
+  static CDataFile DefaultFile();
 
-  explicit CFileTypeGroupStore(std::string path = DefaultPath());
+  explicit CFileTypeGroupStore(CDataFile file = DefaultFile());
 
-  const std::string& GetPath() const { return m_path; }
+  /** The file's path (the user's copy for the per-user file). */
+  std::string GetPath() const { return m_file.Path(); }
 
   /** Replaces `groups` with the file's groups in file order (names and masks trimmed, rows
    *  with an empty part skipped). A missing file gives no groups; false when it is unreadable. */
   bool Load(std::vector<SFileTypeGroup>& groups);
   /** Writes the groups with a name and masks; a name listed twice (case ignored) keeps the
-   *  later masks at the first place. False, with the old file whole, when writing fails. */
+   *  later masks at the first place. False, with the old file whole, when writing fails or the
+   *  per-user file cannot be written (CDataFile::PathToWrite). */
   bool Save(const std::vector<SFileTypeGroup>& groups);
   /** The reason of the last failure, empty after a success. */
   const std::string& LastError() const { return m_lastError; }
@@ -44,6 +49,6 @@ class CFileTypeGroupStore {
   static bool IsStorableMasks(std::string_view masks);
 
  private:
-  std::string m_path;
+  CDataFile m_file;
   std::string m_lastError;
 };

@@ -123,8 +123,9 @@ std::string CFileUtil::GetUserDataFolder() {
          "/Velquist Software/Geminor";
 }
 
-std::string CFileUtil::GetUserDataFilePath(const std::string& name, std::string* folderError) {
+std::string CFileUtil::GetUserDataFilePath(const std::string& name, std::string* folderError, std::string* seedError) {
   if (folderError != nullptr) folderError->clear();
+  if (seedError != nullptr) seedError->clear();
   const std::string folder = GetUserDataFolder();
   if (folder.empty()) return std::string();
   const std::string path = folder + "/" + name;
@@ -142,7 +143,10 @@ std::string CFileUtil::GetUserDataFilePath(const std::string& name, std::string*
   if (!FileExists(path)) {
     const std::string seed = GetAppFilePath(name);
     std::string data;
-    if (!seed.empty() && ReadWholeFile(seed, data, nullptr)) WriteFileAtomically(path, data, BackupMode::None, nullptr);
+    std::string error;
+    if (!seed.empty() && ReadWholeFile(seed, data, nullptr) &&
+        !WriteFileAtomically(path, data, BackupMode::None, &error) && seedError != nullptr)
+      *seedError = "无法把程序的 " + name + " 复制到数据文件夹：" + error;
   }
   return path;
 }

@@ -52,9 +52,12 @@ class CFileUtil {
    * The path of `name` in the per-user data folder, which is created as needed; a file missing there is
    * first seeded from the program's folder. Empty when there is no per-user data folder. When the folder
    * cannot be made, `folderError` (when given) says so, naming the folder and the system's reason, and is
-   * emptied otherwise: a writer shows it rather than its own failure to write into the missing folder.
+   * emptied otherwise: a writer shows it rather than its own failure to write into the missing folder. When
+   * the program's copy could not be copied there (a full disk), `seedError` (when given) says so, naming the
+   * file and the reason, and is emptied otherwise.
    */
-  static std::string GetUserDataFilePath(const std::string& name, std::string* folderError = nullptr);
+  static std::string GetUserDataFilePath(const std::string& name, std::string* folderError = nullptr,
+                                         std::string* seedError = nullptr);
   /** The type name of the path's extension. */
   static std::string GetFileTypeName(const std::string& path);
   /** Puts "_" and the local date of `now` as "%m-%d-%y" before the path's extension. */

@@ -3,13 +3,21 @@
 
 #include "engine/IniSectionLines.h"
 #include "engine/WildcardMatch.h"
-#include "platform/AtomicFile.h"
+#include "platform/DataFile.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
 
 namespace {
 constexpr const char* kMaskSection = "ProtectFilenameMasks";
 constexpr const char* kIniName = "protect.ini";
+
+std::vector<std::string> NonEmptyMasks(const std::vector<std::string>& masks) {
+  std::vector<std::string> kept;
+  for (const std::string& mask : masks)
+    if (mask.find_first_not_of(" \t") != std::string::npos) kept.push_back(mask);
+  return kept;
+}
+
 }  // namespace
 
 CProtectionSettings& CProtectionSettings::GetInstance() {
@@ -37,38 +45,23 @@ std::string CProtectionSettings::GetIniPath() { return CFileUtil::GetUserDataFil
 
 bool CProtectionSettings::ReadMasks() {
   m_lastError.clear();
-  // Without a per-user data folder the program's own masks still protect; nothing can be saved then.
-  std::string path = GetIniPath();
-  if (path.empty()) path = CFileUtil::GetAppFilePath(kIniName);
-  if (path.empty()) {
-    m_lastError = "找不到用户数据文件夹，也找不到程序文件夹，无法读取受保护的文件掩码。";
+  // When the user's copy cannot be read or made, the program's own masks still protect.
+  const SDataFileText read = CDataFile::OfUserDataFolder(kIniName).Read();
+  if (!read.read) {
+    m_lastError = "无法读取受保护的文件掩码：" + read.error;
     return false;
   }
-  std::string text;
-  std::string error;
-  bool missing = false;
-  if (!ReadWholeFile(path, text, &error, &missing)) {
-    if (!missing) {
-      m_lastError = "无法读取受保护的文件掩码：" + error;
-      return false;
-    }
-    text.clear();
-  }
   m_masks.clear();
-  for (const std::string& line : ReadRawSectionLines(text, kMaskSection))
+  for (const std::string& line : ReadRawSectionLines(read.text, kMaskSection))
     m_masks.emplace_back(ValueOfSectionLine(line));
-  m_masksFromFile = !missing;
+  m_masksFromFile = !read.missing;
+  m_programMasks.reset();
+  if (read.programCopy) m_programMasks = NonEmptyMasks(m_masks);
   return true;
 }
 
 bool CProtectionSettings::WriteMasks() {
   m_lastError.clear();
-  std::string folderError;
-  const std::string path = CFileUtil::GetUserDataFilePath(kIniName, &folderError);
-  if (path.empty()) {
-    m_lastError = "没有用户数据文件夹（找不到用户的主文件夹），无法保存受保护的文件掩码。";
-    return false;
-  }
   std::vector<CIniDocument::KeyValue> keys;
   for (size_t i = 0; i < m_masks.size(); ++i) {
     const std::string& mask = m_masks[i];
@@ -82,8 +75,13 @@ bool CProtectionSettings::WriteMasks() {
   // section alone and keep the program's own masks from seeding it for good (a build or installation that
   // lacked protect.ini when this run started).
   if (keys.empty() && !m_masksFromFile) return true;
-  if (!folderError.empty()) {
-    m_lastError = folderError;
+  // The program's own masks, read in place of a user's copy that cannot be used and left as they were: nothing of
+  // the user's is there to keep.
+  if (m_programMasks && NonEmptyMasks(m_masks) == *m_programMasks) return true;
+  std::string error;
+  const std::string path = CDataFile::OfUserDataFolder(kIniName).PathToWrite(error);
+  if (path.empty()) {
+    m_lastError = error;
     return false;
   }
   CIniDocument doc;
@@ -94,5 +92,6 @@ bool CProtectionSettings::WriteMasks() {
     return false;
   }
   m_masksFromFile = true;
+  m_programMasks.reset();
   return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +42,17 @@ class CProtectionSettings : private CSettingsCache {
 
   /** The full path of protect.ini in the per-user data folder; empty when there is no such folder. */
   static std::string GetIniPath();
-  /** Replaces the list with the file's masks (a missing file gives none); without a per-user data
-   *  folder, with the masks of the program's own protect.ini. False, with the list unchanged, when
-   *  the file exists but cannot be read. */
+  /** Replaces the list with the file's masks (a missing file gives none). Without a per-user data
+   *  folder, or when the user's copy cannot be read or made, with the masks of the program's own
+   *  protect.ini (the reason is recorded for the user, CUserDataNotice). False, with the list unchanged,
+   *  when no copy can be read. */
   bool ReadMasks();
-  /** Writes the list (empty masks skipped, numbers kept), the old file kept as protect.bak. A list
-   *  without a mask that no file gave is not written (there is nothing to keep). False, with the old
-   *  file whole, when it cannot be written, there is no per-user data folder or a mask holds a line end. */
+  /** Writes the list (empty masks skipped, numbers kept) to the user's copy, the old file kept as
+   *  protect.bak; the program's own copy is never written. A list without a mask that no file gave, and
+   *  the program's own masks read in place of the user's copy and left as they were, are not written
+   *  (there is nothing to keep). False, with the old file whole, when it cannot be written, there is no
+   *  per-user data folder, the folder cannot be made, the user's copy is there but cannot be read, or a
+   *  mask holds a line end. */
   bool WriteMasks();
   /** Why the last ReadMasks or WriteMasks failed; empty after a success. */
   const std::string& LastError() const { return m_lastError; }
@@ -63,5 +68,8 @@ class CProtectionSettings : private CSettingsCache {
   CPreference<int32_t> m_warnMoveDeleteProgSystemFiles{"WarnMoveDeleteProgSystemFiles", 1};
   std::vector<std::string> m_masks;
   bool m_masksFromFile = false;  ///< the list was read from a file or written to one
+  /** The non-empty masks as read from the program's own copy in place of the user's; none when the list came
+   *  from the user's copy or was written to it. */
+  std::optional<std::vector<std::string>> m_programMasks;
   std::string m_lastError;
 };

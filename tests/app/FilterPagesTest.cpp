@@ -1,20 +1,35 @@
 // Filter pages: load and save of each page, the date range kept to the second, size refusal, modified marks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
-#include <sys/stat.h>
+#include <QTimer>
+
+#include <filesystem>
 
 #include "app/FilterAdvancedDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterModifiedDlg.h"
 #include "app/FilterSizeDlg.h"
 #include "app/HistoryComboBox.h"
+#include "filetypes/FileTypeGroupDlg.h"
+#include "filetypes/FileTypeGroupEditorDlg.h"
+#include "filetypes/FileTypeGroupList.h"
+#include "filetypes/FileTypeGroupStore.h"
+#include "platform/FileUtil.h"
 #include "tests/app/PaneTestSupport.h"
+#include "tests/support/EnvironmentChange.h"
+#include "tests/support/FakePrompts.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnusableUserData.h"
 
 namespace {
 
@@ -249,6 +264,66 @@ TEST_F(FilterPagesTest, PresetReplacesTheTypedMasksJoinsTheHistoryAndMarks) {
   page.SaveToSettings();
   EXPECT_EQ(Filter().SearchMask, "*.jpg;*.png");
 }
+
+class PresetsWithUnusableData : public FilterPagesTest, public ::testing::WithParamInterface<SUnusableUserData> {};
+
+// Where the user's copy of filetypes.ini cannot be read or made, the presets are the program's own groups and can be
+// picked; the editor cannot save them, says so and why, and writes neither the user's copy nor the program's.
+TEST_P(PresetsWithUnusableData, ThePresetsAreTheProgramsOwnGroupsAndTheEditorSaysItCannotSave) {
+  const SUnusableUserData& c = GetParam();
+  if (c.onlyStopsAnOrdinaryUser && RunAsOrdinaryUser()) return;
+  TempDir dir;
+  CEnvironmentChange environment;
+  c.Make(dir, environment);
+  const std::string userCopies = SUnusableUserData::UserCopies();
+  const std::string programFile = CFileUtil::GetAppFilePath("filetypes.ini");
+  const std::string programCopy = TempDir::ReadFile(programFile);
+  std::vector<SFileTypeGroup> programGroups;
+  ASSERT_TRUE(CFileTypeGroupStore(programFile).Load(programGroups));
+  ASSERT_FALSE(programGroups.empty());
+  CFakePrompts prompts;
+  CUserDataNoticeRecorder recorder;
+
+  CFilterMasksDlg page;
+  std::vector<SFileTypeGroup> listed;
+  bool editorRan = false;
+  QTimer::singleShot(0, [&] {
+    auto* picker = qobject_cast<CFileTypeGroupDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(picker, nullptr);
+    listed = picker->List()->Groups();
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<CFileTypeGroupEditorDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(editor, nullptr);
+      editor->NameEdit()->setText("Mine");
+      editor->MasksEdit()->setText("*.mine");
+      editor->OnAdd();
+      editor->OnSave();
+      editorRan = editor->isVisible();  // a save that failed keeps the editor open
+      editor->reject();
+    });
+    picker->OnManage();
+    picker->List()->SelectRow(0);
+    picker->OnOK();
+  });
+  page.PresetsButton()->click();
+
+  EXPECT_EQ(listed, programGroups);
+  EXPECT_TRUE(editorRan);
+  EXPECT_EQ(page.MaskCombo()->currentText().toStdString(), programGroups[0].masks);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
+  const std::string text = prompts.messages[0].text.toStdString();
+  EXPECT_EQ(text.rfind("无法保存文件类型组文件，原文件保持不变。\n", 0), 0u) << text;
+  EXPECT_NE(text.find(c.Reason("filetypes.ini")), std::string::npos) << text;
+  ASSERT_EQ(recorder.notices.size(), 1u);
+  EXPECT_NE(recorder.notices[0].find(c.Reason("filetypes.ini")), std::string::npos) << recorder.notices[0];
+  EXPECT_EQ(SUnusableUserData::UserCopies(), userCopies);
+  EXPECT_EQ(TempDir::ReadFile(programFile), programCopy);
+  EXPECT_FALSE(std::filesystem::exists(CFileUtil::GetAppFolder() + "filetypes.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PresetsWithUnusableData, ::testing::ValuesIn(UnusableUserDataCases()),
+                         [](const ::testing::TestParamInfo<SUnusableUserData>& info) { return info.param.label; });
 
 TEST_F(FilterPagesTest, MaskHistoryIsKeptAcrossPages) {
   {

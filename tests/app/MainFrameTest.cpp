@@ -41,6 +41,7 @@
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
 #include "platform/FileUtil.h"
+#include "platform/SettingsCache.h"
 #include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
 #include "reports/XmlReportExporter.h"
@@ -53,9 +54,12 @@
 #include "results/ResultsModel.h"
 #include "settings/ProtectionSettings.h"
 #include "settings/SizeDisplaySettings.h"
+#include "tests/support/EnvironmentChange.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnusableUserData.h"
 #include "ui/SystemImageList.h"
 
 namespace {
@@ -84,6 +88,44 @@ class MainFrameTest : public CFrameFixture {
     project.ScanPaths.Add(folder, 1);
     project.Write(m_dir / name);
     return m_dir / name;
+  }
+
+  /** Scans two copies of the shared library `name`, marks one and deletes it for good from the results: the result
+   *  manager shows it as a program or system file and warns so; the warning is answered No and the file stays. */
+  void DeleteMarkedLibraryAnsweringNo(const std::string& name) {
+    m_dir.WriteFile("libs/a/" + name, "code\n");
+    const std::string marked = m_dir.WriteFile("libs/b/" + name, "code\n");
+    ScanOnly(m_dir / "libs");
+    Action(ID_PROJECT_RUN)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->Model()->rowCount() > 0; }));
+    view->MarkAllButFirstInGroups();
+
+    m_prompts.Answer(QMessageBox::No);
+    QString systemColumn;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(dialog->Files().size(), 1u);
+      systemColumn = dialog->FileList()->model()->index(0, 2).data().toString();
+      dialog->RecycleCheck()->setChecked(false);
+      dialog->OnGo();
+      ran = true;
+      dialog->reject();
+    });
+    Frame().UpdateCommandUI();
+    Action(ID_RESULTS_DELETE_MARKED)->trigger();
+
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(systemColumn, QStringLiteral("Yes"));
+    ASSERT_EQ(m_prompts.messages.size(), 1u);
+    EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("- 你将移动或删除一个或多个 程序/系统 文件。")))
+        << m_prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(marked));
   }
 };
 
@@ -323,40 +365,25 @@ TEST_F(MainFrameTest, DeletingAMarkedLibraryWarnsOfProgramFilesWithTheProgramsOw
   ASSERT_TRUE(std::filesystem::exists(CFileUtil::GetAppFolder() + "protect.ini"));
   EXPECT_EQ(TempDir::ReadFile(CProtectionSettings::GetIniPath()),
             TempDir::ReadFile(CFileUtil::GetAppFolder() + "protect.ini"));
-  m_dir.WriteFile("libs/a/libgeo.so", "code\n");
-  const std::string marked = m_dir.WriteFile("libs/b/libgeo.so", "code\n");
-  ScanOnly(m_dir / "libs");
-  Action(ID_PROJECT_RUN)->trigger();
-  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
-  CPairhoundView* view = Frame().ResultsView();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(PumpUntil([view] { return view->Model()->rowCount() > 0; }));
-  view->MarkAllButFirstInGroups();
-
-  m_prompts.Answer(QMessageBox::No);
-  QString systemColumn;
-  bool ran = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->Files().size(), 1u);
-    systemColumn = dialog->FileList()->model()->index(0, 2).data().toString();
-    dialog->RecycleCheck()->setChecked(false);
-    dialog->OnGo();
-    ran = true;
-    dialog->reject();
-  });
-  Frame().UpdateCommandUI();
-  Action(ID_RESULTS_DELETE_MARKED)->trigger();
-
-  ASSERT_TRUE(ran);
-  EXPECT_EQ(systemColumn, QStringLiteral("Yes"));
-  ASSERT_EQ(m_prompts.messages.size(), 1u);
-  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Warning);
-  EXPECT_TRUE(m_prompts.messages[0].text.contains(QStringLiteral("- 你将移动或删除一个或多个 程序/系统 文件。")))
-      << m_prompts.messages[0].text.toStdString();
-  EXPECT_TRUE(std::filesystem::exists(marked));
+  DeleteMarkedLibraryAnsweringNo("libgeo.so");
 }
+
+class MainFrameUnusableDataTest : public MainFrameTest, public ::testing::WithParamInterface<SUnusableUserData> {};
+
+// Where the user's copy of protect.ini cannot be read or made, the program's own masks protect all the same.
+TEST_P(MainFrameUnusableDataTest, DeletingAMarkedLibraryStillWarnsOfProgramFiles) {
+  const SUnusableUserData& c = GetParam();
+  if (c.onlyStopsAnOrdinaryUser && RunAsOrdinaryUser()) return;
+  TempDir home;
+  CEnvironmentChange environment;
+  c.Make(home, environment);
+  CProtectionSettings::GetInstance().SetMasks({});  // a start begins without masks, then reads them
+  CSettingsCache::ReloadAll();
+  DeleteMarkedLibraryAnsweringNo("x.so");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MainFrameUnusableDataTest, ::testing::ValuesIn(UnusableUserDataCases()),
+                         [](const ::testing::TestParamInfo<SUnusableUserData>& info) { return info.param.label; });
 
 // The file-type counts of an extension as the store holds them after the last operation.
 std::pair<int32_t, int64_t> FileCounts(const std::string& extension) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,16 @@
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
+#include "filetypes/FileTypeGroupDlg.h"
+#include "filetypes/FileTypeGroupList.h"
+#include "platform/FileUtil.h"
 #include "platform/SessionFolders.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
 #include "results/ResultCommandIds.h"
+#include "settings/ProtectionSettings.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/support/EnvironmentChange.h"
@@ -47,6 +52,7 @@
 #include "tests/support/HubRecorder.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnusableUserData.h"
 #include "ui/SystemImageList.h"
 
 namespace {
@@ -247,6 +253,58 @@ TEST_F(PairhoundAppTest, AUserWithoutAHomeFolderIsToldOnceThatNothingIsStored) {
   const size_t first = errors.find(message);
   EXPECT_NE(first, std::string::npos) << errors;
   EXPECT_EQ(errors.find(message, first + 1), std::string::npos) << errors;
+}
+
+/** The case of the table of unusable data files that `fault` names. */
+const SUnusableUserData& UnusableData(EUserDataFault fault) {
+  for (const SUnusableUserData& c : UnusableUserDataCases())
+    if (c.fault == fault) return c;
+  throw std::logic_error("no such case");
+}
+
+// The data folder lies under a plain file, as XDG_DATA_HOME names it: the window says once, over the main window,
+// that the program reads its own copies of its data files and why. Reading them again later says nothing more.
+TEST_F(PairhoundAppTest, AWindowSessionIsToldOnceThatItsDataFilesCannotBeUsed) {
+  TempDir home;
+  CEnvironmentChange environment;
+  const SUnusableUserData& unusable = UnusableData(EUserDataFault::XdgDataHomeUnderAFile);
+  unusable.Make(home, environment);
+  ASSERT_TRUE(Start({}));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  const CFakePrompts::Message& notice = m_prompts.messages[0];
+  EXPECT_EQ(notice.icon, QMessageBox::Warning);
+  const std::string text = notice.text.toStdString();
+  EXPECT_EQ(text, "无法使用数据文件夹 " + CFileUtil::GetUserDataFolder() +
+                      " 中的 protect.ini、filetypes.ini，本次运行改用程序自带的副本（只读）：\n" +
+                      unusable.Reason("protect.ini"));
+
+  CProtectionSettings::GetInstance().ReadMasks();
+  CFileTypeGroupDlg presets(m_app->GetMainFrame());
+  EXPECT_GT(presets.List()->RowCount(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
+}
+
+// An unattended run shows no box: it says the same once on standard error, and its run goes on.
+TEST_F(PairhoundAppTest, AnUnattendedRunSaysOnceOnStandardErrorThatItsDataFilesCannotBeUsed) {
+  TempDir home;
+  CEnvironmentChange environment;
+  const SUnusableUserData& unusable = UnusableData(EUserDataFault::DataHomeUnderAFile);
+  unusable.Make(home, environment);
+  const std::string project = WriteProject("scan.gmr");
+  int status = -1;
+  const std::string errors = StandardErrorOf([&] {
+    ASSERT_TRUE(Start({"-project:" + project, "-exit"}));
+    status = QCoreApplication::exec();
+  });
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_TRUE(m_prompts.messages.empty());
+  const std::string notice = "geminor: 无法使用数据文件夹 " + CFileUtil::GetUserDataFolder() +
+                             " 中的 protect.ini、filetypes.ini，本次运行改用程序自带的副本（只读）：\n" +
+                             unusable.Reason("protect.ini") + "\n";
+  const size_t first = errors.find(notice);
+  EXPECT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("无法使用数据文件夹", first + notice.size()), std::string::npos) << errors;
 }
 
 TEST_F(PairhoundAppTest, ExitStopsTheScanThreadAndClosesTheFrame) {

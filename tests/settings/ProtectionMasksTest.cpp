@@ -12,10 +12,13 @@
 #include "tests/support/EnvironmentChange.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnusableUserData.h"
 
 namespace {
 
 using Masks = std::vector<std::string>;
+
+const Masks kProgramMasks = {"*.exe", "*.dll", "*.sys", "*.so", "*.so.*", "*.ko"};
 
 std::string DataFolder() { return std::getenv("GEMINOR_HOME"); }
 
@@ -93,13 +96,53 @@ TEST(ProtectionMasks, AnUnreadableOrUnwritableFileLosesNothing) {
   const std::string ini = CProtectionSettings::GetIniPath();
   std::filesystem::remove(ini);
   std::filesystem::create_directories(ini + "/inside");
-  EXPECT_FALSE(settings.ReadMasks());
-  EXPECT_FALSE(settings.LastError().empty());
-  EXPECT_EQ(settings.Masks(), Masks{"*.keep"});
   EXPECT_FALSE(settings.WriteMasks());
   EXPECT_NE(settings.LastError().find("protect.ini"), std::string::npos);
+  EXPECT_EQ(settings.Masks(), Masks{"*.keep"});
+  // Read again, it gives way to the program's own masks.
+  ASSERT_TRUE(settings.ReadMasks()) << settings.LastError();
+  EXPECT_EQ(settings.Masks(), kProgramMasks);
   EXPECT_TRUE(std::filesystem::is_directory(CProtectionSettings::GetIniPath() + "/inside"));
 }
+
+class UnusableUserCopy : public ::testing::TestWithParam<SUnusableUserData> {};
+
+// When the user's protect.ini cannot be read or made, the program's own masks protect and the user is told why,
+// once. Left as they were they need no saving; an edit cannot be saved, which is said, and neither the user's
+// file nor the program's is touched.
+TEST_P(UnusableUserCopy, TheProgramsOwnMasksProtectAndAnEditIsNotSavedAnywhere) {
+  const SUnusableUserData& c = GetParam();
+  if (c.onlyStopsAnOrdinaryUser && RunAsOrdinaryUser()) return;
+  TempDir dir;
+  CEnvironmentChange environment;
+  c.Make(dir, environment);
+  const std::string userCopies = SUnusableUserData::UserCopies();
+  const std::string programCopy = TempDir::ReadFile(CFileUtil::GetAppFilePath("protect.ini"));
+  CUserDataNoticeRecorder recorder;
+
+  CProtectionSettings& settings = CProtectionSettings::GetInstance();
+  settings.SetMasks({});  // the next start begins without masks, then reads them
+  CSettingsCache::ReloadAll();
+  EXPECT_EQ(settings.Masks(), kProgramMasks);
+  EXPECT_TRUE(settings.MatchesAnyMask("x.so"));
+  ASSERT_EQ(recorder.notices.size(), 1u);
+  EXPECT_NE(recorder.notices[0].find(c.Reason("protect.ini")), std::string::npos) << recorder.notices[0];
+
+  EXPECT_TRUE(settings.WriteMasks()) << settings.LastError();
+  settings.SetMasks({"*.bin", "*.so"});
+  EXPECT_FALSE(settings.WriteMasks());
+  EXPECT_NE(settings.LastError().find(c.Reason("protect.ini")), std::string::npos) << settings.LastError();
+  EXPECT_EQ(settings.Masks(), (Masks{"*.bin", "*.so"}));
+  ASSERT_TRUE(settings.ReadMasks()) << settings.LastError();
+  EXPECT_EQ(settings.Masks(), kProgramMasks);
+
+  EXPECT_EQ(recorder.notices.size(), 1u);
+  EXPECT_EQ(SUnusableUserData::UserCopies(), userCopies);
+  EXPECT_EQ(TempDir::ReadFile(CFileUtil::GetAppFilePath("protect.ini")), programCopy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnusableUserCopy, ::testing::ValuesIn(UnusableUserDataCases()),
+                         [](const ::testing::TestParamInfo<SUnusableUserData>& info) { return info.param.label; });
 
 TEST(ProtectionMasks, AMaskWithALineEndIsRefusedAndNothingIsWritten) {
   WriteIni("[ProtectFilenameMasks]\nMask0=old\n");
@@ -117,7 +160,7 @@ TEST(ProtectionMasks, WithoutADataFolderTheProgramsOwnMasksProtectAndNothingIsWr
   if (!CFileUtil::GetUserDataFolder().empty()) GTEST_SKIP() << "this user has a home folder";
   CProtectionSettings& settings = CProtectionSettings::GetInstance();
   ASSERT_TRUE(settings.ReadMasks()) << settings.LastError();
-  EXPECT_EQ(settings.Masks(), (Masks{"*.exe", "*.dll", "*.sys", "*.so", "*.so.*", "*.ko"}));
+  EXPECT_EQ(settings.Masks(), kProgramMasks);
   EXPECT_TRUE(settings.MatchesAnyMask("libc.so.6"));
 
   const std::string seed = TempDir::ReadFile(CFileUtil::GetAppFilePath("protect.ini"));

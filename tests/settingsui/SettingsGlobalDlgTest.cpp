@@ -14,6 +14,7 @@
 
 #include "engine/GeneralSettings.h"
 #include "platform/FileUtil.h"
+#include "platform/SettingsCache.h"
 #include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "settings/AppearanceSettings.h"
@@ -33,6 +34,7 @@
 #include "tests/support/FakePrompts.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnusableUserData.h"
 
 namespace {
 
@@ -329,6 +331,50 @@ const UnusableHome kUnusableHomes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Homes, DataFolderNotMade, ::testing::ValuesIn(kUnusableHomes),
                          [](const ::testing::TestParamInfo<UnusableHome>& info) { return info.param.label; });
+
+class PreferencesWithUnusableData : public ::testing::TestWithParam<SUnusableUserData> {};
+
+// Where the user's copy of protect.ini cannot be read or made, the protection page lists the program's own masks. OK
+// without an edit of them says nothing; OK after one says that they could not be saved and why, and writes neither
+// the user's copy nor the program's.
+TEST_P(PreferencesWithUnusableData, TheProtectionPageListsTheProgramsMasksAndAnEditThatCannotBeSavedIsSaid) {
+  const SUnusableUserData& c = GetParam();
+  if (c.onlyStopsAnOrdinaryUser && RunAsOrdinaryUser()) return;
+  TempDir dir;
+  CEnvironmentChange environment;
+  c.Make(dir, environment);
+  const std::string userCopies = SUnusableUserData::UserCopies();
+  const std::string programFile = CFileUtil::GetAppFilePath("protect.ini");
+  const std::string programCopy = TempDir::ReadFile(programFile);
+  CProtectionSettings::GetInstance().SetMasks({});  // a start begins without masks, then reads them
+  CSettingsCache::ReloadAll();
+  const QStringList programMasks{"*.exe", "*.dll", "*.sys", "*.so", "*.so.*", "*.ko"};
+  CFakePrompts prompts;
+  {
+    CSettingsGlobalDlg dlg;
+    EXPECT_EQ(ListLines(dlg.ProtectionPage()->MaskList()), programMasks);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompts.messages.empty());
+  }
+
+  CSettingsGlobalDlg dlg;
+  dlg.ProtectionPage()->MaskEdit()->setText("*.bin");
+  dlg.ProtectionPage()->OnAddMask();
+  dlg.accept();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
+  const std::string text = prompts.messages[0].text.toStdString();
+  EXPECT_EQ(text.rfind("无法保存受保护的文件掩码，原文件保持不变。\n", 0), 0u) << text;
+  EXPECT_NE(text.find(c.Reason("protect.ini")), std::string::npos) << text;
+  EXPECT_EQ(SUnusableUserData::UserCopies(), userCopies);
+  EXPECT_EQ(TempDir::ReadFile(programFile), programCopy);
+  EXPECT_FALSE(std::filesystem::exists(CFileUtil::GetAppFolder() + "protect.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PreferencesWithUnusableData, ::testing::ValuesIn(UnusableUserDataCases()),
+                         [](const ::testing::TestParamInfo<SUnusableUserData>& info) { return info.param.label; });
 
 TEST(SettingsGlobalDlg, TheProxyEditsFollowTheSwitchAndAreSavedEitherWay) {
   CSettingsGlobalDlg dlg;

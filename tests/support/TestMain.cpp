@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/SettingsCache.h"
+#include "platform/UserDataNotice.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestScreens.h"
@@ -14,8 +15,9 @@
 namespace {
 
 /**
- * Points the program at fresh, empty settings and data folders before each test and reads every cached
- * preference again from there, so that a test sees what a first start sees, whatever ran before it.
+ * Points the program at fresh, empty settings and data folders before each test, begins a new session of the
+ * notice of unusable data files and reads every cached preference again from there, so that a test sees what a
+ * first start sees, whatever ran before it.
  */
 class CFreshSettingsPerTest : public ::testing::EmptyTestEventListener {
  public:
@@ -23,6 +25,7 @@ class CFreshSettingsPerTest : public ::testing::EmptyTestEventListener {
     m_folder = std::make_unique<TempDir>();
     setenv("GEMINOR_CONFIG_DIR", (*m_folder / "config").c_str(), 1);
     setenv("GEMINOR_HOME", (*m_folder / "data").c_str(), 1);
+    CUserDataNotice::Reset();
     CSettingsCache::ReloadAll();
   }
 
