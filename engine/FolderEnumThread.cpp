@@ -194,12 +194,12 @@ EScanOutcome CFolderEnumThread::WalkAndCompare() {
   comparer.Compare(*stream, files);
   // Nor are the comparison's read state and blocks kept as the results are shown or reported.
   ReturnFreeMemory();
-  if (m_scan.HasFailed()) return EScanOutcome::Failed;
-  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
-
+  // The statistics count the duplicates of the groups the results show, those of a stopped scan too.
   for (const auto& group : m_list.GetGroups())
     for (const CDupFileInfo& file : group->GetFiles())
       m_scan.Stats().AddDuplicate(CFileTypeStats::ExtensionKey(file.GetName()), file.GetSize(), 1);
+  if (m_scan.HasFailed()) return EScanOutcome::Failed;
+  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
   return EScanOutcome::Completed;
 }
 

@@ -8,8 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 
+#include "engine/DupFileInfo.h"
 #include "engine/DupFileTempStorage.h"
+#include "engine/DupGroup.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -205,6 +210,50 @@ TEST_F(ScanThreadTest, AHeldScanStopsAfterTheFilesAskedForUntilCancelled) {
   ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
   EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
   m_thread.SetHoldAfterFiles(0, nullptr);
+}
+
+TEST_F(ScanThreadTest, AScanStoppedDuringTheComparisonCountsTheDuplicatesOfTheGroupsItKeeps) {
+  // Thirty pairs of equal contents, each pair of its own size, one of each pair a .txt and one a .dat file.
+  for (int i = 1; i <= 30; ++i) {
+    m_dir.WriteFile("c/a" + std::to_string(i) + ".txt", std::string(static_cast<size_t>(i), 'x'));
+    m_dir.WriteFile("c/b" + std::to_string(i) + ".dat", std::string(static_cast<size_t>(i), 'x'));
+  }
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "c", 1);
+  // The scan is stopped on its own thread as soon as the comparison reports duplicates: a receiver subscribed
+  // there is reached at once, while the comparison waits.
+  PlainRecorder stopper;
+  stopper.onMessage = [&](const HubMessage& message) {
+    if (message.DuplicateFiles() > 0) m_thread.CancelScan();
+  };
+  m_thread.SetHoldAfterFiles(1, [&] {
+    CNotifyHub::GetInstance().Subscribe(&stopper, WM_SCAN_COMPARE_PROGRESS);
+    m_thread.PauseGate().Resume();
+  });
+  const bool started = Scan();
+  CNotifyHub::GetInstance().Unsubscribe(&stopper);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
+  ASSERT_GT(m_list.GetGroupCount(), 0u);
+  ASSERT_LT(m_list.GetGroupCount(), 30u);
+
+  // The file-type statistics count as duplicates exactly the files of the groups the results keep.
+  std::map<std::string, std::pair<int32_t, int64_t>> kept;
+  for (const auto& group : m_list.GetGroups())
+    for (const CDupFileInfo& file : group->GetFiles()) {
+      auto& [count, bytes] = kept[CFileTypeStats::ExtensionKey(file.GetName())];
+      ++count;
+      bytes += file.GetSize();
+    }
+  ASSERT_EQ(kept.size(), 2u);
+  for (const char* extension : {".txt", ".dat"}) {
+    SCOPED_TRACE(extension);
+    const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(extension);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetFileCount(), 30);
+    EXPECT_EQ(info->GetDupCount(), kept[extension].first);
+    EXPECT_EQ(info->GetDupSize(), kept[extension].second);
+  }
 }
 
 TEST_F(ScanThreadTest, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
