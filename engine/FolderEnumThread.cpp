@@ -127,6 +127,8 @@ void CFolderEnumThread::ResetCounters() {
   m_filtered.store(0);
   m_folders.store(0);
   m_skipped.store(0);
+  m_virtualScanPaths.store(0);
+  m_unopenedScanPaths.store(0);
   const int64_t now = Now();
   m_startTime.store(now);
   m_endTime.store(now);
@@ -138,6 +140,12 @@ std::string CFolderEnumThread::FormatElapsed(int64_t seconds) {
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                 static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
   return text;
+}
+
+std::string CFolderEnumThread::GetNothingScannedReason() const {
+  if (m_virtualScanPaths.load() == 0) return "没有启用的扫描路径可以打开。";
+  if (m_unopenedScanPaths.load() == 0) return "扫描路径位于虚拟文件系统上，没有扫描。";
+  return "扫描路径位于虚拟文件系统上或者无法打开。";
 }
 
 std::string CFolderEnumThread::GetElapsedText() const { return FormatElapsed(m_endTime.load() - m_startTime.load()); }
@@ -205,14 +213,20 @@ EScanOutcome CFolderEnumThread::WalkAndCompare() {
 
 size_t CFolderEnumThread::Walk(CKeySorter& sorter) {
   CFolderWalker walker = MakeWalker(sorter);
+  size_t tried = 0;
   for (size_t i = 0; i < m_project.ScanPaths.GetSize() && !m_scan.IsCancelled(); ++i) {
     std::string path;
     uint32_t flag = 0;
     if (!m_project.ScanPaths.GetAt(i, path, flag) || flag == 0 || path.empty()) continue;
     m_scan.Send(HubMessage::ScanPathStarted(i));
+    ++tried;
     walker.Walk(path);
   }
-  return walker.GetScanPathsWalked();
+  const size_t walked = walker.GetScanPathsWalked();
+  const size_t onVirtual = walker.GetVirtualScanPaths();
+  m_virtualScanPaths.store(static_cast<int32_t>(onVirtual));
+  m_unopenedScanPaths.store(static_cast<int32_t>(tried - walked - onVirtual));
+  return walked;
 }
 
 CFolderWalker CFolderEnumThread::MakeWalker(CKeySorter& sorter) {

@@ -76,13 +76,18 @@ class CFolderEnumThread {
   int64_t GetEndTime() const { return m_endTime.load(); }
   EScanOutcome GetLastOutcome() const { return m_outcome.load(); }
   /**
+   * Why the last scan looked at nothing (EScanOutcome::NothingScanned): its enabled scan paths could not be
+   * opened, or lie on a virtual file system and were left out, or both.
+   */
+  std::string GetNothingScannedReason() const;
+  /**
    * A debugging aid: the next scans close their own pause gate once `files` files were accepted and call
    * `onHold` (on the scan thread); the walk then holds at its next entry. 0 turns it off. Pause, Stop and a
    * cancel then act as on a scan the user paused.
    */
   void SetHoldAfterFiles(int32_t files, std::function<void()> onHold);
 
-  /** Zeroes the four counters and sets the start and end times to now. */
+  /** Zeroes the four counters and the counts of scan paths left out, and sets the start and end times to now. */
   void ResetCounters();
   /** The last scan's duration as "HH:MM:SS"; whole days are kept in the hours (90,000 s is "25:00:00"). */
   std::string GetElapsedText() const;
@@ -111,6 +116,9 @@ class CFolderEnumThread {
   std::atomic<int32_t> m_filtered{0};
   std::atomic<int32_t> m_folders{0};
   std::atomic<int32_t> m_skipped{0};
+  /** Enabled scan paths of the last walk that lay on a virtual file system, and those that could not be opened. */
+  std::atomic<int32_t> m_virtualScanPaths{0};
+  std::atomic<int32_t> m_unopenedScanPaths{0};
   std::atomic<int64_t> m_startTime{0};
   std::atomic<int64_t> m_endTime{0};
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
