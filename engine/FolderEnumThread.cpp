@@ -78,8 +78,20 @@ std::string CFolderEnumThread::CheckProject(CProjectSettings& project) {
 }
 
 bool CFolderEnumThread::StartScan() {
-  if (!m_thread.joinable() || m_scanning.load()) {
-    m_refusal = m_thread.joinable() ? "扫描仍在进行。" : "扫描线程没有运行。";
+  if (!m_thread.joinable()) {
+    m_refusal = "扫描线程没有运行。";
+    return false;
+  }
+  // A scan has ended once the thread has sent its end and waits for work again: one about to send it is waited
+  // for. What it sent to the windows of this thread reaches them before the next scan is announced to them,
+  // which is at once; a window that handled the end may have started the next scan meanwhile.
+  bool ended = !IsScanning() && m_idle.Wait(kEndWaitMs);
+  if (ended) {
+    m_scan.DeliverQueued();
+    ended = !IsScanning();
+  }
+  if (!ended) {
+    m_refusal = "扫描仍在进行。";
     return false;
   }
   m_refusal = CheckProject(m_project);
@@ -114,6 +126,8 @@ void CFolderEnumThread::SetHoldAfterFiles(int32_t files, std::function<void()> o
   m_holdAfterFiles = files;
   m_onHold = std::move(onHold);
 }
+
+void CFolderEnumThread::SetEndingHook(std::function<void()> onEnding) { m_onEnding = std::move(onEnding); }
 
 void CFolderEnumThread::HoldWhenDue(int32_t files) {
   if (!m_holdPending || files < m_holdAfterFiles) return;
@@ -169,7 +183,9 @@ void CFolderEnumThread::RunScan() {
   m_scan.ReleasePool();
   m_outcome.store(outcome);
   m_endTime.store(Now());
+  // Windows that handle the end see the scan over; StartScan waits for the thread to be idle, after the send.
   m_scanning.store(false);
+  if (m_onEnding) m_onEnding();
   m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
 }
 
