@@ -33,10 +33,12 @@ bool TellScanRefused(QWidget* parent, CUnattendedRun* run) {
 
 void RunActionsAfterScan(CUnattendedRun& run, EScanOutcome outcome, const std::function<bool()>& writeReport) {
   if (outcome != EScanOutcome::Completed) {
-    CUserPrompts::WriteToStandardError(outcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
-                                       : outcome == EScanOutcome::NothingScanned
-                                           ? QStringLiteral("没有扫描任何文件夹：没有启用的扫描路径可以打开。")
-                                           : QStringLiteral("扫描失败。"));
+    CUserPrompts::WriteToStandardError(
+        outcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
+        : outcome == EScanOutcome::NothingScanned
+            ? QStringLiteral("没有扫描任何文件夹：") +
+                  QString::fromStdString(CFolderEnumThread::GetInstance().GetNothingScannedReason())
+            : QStringLiteral("扫描失败。"));
     run.SetExitStatus(EExitStatus::ScanFailed);
   } else if (run.GetReportRequest() && !writeReport()) {
     CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));

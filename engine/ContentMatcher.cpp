@@ -83,6 +83,7 @@ struct CContentMatcher::Stream {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified {};
+  timespec changed{};
   std::unique_ptr<CContentHash> hash;
   /** The last block, read before the chunks that precede it, until the hash has taken them. */
   std::string tail;
@@ -211,22 +212,25 @@ bool CContentMatcher::Open(Candidate& candidate, int folder) {
   stream.fd = fd;
   m_openFiles.fetch_add(1, std::memory_order_relaxed);
   if (first) {
-    // The file the walk saw: the same device, inode, size and last-write time (the record keeps whole seconds).
-    // A file rewritten in place since then would be compared by content the results do not describe.
+    // The file the walk saw: the same device, inode, size, last-write second and stamp of the finer times (the
+    // nanoseconds and the change time, which a write that puts the old last-write time back moves on too). A file
+    // rewritten in place since then would be compared by content the results do not describe.
     if ((record.GetInode() != 0 && (st.st_dev != record.GetDevice() || st.st_ino != record.GetInode())) ||
-        st.st_size != record.GetSize() || TimeFromTimespec(st.st_mtim) != record.GetLastWriteTime()) {
+        st.st_size != record.GetSize() || TimeFromTimespec(st.st_mtim) != record.GetLastWriteTime() ||
+        (record.GetChangeStamp() != 0 && CDupFileInfo::ChangeStampOf(st) != record.GetChangeStamp())) {
       FailChanged(candidate);
       return false;
     }
     stream.device = st.st_dev;
     stream.inode = st.st_ino;
     stream.modified = st.st_mtim;
+    stream.changed = st.st_ctim;
     stream.hash = m_options.hashFactory(m_hashType);
     return true;
   }
   // Opened again after it was closed to spare descriptors: still the file first read.
   if (st.st_dev != stream.device || st.st_ino != stream.inode || st.st_size != record.GetSize() ||
-      !SameTime(st.st_mtim, stream.modified)) {
+      !SameTime(st.st_mtim, stream.modified) || !SameTime(st.st_ctim, stream.changed)) {
     FailChanged(candidate);
     return false;
   }
@@ -244,7 +248,8 @@ bool CContentMatcher::StillTheSame(Candidate& candidate) {
     Fail(candidate, ENOENT);
     return false;
   }
-  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, stream.modified)) {
+  if (st.st_size != candidate.record->GetSize() || !SameTime(st.st_mtim, stream.modified) ||
+      !SameTime(st.st_ctim, stream.changed)) {
     FailChanged(candidate);
     return false;
   }

@@ -22,12 +22,13 @@ class CWorkerPool;
  * Sorts files of equal size into classes of equal content in stages: the first block of every file,
  * then its last block, then the rest in growing chunks (1 MiB, 4 MiB, 16 MiB, then 64 MiB at a time),
  * splitting each class after every stage by a 128-bit digest of what the stage read and dropping a class
- * as soon as it has one member. Each file is opened once as the file the walk saw (device, inode, size and
- * last-write time checked on the descriptor; no link in its last component) and each byte is read once:
- * the user's hash (what the results show) is fed from the same reads, the last block kept aside until the
- * chunks before it are read. A file that fits in the first block is read in one go. The files of all
- * blocks given at once are read in parallel on a worker pool. A file that cannot be opened or read, or that
- * vanishes or changes between stages or before its last read ends, leaves its class with a warning event;
+ * as soon as it has one member. Each file is opened once as the file the walk saw (device, inode, size,
+ * last-write second and the stamp of the finer times checked on the descriptor; no link in its last
+ * component) and each byte is read once: the user's hash (what the results show) is fed from the same reads,
+ * the last block kept aside until the chunks before it are read. A file that fits in the first block is read
+ * in one go. The files of all blocks given at once are read in parallel on a worker pool. A file that cannot
+ * be opened or read, or that vanishes or changes (its size, last-write or change time) between stages or
+ * before its last read ends, leaves its class with a warning event;
  * a file that cannot be opened for want of descriptors fails the scan instead (it is not unlike the others).
  * A class is never formed by a 32-bit checksum alone.
  *

@@ -41,13 +41,29 @@ bool ParseNumber(std::string_view text, T& value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-bool ParseIdentity(std::string_view text, uint64_t& device, uint64_t& inode) {
+constexpr size_t kKeyFields = 5;
+/** The bits of a change stamp. */
+constexpr uint32_t kStampMask = (1u << 24) - 1;
+
+/** "device:inode", or "device:inode:stamp" with a change stamp (else it is 0). */
+bool ParseIdentity(std::string_view text, uint64_t& device, uint64_t& inode, uint32_t& changeStamp) {
   const size_t colon = text.find(':');
   if (colon == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, colon), device) && ParseNumber(text.substr(colon + 1), inode);
+  const size_t second = text.find(':', colon + 1);
+  changeStamp = 0;
+  if (second != std::string_view::npos &&
+      (!ParseNumber(text.substr(second + 1), changeStamp) || changeStamp == 0 || changeStamp > kStampMask))
+    return false;
+  return ParseNumber(text.substr(0, colon), device) &&
+         ParseNumber(text.substr(colon + 1, second == std::string_view::npos ? second : second - colon - 1), inode);
 }
 
-constexpr size_t kKeyFields = 5;
+/** The finalizer of SplitMix64: every bit of the answer depends on every bit of `x`. */
+uint64_t Mix(uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
 
 /** The owner texts met so far, one shared buffer each (accounts are few); "unknown" for none or an empty one. */
 CSharedText SharedOwnerText(std::optional<std::string> owner) {
@@ -62,13 +78,25 @@ constexpr size_t kOwnerChunk = 512;
 }  // namespace
 
 CDupFileInfo::CDupFileInfo(std::string_view name, std::string folder, int64_t size, int64_t lastWriteTime,
-                           uint64_t device, uint64_t inode)
-    : CDupFileInfo(name, CSharedText(std::move(folder)), size, lastWriteTime, device, inode) {}
+                           uint64_t device, uint64_t inode, uint32_t changeStamp)
+    : CDupFileInfo(name, CSharedText(std::move(folder)), size, lastWriteTime, device, inode, changeStamp) {}
 
 CDupFileInfo::CDupFileInfo(std::string_view name, CSharedText folder, int64_t size, int64_t lastWriteTime,
-                           uint64_t device, uint64_t inode)
-    : m_name(name), m_folder(std::move(folder)), m_size(size), m_lastWriteTime(lastWriteTime) {
+                           uint64_t device, uint64_t inode, uint32_t changeStamp)
+    : m_name(name),
+      m_folder(std::move(folder)),
+      m_size(size),
+      m_lastWriteTime(lastWriteTime),
+      m_changeStamp(changeStamp & kStampMask) {
   SetIdentity(device, inode);
+}
+
+uint32_t CDupFileInfo::ChangeStampOf(const struct stat& st) {
+  const uint64_t mixed =
+      Mix(Mix(Mix(static_cast<uint64_t>(st.st_ctim.tv_sec)) ^ static_cast<uint64_t>(st.st_ctim.tv_nsec)) ^
+          static_cast<uint64_t>(st.st_mtim.tv_nsec));
+  const auto stamp = static_cast<uint32_t>(mixed >> 40);
+  return stamp != 0 ? stamp : 1;
 }
 
 void CDupFileInfo::SetIdentity(uint64_t device, uint64_t inode) {
@@ -203,7 +231,8 @@ bool CDupFileInfo::SharesPropertiesWith(const CDupFileInfo& other, const MatchOp
 }
 
 void CDupFileInfo::BuildKey(std::string& key, std::string_view name, std::string_view folder, int64_t size,
-                            int64_t lastWriteTime, uint64_t device, uint64_t inode, const MatchOptions& options) {
+                            int64_t lastWriteTime, uint64_t device, uint64_t inode, const MatchOptions& options,
+                            uint32_t changeStamp) {
   key.clear();
   if (options.SizeLeads()) {
     AppendNumber(key, size);
@@ -228,6 +257,10 @@ void CDupFileInfo::BuildKey(std::string& key, std::string_view name, std::string
   AppendNumber(key, device);
   key.push_back(':');
   AppendNumber(key, inode);
+  if (changeStamp != 0) {
+    key.push_back(':');
+    AppendNumber(key, changeStamp & kStampMask);
+  }
 }
 
 bool CDupFileInfo::ParseKey(std::string_view key, CDupFileInfo& record, const MatchOptions& options) {
@@ -254,9 +287,10 @@ bool CDupFileInfo::ParseKey(std::string_view key, CDupFileInfo& record, const Ma
 
   int64_t size = 0, time = 0;
   uint64_t device = 0, inode = 0;
+  uint32_t changeStamp = 0;
   std::string name, folder;
   if (!ParseNumber(sizeText, size) || !ParseNumber(timeText, time)) return false;
-  if (!ParseIdentity(fields[kKeyFields - 1], device, inode)) return false;
+  if (!ParseIdentity(fields[kKeyFields - 1], device, inode, changeStamp)) return false;
   if (!UnescapeKeyField(nameText, name) || name.empty() || !UnescapeKeyField(folderText, folder)) return false;
 
   record.m_name.Assign(name);
@@ -264,5 +298,6 @@ bool CDupFileInfo::ParseKey(std::string_view key, CDupFileInfo& record, const Ma
   record.m_size = size;
   record.m_lastWriteTime = time;
   record.SetIdentity(device, inode);
+  record.m_changeStamp = changeStamp;
   return true;
 }

@@ -1,6 +1,8 @@
 // The record of one found file: where it is, what it is, and what the results view caches about it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -21,8 +23,15 @@ class CWorkerPool;
 /**
  * One found file, copied by value into its duplicate group. A record costs what it holds: its name (in place
  * up to 15 bytes), a shared folder text (one buffer per folder once the list has pooled it), size, time,
- * identity and mark, an owner text shared by every record of that owner, and a content hash only once one is
- * known: 80 bytes for a file with a short name. A million of them make one block when they share a size.
+ * identity, change stamp and mark, an owner text shared by every record of that owner, and a content hash only
+ * once one is known: 80 bytes for a file with a short name. A million of them make one block when they share a
+ * size.
+ *
+ * The last-write time is kept, shown, reported and matched in whole seconds. What the file system gives beyond
+ * them, the nanoseconds of the last-write time and the change time (which every write, and every setting of the
+ * times, moves on), is kept as a 24-bit stamp in the record's spare bytes: the checks that a file is still the one
+ * the scan saw compare it, so a rewrite within the second, or one that puts the old last-write time back, is
+ * noticed (but for one change in 16 million that the stamp cannot tell apart).
  */
 class CDupFileInfo {
  public:
@@ -32,10 +41,10 @@ class CDupFileInfo {
    * number is kept in 32 bits, as the system makes every one; one that does not fit leaves the identity unknown.
    */
   CDupFileInfo(std::string_view name, std::string folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
-               uint64_t inode = 0);
+               uint64_t inode = 0, uint32_t changeStamp = 0);
   /** The same with a folder text that other records may share. */
   CDupFileInfo(std::string_view name, CSharedText folder, int64_t size, int64_t lastWriteTime, uint64_t device = 0,
-               uint64_t inode = 0);
+               uint64_t inode = 0, uint32_t changeStamp = 0);
 
   std::string_view GetName() const { return m_name.View(); }
   /** The name followed by a zero byte, for calls that take a C string. */
@@ -50,8 +59,18 @@ class CDupFileInfo {
   int64_t GetLastWriteTime() const { return m_lastWriteTime; }
   uint64_t GetDevice() const { return m_device; }
   uint64_t GetInode() const { return m_inode; }
+  /** The stamp of the finer times the scan saw (ChangeStampOf); 0 when unknown, as after an import. */
+  uint32_t GetChangeStamp() const { return m_changeStamp; }
+  /** 1 when the file is marked, else 0. */
   int32_t GetMark() const { return m_mark; }
-  void SetMark(int32_t mark) { m_mark = mark; }
+  /** Marks the file (any value but 0) or unmarks it (0). */
+  void SetMark(int32_t mark) { m_mark = mark != 0 ? 1 : 0; }
+
+  /**
+   * The stamp of a file's times beyond its last-write second: the nanoseconds of the last-write time and the
+   * change time, mixed into 24 bits; never 0.
+   */
+  static uint32_t ChangeStampOf(const struct stat& st);
   /** The group that holds the record; null while it is in none. */
   CDupGroup* GetGroup() const { return m_group; }
   void SetGroup(CDupGroup* group) { m_group = group; }
@@ -102,11 +121,16 @@ class CDupFileInfo {
 
   /**
    * Builds the match key of a found file into `key` (replacing it): the size when it leads, the time when it is
-   * matched, the escaped name and folder, the remaining numbers, and "device:inode", separated by "|".
+   * matched, the escaped name and folder, the remaining numbers, and "device:inode", followed by ":" and the
+   * change stamp when it is known (not 0), separated by "|".
    */
   static void BuildKey(std::string& key, std::string_view name, std::string_view folder, int64_t size,
-                       int64_t lastWriteTime, uint64_t device, uint64_t inode, const MatchOptions& options);
-  /** Fills name, folder, size, time and identity of `record` from a key; false when the key is malformed. */
+                       int64_t lastWriteTime, uint64_t device, uint64_t inode, const MatchOptions& options,
+                       uint32_t changeStamp = 0);
+  /**
+   * Fills name, folder, size, time, identity and change stamp of `record` from a key; false when the key is
+   * malformed.
+   */
   static bool ParseKey(std::string_view key, CDupFileInfo& record, const MatchOptions& options);
 
  private:
@@ -122,5 +146,7 @@ class CDupFileInfo {
   int64_t m_lastWriteTime = 0;
   uint64_t m_inode = 0;
   uint32_t m_device = 0;
-  int32_t m_mark = 0;
+  uint8_t m_mark = 0;
+  /** Beside the mark, in the bytes the mark does not need (no record grows for it). */
+  uint32_t m_changeStamp : 24 = 0;
 };

@@ -78,8 +78,20 @@ std::string CFolderEnumThread::CheckProject(CProjectSettings& project) {
 }
 
 bool CFolderEnumThread::StartScan() {
-  if (!m_thread.joinable() || m_scanning.load()) {
-    m_refusal = m_thread.joinable() ? "扫描仍在进行。" : "扫描线程没有运行。";
+  if (!m_thread.joinable()) {
+    m_refusal = "扫描线程没有运行。";
+    return false;
+  }
+  // A scan has ended once the thread has sent its end and waits for work again: one about to send it is waited
+  // for. What it sent to the windows of this thread reaches them before the next scan is announced to them,
+  // which is at once; a window that handled the end may have started the next scan meanwhile.
+  bool ended = !IsScanning() && m_idle.Wait(kEndWaitMs);
+  if (ended) {
+    m_scan.DeliverQueued();
+    ended = !IsScanning();
+  }
+  if (!ended) {
+    m_refusal = "扫描仍在进行。";
     return false;
   }
   m_refusal = CheckProject(m_project);
@@ -115,6 +127,8 @@ void CFolderEnumThread::SetHoldAfterFiles(int32_t files, std::function<void()> o
   m_onHold = std::move(onHold);
 }
 
+void CFolderEnumThread::SetEndingHook(std::function<void()> onEnding) { m_onEnding = std::move(onEnding); }
+
 void CFolderEnumThread::HoldWhenDue(int32_t files) {
   if (!m_holdPending || files < m_holdAfterFiles) return;
   m_holdPending = false;
@@ -127,6 +141,8 @@ void CFolderEnumThread::ResetCounters() {
   m_filtered.store(0);
   m_folders.store(0);
   m_skipped.store(0);
+  m_virtualScanPaths.store(0);
+  m_unopenedScanPaths.store(0);
   const int64_t now = Now();
   m_startTime.store(now);
   m_endTime.store(now);
@@ -138,6 +154,12 @@ std::string CFolderEnumThread::FormatElapsed(int64_t seconds) {
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                 static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
   return text;
+}
+
+std::string CFolderEnumThread::GetNothingScannedReason() const {
+  if (m_virtualScanPaths.load() == 0) return "没有启用的扫描路径可以打开。";
+  if (m_unopenedScanPaths.load() == 0) return "扫描路径位于虚拟文件系统上，没有扫描。";
+  return "扫描路径位于虚拟文件系统上或者无法打开。";
 }
 
 std::string CFolderEnumThread::GetElapsedText() const { return FormatElapsed(m_endTime.load() - m_startTime.load()); }
@@ -161,7 +183,9 @@ void CFolderEnumThread::RunScan() {
   m_scan.ReleasePool();
   m_outcome.store(outcome);
   m_endTime.store(Now());
+  // Windows that handle the end see the scan over; StartScan waits for the thread to be idle, after the send.
   m_scanning.store(false);
+  if (m_onEnding) m_onEnding();
   m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
 }
 
@@ -194,25 +218,31 @@ EScanOutcome CFolderEnumThread::WalkAndCompare() {
   comparer.Compare(*stream, files);
   // Nor are the comparison's read state and blocks kept as the results are shown or reported.
   ReturnFreeMemory();
-  if (m_scan.HasFailed()) return EScanOutcome::Failed;
-  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
-
+  // The statistics count the duplicates of the groups the results show, those of a stopped scan too.
   for (const auto& group : m_list.GetGroups())
     for (const CDupFileInfo& file : group->GetFiles())
       m_scan.Stats().AddDuplicate(CFileTypeStats::ExtensionKey(file.GetName()), file.GetSize(), 1);
+  if (m_scan.HasFailed()) return EScanOutcome::Failed;
+  if (m_scan.IsCancelled()) return EScanOutcome::Cancelled;
   return EScanOutcome::Completed;
 }
 
 size_t CFolderEnumThread::Walk(CKeySorter& sorter) {
   CFolderWalker walker = MakeWalker(sorter);
+  size_t tried = 0;
   for (size_t i = 0; i < m_project.ScanPaths.GetSize() && !m_scan.IsCancelled(); ++i) {
     std::string path;
     uint32_t flag = 0;
     if (!m_project.ScanPaths.GetAt(i, path, flag) || flag == 0 || path.empty()) continue;
     m_scan.Send(HubMessage::ScanPathStarted(i));
+    ++tried;
     walker.Walk(path);
   }
-  return walker.GetScanPathsWalked();
+  const size_t walked = walker.GetScanPathsWalked();
+  const size_t onVirtual = walker.GetVirtualScanPaths();
+  m_virtualScanPaths.store(static_cast<int32_t>(onVirtual));
+  m_unopenedScanPaths.store(static_cast<int32_t>(tried - walked - onVirtual));
+  return walked;
 }
 
 CFolderWalker CFolderEnumThread::MakeWalker(CKeySorter& sorter) {

@@ -29,6 +29,9 @@ class CProjectSettings;
  */
 class CFolderEnumThread {
  public:
+  /** The longest StartScan waits for a scan that has ended to send its end. */
+  static constexpr uint32_t kEndWaitMs = 1000;
+
   /** The process-wide scan thread (not yet running). */
   static CFolderEnumThread& GetInstance();
 
@@ -44,9 +47,11 @@ class CFolderEnumThread {
   /** Starts the thread; true when it reports idle within `idleTimeoutMs`. */
   bool CreateThread(uint32_t idleTimeoutMs = 4000);
   /**
-   * Prepares and signals a scan of the project as it stands (GUI thread). False, with nothing sent, when the
-   * mask list is empty, no match criterion is on, no scan path is listed, the thread is not running or a scan
-   * is still in progress; GetRefusalReason then says which.
+   * Prepares and signals a scan of the project as it stands (GUI thread). What the last scan sent to the windows
+   * of this thread and still waits in their queue, its WM_OPERATION_FINISHED included, reaches them first. False,
+   * with nothing sent, when the mask list is empty, no match criterion is on, no scan path is listed, the thread
+   * is not running or a scan is still in progress (one that ended is given kEndWaitMs to send its end);
+   * GetRefusalReason then says which.
    */
   bool StartScan();
   /** Why the last StartScan refused; empty after a scan was started. */
@@ -60,7 +65,11 @@ class CFolderEnumThread {
   /** Cancels, signals the quit event and waits for the thread to end. */
   void Shutdown();
 
-  /** True from the start signal until WM_OPERATION_FINISHED has been sent. */
+  /**
+   * True from the start signal until the scan is about to send WM_OPERATION_FINISHED, so that the windows
+   * handling it see the scan over. The next scan can start once the thread is idle again (IdleEvent), after
+   * the send.
+   */
   bool IsScanning() const { return m_scanning.load(); }
   bool IsRunning() const { return m_thread.joinable(); }
   /** Set while the thread waits for work. */
@@ -76,13 +85,23 @@ class CFolderEnumThread {
   int64_t GetEndTime() const { return m_endTime.load(); }
   EScanOutcome GetLastOutcome() const { return m_outcome.load(); }
   /**
+   * Why the last scan looked at nothing (EScanOutcome::NothingScanned): its enabled scan paths could not be
+   * opened, or lie on a virtual file system and were left out, or both.
+   */
+  std::string GetNothingScannedReason() const;
+  /**
    * A debugging aid: the next scans close their own pause gate once `files` files were accepted and call
    * `onHold` (on the scan thread); the walk then holds at its next entry. 0 turns it off. Pause, Stop and a
    * cancel then act as on a scan the user paused.
    */
   void SetHoldAfterFiles(int32_t files, std::function<void()> onHold);
+  /**
+   * A test seam: `onEnding` is called on the scan thread at the end of each scan, when IsScanning has turned
+   * false and WM_OPERATION_FINISHED is about to be sent. Empty for none.
+   */
+  void SetEndingHook(std::function<void()> onEnding);
 
-  /** Zeroes the four counters and sets the start and end times to now. */
+  /** Zeroes the four counters and the counts of scan paths left out, and sets the start and end times to now. */
   void ResetCounters();
   /** The last scan's duration as "HH:MM:SS"; whole days are kept in the hours (90,000 s is "25:00:00"). */
   std::string GetElapsedText() const;
@@ -111,6 +130,9 @@ class CFolderEnumThread {
   std::atomic<int32_t> m_filtered{0};
   std::atomic<int32_t> m_folders{0};
   std::atomic<int32_t> m_skipped{0};
+  /** Enabled scan paths of the last walk that lay on a virtual file system, and those that could not be opened. */
+  std::atomic<int32_t> m_virtualScanPaths{0};
+  std::atomic<int32_t> m_unopenedScanPaths{0};
   std::atomic<int64_t> m_startTime{0};
   std::atomic<int64_t> m_endTime{0};
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
@@ -119,4 +141,5 @@ class CFolderEnumThread {
   /** Set at the start of a scan that is to hold; cleared when it holds (files are counted on the walk only). */
   bool m_holdPending = false;
   std::function<void()> m_onHold;
+  std::function<void()> m_onEnding;
 };

@@ -121,6 +121,8 @@ bool CFolderWalker::Walk(const std::string& scanPath) {
   }
   if (m_virtual.IsVirtualDevice(st.st_dev) || CVirtualFileSystems::IsVirtualFolder(fd)) {
     ::close(fd);
+    ++m_virtualScanPaths;
+    m_scan->AddEvent({"扫描路径 " + scanPath + " 位于虚拟文件系统上，没有扫描。", kScanEventWarning, 0, false});
     Skip(SkipReason::VirtualFileSystem, scanPath, "");
     return true;
   }

@@ -80,6 +80,8 @@ class CFolderWalker {
   void ExcludeFolder(dev_t device, ino_t inode) { m_excluded.emplace(device, inode); }
   /** How many scan paths given to Walk could be opened and walked (or had been walked already). */
   size_t GetScanPathsWalked() const { return m_scanPathsWalked; }
+  /** How many scan paths given to Walk lay on a virtual file system and were left out, each with a warning event. */
+  size_t GetVirtualScanPaths() const { return m_virtualScanPaths; }
   /** The most folders the walk itself held open at once so far (its helpers' not counted). */
   size_t GetMostFoldersOpen() const { return m_mostFoldersOpen; }
 
@@ -123,6 +125,7 @@ class CFolderWalker {
   std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_walked;
   std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_excluded;
   size_t m_scanPathsWalked = 0;
+  size_t m_virtualScanPaths = 0;
   /** Reads folders ahead of the walk; null when the walk reads each folder itself. */
   /** The walk's own pool when its thread count is given; the lister runs on it, or on the scan's. */
   std::unique_ptr<CWorkerPool> m_ownPool;

@@ -25,13 +25,14 @@ void CKeySorter::Fail(const CTempRunError& error) {
 }
 
 bool CKeySorter::Add(std::string_view name, const std::string& folder, const struct stat& st) {
-  return Add(name, folder, st.st_size, TimeFromTimespec(st.st_mtim), st.st_dev, st.st_ino);
+  return Add(name, folder, st.st_size, TimeFromTimespec(st.st_mtim), st.st_dev, st.st_ino,
+             CDupFileInfo::ChangeStampOf(st));
 }
 
 bool CKeySorter::Add(std::string_view name, const std::string& folder, int64_t size, int64_t lastWriteTime,
-                     uint64_t device, uint64_t inode) {
+                     uint64_t device, uint64_t inode, uint32_t changeStamp) {
   if (m_scan.HasFailed()) return false;
-  CDupFileInfo::BuildKey(m_keyBuffer, name, folder, size, lastWriteTime, device, inode, m_options);
+  CDupFileInfo::BuildKey(m_keyBuffer, name, folder, size, lastWriteTime, device, inode, m_options, changeStamp);
   m_keyRefs.emplace_back(m_keyBytes.size(), m_keyBuffer.size());
   m_keyBytes += m_keyBuffer;
   return m_keyRefs.size() < m_runKeys || FlushRun();

@@ -37,9 +37,9 @@ class CKeySorter {
 
   /** Adds an accepted file; writes a run when the keys reach the run size. False once the scan failed. */
   bool Add(std::string_view name, const std::string& folder, const struct stat& st);
-  /** The same with the file's properties given one by one. */
+  /** The same with the file's properties given one by one (a change stamp of 0 when it is not known). */
   bool Add(std::string_view name, const std::string& folder, int64_t size, int64_t lastWriteTime, uint64_t device,
-           uint64_t inode);
+           uint64_t inode, uint32_t changeStamp = 0);
   /**
    * The walk's end: writes the pending keys, merges the runs into one and hands it over as the sorted stream.
    * Null when no key was added, when the scan failed or when it was cancelled.

@@ -220,6 +220,16 @@ bool CNotifyHub::SendToFirst(const HubMessage& message, bool waitForHandling) {
   return true;
 }
 
+void CNotifyHub::DeliverQueued() {
+  std::shared_ptr<Mailbox> mailbox;
+  {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_mailboxes.find(QThread::currentThread());
+    if (found != m_mailboxes.end()) mailbox = found->second.lock();
+  }
+  if (mailbox && mailbox->Thread() == QThread::currentThread()) mailbox->Calls()->RunPosted();
+}
+
 std::shared_ptr<CNotifyHub::Mailbox> CNotifyHub::MailboxForLocked(QThread* thread) {
   std::erase_if(m_mailboxes, [](const auto& entry) { return entry.second.expired(); });
   std::shared_ptr<Mailbox> mailbox = m_mailboxes[thread].lock();

@@ -62,6 +62,12 @@ class CNotifyHub {
   bool Broadcast(const HubMessage& message, bool waitForHandling = false);
   /** Delivers the message only to the earliest live subscriber of its id; true when there was one. */
   bool SendToFirst(const HubMessage& message, bool waitForHandling = false);
+  /**
+   * Delivers now, on the calling thread, the messages that wait in the queue of the receivers living on it, in
+   * the order they were sent: a message this thread then sends to its own receivers, which they get at once,
+   * comes after them.
+   */
+  void DeliverQueued();
 
  private:
   class ReceiverSlot;

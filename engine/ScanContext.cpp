@@ -22,6 +22,8 @@ void CScanContext::Send(const HubMessage& message) const { m_hub.Broadcast(messa
 
 void CScanContext::SendToFirst(const HubMessage& message) const { m_hub.SendToFirst(message); }
 
+void CScanContext::DeliverQueued() const { m_hub.DeliverQueued(); }
+
 void CScanContext::AddEvent(const ScanEvent& event) const {
   m_events.Add(event.text, event.severity, static_cast<uint32_t>(event.errorCode), event.hasCode);
 }

@@ -100,6 +100,8 @@ class CScanContext {
    * so a later subscriber never appends the same group a second time.
    */
   void SendToFirst(const HubMessage& message) const;
+  /** Delivers to the windows of the calling thread, at once, what was sent to them and still waits in their queue. */
+  void DeliverQueued() const;
   /** Adds an event to the scan event log. */
   void AddEvent(const ScanEvent& event) const;
   /** The scan event log. */

@@ -65,6 +65,7 @@ bool CopyRemains(const CDupGroup& group, const std::vector<CMarkedFile>& files, 
     member.inode = record.GetInode();
     member.size = record.GetSize();
     member.lastWriteTime = record.GetLastWriteTime();
+    member.changeStamp = record.GetChangeStamp();
     struct stat st {};
     if (CheckScannedFile(member, &st) != EScannedFileState::Unchanged) continue;
     const FileId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};

@@ -10,6 +10,7 @@ CMarkedFile CMarkedFile::FromRecord(const CDupFileInfo& record) {
   file.inode = record.GetInode();
   file.size = record.GetSize();
   file.lastWriteTime = record.GetLastWriteTime();
+  file.changeStamp = record.GetChangeStamp();
   file.group = record.GetGroup();
   return file;
 }

@@ -10,8 +10,9 @@ class CDupGroup;
 
 /**
  * A file that an action is asked to move, delete, trash, zip or rename, with the identity the scan
- * recorded (device and inode, 0 and 0 when unknown as after an import; size; last-write time) and the
- * duplicate group it belongs to (null when unknown). The path holds the raw bytes of the file name.
+ * recorded (device and inode, 0 and 0 when unknown as after an import; size; last-write time in seconds; the
+ * stamp of its finer times, 0 when unknown as after an import) and the duplicate group it belongs to (null when
+ * unknown). The path holds the raw bytes of the file name.
  */
 struct CMarkedFile {
   std::string path;
@@ -19,6 +20,8 @@ struct CMarkedFile {
   uint64_t inode = 0;
   int64_t size = 0;
   int64_t lastWriteTime = 0;
+  /** CDupFileInfo::ChangeStampOf of what the scan saw; 0 when unknown. */
+  uint32_t changeStamp = 0;
   const CDupGroup* group = nullptr;
 
   /** The marked file of a duplicate record: its full path, identity and group. */

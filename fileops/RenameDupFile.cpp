@@ -1,6 +1,8 @@
 // Renaming one duplicate file in its folder, never over another name, the record following the file.
 #include "fileops/RenameDupFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 
@@ -20,10 +22,10 @@ CRenameResult Failure(int err, std::string text = {}) {
   return result;
 }
 
-/** The record under its new name, everything else kept. */
-CDupFileInfo Renamed(const CDupFileInfo& record, const std::string& newName) {
+/** The record under its new name and with `changeStamp`, everything else kept. */
+CDupFileInfo Renamed(const CDupFileInfo& record, const std::string& newName, uint32_t changeStamp) {
   CDupFileInfo renamed(newName, record.GetFolder(), record.GetSize(), record.GetLastWriteTime(), record.GetDevice(),
-                       record.GetInode());
+                       record.GetInode(), changeStamp);
   renamed.SetMark(record.GetMark());
   renamed.SetGroup(record.GetGroup());
   if (record.HasContentHash()) renamed.SetContentHash(record.GetContentHash());
@@ -49,7 +51,15 @@ CRenameResult RenameDupFile(CDupFileInfo& record, const std::string& newName) {
     if (const int fallback = MoveFileNoReplace(file.path, newPath); fallback != 0) return Failure(fallback);
   }
   SyncParentFolder(newPath);
-  record = Renamed(record, newName);
+  // The rename moved the file's change time on: the record takes the stamp of what is under the new name while
+  // that is the file it names (a record read from a report, which has no stamp, gets none).
+  uint32_t changeStamp = record.GetChangeStamp();
+  CMarkedFile renamed = file;
+  renamed.path = newPath;
+  renamed.changeStamp = 0;
+  if (struct stat st{}; changeStamp != 0 && StatPath(newPath, st, false) == 0 && MatchesScannedIdentity(renamed, st))
+    changeStamp = CDupFileInfo::ChangeStampOf(st);
+  record = Renamed(record, newName, changeStamp);
   CRenameResult result;
   result.renamed = true;
   result.newPath = newPath;

@@ -3,13 +3,16 @@
 
 #include <cerrno>
 
+#include "engine/DupFileInfo.h"
 #include "platform/FileTime.h"
 #include "platform/RegularFile.h"
 
 bool MatchesScannedIdentity(const CMarkedFile& file, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return false;
   if (file.HasInode() && (static_cast<uint64_t>(st.st_dev) != file.device || st.st_ino != file.inode)) return false;
-  return st.st_size == file.size && TimeFromTimespec(st.st_mtim) == file.lastWriteTime;
+  // A report read back gives whole seconds only; a scan also the stamp of the nanoseconds and the change time.
+  return st.st_size == file.size && TimeFromTimespec(st.st_mtim) == file.lastWriteTime &&
+         (file.changeStamp == 0 || CDupFileInfo::ChangeStampOf(st) == file.changeStamp);
 }
 
 EScannedFileState CheckScannedFile(const CMarkedFile& file, struct stat* current) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "engine/DupFileInfo.h"
 #include "fileops/NoReplaceMove.h"
 #include "fileops/ScannedFileCheck.h"
 #include "fileops/TrashBin.h"
@@ -115,6 +116,7 @@ bool CShellFileOp::Execute(int* started, int* result, int* aborted) {
       file.inode = st.st_ino;
       file.size = st.st_size;
       file.lastWriteTime = TimeFromTimespec(st.st_mtim);
+      file.changeStamp = CDupFileInfo::ChangeStampOf(st);
     }
     RunOne(file, i);
   }

@@ -28,6 +28,11 @@ void CQueuedCalls::Post(std::function<void()> work, bool promptly) {
   if (!m_wakeQueued && (!m_resting || promptly)) WakeLocked();
 }
 
+void CQueuedCalls::RunPosted() {
+  bool alive = true;
+  RunQueued(alive);
+}
+
 void CQueuedCalls::WakeLocked() {
   m_wakeQueued = true;
   QCoreApplication::postEvent(this, new QEvent(WakeEventType()));

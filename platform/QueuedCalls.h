@@ -31,6 +31,11 @@ class CQueuedCalls : public QObject {
    * even within a rest (for a poster that waits for the work).
    */
   void Post(std::function<void()> work, bool promptly = false);
+  /**
+   * Runs the work posted so far now, in order, instead of in a later turn of the event loop; called on this
+   * object's thread, also from inside a piece of its work.
+   */
+  void RunPosted();
   /** How many posted pieces of work wait to run; safe to call from any thread. */
   size_t Pending() const { return m_pending.load(); }
 

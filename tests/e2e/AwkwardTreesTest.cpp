@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -263,6 +264,54 @@ TEST_F(AwkwardTreesTest, AScanFolderThatCannotBeOpenedIsNothingScanned) {
   const ProgramResult result = RunProject(ProjectText({m_dir / "locked"}, {}));
   EXPECT_EQ(result.exitStatus, 4) << result.errorText;
   EXPECT_NE(result.errorText.find(GetSystemErrorText(ERROR_ACCESS_DENIED)), std::string::npos) << result.errorText;
+}
+
+/** The type of the file system mounted at `mountPoint` (the last mount there), as /proc/self/mountinfo gives it. */
+std::string MountedType(const std::string& mountPoint) {
+  std::ifstream table("/proc/self/mountinfo");
+  std::string line, type;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, field;
+    fields >> id >> parent >> device >> root >> point;
+    while (fields >> field && field != "-") {
+    }
+    if (point == mountPoint) fields >> type;
+  }
+  return type;
+}
+
+TEST_F(AwkwardTreesTest, AScanFolderOnAVirtualFileSystemIsLeftOutWithThatReason) {
+  m_dir.WriteFile("t/x/dup.txt", kSame);
+  m_dir.WriteFile("t/y/dup.txt", kSame);
+  std::vector<std::string> virtualFolders = {"/proc", "/sys"};
+  if (MountedType("/dev") == "devtmpfs") virtualFolders.push_back("/dev");
+  const auto leftOut = [](const std::string& folder) {
+    return "扫描路径 " + folder + " 位于虚拟文件系统上，没有扫描。";
+  };
+  struct Case {
+    std::vector<std::string> scanPaths;
+    int exitStatus;
+    const char* endText;  ///< the last line's reason; none for a run that scanned
+  };
+  std::vector<Case> cases;
+  for (const std::string& folder : virtualFolders)
+    cases.push_back({{folder}, 4, "没有扫描任何文件夹：扫描路径位于虚拟文件系统上，没有扫描。"});
+  cases.push_back({{"/proc", m_dir / "missing"}, 4, "没有扫描任何文件夹：扫描路径位于虚拟文件系统上或者无法打开。"});
+  cases.push_back({{"/sys", m_dir / "t"}, 0, nullptr});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scanPaths.front() + (c.scanPaths.size() > 1 ? " and " + c.scanPaths.back() : ""));
+    const ProgramResult result = RunProject(ProjectText(c.scanPaths, {}));
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.errorText;
+    EXPECT_NE(result.errorText.find(leftOut(c.scanPaths.front())), std::string::npos) << result.errorText;
+    EXPECT_EQ(result.errorText.find("没有启用的扫描路径可以打开"), std::string::npos) << result.errorText;
+    if (c.endText != nullptr) {
+      EXPECT_NE(result.errorText.find(c.endText), std::string::npos) << result.errorText;
+      EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv"));
+    } else {
+      EXPECT_EQ(ReportRows().size(), 2u) << result.errorText;
+    }
+  }
 }
 
 TEST_F(AwkwardTreesTest, AProjectThatCanMatchNothingIsRefusedAsTheWindowRefusesIt) {

@@ -28,6 +28,7 @@
 #include "platform/RegularFile.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DeepTree.h"
+#include "tests/support/InPlaceRewrite.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNames.h"
 
@@ -55,7 +56,7 @@ CDupFileInfo Record(const std::string& path) {
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   const std::filesystem::path p(path);
   return CDupFileInfo(p.filename().string(), p.parent_path().string(), st.st_size, st.st_mtim.tv_sec, st.st_dev,
-                      st.st_ino);
+                      st.st_ino, CDupFileInfo::ChangeStampOf(st));
 }
 
 void SetOldTime(const std::string& path) {
@@ -384,6 +385,32 @@ TEST(ContentMatcher, AFileRewrittenInPlaceSinceTheWalkOrDuringItsLastReadLeavesI
         EXPECT_EQ(outcome.events[0].severity, kScanEventWarning);
       }
     }
+  }
+}
+
+TEST(ContentMatcher, AFileWrittenInPlaceWithItsOldTimePutBackAfterItsHeadWasReadLeavesItsClass) {
+  // b is like a and c until its head has been read; then its head is written over and its last-write time put
+  // back, so only its change time tells. The reads after the head find the bytes of a and c.
+  for (const size_t maxOpen : {size_t{0}, size_t{1}}) {
+    SCOPED_TRACE(maxOpen == 1 ? "closed between stages" : "kept open");
+    TempDir dir;
+    const std::string body = Body(3 * MiB);
+    std::string other = body;
+    other[0] ^= 0x5A;
+    std::vector<CDupFileInfo> block;
+    for (const char* name : {"a", "b", "c"}) block.push_back(Record(dir.WriteFile(name, body)));
+    const std::string edited = dir / "b";
+    std::once_flag once;
+    ContentCheckOptions options;
+    options.readHook = [&](const std::string& path, EContentStep step, int64_t, int64_t) {
+      if (path == edited && step == EContentStep::Tail)
+        std::call_once(once, [&] { RewriteWithTheOldTimePutBack(edited, other); });
+    };
+    options.maxOpenFiles = maxOpen;
+    const Outcome outcome = Classify(block, options);
+    EXPECT_EQ(outcome.classes, (Classes{{0, 2}}));
+    ASSERT_EQ(outcome.events.size(), 1u);
+    EXPECT_EQ(outcome.events[0].text, "文件 " + edited + " 在扫描期间已更改，不参与内容比较");
   }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/InPlaceRewrite.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -485,6 +486,32 @@ TEST(DuplicateScan, GroupsProgressAndEventsAreTheSameWhateverTheBatchSize) {
       EXPECT_EQ(std::get<1>(batched), std::get<1>(whole)) << batchFiles << " files a batch, " << threads << " threads";
       EXPECT_EQ(std::get<2>(batched), std::get<2>(whole)) << batchFiles << " files a batch, " << threads << " threads";
     }
+  }
+}
+
+TEST(DuplicateScan, AFileRewrittenSinceTheWalkWithItsSizeAndSecondKeptLeavesTheComparison) {
+  // b differs from a and c when the walk sees it; rewritten like them before its contents are read, it keeps the
+  // size and the last-write second the walk saw. Grouped by what it holds now, it would stand in the results
+  // under the walk's record.
+  const struct {
+    const char* title;
+    void (*rewrite)(const std::string& path, const std::string& content);
+  } rewrites[] = {{"within the second", RewriteWithinTheSecond},
+                  {"the old time put back", RewriteWithTheOldTimePutBack}};
+  for (const auto& rewrite : rewrites) {
+    SCOPED_TRACE(rewrite.title);
+    TempDir dir;
+    dir.WriteFile("t/a", "same bytes");
+    dir.WriteFile("t/b", "SAME BYTES");
+    dir.WriteFile("t/c", "same bytes");
+    TestScan scan{dir.Path(), {dir / "t"}, Options(false, true, false, true)};
+    scan.beforeCompare = [&] { rewrite.rewrite(dir / "t/b", "same bytes"); };
+    CDupList list;
+    const TestScanResult result = scan.Run(list);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.groups, (Groups{{"t/a", "t/c"}}));
+    ASSERT_EQ(result.events.size(), 1u);
+    EXPECT_EQ(result.events[0].text, "文件 " + (dir / "t/b") + " 在扫描期间已更改，不参与内容比较");
   }
 }
 

@@ -5,11 +5,19 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <string>
+#include <utility>
 
+#include "engine/DupFileInfo.h"
 #include "engine/DupFileTempStorage.h"
+#include "engine/DupGroup.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -76,6 +84,13 @@ class ScanThreadTest : public ::testing::Test {
       if (m.Id() == WM_SCAN_FOLDER || m.Id() == WM_SCAN_COMPARE_PROGRESS) continue;
       if (ids.empty() || ids.back() != m.Id()) ids.push_back(m.Id());
     }
+    return ids;
+  }
+  // The starts and ends that reached the window, in order.
+  std::vector<uint32_t> StartsAndEnds() const {
+    std::vector<uint32_t> ids;
+    for (const HubMessage& m : m_recorder.messages)
+      if (m.Id() == WM_OPERATION_STARTED || m.Id() == WM_OPERATION_FINISHED) ids.push_back(m.Id());
     return ids;
   }
   const HubMessage& Last(uint32_t id) const {
@@ -205,6 +220,101 @@ TEST_F(ScanThreadTest, AHeldScanStopsAfterTheFilesAskedForUntilCancelled) {
   ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
   EXPECT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
   m_thread.SetHoldAfterFiles(0, nullptr);
+}
+
+TEST_F(ScanThreadTest, AScanStoppedDuringTheComparisonCountsTheDuplicatesOfTheGroupsItKeeps) {
+  // Thirty pairs of equal contents, each pair of its own size, one of each pair a .txt and one a .dat file.
+  for (int i = 1; i <= 30; ++i) {
+    m_dir.WriteFile("c/a" + std::to_string(i) + ".txt", std::string(static_cast<size_t>(i), 'x'));
+    m_dir.WriteFile("c/b" + std::to_string(i) + ".dat", std::string(static_cast<size_t>(i), 'x'));
+  }
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "c", 1);
+  // The scan is stopped on its own thread as soon as the comparison reports duplicates: a receiver subscribed
+  // there is reached at once, while the comparison waits.
+  PlainRecorder stopper;
+  stopper.onMessage = [&](const HubMessage& message) {
+    if (message.DuplicateFiles() > 0) m_thread.CancelScan();
+  };
+  m_thread.SetHoldAfterFiles(1, [&] {
+    CNotifyHub::GetInstance().Subscribe(&stopper, WM_SCAN_COMPARE_PROGRESS);
+    m_thread.PauseGate().Resume();
+  });
+  const bool started = Scan();
+  CNotifyHub::GetInstance().Unsubscribe(&stopper);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(Last(WM_OPERATION_FINISHED).Outcome(), EScanOutcome::Cancelled);
+  ASSERT_GT(m_list.GetGroupCount(), 0u);
+  ASSERT_LT(m_list.GetGroupCount(), 30u);
+
+  // The file-type statistics count as duplicates exactly the files of the groups the results keep.
+  std::map<std::string, std::pair<int32_t, int64_t>> kept;
+  for (const auto& group : m_list.GetGroups())
+    for (const CDupFileInfo& file : group->GetFiles()) {
+      auto& [count, bytes] = kept[CFileTypeStats::ExtensionKey(file.GetName())];
+      ++count;
+      bytes += file.GetSize();
+    }
+  ASSERT_EQ(kept.size(), 2u);
+  for (const char* extension : {".txt", ".dat"}) {
+    SCOPED_TRACE(extension);
+    const CFileTypeInfo* info = CFileTypeStats::GetInstance().Lookup(extension);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetFileCount(), 30);
+    EXPECT_EQ(info->GetDupCount(), kept[extension].first);
+    EXPECT_EQ(info->GetDupSize(), kept[extension].second);
+  }
+}
+
+TEST_F(ScanThreadTest, TheEndOfAScanReachesTheWindowsBeforeTheNextScanIsAnnounced) {
+  m_dir.WriteFile("o/a.txt", "same");
+  m_dir.WriteFile("o/b.txt", "same");
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "o", 1);
+  m_recorder.messages.clear();
+  ASSERT_TRUE(m_thread.StartScan());
+  // The scan ends and the thread waits for work while this thread handles no event: what the scan sent its
+  // windows, its end included, still waits in their queue when the next scan starts.
+  const QDeadlineTimer guard(kPumpGuardMs);
+  while ((m_thread.IsScanning() || !m_thread.IdleEvent().IsSet()) && !guard.hasExpired()) QThread::msleep(1);
+  ASSERT_FALSE(m_thread.IsScanning());
+  ASSERT_EQ(Count(WM_OPERATION_FINISHED), 0u);
+  ASSERT_TRUE(m_thread.StartScan());
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 2; }));
+  EXPECT_EQ(StartsAndEnds(), (std::vector<uint32_t>{WM_OPERATION_STARTED, WM_OPERATION_FINISHED, WM_OPERATION_STARTED,
+                                                    WM_OPERATION_FINISHED}));
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+}
+
+TEST_F(ScanThreadTest, AScanStartedWhileTheLastOneIsSendingItsEndIsRefusedUntilTheEndIsSent) {
+  m_dir.WriteFile("g/a.txt", "same");
+  m_dir.WriteFile("g/b.txt", "same");
+  m_project.MatchOptions.MatchFileNames = 0;
+  m_project.ScanPaths.Add(m_dir / "g", 1);
+  // The first scan's thread is held where the scan is over but its end not yet sent.
+  std::atomic<bool> holdOnce{true};
+  std::atomic<bool> holding{false};
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  m_thread.SetEndingHook([&holdOnce, &holding, released] {
+    if (!holdOnce.exchange(false)) return;
+    holding = true;
+    released.wait();
+  });
+  m_recorder.messages.clear();
+  ASSERT_TRUE(m_thread.StartScan());
+  ASSERT_TRUE(PumpUntil([&] { return holding.load(); }));
+  ASSERT_FALSE(m_thread.IsScanning());
+  const size_t before = m_recorder.messages.size();
+  EXPECT_FALSE(m_thread.StartScan());
+  EXPECT_EQ(m_thread.GetRefusalReason(), "扫描仍在进行。");
+  EXPECT_EQ(m_recorder.messages.size(), before);
+  release.set_value();
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 1; }));
+  ASSERT_TRUE(m_thread.StartScan());
+  ASSERT_TRUE(PumpUntil([&] { return Count(WM_OPERATION_FINISHED) == 2; }));
+  EXPECT_EQ(StartsAndEnds(), (std::vector<uint32_t>{WM_OPERATION_STARTED, WM_OPERATION_FINISHED, WM_OPERATION_STARTED,
+                                                    WM_OPERATION_FINISHED}));
 }
 
 TEST_F(ScanThreadTest, RunningOutOfDescriptorsFailsTheScanWithTheReason) {

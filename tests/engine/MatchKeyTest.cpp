@@ -88,6 +88,21 @@ TEST(MatchKey, EscapedNamesKeepEqualPrefixesTogether) {
   EXPECT_EQ(sizes.size(), 3u);
 }
 
+TEST(MatchKey, TheChangeStampFollowsTheIdentityWhenItIsKnown) {
+  const MatchOptions options;
+  for (const uint32_t stamp : {0u, 1u, 16777215u}) {
+    std::string key;
+    CDupFileInfo::BuildKey(key, "a.txt", "/x", 120, 1000000000, 7, 42, options, stamp);
+    std::string expected = "120|a.txt|/x|1000000000|7:42";
+    if (stamp != 0) expected.append(":").append(std::to_string(stamp));
+    EXPECT_EQ(key, expected);
+    CDupFileInfo record;
+    ASSERT_TRUE(CDupFileInfo::ParseKey(key, record, options)) << key;
+    EXPECT_EQ(record.GetInode(), 42u);
+    EXPECT_EQ(record.GetChangeStamp(), stamp);
+  }
+}
+
 TEST(MatchKey, MalformedKeysAreRefused) {
   const MatchOptions options;
   const std::vector<std::string> keys = {"",
@@ -97,7 +112,11 @@ TEST(MatchKey, MalformedKeysAreRefused) {
                                          "120||/x|1000000000|7:42",
                                          "120|a%7.txt|/x|1000000000|7:42",
                                          "120|a%|/x|1000000000|7:42",
-                                         "120|a.txt|/x|1000000000|742"};
+                                         "120|a.txt|/x|1000000000|742",
+                                         "120|a.txt|/x|1000000000|7:42:",
+                                         "120|a.txt|/x|1000000000|7:42:0",
+                                         "120|a.txt|/x|1000000000|7:42:16777216",
+                                         "120|a.txt|/x|1000000000|7:42:5:5"};
   for (const std::string& key : keys) {
     CDupFileInfo record("kept", "/kept", 1, 2);
     EXPECT_FALSE(CDupFileInfo::ParseKey(key, record, options)) << key;

@@ -23,7 +23,7 @@ inline CDupFileInfo ScannedRecord(const std::string& path) {
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   const size_t slash = path.rfind('/');
   return CDupFileInfo(path.substr(slash + 1), path.substr(0, slash), st.st_size, TimeFromTimespec(st.st_mtim),
-                      st.st_dev, st.st_ino);
+                      st.st_dev, st.st_ino, CDupFileInfo::ChangeStampOf(st));
 }
 
 /** The marked file of an existing file, as the scan saw it now (no group). */

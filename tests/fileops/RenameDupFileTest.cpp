@@ -1,10 +1,15 @@
 // Renaming a duplicate file: never over another file, only the scanned file, and the record follows.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <QThread>
 #include <cerrno>
 #include <string>
 
 #include "fileops/RenameDupFile.h"
+#include "fileops/ScannedFileCheck.h"
 #include "platform/SystemError.h"
 #include "tests/fileops/FileOpsFixture.h"
 
@@ -35,6 +40,28 @@ TEST(RenameTest, CaseOnlyChangeRenamesAndTheRecordKeepsItsState) {
   EXPECT_EQ(record.GetContentHash(), "ABCD");
   EXPECT_EQ(TempDir::ReadFile(dir / "Report.txt"), "r");
   EXPECT_FALSE(Exists(path));
+}
+
+TEST(RenameTest, ARenamedFileIsStillTheScannedFileForTheNextAction) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("old.txt", "kept");
+  CDupFileInfo record = ScannedRecord(path);
+  // The rename moves the file's change time on: past the one the scan saw, as the clock has moved on since.
+  struct stat scanned {};
+  ASSERT_EQ(::lstat(path.c_str(), &scanned), 0);
+  timespec now{};
+  for (int tries = 0; tries < 20000; ++tries) {
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec != scanned.st_ctim.tv_sec || now.tv_nsec != scanned.st_ctim.tv_nsec) break;
+    QThread::msleep(1);
+  }
+  ASSERT_TRUE(RenameDupFile(record, "new.txt").renamed);
+  struct stat renamed {};
+  ASSERT_EQ(::lstat((dir / "new.txt").c_str(), &renamed), 0);
+  ASSERT_FALSE(renamed.st_ctim.tv_sec == scanned.st_ctim.tv_sec && renamed.st_ctim.tv_nsec == scanned.st_ctim.tv_nsec);
+  EXPECT_EQ(CheckScannedFile(CMarkedFile::FromRecord(record)), EScannedFileState::Unchanged);
+  EXPECT_TRUE(RenameDupFile(record, "again.txt").renamed);
+  EXPECT_EQ(TempDir::ReadFile(dir / "again.txt"), "kept");
 }
 
 TEST(RenameTest, BadNamesAndReplacedFilesAreRefused) {
