@@ -41,8 +41,11 @@ class CFolderEnumThread {
   CFolderEnumThread(const CFolderEnumThread&) = delete;
   CFolderEnumThread& operator=(const CFolderEnumThread&) = delete;
 
-  /** Starts the thread; true when it reports idle within `idleTimeoutMs`. */
+  /** Starts the thread; true when it reports idle within `idleTimeoutMs`. False at once when the system cannot
+   *  make the thread; GetThreadError then says why. */
   bool CreateThread(uint32_t idleTimeoutMs = 4000);
+  /** The errno of the last CreateThread that could not make the thread; 0 when it could. */
+  int GetThreadError() const { return m_threadError; }
   /**
    * Prepares and signals a scan of the project as it stands (GUI thread). False, with nothing sent, when the
    * mask list is empty, no match criterion is on, no scan path is listed, the thread is not running or a scan
@@ -115,6 +118,7 @@ class CFolderEnumThread {
   std::atomic<int64_t> m_endTime{0};
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
   std::string m_refusal;
+  int m_threadError = 0;
   int32_t m_holdAfterFiles = 0;
   /** Set at the start of a scan that is to hold; cleared when it holds (files are counted on the walk only). */
   bool m_holdPending = false;
