@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** How a run of the program ended. */
@@ -31,6 +32,9 @@ class CProgramRun {
   /** Starts the program with these soft and hard limits on open descriptors (a soft one it may raise up to the
    *  hard one, which it cannot pass). */
   void SetDescriptorLimit(rlim_t soft, rlim_t hard);
+  /** Starts the program with the limit `resource` (RLIMIT_AS, RLIMIT_NPROC, ...) set to `value`, soft and hard, as
+   *  prlimit or ulimit sets it; no core file is written whatever the program does. */
+  void SetLimit(int resource, rlim_t value);
   /** Leaves an environment variable out of the run's environment. */
   void UnsetEnv(const std::string& name);
   /** Lets the run use only the processors numbered `processors` (its affinity mask, as taskset sets it). */
@@ -60,6 +64,9 @@ class CProgramRun {
   std::vector<std::string> TempFolderEntries() const;
 
  private:
+  /** Sets one limit of the child, in place of any earlier one of `resource`. */
+  void SetLimitPair(int resource, const rlimit& limit);
+
   std::string m_folder;
   std::string m_tempFolder;
   QProcessEnvironment m_env;
@@ -67,7 +74,8 @@ class CProgramRun {
   std::string m_errorText;
   /** What the child takes on before the program starts, when asked for. */
   std::optional<cpu_set_t> m_processors;
-  std::optional<rlimit> m_descriptorLimit;
+  /** The limits the child sets before the program starts: resource and value. */
+  std::vector<std::pair<int, rlimit>> m_limits;
 };
 
 /** How a run of another program (a build tool, a script) ended, with what it wrote. */

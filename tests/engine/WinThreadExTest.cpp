@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <atomic>
+#include <new>
 
 #include "engine/NotifyHub.h"
 #include "engine/WinThreadEx.h"
@@ -20,6 +21,7 @@ class GatedWorker : public CWinThreadEx {
 
   std::atomic<bool> holdJobs{false};
   std::atomic<bool> uncancellable{false};
+  std::atomic<bool> runOutOfMemory{false};
   std::atomic<int> jobs{0};
   std::atomic<int> threadStarts{0};
   std::atomic<int> threadStops{0};
@@ -31,6 +33,7 @@ class GatedWorker : public CWinThreadEx {
     const int number = ++jobs;
     if (uncancellable) SetCancellable(false);
     jobStarted.Set();
+    if (runOutOfMemory) throw std::bad_alloc();
     if (holdJobs) {
       while (!release.Wait(5))
         if (CancelToken().IsCancelled()) break;
@@ -38,6 +41,7 @@ class GatedWorker : public CWinThreadEx {
     return number * 10;
   }
   uint32_t DoneMessageId() const override { return WM_EXPORT_DONE; }
+  int64_t OnJobOutOfMemory() override { return -jobs; }
   void OnThreadStart() override { ++threadStarts; }
   void OnThreadStop() override { ++threadStops; }
 };
@@ -69,6 +73,20 @@ TEST_F(WorkerFixture, OneJobPerStartSignalAndIdleBetweenJobs) {
     EXPECT_FALSE(done.messages[i].JobCancelled()) << i;
     EXPECT_EQ(done.messages[i].JobResult(), static_cast<int64_t>(i + 1) * 10) << i;
   }
+}
+
+TEST_F(WorkerFixture, AJobThatFindsNoMemoryEndsAsItsClassEndsItAndTheNextOneRuns) {
+  worker.runOutOfMemory = true;
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(1));
+  EXPECT_EQ(done.messages[0].JobResult(), -1);
+  EXPECT_FALSE(done.messages[0].JobCancelled());
+  worker.runOutOfMemory = false;
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(2));
+  EXPECT_EQ(done.messages[1].JobResult(), 20);
+  ASSERT_TRUE(worker.IdleEvent().Wait(10000));
+  EXPECT_EQ(worker.threadStarts.load(), 1);
 }
 
 TEST_F(WorkerFixture, StartDuringAJobIsKeptAndIdleStaysClearUntilItRan) {

@@ -8,8 +8,10 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <new>
 
 #include "results/BackgroundTask.h"
+#include "tests/support/FakePrompts.h"
 
 namespace {
 
@@ -88,6 +90,22 @@ TEST(BackgroundTask, TheStopCheckStopsAtTheChosenItem) {
   CTaskProgress::SetStopCheck({});
   EXPECT_FALSE(completed);
   EXPECT_EQ(reached, 7u);
+}
+
+TEST(BackgroundTask, WorkThatFindsNoMemoryEndsAsStoppedAndSaysWhy) {
+  CFakePrompts prompts;
+  size_t reached = 0;
+  const bool completed = RunInBackground(nullptr, QStringLiteral("work"), 100, [&](CTaskProgress& progress) {
+    while (progress.Advance(reached)) {
+      if (++reached == 7) throw std::bad_alloc();
+    }
+  });
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(reached, 7u);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("内存不足，操作没有完成。"));
+  EXPECT_EQ(FindProgressDialog(), nullptr);
 }
 
 }  // namespace
