@@ -143,6 +143,7 @@ bool CUpdateCheckDlg::StartCheck() {
     // No thread for the request: the check failed before it began.
     ShowStatus(kTextFailed);
     ShowVersions(kTextUnknown, kTextUnknown);
+    emit checkFinished();
     return false;
   }
   SetBusy(true);

@@ -35,6 +35,7 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "platform/SessionFolders.h"
+#include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FilePropertyViewWnd.h"
@@ -45,6 +46,7 @@
 #include "tests/support/EnvironmentChange.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/NoNewThreads.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 #include "ui/SystemImageList.h"
@@ -247,6 +249,23 @@ TEST_F(PairhoundAppTest, AUserWithoutAHomeFolderIsToldOnceThatNothingIsStored) {
   const size_t first = errors.find(message);
   EXPECT_NE(first, std::string::npos) << errors;
   EXPECT_EQ(errors.find(message, first + 1), std::string::npos) << errors;
+}
+
+TEST_F(PairhoundAppTest, AWindowSessionThatGetsNoScanThreadSaysWhyInABoxAndEnds) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  ASSERT_FALSE(CFolderEnumThread::GetInstance().IsRunning());
+  bool started = true;
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    started = Start({});
+  }
+  EXPECT_FALSE(started);
+  EXPECT_EQ(m_app->GetStartupStatus(), 4);
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(m_prompts.messages[0].text,
+            QStringLiteral("无法创建扫描线程：") + QString::fromStdString(GetErrnoText(EAGAIN)));
 }
 
 TEST_F(PairhoundAppTest, ExitStopsTheScanThreadAndClosesTheFrame) {

@@ -10,6 +10,8 @@
 #include "platform/WinEvent.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -87,6 +89,18 @@ TEST_F(WorkerFixture, AJobThatFindsNoMemoryEndsAsItsClassEndsItAndTheNextOneRuns
   EXPECT_EQ(done.messages[1].JobResult(), 20);
   ASSERT_TRUE(worker.IdleEvent().Wait(10000));
   EXPECT_EQ(worker.threadStarts.load(), 1);
+}
+
+TEST_F(WorkerFixture, AThreadThatCannotBeMadeIsNeverIdle) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  const CNoNewThreads noThreads;
+  ASSERT_TRUE(noThreads.IsSet());
+  // Its owner learns it as from a thread that never started: the idle event stays clear.
+  EXPECT_FALSE(worker.CreateThread());
+  EXPECT_FALSE(worker.IdleEvent().Wait(100));
+  worker.StartWork();
+  EXPECT_FALSE(worker.IdleEvent().Wait(100));
+  EXPECT_EQ(worker.jobs.load(), 0);
 }
 
 TEST_F(WorkerFixture, StartDuringAJobIsKeptAndIdleStaysClearUntilItRan) {

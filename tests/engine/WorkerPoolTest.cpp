@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/WorkerPool.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -223,6 +225,24 @@ TEST(WorkerPool, AnItemThatThrowsEndsItsLoopAndItsWaiterThrowsOnceEveryItemHasEn
       CWorkerPool::Job dropped = pool.Start(2, [](size_t) { throw std::bad_alloc(); });
     }
   }
+}
+
+TEST(WorkerPool, APoolThatGetsNoThreadRunsItsLoopsAndJobsOnTheCaller) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  const CNoNewThreads noThreads;
+  ASSERT_TRUE(noThreads.IsSet());
+  CWorkerPool pool(8);
+  EXPECT_EQ(pool.Size(), 1u);
+  std::set<std::thread::id> seen;
+  std::atomic<int> runs{0};
+  pool.ParallelFor(100, [&](size_t) {
+    seen.insert(std::this_thread::get_id());
+    runs.fetch_add(1);
+  });
+  CWorkerPool::Job job = pool.Start(3, [&](size_t) { runs.fetch_add(1); });
+  job.Wait();
+  EXPECT_EQ(runs.load(), 103);
+  EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 }  // namespace
