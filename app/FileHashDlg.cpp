@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/SystemError.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -118,10 +119,23 @@ void CFileHashDlg::OnCalculate() {
   m_cancel.Reset();
   const uint64_t number = ++m_hashNumber;
   const std::string rawPath = QFile::encodeName(path).toStdString();
-  m_worker = std::thread([this, rawPath, hashType, number] {
-    HashOutcome outcome = CFileHasher::Hash(rawPath, hashType, &m_cancel);
-    m_calls->Post([this, outcome, number] { OnHashDone(number, outcome); });
-  });
+  try {
+    m_worker = std::thread([this, rawPath, hashType, number] {
+      HashOutcome outcome;
+      try {
+        outcome = CFileHasher::Hash(rawPath, hashType, &m_cancel);
+      } catch (const std::bad_alloc&) {
+        outcome = HashOutcome{HashStatus::FileError, std::string(), ENOMEM, rawPath + ": " + GetErrnoText(ENOMEM)};
+      }
+      m_calls->Post([this, outcome, number] { OnHashDone(number, outcome); });
+    });
+  } catch (const std::system_error& error) {
+    // No room for another thread: its limit on processes, or no memory for its stack.
+    QGuiApplication::restoreOverrideCursor();
+    m_calculate->setEnabled(true);
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(error.code().value())));
+  }
 }
 
 void CFileHashDlg::OnHashDone(uint64_t number, const HashOutcome& outcome) {

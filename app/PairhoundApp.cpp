@@ -25,6 +25,7 @@
 #include "platform/FileUtil.h"
 #include "platform/SessionFolders.h"
 #include "platform/UserDataNotice.h"
+#include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "reports/ReportExporter.h"
 #include "ui/UserPrompts.h"
@@ -196,7 +197,15 @@ bool CPairhoundApp::InitInstance() {
   m_recentFiles.SetReadOnly(unattended);
   WatchTerminationSignals();
 
-  if (!StartWorkerThread()) return Fail(EExitStatus::ScanFailed, QStringLiteral("扫描线程没有及时启动。"));
+  if (!StartWorkerThread()) {
+    // Told in a box in a window session, on standard error in an unattended run.
+    const int error = CFolderEnumThread::GetInstance().GetThreadError();
+    CUserPrompts::Show(nullptr, QMessageBox::Critical,
+                       error != 0
+                           ? QStringLiteral("无法创建扫描线程：%1").arg(QString::fromStdString(GetErrnoText(error)))
+                           : QStringLiteral("扫描线程没有及时启动。"));
+    return Fail(EExitStatus::ScanFailed, QString());
+  }
 
   m_recentFiles.Load();
   FrameContext context;

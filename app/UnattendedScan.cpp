@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <new>
 #include <utility>
 
 #include "app/CommandLineSteps.h"
@@ -60,8 +61,23 @@ void CUnattendedScan::OnScanFinished(EScanOutcome outcome) {
 
 void CUnattendedScan::RunActions() {
   if (!m_run.HasProjectFlag()) return;
-  RunActionsAfterScan(m_run, m_lastOutcome, [this] { return WriteReport(); });
+  try {
+    RunActionsAfterScan(m_run, m_lastOutcome, [this] { return WriteReport(); });
+  } catch (const std::bad_alloc&) {
+    // The export, stopped on the way out, took its temporary file with it.
+    m_run.SetExitStatus(m_lastOutcome == EScanOutcome::Completed ? EExitStatus::ReportNotWritten
+                                                                 : EExitStatus::ScanFailed);
+    TellOutOfMemory();
+  }
   End();
+}
+
+void CUnattendedScan::TellOutOfMemory() noexcept {
+  try {
+    CUserPrompts::WriteToStandardError(QStringLiteral("内存不足，报告没有写出。"));
+  } catch (const std::bad_alloc&) {
+    // The exit status says it alone.
+  }
 }
 
 // The report as the export dialog writes it for the command line: the format and file the options give (the

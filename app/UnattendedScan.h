@@ -35,6 +35,8 @@ class CUnattendedScan : public QObject, public IHubReceiver {
   void OnScanFinished(EScanOutcome outcome);
   void RunActions();
   bool WriteReport();
+  /** Says on standard error that the report was not written for want of memory, when there is room to say it. */
+  void TellOutOfMemory() noexcept;
   void End();
 
   CUnattendedRun& m_run;

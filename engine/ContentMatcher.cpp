@@ -79,6 +79,14 @@ bool SameFolder(const CDupFileInfo& a, const CDupFileInfo& b) {
 
 /** What a file's reads need while they go on. */
 struct CContentMatcher::Stream {
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  /** A stream let go of on a failure's way out still closes its file. */
+  ~Stream() {
+    if (fd >= 0) ::close(fd);
+  }
+
   int fd = -1;
   dev_t device = 0;
   ino_t inode = 0;
@@ -171,8 +179,8 @@ void CContentMatcher::Fail(Candidate& candidate, int err) {
   }
   // The event list adds the system's reason for the code.
   std::string text = "无法读取文件 " + candidate.record->GetFullPath() + " 以比较内容";
-  // A file left out for want of descriptors would be taken for one unlike the others.
-  if (IsOutOfDescriptors(err)) {
+  // A file left out for want of descriptors or memory would be taken for one unlike the others.
+  if (IsOutOfResources(err)) {
     m_scan.Fail(std::move(text), WinErrorFromErrno(err));
     Leave(candidate, std::nullopt);
   } else {
@@ -257,8 +265,11 @@ bool CContentMatcher::StillTheSame(Candidate& candidate) {
 }
 
 bool CContentMatcher::ReadRange(Candidate& candidate, EContentStep step, int64_t begin, int64_t end, Sink sink) {
-  thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadSize]);
-  thread_local std::unique_ptr<XXH3_state_t, StateDeleter> state(XXH3_createState());
+  // Made on a thread's first read, and again after a failure to make them (a thread lives on after a failed scan).
+  thread_local std::unique_ptr<unsigned char[]> buffer;
+  thread_local std::unique_ptr<XXH3_state_t, StateDeleter> state;
+  if (!buffer) buffer.reset(new unsigned char[kReadSize]);
+  if (!state) state.reset(XXH3_createState());
   if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) {
     Fail(candidate, ENOMEM);
     return false;
@@ -392,7 +403,17 @@ void CContentMatcher::RunStep(Candidate& candidate, int step, int folder) {
       Close(candidate);
     }
   } catch (const std::exception&) {
-    if (candidate.record != nullptr) Fail(candidate, ENOMEM);
+    if (candidate.record != nullptr) FailForWantOfMemory(candidate);
+  }
+}
+
+void CContentMatcher::FailForWantOfMemory(Candidate& candidate) noexcept {
+  try {
+    Fail(candidate, ENOMEM);
+  } catch (const std::bad_alloc&) {
+    // No room even for the reason's text: the scan fails all the same, and the file leaves without a word.
+    m_scan.FailOutOfMemory();
+    Leave(candidate, std::nullopt);
   }
 }
 

@@ -29,7 +29,8 @@ class CWorkerPool;
  * in one go. The files of all blocks given at once are read in parallel on a worker pool. A file that cannot
  * be opened or read, or that vanishes or changes (its size, last-write or change time) between stages or
  * before its last read ends, leaves its class with a warning event;
- * a file that cannot be opened for want of descriptors fails the scan instead (it is not unlike the others).
+ * a file that cannot be opened or read for want of descriptors or memory fails the scan instead (it is not unlike
+ * the others).
  * A class is never formed by a 32-bit checksum alone.
  *
  * A block may hold a million files, so a file costs little while it waits: its record, the digest of its
@@ -127,6 +128,8 @@ class CContentMatcher {
   /** Ends the reads of a file: closes it and lets go of its running hash and what it kept. */
   void EndReads(Candidate& candidate);
   void Fail(Candidate& candidate, int err);
+  /** Fail for a file that could not be read for want of memory; throws nothing, whatever memory is left. */
+  void FailForWantOfMemory(Candidate& candidate) noexcept;
   void FailChanged(Candidate& candidate);
   /** Takes a file out of the comparison with `event` for the scan's log. */
   void Leave(Candidate& candidate, std::optional<ScanEvent> event);

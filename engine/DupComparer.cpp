@@ -161,9 +161,12 @@ void CDupComparer::StartComparing() {
 void CDupComparer::FinishOldest(bool commit) {
   const std::unique_ptr<Batch> batch = std::move(m_batches.front());
   m_batches.pop_front();
+  // A batch not committed is waited for as it goes; what its comparison threw (no memory) counts only for one to
+  // be committed, and fails the scan on its way out.
+  if (!commit) return;
   batch->comparing.Wait();
   // A class formed while a cancel cut reads short may be missing members: only whole classes are offered.
-  if (!commit || m_scan.IsCancelled()) return;
+  if (m_scan.IsCancelled()) return;
   size_t next = 0;
   for (PendingBlock& compared : batch->blocks) {
     if (!compared.needsContent || next >= batch->results.size()) continue;

@@ -73,7 +73,8 @@ class CDupComparer {
   void ShareFolder(CDupFileInfo& record);
   void CloseBlock(PendingBlock& block);
   void StartComparing();
-  /** Waits for the oldest batch and, when `commit` and the scan goes on, commits its blocks. */
+  /** Waits for the oldest batch and, when `commit` and the scan goes on, commits its blocks; throws what its
+   *  comparison threw when `commit`, and nothing otherwise. */
   void FinishOldest(bool commit);
   /** FinishOldest for every batch, in order. */
   void FinishComparing(bool commit);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <new>
+#include <system_error>
 
 #include "engine/DateClass.h"
 #include "engine/DupComparer.h"
@@ -25,14 +27,14 @@ namespace {
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // The birth time where the file system keeps one, else the change time. A path of any length is asked
-// through its folder; without a descriptor for that the scan fails, as the change time could let the wrong
-// files through the filter.
+// through its folder; without a descriptor or memory for that the scan fails, as the change time could let the
+// wrong files through the filter.
 int64_t CreationTime(CScanContext& scan, const std::string& folder, std::string_view name, const struct stat& st) {
   struct statx sx {};
   const std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + std::string(name);
   const int error = StatxPath(path, STATX_BTIME, sx);
   if (error == 0 && (sx.stx_mask & STATX_BTIME)) return static_cast<int64_t>(sx.stx_btime.tv_sec);
-  if (IsOutOfDescriptors(error))
+  if (IsOutOfResources(error))
     scan.Fail("当扫描路径 " + folder + " 时发生错误。/" + std::string(name), WinErrorFromErrno(error));
   return static_cast<int64_t>(st.st_ctim.tv_sec);
 }
@@ -64,7 +66,14 @@ CFolderEnumThread::~CFolderEnumThread() { Shutdown(); }
 bool CFolderEnumThread::CreateThread(uint32_t idleTimeoutMs) {
   if (m_thread.joinable()) return m_idle.Wait(idleTimeoutMs) || m_scanning.load();
   m_quit.Reset();
-  m_thread = std::thread([this] { Run(); });
+  m_threadError = 0;
+  try {
+    m_thread = std::thread([this] { Run(); });
+  } catch (const std::system_error& error) {
+    // No room for another thread: its limit on processes, or no memory for its stack.
+    m_threadError = error.code().value();
+    return false;
+  }
   return m_idle.Wait(idleTimeoutMs);
 }
 
@@ -179,14 +188,24 @@ void CFolderEnumThread::Run() {
 void CFolderEnumThread::RunScan() {
   m_scanning.store(true);
   m_holdPending = m_holdAfterFiles > 0;
-  const EScanOutcome outcome = WalkAndCompare();
+  EScanOutcome outcome = EScanOutcome::Failed;
+  try {
+    outcome = WalkAndCompare();
+  } catch (const std::bad_alloc&) {
+    // A stage found no memory: what the stages held is freed by now, the results found so far stay.
+    m_scan.FailOutOfMemory();
+  }
   m_scan.ReleasePool();
   m_outcome.store(outcome);
   m_endTime.store(Now());
   // Windows that handle the end see the scan over; StartScan waits for the thread to be idle, after the send.
   m_scanning.store(false);
   if (m_onEnding) m_onEnding();
-  m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
+  try {
+    m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
+  } catch (const std::bad_alloc&) {
+    // Not told for want of memory: the windows end a scan whose thread is idle without its message.
+  }
 }
 
 // The stages of a scan, one after another on the one context: walk, sorted runs and their merge, blocks of

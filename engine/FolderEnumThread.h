@@ -44,8 +44,11 @@ class CFolderEnumThread {
   CFolderEnumThread(const CFolderEnumThread&) = delete;
   CFolderEnumThread& operator=(const CFolderEnumThread&) = delete;
 
-  /** Starts the thread; true when it reports idle within `idleTimeoutMs`. */
+  /** Starts the thread; true when it reports idle within `idleTimeoutMs`. False at once when the system cannot
+   *  make the thread; GetThreadError then says why. */
   bool CreateThread(uint32_t idleTimeoutMs = 4000);
+  /** The errno of the last CreateThread that could not make the thread; 0 when it could. */
+  int GetThreadError() const { return m_threadError; }
   /**
    * Prepares and signals a scan of the project as it stands (GUI thread). What the last scan sent to the windows
    * of this thread and still waits in their queue, its WM_OPERATION_FINISHED included, reaches them first. False,
@@ -137,6 +140,7 @@ class CFolderEnumThread {
   std::atomic<int64_t> m_endTime{0};
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
   std::string m_refusal;
+  int m_threadError = 0;
   int32_t m_holdAfterFiles = 0;
   /** Set at the start of a scan that is to hold; cleared when it holds (files are counted on the walk only). */
   bool m_holdPending = false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "engine/ScanContext.h"
 
@@ -92,14 +93,17 @@ CFolderLister::~CFolderLister() {
     std::lock_guard lock(m_mutex);
     m_quit = true;
   }
+  // The helpers end as their job, the last member, goes first.
   m_work.notify_all();
-  m_helping.Wait();
 }
 
 CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string& name, const std::string& path,
                                                  const NeedsStatusIn& needsStatusIn, const CCancelToken& cancel) {
   Result result;
   result.name = name;
+  // Made before the folder is opened, which the listing then owns: no memory for them leaves nothing open.
+  auto listing = std::make_unique<CFolderListing>();
+  const NeedsStatus needsStatus = needsStatusIn(path);
   const int fd = ::openat(parentFd, name.c_str(), kFolderOpenFlags);
   if (fd < 0) {
     result.openError = errno;
@@ -107,8 +111,8 @@ CFolderLister::Result CFolderLister::OpenAndList(int parentFd, const std::string
   }
   // A folder whose status cannot be taken keeps a zero identity, which no listed folder has.
   if (::fstat(fd, &result.st) != 0) result.st = {};
-  result.listing = std::make_unique<CFolderListing>();
-  result.listing->Read(fd, needsStatusIn(path), cancel);
+  result.listing = std::move(listing);
+  result.listing->Read(fd, needsStatus, cancel);
   return result;
 }
 
@@ -257,8 +261,16 @@ void CFolderLister::Help() {
     request->state = Request::State::Running;
     lock.unlock();
     m_scan.PassPauseGate();
-    Result result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_scan.CancelToken());
-    ListChildren(result, request->path);
+    Result result;
+    try {
+      result = OpenAndList(request->parentFd, request->name, request->path, m_needsStatusIn, m_scan.CancelToken());
+      ListChildren(result, request->path);
+    } catch (const std::bad_alloc&) {
+      // No memory to list it: the scan fails, and the walk, which may be waiting for it, takes it as not opened.
+      m_scan.FailOutOfMemory();
+      result = Result();
+      result.openError = ENOMEM;
+    }
     lock.lock();
     if (DescriptorsOf(result) == 0 && GiveDescriptors(1)) m_work.notify_one();
     request->result = std::move(result);

@@ -98,8 +98,8 @@ void CFolderWalker::ReportError(int16_t severity, int err, const std::string& fo
     text += '/';
     text += name;
   }
-  // Without a descriptor the folder is not unreadable: passing it over would leave its files out unseen.
-  if (IsOutOfDescriptors(err)) {
+  // Without a descriptor or memory the folder is not unreadable: passing it over would leave its files out unseen.
+  if (IsOutOfResources(err)) {
     m_scan->Fail(std::move(text), WinErrorFromErrno(err));
     return;
   }

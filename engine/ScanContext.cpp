@@ -1,9 +1,12 @@
 // What every stage of one scan shares.
 #include "engine/ScanContext.h"
 
+#include <new>
+
 #include "engine/NotifyHub.h"
 #include "engine/ScanErrorLog.h"
 #include "engine/WorkerPool.h"
+#include "platform/SystemError.h"
 
 CScanContext::CScanContext(CNotifyHub& hub, CScanErrorLog& events, CFileTypeStats& stats)
     : m_hub(hub), m_events(events), m_stats(stats) {}
@@ -12,7 +15,11 @@ CScanContext::~CScanContext() = default;
 
 CWorkerPool& CScanContext::Pool() {
   const unsigned threads = settings.content.threads != 0 ? settings.content.threads : CWorkerPool::DefaultSize();
-  if (!m_pool || m_pool->Size() != threads) m_pool = std::make_unique<CWorkerPool>(threads);
+  if (!m_pool || m_poolThreads != threads) {
+    m_pool.reset();
+    m_pool = std::make_unique<CWorkerPool>(threads);
+    m_poolThreads = threads;
+  }
   return *m_pool;
 }
 
@@ -29,8 +36,18 @@ void CScanContext::AddEvent(const ScanEvent& event) const {
 }
 
 void CScanContext::Fail(std::string text, int errorCode) {
-  if (!m_failed.exchange(true)) AddEvent({std::move(text), kScanEventError, errorCode, true});
+  // Failed and cancelled before the event is added, which may find no memory left.
+  const bool first = !m_failed.exchange(true);
   m_cancel.Cancel();
+  if (first) AddEvent({std::move(text), kScanEventError, errorCode, true});
+}
+
+void CScanContext::FailOutOfMemory() noexcept {
+  try {
+    Fail(kOutOfMemoryText, ERROR_NOT_ENOUGH_MEMORY);
+  } catch (const std::bad_alloc&) {
+    // The scan has failed; only the event is missing.
+  }
 }
 
 void CScanContext::Reset() {

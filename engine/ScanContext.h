@@ -81,6 +81,13 @@ class CScanContext {
    * token. The scan then ends as failed, not as cancelled.
    */
   void Fail(std::string text, int errorCode);
+  /**
+   * Fails the scan for want of memory (Fail with kOutOfMemoryText), from any stage and any thread. Throws nothing:
+   * with no room left even for the event, the scan still fails, without its reason in the log.
+   */
+  void FailOutOfMemory() noexcept;
+  /** The reason of a scan that ran out of memory. */
+  static constexpr const char* kOutOfMemoryText = "内存不足，扫描无法完成。";
   /** True once a stage failed the scan. */
   bool HasFailed() const { return m_failed.load(); }
   /** Clears the cancel token and the failure before the next scan. */
@@ -109,7 +116,8 @@ class CScanContext {
   /** The file-type statistics that the scan fills. */
   CFileTypeStats& Stats() const { return m_stats; }
   /** The threads every stage of the scan shares out its work on, sized by settings.content.threads (made on
-   *  first use, and again when that count changed between scans). Asked for on the scan's own thread. */
+   *  first use, and again when that count changed between scans; fewer when the system could not make them all).
+   *  Asked for on the scan's own thread. */
   CWorkerPool& Pool();
   /** Ends the pool's threads when the scan is over; the next scan's first Pool() makes them again. */
   void ReleasePool();
@@ -122,4 +130,6 @@ class CScanContext {
   std::atomic<bool> m_failed{false};
   CPauseGate m_pause;
   std::unique_ptr<CWorkerPool> m_pool;
+  /** The threads asked of the pool when it was made. */
+  unsigned m_poolThreads = 0;
 };

@@ -2,6 +2,8 @@
 #include "engine/WinThreadEx.h"
 
 #include <QCoreApplication>
+#include <new>
+#include <system_error>
 
 CWinThreadEx::CWinThreadEx(CNotifyHub& hub) : m_hub(hub) {}
 
@@ -11,7 +13,12 @@ bool CWinThreadEx::CreateThread() {
   std::lock_guard lock(m_mutex);
   if (m_thread.joinable()) return false;
   m_stop.Reset();
-  m_thread = std::thread([this] { Run(); });
+  try {
+    m_thread = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // The owner learns it as it always has: the thread never reports idle.
+    return false;
+  }
   return true;
 }
 
@@ -57,7 +64,7 @@ void CWinThreadEx::Run() {
     if (CWinEvent::WaitAny({&m_stop, &m_startWork}) != 1) break;
     m_startWork.Reset();
     while (!m_stop.IsSet() && TakeJob()) {
-      const int64_t result = RunJob();
+      const int64_t result = RunOneJob();
       const bool cancelled = m_cancel.IsCancelled();
       m_busy = false;
       m_hub.Broadcast(HubMessage::JobDone(DoneMessageId(), cancelled, result));
@@ -65,6 +72,19 @@ void CWinThreadEx::Run() {
   }
   m_busy = false;
   OnThreadStop();
+}
+
+int64_t CWinThreadEx::RunOneJob() {
+  try {
+    return RunJob();
+  } catch (const std::bad_alloc&) {
+  }
+  // Out of the handler: what the job held, the exception included, is freed before its end is recorded.
+  try {
+    return OnJobOutOfMemory();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 bool CWinThreadEx::TakeJob() {

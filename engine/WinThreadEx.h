@@ -14,7 +14,8 @@
  * A worker thread that waits for start-work or stop and runs one job per StartWork call. When a
  * job ends the thread broadcasts its done message through the hub (HubMessage::JobDone: whether
  * the job was cancelled, and the job's result). A StartWork during a job is kept and runs after it; a
- * Cancel reaches the running job and every job already asked for.
+ * Cancel reaches the running job and every job already asked for. A job that runs out of memory ends
+ * as OnJobOutOfMemory makes it end, and the thread waits for the next one.
  *
  * A subclass implements RunJob and DoneMessageId, and calls Stop in its own destructor so that
  * the thread has ended before the subclass's part is gone.
@@ -26,9 +27,10 @@ class CWinThreadEx {
   CWinThreadEx(const CWinThreadEx&) = delete;
   CWinThreadEx& operator=(const CWinThreadEx&) = delete;
 
-  /** Starts the thread, which then waits for work; false when it is already running. */
+  /** Starts the thread, which then waits for work; false when it is already running or the system cannot make
+   *  it (its limit on processes, no memory for its stack): its idle event then stays clear. */
   bool CreateThread();
-  /** Asks for one job (starting the thread first when needed). */
+  /** Asks for one job (starting the thread first when needed); it runs once the thread runs. */
   void StartWork();
   /** Signals stop and waits for the thread to end; a running job finishes first, pending ones are dropped. */
   void Stop();
@@ -53,6 +55,14 @@ class CWinThreadEx {
   virtual void OnThreadStart() {}
   /** Runs on the worker thread after the stop signal, before the thread ends. */
   virtual void OnThreadStop() {}
+  /**
+   * Ends a job that found no memory (RunJob threw std::bad_alloc, and what it held is freed): records the failure,
+   * kOutOfMemoryText, where the job keeps its outcome, for the job's usual failure message, and answers the job's
+   * result for the done message. The base records nothing and answers 0.
+   */
+  virtual int64_t OnJobOutOfMemory() { return 0; }
+  /** Why a job that found no memory failed. */
+  static constexpr const char* kOutOfMemoryText = "内存不足，任务没有完成。";
 
   /** The running job's cancel token, for jobs that poll it or hand it on. */
   const CCancelToken& CancelToken() const { return m_cancel; }
@@ -61,6 +71,8 @@ class CWinThreadEx {
 
  private:
   void Run();
+  /** RunJob, or OnJobOutOfMemory when it found no memory. */
+  int64_t RunOneJob();
   /** Takes the next pending job and marks it running; false when none is pending. */
   bool TakeJob();
   void SetIdleUnlessPending();

@@ -2,13 +2,19 @@
 #include "engine/WorkerPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/ProcessorCount.h"
 
 unsigned CWorkerPool::DefaultSize() { return std::min(UsableProcessorCount(), kMaxThreads); }
 
 CWorkerPool::CWorkerPool(unsigned threads) {
-  for (unsigned i = 1; i < std::max(threads, 1u); ++i) m_threads.emplace_back([this] { Work(); });
+  m_threads.reserve(std::max(threads, 1u) - 1);
+  try {
+    for (unsigned i = 1; i < std::max(threads, 1u); ++i) m_threads.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No room for another thread (the limit on processes, or memory for its stack): the loops run on those made.
+  }
 }
 
 CWorkerPool::~CWorkerPool() {
@@ -20,10 +26,17 @@ CWorkerPool::~CWorkerPool() {
   for (std::thread& thread : m_threads) thread.join();
 }
 
-void CWorkerPool::RunItems(Loop& loop) {
+void CWorkerPool::RunItems(Loop& loop) noexcept {
   // Items are claimed without the lock: only the one that ends the loop takes it, to wake the caller.
   for (size_t index = loop.next.fetch_add(1); index < loop.count; index = loop.next.fetch_add(1)) {
-    (*loop.item)(index);
+    if (!loop.failed.load(std::memory_order_relaxed)) {
+      try {
+        (*loop.item)(index);
+      } catch (...) {
+        // Kept for the waiter, which learns of it once every item has ended (the count below orders it).
+        if (!loop.failed.exchange(true)) loop.error = std::current_exception();
+      }
+    }
     if (loop.finished.fetch_add(1) + 1 == loop.count) {
       std::lock_guard lock(m_mutex);
       m_done.notify_all();
@@ -93,6 +106,7 @@ void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& i
   RunItems(loop);
   // Every item has ended, and no helper still holds the loop.
   Finish(loop, false);
+  if (loop.error) std::rethrow_exception(loop.error);
 }
 
 CWorkerPool::Job CWorkerPool::Start(size_t count, std::function<void(size_t)> item) {
@@ -113,20 +127,26 @@ CWorkerPool::Job::Job(Job&& other) noexcept : m_pool(other.m_pool), m_loop(std::
 
 CWorkerPool::Job& CWorkerPool::Job::operator=(Job&& other) noexcept {
   if (this != &other) {
-    Wait();
+    End();
     m_pool = other.m_pool;
     m_loop = std::move(other.m_loop);
   }
   return *this;
 }
 
-CWorkerPool::Job::~Job() { Wait(); }
+CWorkerPool::Job::~Job() { End(); }
 
 void CWorkerPool::Job::Wait() {
-  if (!m_loop) return;
+  if (const std::exception_ptr error = End()) std::rethrow_exception(error);
+}
+
+std::exception_ptr CWorkerPool::Job::End() noexcept {
+  if (!m_loop) return nullptr;
   m_pool->RunItems(*m_loop);
   m_pool->Finish(*m_loop, true);
+  std::exception_ptr error = std::move(m_loop->error);
   m_loop.reset();
+  return error;
 }
 
 void CWorkerPool::ParallelForBlocks(size_t count, size_t blockSize,

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,11 @@
  * starter (a stage ahead of the one that needs it) is started as a job instead: its items wait for a free
  * pool thread, and whatever is left of them when the starter waits runs on the starter. Between loops the
  * threads sleep.
+ *
+ * An exception that an item lets out, on whichever thread, ends its loop: the items not yet begun are passed
+ * over, and the loop's waiter (ParallelFor, Job::Wait) throws it once every item has ended. A pool the system
+ * cannot give every thread it asks for (its limit on processes, no memory for a stack) works with those it could
+ * make, down to the caller alone.
  */
 class CWorkerPool {
   struct Loop;
@@ -31,14 +37,18 @@ class CWorkerPool {
     Job& operator=(Job&& other) noexcept;
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
-    /** Waits for the job (see Wait). */
+    /** Waits for the job as Wait does, but drops what an item threw: a job whose items may throw is waited for
+     *  with Wait. */
     ~Job();
     /** Runs here the items no pool thread has begun, helps the pool's loops while the others end, and returns
-     *  once every item of the job has ended. Nothing happens for an empty or finished job. */
+     *  once every item of the job has ended; then throws what an item threw, if one did. Nothing happens for an
+     *  empty or finished job. */
     void Wait();
 
    private:
     friend class CWorkerPool;
+    /** Waits as Wait does; answers what an item threw instead of throwing it. */
+    std::exception_ptr End() noexcept;
     CWorkerPool* m_pool = nullptr;
     std::unique_ptr<Loop> m_loop;
   };
@@ -50,7 +60,8 @@ class CWorkerPool {
    *  least 1 and at most kMaxThreads. */
   static unsigned DefaultSize();
 
-  /** A pool whose loops run on `threads` threads in all (the owner's included; at least 1). */
+  /** A pool whose loops run on `threads` threads in all (the owner's included; at least 1), or on fewer when the
+   *  system cannot make them all. */
   explicit CWorkerPool(unsigned threads = DefaultSize());
   /** Ends the threads (after the loop in progress, if any). */
   ~CWorkerPool();
@@ -60,8 +71,8 @@ class CWorkerPool {
   /** Threads a loop runs on, the owner's included. */
   unsigned Size() const { return static_cast<unsigned>(m_threads.size()) + 1; }
 
-  /** Runs `item(i)` for every i below `count`, in parallel, and returns when all have ended. Safe to call
-   *  from several threads at once. */
+  /** Runs `item(i)` for every i below `count`, in parallel, and returns when all have ended; throws what an item
+   *  threw, once all have ended. Safe to call from several threads at once. */
   void ParallelFor(size_t count, const std::function<void(size_t)>& item);
 
   /** Runs `block(begin, end)` over [0, count) cut into blocks of `blockSize` items (the last may be shorter), in
@@ -87,6 +98,9 @@ class CWorkerPool {
     std::atomic<size_t> finished{0};
     /** Helpers inside the loop (under the mutex). */
     size_t helping = 0;
+    /** Set by the first item that threw, whose exception `error` then holds; the items after it are passed over. */
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
   };
 
   void Work();
@@ -101,8 +115,8 @@ class CWorkerPool {
   /** Runs what is left of `loop` on this thread as one more helper (under the mutex, which it releases while
    *  it runs items). */
   void Help(Loop& loop, std::unique_lock<std::mutex>& lock);
-  /** Claims and runs items of the loop until none is left. */
-  void RunItems(Loop& loop);
+  /** Claims and runs items of the loop until none is left; an item's exception is kept in the loop. */
+  void RunItems(Loop& loop) noexcept;
 
   std::mutex m_mutex;
   std::condition_variable m_wake;

@@ -38,3 +38,13 @@ int64_t CZipThread::RunJob() {
   m_outcome = std::move(outcome);
   return code;
 }
+
+int64_t CZipThread::OnJobOutOfMemory() {
+  // The job's archive under its temporary name went with the job.
+  CZipJobOutcome outcome;
+  outcome.error = kOutOfMemoryText;
+  const int code = outcome.ResultCode();
+  std::lock_guard lock(m_mutex);
+  m_outcome = std::move(outcome);
+  return code;
+}

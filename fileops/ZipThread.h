@@ -29,6 +29,7 @@ class CZipThread : public CWinThreadEx {
  protected:
   int64_t RunJob() override;
   uint32_t DoneMessageId() const override;
+  int64_t OnJobOutOfMemory() override;
 
  private:
   CNotifyHub& m_hub;

@@ -343,6 +343,8 @@ size_t FreeDescriptorSlots() {
 
 bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
+bool IsOutOfResources(int error) { return IsOutOfDescriptors(error) || error == ENOMEM; }
+
 std::string FileKindText(mode_t mode) {
   if (S_ISDIR(mode)) return "文件夹";
   if (S_ISFIFO(mode)) return "命名管道";

@@ -133,6 +133,12 @@ size_t FreeDescriptorSlots();
 /** True for an errno that says no descriptor is left to the process (EMFILE) or to the system (ENFILE). */
 bool IsOutOfDescriptors(int error);
 
+/**
+ * True for an errno that says the process or the system ran out of what every file needs, not that one file is
+ * unlike the others: descriptors (IsOutOfDescriptors) or memory (ENOMEM).
+ */
+bool IsOutOfResources(int error);
+
 /** What stands at a path that is not a regular file, in the user's words: "文件夹", "命名管道", "设备"... */
 std::string FileKindText(mode_t mode);
 

@@ -2,6 +2,7 @@
 #include "reports/ReportExporter.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/WorkerPool.h"
@@ -64,7 +65,15 @@ bool CReportExporter::Run() {
     m_errorText = m_file.ErrorText();
     return Finish(ExportOutcome::Failed);
   }
-  if (!RunSteps()) {
+  bool written = false;
+  try {
+    written = RunSteps();
+  } catch (const std::bad_alloc&) {
+    m_file.Abort();
+    m_errorText = m_targetPath + ": 内存不足，报告未能写完";
+    return Finish(ExportOutcome::Failed);
+  }
+  if (!written) {
     m_file.Abort();
     DiscardReport();
     if (m_cancel.IsCancelled()) return Finish(ExportOutcome::Cancelled);

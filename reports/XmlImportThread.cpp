@@ -101,3 +101,16 @@ int64_t CXmlImportThread::RunJob() {
   m_importing.store(false);
   return outcome.status == EImportStatus::Failed ? 0 : 1;
 }
+
+int64_t CXmlImportThread::OnJobOutOfMemory() {
+  // Nothing of it is taken over: the results stay as they were.
+  m_readList.Reset();
+  XmlImportOutcome outcome;
+  outcome.userErrorText = kOutOfMemoryText;
+  {
+    std::lock_guard lock(m_mutex);
+    m_outcome = std::move(outcome);
+  }
+  m_importing.store(false);
+  return 0;
+}

@@ -72,6 +72,7 @@ class CXmlImportThread : public CWinThreadEx {
 
  protected:
   int64_t RunJob() override;
+  int64_t OnJobOutOfMemory() override;
   uint32_t DoneMessageId() const override { return WM_IMPORT_DONE; }
 
  private:

@@ -6,10 +6,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/ProcessorCount.h"
 #include "platform/QueuedCalls.h"
+#include "platform/SystemError.h"
+#include "ui/UserPrompts.h"
 
 namespace {
 constexpr int kPollMs = 25;
@@ -40,14 +44,33 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable) {
   CTaskProgress progress;
   std::atomic<bool> finished{false};
+  std::atomic<bool> outOfMemory{false};
   QEventLoop loop;
   CQueuedCalls wake;
-  std::thread worker([&] {
-    work(progress);
-    finished.store(true, std::memory_order_release);
-    // Ends the wait at once rather than at the next poll (dropped unrun when the wait never began).
-    wake.Post([&loop] { loop.exit(kWorkEnded); });
-  });
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        work(progress);
+      } catch (const std::bad_alloc&) {
+        // What the work did so far stands, as after a stop; the user learns why it ended.
+        outOfMemory.store(true);
+        progress.stop.Cancel();
+      }
+      finished.store(true, std::memory_order_release);
+      // Ends the wait at once rather than at the next poll (dropped unrun when the wait never began); without
+      // memory for it the next poll ends the wait.
+      try {
+        wake.Post([&loop] { loop.exit(kWorkEnded); });
+      } catch (const std::bad_alloc&) {
+      }
+    });
+  } catch (const std::system_error& error) {
+    // No room for another thread: its limit on processes, or no memory for its stack. Nothing was done.
+    CUserPrompts::Show(parent, QMessageBox::Critical,
+                       QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(error.code().value())));
+    return false;
+  }
 
   QProgressDialog dialog(label, stoppable ? QStringLiteral("停止") : QString(), 0, kScale, parent);
   if (!stoppable) dialog.setCancelButton(nullptr);
@@ -85,5 +108,6 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
   if (!finished.load(std::memory_order_acquire)) progress.stop.Cancel();
   worker.join();
   dialog.reset();
+  if (outOfMemory.load()) CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("内存不足，操作没有完成。"));
   return !progress.stop.IsCancelled();
 }

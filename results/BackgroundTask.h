@@ -29,7 +29,9 @@ struct CTaskProgress {
  * windows keep painting. When the work lasts longer than a moment, a window-modal progress dialog over
  * `parent` shows `label` and how many of `total` items are done, with a Stop button when `stoppable`
  * (it sets CTaskProgress::stop; the work ends at its next check). Every event loop ending (the program is
- * told to end) stops the work too. Returns when the work has ended; true unless it was stopped.
+ * told to end) stops the work too. Returns when the work has ended; true unless it was stopped. Work that runs
+ * out of memory (std::bad_alloc) ends as a stopped one does, and a message box says why; when no
+ * thread can be made for it, a message box says so and nothing runs (false).
  */
 bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable = true);

@@ -137,9 +137,15 @@ bool CUpdateCheckDlg::StartCheck() {
   // The callback runs on the worker thread, and only while the dialog still holds the worker (it
   // is dropped under the worker's lock before the dialog goes): it only posts. A posted call whose
   // dialog has gone meanwhile is discarded with the dialog.
-  m_worker.Start(request, [this](const UpdateCheckResult& result) {
-    m_calls->Post([this, result] { OnCheckResult(result); });
-  });
+  const bool started = m_worker.Start(
+      request, [this](const UpdateCheckResult& result) { m_calls->Post([this, result] { OnCheckResult(result); }); });
+  if (!started) {
+    // No thread for the request: the check failed before it began.
+    ShowStatus(kTextFailed);
+    ShowVersions(kTextUnknown, kTextUnknown);
+    emit checkFinished();
+    return false;
+  }
   SetBusy(true);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 #include "update/HttpClient.h"
 
@@ -21,20 +22,27 @@ bool CUpdateCheckWorker::Start(const UpdateCheckRequest& request, Notify notify)
   if (IsRunning()) return false;
   auto shared = std::make_shared<Shared>();
   shared->notify = std::move(notify);
-  m_shared = shared;
-  m_thread = std::thread([shared, request] {
-    UpdateCheckResult result;
-    result.code = shared->http.Get(request.host, request.port, request.path, result.reply, request.timeoutSeconds,
-                                   request.proxyAddress, request.proxyPort);
-    if (result.code == 0) {
-      result.statusCode = shared->http.m_nStatusCode;
-      result.reason = shared->http.m_strReason;
-    }
-    std::lock_guard lock(shared->mutex);
-    shared->done = true;
-    if (shared->notify) shared->notify(result);
-    shared->doneChanged.notify_all();
-  });
+  std::thread thread;
+  try {
+    thread = std::thread([shared, request] {
+      UpdateCheckResult result;
+      result.code = shared->http.Get(request.host, request.port, request.path, result.reply, request.timeoutSeconds,
+                                     request.proxyAddress, request.proxyPort);
+      if (result.code == 0) {
+        result.statusCode = shared->http.m_nStatusCode;
+        result.reason = shared->http.m_strReason;
+      }
+      std::lock_guard lock(shared->mutex);
+      shared->done = true;
+      if (shared->notify) shared->notify(result);
+      shared->doneChanged.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No room for another thread: its limit on processes, or no memory for its stack.
+    return false;
+  }
+  m_shared = std::move(shared);
+  m_thread = std::move(thread);
   return true;
 }
 

@@ -45,7 +45,8 @@ class CUpdateCheckWorker {
   /** The longest the destructor waits for a blocked request. */
   static constexpr int kStopWaitMs = 10000;
 
-  /** Starts the request unless one is running; answers whether it started one. */
+  /** Starts the request unless one is running or the system cannot make its thread; answers whether it started
+   *  one. */
   bool Start(const UpdateCheckRequest& request, Notify notify);
   /** True from Start until Finish or Stop. */
   bool IsRunning() const { return m_thread.joinable(); }

@@ -19,10 +19,13 @@
 #include "app/FileHashDlg.h"
 #include "engine/FileHasher.h"
 #include "engine/FolderEnumThread.h"
+#include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "tests/support/DeepTree.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -123,6 +126,27 @@ TEST(FileHashDlg, FileErrorIsReportedAndShownAsSuch) {
   EXPECT_TRUE(prompts.messages[0].text.contains("missing.bin"));
   EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_RESULT), QStringLiteral("在校验和时文件错误"));
+}
+
+TEST(FileHashDlg, AHashWithoutAThreadIsRefusedWithTheReasonAndTheDialogStaysUsable) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  TempDir dir;
+  CFakePrompts prompts;
+  CFileHashDlg dlg;
+  SetPath(dlg, QString::fromStdString(dir.WriteFile("abc.bin", "abc")));
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    dlg.OnCalculate();
+  }
+  EXPECT_FALSE(dlg.IsHashing());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(EAGAIN)));
+  EXPECT_TRUE(dlg.GetDlgItem(CFileHashDlg::IDC_BUTTON_CALC)->isEnabled());
+  // With threads to be had again, the same dialog hashes.
+  dlg.OnCalculate();
+  WaitForHash(dlg);
+  EXPECT_EQ(TextOf(dlg, CFileHashDlg::IDC_EDIT_RESULT), "C2412435");
 }
 
 TEST(FileHashDlg, AFolderIsRefusedInTheProgramsWordsNamedOnce) {

@@ -39,6 +39,7 @@
 #include "filetypes/FileTypeGroupList.h"
 #include "platform/FileUtil.h"
 #include "platform/SessionFolders.h"
+#include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FilePropertyViewWnd.h"
@@ -50,6 +51,7 @@
 #include "tests/support/EnvironmentChange.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/NoNewThreads.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnusableUserData.h"
@@ -305,6 +307,23 @@ TEST_F(PairhoundAppTest, AnUnattendedRunSaysOnceOnStandardErrorThatItsDataFilesC
   const size_t first = errors.find(notice);
   EXPECT_NE(first, std::string::npos) << errors;
   EXPECT_EQ(errors.find("无法使用数据文件夹", first + notice.size()), std::string::npos) << errors;
+}
+
+TEST_F(PairhoundAppTest, AWindowSessionThatGetsNoScanThreadSaysWhyInABoxAndEnds) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  ASSERT_FALSE(CFolderEnumThread::GetInstance().IsRunning());
+  bool started = true;
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    started = Start({});
+  }
+  EXPECT_FALSE(started);
+  EXPECT_EQ(m_app->GetStartupStatus(), 4);
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(m_prompts.messages[0].text,
+            QStringLiteral("无法创建扫描线程：") + QString::fromStdString(GetErrnoText(EAGAIN)));
 }
 
 TEST_F(PairhoundAppTest, ExitStopsTheScanThreadAndClosesTheFrame) {

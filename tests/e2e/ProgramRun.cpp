@@ -50,7 +50,18 @@ void CProgramRun::SetProcessors(const std::vector<int>& processors) {
 
 void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
 
-void CProgramRun::SetDescriptorLimit(rlim_t soft, rlim_t hard) { m_descriptorLimit = rlimit{soft, hard}; }
+void CProgramRun::SetDescriptorLimit(rlim_t soft, rlim_t hard) { SetLimitPair(RLIMIT_NOFILE, rlimit{soft, hard}); }
+
+void CProgramRun::SetLimit(int resource, rlim_t value) {
+  SetLimitPair(resource, rlimit{value, value});
+  SetLimitPair(RLIMIT_CORE, rlimit{0, 0});
+}
+
+void CProgramRun::SetLimitPair(int resource, const rlimit& limit) {
+  // A later limit replaces an earlier one of the same resource: an ordinary user could not raise it again.
+  std::erase_if(m_limits, [resource](const auto& entry) { return entry.first == resource; });
+  m_limits.emplace_back(resource, limit);
+}
 
 void CProgramRun::SetFileSizeLimit(rlim_t bytes) { m_fileSizeLimit = bytes; }
 
@@ -64,9 +75,10 @@ ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
 void CProgramRun::Start(const std::vector<std::string>& args) {
   // Set in the child between fork and exec, as taskset and ulimit do: the program starts with them, and this
   // process keeps its own.
-  m_process.setChildProcessModifier([processors = m_processors, limit = m_descriptorLimit, size = m_fileSizeLimit] {
+  m_process.setChildProcessModifier([processors = m_processors, limits = m_limits, size = m_fileSizeLimit] {
     if (processors && ::sched_setaffinity(0, sizeof *processors, &*processors) != 0) ::_exit(127);
-    if (limit && ::setrlimit(RLIMIT_NOFILE, &*limit) != 0) ::_exit(127);
+    for (const auto& [resource, limit] : limits)
+      if (::setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) ::_exit(127);
     if (size) {
       // An ignored signal stays ignored across exec: the write fails instead of the program being killed.
       ::signal(SIGXFSZ, SIG_IGN);

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** How a run of the program ended. */
@@ -36,6 +37,9 @@ class CProgramRun {
    * write beyond the limit fails with EFBIG as a write to a full disk fails.
    */
   void SetFileSizeLimit(rlim_t bytes);
+  /** Starts the program with the limit `resource` (RLIMIT_AS, RLIMIT_NPROC, ...) set to `value`, soft and hard, as
+   *  prlimit or ulimit sets it; no core file is written whatever the program does. */
+  void SetLimit(int resource, rlim_t value);
   /** Leaves an environment variable out of the run's environment. */
   void UnsetEnv(const std::string& name);
   /** Lets the run use only the processors numbered `processors` (its affinity mask, as taskset sets it). */
@@ -65,6 +69,9 @@ class CProgramRun {
   std::vector<std::string> TempFolderEntries() const;
 
  private:
+  /** Sets one limit of the child, in place of any earlier one of `resource`. */
+  void SetLimitPair(int resource, const rlimit& limit);
+
   std::string m_folder;
   std::string m_tempFolder;
   QProcessEnvironment m_env;
@@ -72,7 +79,7 @@ class CProgramRun {
   std::string m_errorText;
   /** What the child takes on before the program starts, when asked for. */
   std::optional<cpu_set_t> m_processors;
-  std::optional<rlimit> m_descriptorLimit;
+  std::vector<std::pair<int, rlimit>> m_limits;  ///< the limits the child sets: resource and value
   std::optional<rlim_t> m_fileSizeLimit;
 };
 

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <atomic>
+#include <new>
 
 #include "engine/NotifyHub.h"
 #include "engine/WinThreadEx.h"
 #include "platform/WinEvent.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ class GatedWorker : public CWinThreadEx {
 
   std::atomic<bool> holdJobs{false};
   std::atomic<bool> uncancellable{false};
+  std::atomic<bool> runOutOfMemory{false};
   std::atomic<int> jobs{0};
   std::atomic<int> threadStarts{0};
   std::atomic<int> threadStops{0};
@@ -31,6 +35,7 @@ class GatedWorker : public CWinThreadEx {
     const int number = ++jobs;
     if (uncancellable) SetCancellable(false);
     jobStarted.Set();
+    if (runOutOfMemory) throw std::bad_alloc();
     if (holdJobs) {
       while (!release.Wait(5))
         if (CancelToken().IsCancelled()) break;
@@ -38,6 +43,7 @@ class GatedWorker : public CWinThreadEx {
     return number * 10;
   }
   uint32_t DoneMessageId() const override { return WM_EXPORT_DONE; }
+  int64_t OnJobOutOfMemory() override { return -jobs; }
   void OnThreadStart() override { ++threadStarts; }
   void OnThreadStop() override { ++threadStops; }
 };
@@ -69,6 +75,32 @@ TEST_F(WorkerFixture, OneJobPerStartSignalAndIdleBetweenJobs) {
     EXPECT_FALSE(done.messages[i].JobCancelled()) << i;
     EXPECT_EQ(done.messages[i].JobResult(), static_cast<int64_t>(i + 1) * 10) << i;
   }
+}
+
+TEST_F(WorkerFixture, AJobThatFindsNoMemoryEndsAsItsClassEndsItAndTheNextOneRuns) {
+  worker.runOutOfMemory = true;
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(1));
+  EXPECT_EQ(done.messages[0].JobResult(), -1);
+  EXPECT_FALSE(done.messages[0].JobCancelled());
+  worker.runOutOfMemory = false;
+  worker.StartWork();
+  ASSERT_TRUE(PumpUntilDone(2));
+  EXPECT_EQ(done.messages[1].JobResult(), 20);
+  ASSERT_TRUE(worker.IdleEvent().Wait(10000));
+  EXPECT_EQ(worker.threadStarts.load(), 1);
+}
+
+TEST_F(WorkerFixture, AThreadThatCannotBeMadeIsNeverIdle) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  const CNoNewThreads noThreads;
+  ASSERT_TRUE(noThreads.IsSet());
+  // Its owner learns it as from a thread that never started: the idle event stays clear.
+  EXPECT_FALSE(worker.CreateThread());
+  EXPECT_FALSE(worker.IdleEvent().Wait(100));
+  worker.StartWork();
+  EXPECT_FALSE(worker.IdleEvent().Wait(100));
+  EXPECT_EQ(worker.jobs.load(), 0);
 }
 
 TEST_F(WorkerFixture, StartDuringAJobIsKeptAndIdleStaysClearUntilItRan) {

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "engine/WorkerPool.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -183,6 +186,63 @@ TEST(WorkerPool, WaitingForAJobHelpsLoopsButNeverTakesAnotherJob) {
   waiting.store(false);
   helper.Wait();
   EXPECT_FALSE(takenByWaiter.load());
+}
+
+TEST(WorkerPool, AnItemThatThrowsEndsItsLoopAndItsWaiterThrowsOnceEveryItemHasEnded) {
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    CWorkerPool pool(threads);
+    // The item that finds no memory ends the loop on whatever thread ran it; the items under way end first.
+    std::atomic<int> running{0};
+    std::atomic<int> endedAfterTheWaiter{0};
+    std::atomic<bool> waiterReturned{false};
+    std::atomic<int> ran{0};
+    EXPECT_THROW(pool.ParallelFor(1000,
+                                  [&](size_t i) {
+                                    running.fetch_add(1);
+                                    ran.fetch_add(1);
+                                    if (i == 10) throw std::bad_alloc();
+                                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                    if (waiterReturned.load()) endedAfterTheWaiter.fetch_add(1);
+                                    running.fetch_sub(1);
+                                  }),
+                 std::bad_alloc)
+        << threads;
+    waiterReturned.store(true);
+    EXPECT_EQ(running.load(), 1) << "only the item that threw is left counted";
+    EXPECT_EQ(endedAfterTheWaiter.load(), 0);
+    EXPECT_LT(ran.load(), 1000) << "the items after it are passed over";
+
+    // So does a job's, for its Wait; the pool goes on serving loops.
+    CWorkerPool::Job job = pool.Start(4, [](size_t i) {
+      if (i == 2) throw std::bad_alloc();
+    });
+    EXPECT_THROW(job.Wait(), std::bad_alloc);
+    std::atomic<int> after{0};
+    pool.ParallelFor(100, [&](size_t) { after.fetch_add(1); });
+    EXPECT_EQ(after.load(), 100);
+    // A job let go of without Wait drops what it threw.
+    {
+      CWorkerPool::Job dropped = pool.Start(2, [](size_t) { throw std::bad_alloc(); });
+    }
+  }
+}
+
+TEST(WorkerPool, APoolThatGetsNoThreadRunsItsLoopsAndJobsOnTheCaller) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  const CNoNewThreads noThreads;
+  ASSERT_TRUE(noThreads.IsSet());
+  CWorkerPool pool(8);
+  EXPECT_EQ(pool.Size(), 1u);
+  std::set<std::thread::id> seen;
+  std::atomic<int> runs{0};
+  pool.ParallelFor(100, [&](size_t) {
+    seen.insert(std::this_thread::get_id());
+    runs.fetch_add(1);
+  });
+  CWorkerPool::Job job = pool.Start(3, [&](size_t) { runs.fetch_add(1); });
+  job.Wait();
+  EXPECT_EQ(runs.load(), 103);
+  EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <memory>
+#include <new>
 
 #include "engine/DupGroup.h"
 #include "platform/FileOwner.h"
@@ -36,6 +37,22 @@ class SelfCancellingExporter : public CXmlReportExporter {
 
  private:
   size_t m_cancelAt;
+};
+
+// An XML writer that finds no memory while it writes the group with the given index.
+class OutOfMemoryExporter : public CXmlReportExporter {
+ public:
+  explicit OutOfMemoryExporter(size_t failAt) : m_failAt(failAt) {}
+
+ protected:
+  bool WriteGroup(const CDupGroup& group) override {
+    if (m_groupsWritten++ == m_failAt) throw std::bad_alloc();
+    return CXmlReportExporter::WriteGroup(group);
+  }
+
+ private:
+  size_t m_failAt;
+  size_t m_groupsWritten = 0;
 };
 
 void AddGroups(int count) {
@@ -123,6 +140,18 @@ TEST_F(ExportRunTest, AWriteThatFailsMidwayLeavesTheEarlierReportWholeAndNoTempo
   EXPECT_FALSE(exporter.GetErrorText().empty());
   EXPECT_EQ(ReadBytes(target), kOldReport);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"r.html"});
+}
+
+TEST_F(ExportRunTest, AReportThatFindsNoMemoryFailsWithTheReasonAndLeavesNoTemporaryFile) {
+  const std::string target = dir.WriteFile("r.xml", kOldReport);
+  OutOfMemoryExporter exporter(1);
+  exporter.SetTargetPath(target);
+  exporter.SetColumnMask(kAllReportColumns);
+  EXPECT_FALSE(exporter.Run());
+  EXPECT_EQ(exporter.GetOutcome(), ExportOutcome::Failed);
+  EXPECT_EQ(exporter.GetErrorText(), target + ": 内存不足，报告未能写完");
+  EXPECT_EQ(ReadBytes(target), kOldReport);
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"r.xml"});
 }
 
 TEST_F(ExportRunTest, CancelDuringTheRunKeepsTheEarlierReportAndLeavesNoTemporaryFile) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <new>
 
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -115,6 +116,29 @@ TEST_F(XmlImportThreadTest, AFileThatCannotBeOpenedChangesNothing) {
   EXPECT_EQ(m_list.GetGroupCount(), 1u);
   EXPECT_EQ(m_log.Count(), 1u);
   EXPECT_NE(m_stats.Lookup(".bin"), nullptr);
+}
+
+TEST_F(XmlImportThreadTest, AnImportThatFindsNoMemoryFailsWithTheReasonAndTheNextOneRuns) {
+  const std::string report = MakeReport(3);
+  FillOldResults();
+  Recorder recorder(m_list);
+  m_worker.SetBeforeRead([] { throw std::bad_alloc(); });
+  ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
+  EXPECT_EQ(recorder.messages[0].JobResult(), 0);
+  const XmlImportOutcome outcome = m_worker.GetLastOutcome();
+  EXPECT_EQ(outcome.status, EImportStatus::Failed);
+  EXPECT_EQ(outcome.userErrorText, "内存不足，任务没有完成。");
+  EXPECT_FALSE(m_worker.IsImporting());
+  EXPECT_FALSE(m_worker.CommitImport()) << "the results stay as they were";
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+
+  // The worker lives on for the next import.
+  m_worker.SetBeforeRead(nullptr);
+  ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 2; }));
+  ASSERT_TRUE(m_worker.CommitImport());
+  EXPECT_EQ(m_list.GetGroupCount(), 3u);
 }
 
 TEST_F(XmlImportThreadTest, ASecondImportIsRefusedWhileOneRuns) {

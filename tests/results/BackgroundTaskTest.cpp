@@ -8,8 +8,13 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <new>
 
+#include "platform/SystemError.h"
 #include "results/BackgroundTask.h"
+#include "tests/support/FakePrompts.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -88,6 +93,38 @@ TEST(BackgroundTask, TheStopCheckStopsAtTheChosenItem) {
   CTaskProgress::SetStopCheck({});
   EXPECT_FALSE(completed);
   EXPECT_EQ(reached, 7u);
+}
+
+TEST(BackgroundTask, WorkThatFindsNoMemoryEndsAsStoppedAndSaysWhy) {
+  CFakePrompts prompts;
+  size_t reached = 0;
+  const bool completed = RunInBackground(nullptr, QStringLiteral("work"), 100, [&](CTaskProgress& progress) {
+    while (progress.Advance(reached)) {
+      if (++reached == 7) throw std::bad_alloc();
+    }
+  });
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(reached, 7u);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("内存不足，操作没有完成。"));
+  EXPECT_EQ(FindProgressDialog(), nullptr);
+}
+
+TEST(BackgroundTask, WorkWithoutAThreadIsNotRunAndTheMessageSaysWhy) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  CFakePrompts prompts;
+  bool ran = false;
+  bool completed = true;
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    completed = RunInBackground(nullptr, QStringLiteral("work"), 1, [&](CTaskProgress&) { ran = true; });
+  }
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(EAGAIN)));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "settings/ProxySettings.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/update/LoopbackServer.h"
 #include "update/UpdateCheckDlg.h"
 
@@ -154,6 +156,23 @@ TEST_F(UpdateCheckDlgTest, RefusedConnectionIsAFailure) {
   auto dialog = RunCheck(Local(LoopbackServer::ClosedPort()));
   EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS), "更新检查失败。请稍后重试。");
   EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_INSTALLED), "未知");
+}
+
+TEST_F(UpdateCheckDlgTest, ACheckWithoutAThreadIsAFailure) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  LoopbackServer server(Answer("HTTP/1.0 200 OK\r\n\r\n" + kGoodFile));
+  auto dialog = std::make_unique<CUpdateCheckDlg>(nullptr, Local(server.Port()));
+  bool finished = false;
+  QObject::connect(dialog.get(), &CUpdateCheckDlg::checkFinished, [&finished] { finished = true; });
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    dialog->show();
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(dialog->IsBusy());
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS), "更新检查失败。请稍后重试。");
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_LATEST), "未知");
 }
 
 TEST_F(UpdateCheckDlgTest, LinkButtonsOpenTheVersionFileLinks) {
