@@ -1,5 +1,6 @@
 // Geminor: finds duplicate files. Starts the application object and answers its exit status.
 #include "app/PairhoundApp.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 
@@ -9,6 +10,8 @@ constexpr int kScanDescriptors = 8192;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails as on a full disk, in a window and an unattended run alike.
+  IgnoreFileSizeSignal();
   // A scan shares out what the limit leaves free: the soft limit is no reason to scan with less.
   RaiseDescriptorLimit();
   ReserveDescriptorSlots(kScanDescriptors);

@@ -75,7 +75,8 @@ class CReportExporter {
   virtual bool WriteGroup(const CDupGroup& group) = 0;
   /** Writes what comes after the groups; the shared trivial step answers true. */
   virtual bool WriteFooter() { return true; }
-  /** Runs after the report is complete; the shared trivial step answers true. */
+  /** Runs after the report is complete and its text is on disk under its temporary name; the shared trivial step
+   *  answers true. */
   virtual bool EndReport() { return true; }
 
   /** Writes the line buffer and a line end; false when the file is not open or a write failed. */

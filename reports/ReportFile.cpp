@@ -19,10 +19,14 @@ bool CReportFile::Write(std::string_view text) {
 }
 
 bool CReportFile::Flush() {
+  // Nothing left to write: whatever failed before stays with the writer.
+  if (m_buffer.empty()) return true;
   const bool written = m_file.Write(m_buffer);
   m_buffer.clear();
   return written;
 }
+
+bool CReportFile::Close() { return Flush() && m_file.Close(); }
 
 bool CReportFile::Commit() { return Flush() && m_file.Commit(); }
 

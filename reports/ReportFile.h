@@ -23,7 +23,11 @@ class CReportFile {
   bool Open(const std::string& path);
   /** Appends text; false once anything failed. */
   bool Write(std::string_view text);
-  /** Puts the complete file in place of the target; false (and the target unchanged) when any step failed. */
+  /** Writes out the rest of the text and flushes the complete temporary file to disk and closes it; it keeps its
+   *  temporary name until Commit. False (the temporary file removed) when any of it failed. */
+  bool Close();
+  /** Puts the complete file in place of the target (closing it first when Close did not); false (and the target
+   *  unchanged) when any step failed. */
   bool Commit();
   /** Drops the temporary file; the target stays as it was. */
   void Abort();

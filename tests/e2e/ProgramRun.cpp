@@ -52,6 +52,8 @@ void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_
 
 void CProgramRun::SetDescriptorLimit(rlim_t soft, rlim_t hard) { m_descriptorLimit = rlimit{soft, hard}; }
 
+void CProgramRun::SetFileSizeLimit(rlim_t bytes) { m_fileSizeLimit = bytes; }
+
 void CProgramRun::UnsetEnv(const std::string& name) { m_env.remove(Text(name)); }
 
 ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
@@ -62,9 +64,16 @@ ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
 void CProgramRun::Start(const std::vector<std::string>& args) {
   // Set in the child between fork and exec, as taskset and ulimit do: the program starts with them, and this
   // process keeps its own.
-  m_process.setChildProcessModifier([processors = m_processors, limit = m_descriptorLimit] {
+  m_process.setChildProcessModifier([processors = m_processors, limit = m_descriptorLimit, fileSize = m_fileSizeLimit] {
     if (processors && ::sched_setaffinity(0, sizeof *processors, &*processors) != 0) ::_exit(127);
     if (limit && ::setrlimit(RLIMIT_NOFILE, &*limit) != 0) ::_exit(127);
+    if (fileSize) {
+      // Whatever this test program did with the signal, the program starts as from a shell.
+      struct sigaction byDefault {};
+      byDefault.sa_handler = SIG_DFL;
+      const rlimit bytes{*fileSize, *fileSize};
+      if (::sigaction(SIGXFSZ, &byDefault, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &bytes) != 0) ::_exit(127);
+    }
   });
   m_process.setProcessEnvironment(m_env);
   m_process.setWorkingDirectory(Text(m_folder));

@@ -31,6 +31,9 @@ class CProgramRun {
   /** Starts the program with these soft and hard limits on open descriptors (a soft one it may raise up to the
    *  hard one, which it cannot pass). */
   void SetDescriptorLimit(rlim_t soft, rlim_t hard);
+  /** Starts the program with this limit on the size of the files it writes (soft and hard, as `prlimit --fsize`
+   *  sets it), and SIGXFSZ as a shell leaves it: a write past the limit kills a program that does not ignore it. */
+  void SetFileSizeLimit(rlim_t bytes);
   /** Leaves an environment variable out of the run's environment. */
   void UnsetEnv(const std::string& name);
   /** Lets the run use only the processors numbered `processors` (its affinity mask, as taskset sets it). */
@@ -68,6 +71,7 @@ class CProgramRun {
   /** What the child takes on before the program starts, when asked for. */
   std::optional<cpu_set_t> m_processors;
   std::optional<rlimit> m_descriptorLimit;
+  std::optional<rlim_t> m_fileSizeLimit;
 };
 
 /** How a run of another program (a build tool, a script) ended, with what it wrote. */
