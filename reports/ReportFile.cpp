@@ -7,6 +7,13 @@ constexpr size_t kFlushSize = 1 << 20;
 
 }  // namespace
 
+std::string CReportFile::ProbeTarget(const std::string& path) {
+  CReportFile file;
+  if (!file.Open(path)) return file.ErrorText();
+  file.Abort();
+  return std::string();
+}
+
 bool CReportFile::Open(const std::string& path) {
   m_buffer.clear();
   return m_file.Open(path, ".gmr-report-", ".tmp");

@@ -18,6 +18,12 @@
  */
 class CReportFile {
  public:
+  /**
+   * Makes the temporary file for `path` as Open does and removes it again, so that a report that takes long to
+   * gather can be refused before it starts. Answers the reason as ErrorText would give it (a target that cannot
+   * take a file, a missing folder, a folder this user cannot write into), or an empty text when it can be written.
+   */
+  static std::string ProbeTarget(const std::string& path);
   /** Opens the temporary file for `path`; false with the reason in ErrorText when it cannot be made or the
    *  target cannot take a file. */
   bool Open(const std::string& path);
