@@ -100,11 +100,16 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
 // command line is reported, and then says that it has no display and ends with its own status, whatever its
 // options (an invisible window would never end); one whose display cannot be opened says the same instead of
 // Qt's abort. Before Qt starts, the process gets the home and
-// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns, and Qt takes the
-// program's language for the system's where the environment names none.
+// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns, /tmp in place of a
+// TMPDIR it cannot use (said in one line), and Qt takes the program's language for the system's where the
+// environment names none.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   if (QApplication::instance() != nullptr) return nullptr;
   AdoptHomeFolder();
+  if (const std::optional<UnusableFolder> unusable = LeaveUnusableTempFolder())
+    CUserPrompts::WriteToStandardError(
+        QStringLiteral("临时文件夹 %1（TMPDIR）不能使用：%2；改用 /tmp。")
+            .arg(PathToText(unusable->folder), QString::fromStdString(unusable->reason)));
   ProvideRuntimeFolder();
   CChineseLocale::AdoptForQtWhereNoLanguageIsNamed();
   const CCmdLineParser parser(ArgumentsOf(argc, argv));
