@@ -3,10 +3,13 @@
 
 #include <vector>
 
+#include "app/PathText.h"
+#include "app/ReportExport.h"
 #include "app/ScanEventText.h"
 #include "app/UnattendedRun.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ScanErrorLog.h"
+#include "reports/ReportFile.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -28,6 +31,18 @@ bool TellScanRefused(QWidget* parent, CUnattendedRun* run) {
   if (run == nullptr || !run->HasProjectFlag() || !run->IsUnattended()) return false;
   CUserPrompts::WriteToStandardError(QString::fromStdString(CFolderEnumThread::GetInstance().GetRefusalReason()));
   run->SetExitStatus(EExitStatus::ScanFailed);
+  return true;
+}
+
+bool TellReportTargetRefused(CUnattendedRun& run) {
+  if (!run.HasProjectFlag() || !run.IsUnattended()) return false;
+  const std::optional<ReportRequest> request = run.GetReportRequest();
+  if (!request) return false;
+  const std::string refusal = CReportFile::ProbeTarget(TextToPath(CReportExport::CommandLineTarget(*request)));
+  if (refusal.empty()) return false;
+  CUserPrompts::WriteToStandardError(QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(refusal)));
+  CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
+  run.SetExitStatus(EExitStatus::ReportNotWritten);
   return true;
 }
 

@@ -19,6 +19,14 @@ void WriteScanEventsToStandardError();
 bool TellScanRefused(QWidget* parent, CUnattendedRun* run);
 
 /**
+ * For an unattended run whose report is still to come: checks before the scan that the report can be written
+ * where the options say (the name `date` makes; the writer's own check of the target, its folder and the right to
+ * write there). When it cannot, writes why to standard error, records the status of a report not written and
+ * answers true: the run's actions end here, and a run that ends by itself scans nothing.
+ */
+bool TellReportTargetRefused(CUnattendedRun& run);
+
+/**
  * The actions after the first scan of an unattended run: a scan that did not complete is named on standard
  * error and writes nothing; a completed one writes the report asked for through `writeReport` (true when the
  * report was written). Either failure is recorded as the run's exit status.

@@ -574,6 +574,11 @@ void CMainFrame::UpdateScanCounters() {
 void CMainFrame::ResetCounterPanes() { m_counters->Reset(); }
 
 void CMainFrame::OnProjectRun() {
+  // A report that cannot be written is refused before the scan; the window still scans for the user.
+  if (CUnattendedRun* run = m_context.commandLine; run != nullptr && TellReportTargetRefused(*run)) {
+    EndCommandLineActions(*run);
+    if (run->ShouldExit()) return;
+  }
   SavePanesToSettings();
   if (m_propertiesPane != nullptr) m_propertiesPane->ClearProperties();
   if (m_view != nullptr) m_view->ReleaseRecords();

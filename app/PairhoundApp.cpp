@@ -70,18 +70,26 @@ QString DisplayName() {
   return QString();
 }
 
+QString NoDisplayText() {
+  const QString display = DisplayName();
+  return (display.isEmpty() ? QStringLiteral("没有图形显示（DISPLAY 和 WAYLAND_DISPLAY 都没有设置）")
+                            : QStringLiteral("无法连接到图形显示%1").arg(display)) +
+         QStringLiteral(
+             "，程序窗口无法打开。请在桌面会话中启动程序；"
+             "没有显示时，可以用 -project:<工程文件> 和 -exit 选项无人值守地运行。");
+}
+
 QtMessageHandler g_defaultMessageHandler = nullptr;
 // Set while the QApplication is made: a fatal message of Qt's then says that no window system could be opened.
 bool g_makingApplication = false;
 bool g_offscreen = false;
+// A session that shows its window found no display: it draws offscreen only to report its command line.
+bool g_windowWithoutDisplay = false;
 
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg && g_makingApplication) {
     // Qt would abort with a core dump; a window session without a display is a failure to start, told plainly.
-    CUserPrompts::WriteToStandardError(
-        QStringLiteral("无法连接到图形显示%1，程序窗口无法打开。请在桌面会话中启动程序；"
-                       "没有显示时，可以用 -project:<工程文件> 和 -exit 选项无人值守地运行。")
-            .arg(DisplayName()));
+    CUserPrompts::WriteToStandardError(NoDisplayText());
     std::_Exit(static_cast<int>(EExitStatus::NoDisplay));
   }
   // The offscreen platform warns about every window operation it cannot carry out (raise, size hints);
@@ -92,20 +100,26 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
 
 // A run that ends by itself (a project with `exit`) never shows its window: it draws offscreen whatever
 // DISPLAY or QT_QPA_PLATFORM say, so that a cron job or an ssh session with a stale DISPLAY still writes its
-// report. Any other run driven by options draws offscreen when there is no display at all, so that a bad
-// command line is reported instead of the program failing to start; a window session that finds no display
-// says so and ends with its own status instead of Qt's abort. Before Qt starts, the process gets the home and
-// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns, and Qt takes the
-// program's language for the system's where the environment names none.
+// report. Any other run shows its window: without a display at all it draws offscreen only so that a bad
+// command line is reported, and then says that it has no display and ends with its own status, whatever its
+// options (an invisible window would never end); one whose display cannot be opened says the same instead of
+// Qt's abort. Before Qt starts, the process gets the home and
+// runtime folders a bare environment may lack, so that Qt neither stores into "/" nor warns, /tmp in place of a
+// TMPDIR it cannot use (said in one line), and Qt takes the program's language for the system's where the
+// environment names none.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   if (QApplication::instance() != nullptr) return nullptr;
   AdoptHomeFolder();
+  if (const std::optional<UnusableFolder> unusable = LeaveUnusableTempFolder())
+    CUserPrompts::WriteToStandardError(
+        QStringLiteral("临时文件夹 %1（TMPDIR）不能使用：%2；改用 /tmp。")
+            .arg(PathToText(unusable->folder), QString::fromStdString(unusable->reason)));
   ProvideRuntimeFolder();
   CChineseLocale::AdoptForQtWhereNoLanguageIsNamed();
   const CCmdLineParser parser(ArgumentsOf(argc, argv));
   const CUnattendedRun commandLine(parser);
-  if (commandLine.EndsByItself() || (!HasDisplay() && !parser.GetOptions().empty()))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  g_windowWithoutDisplay = !commandLine.EndsByItself() && !HasDisplay();
+  if (commandLine.EndsByItself() || g_windowWithoutDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   g_defaultMessageHandler = qInstallMessageHandler(HandleQtMessage);
   g_makingApplication = true;
   auto application = std::make_unique<QApplication>(argc, argv);
@@ -191,6 +205,7 @@ bool CPairhoundApp::InitInstance() {
 
   const std::string badCommandLine = m_commandLine.CheckCommandLine();
   if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));
+  if (g_windowWithoutDisplay) return Fail(EExitStatus::NoDisplay, NoDisplayText());
   const bool unattended = m_commandLine.IsUnattended();
   CUserPrompts::SetUnattended(unattended);
   TellOfUnusableDataFiles();

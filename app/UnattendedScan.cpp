@@ -34,6 +34,10 @@ CUnattendedScan::CUnattendedScan(CUnattendedRun& run, std::function<void(int sta
 CUnattendedScan::~CUnattendedScan() { CNotifyHub::GetInstance().Unsubscribe(this); }
 
 void CUnattendedScan::Start() {
+  if (TellReportTargetRefused(m_run)) {
+    End();
+    return;
+  }
   if (CFolderEnumThread::GetInstance().StartScan()) return;
   if (TellScanRefused(nullptr, &m_run)) End();
 }

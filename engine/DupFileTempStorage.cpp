@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/SessionFolders.h"
 #include "platform/SystemError.h"
 
 namespace {
@@ -30,7 +31,9 @@ CDupFileTempStorage::CDupFileTempStorage(const std::string& folder) : m_folder(f
   }
   if (m_fd < 0) {
     const int err = errno;
-    throw CTempRunError("CDupFileTempStorage::GetTempFilePath failed in call to GetTempFileName (" + m_folder + ")",
+    const std::optional<UnusableFolder> unusable = CheckTempFolder(m_folder);
+    throw CTempRunError("无法在临时文件夹 " + m_folder + " 中建立排序用的临时文件：" +
+                            (unusable ? unusable->reason : GetSystemErrorText(WinErrorFromErrno(err))),
                         WinErrorFromErrno(err));
   }
   m_path = "/proc/self/fd/" + std::to_string(m_fd);

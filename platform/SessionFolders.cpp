@@ -11,6 +11,8 @@
 #include <filesystem>
 
 #include "platform/FileOwner.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -62,4 +64,32 @@ void ProvideRuntimeFolder() {
       ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
   ::close(fd);
   if (usable) ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+std::optional<UnusableFolder> CheckTempFolder(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    const int err = errno;
+    return UnusableFolder{folder, err == ENOENT ? "不存在" : GetErrnoText(err)};
+  }
+  if (!S_ISDIR(st.st_mode))
+    return UnusableFolder{
+        folder, "不是文件夹，而是" + (S_ISREG(st.st_mode) ? std::string("普通文件") : FileKindText(st.st_mode))};
+  // A file is made there: the folder must let this user write and pass, as the system grants it.
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    const int err = errno;
+    return UnusableFolder{folder, err == EACCES || err == EPERM ? "当前用户不能在其中建立文件"
+                                  : err == EROFS                ? "位于只读文件系统上"
+                                                                : GetErrnoText(err)};
+  }
+  return std::nullopt;
+}
+
+std::optional<UnusableFolder> LeaveUnusableTempFolder() {
+  const char* named = std::getenv("TMPDIR");
+  if (named == nullptr || *named == '\0') return std::nullopt;
+  std::optional<UnusableFolder> unusable = CheckTempFolder(named);
+  if (!unusable || CheckTempFolder("/tmp")) return std::nullopt;
+  ::unsetenv("TMPDIR");
+  return unusable;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 /**
@@ -31,3 +32,24 @@ bool AdoptHomeFolder();
  * folder is left alone and the variable stays unset. Call before the QApplication is made.
  */
 void ProvideRuntimeFolder();
+
+/** A temporary folder that cannot be used, and why, in the program's words. */
+struct UnusableFolder {
+  std::string folder;
+  std::string reason;
+};
+
+/**
+ * Why this user cannot make files in `folder`: it does not exist, is not a folder, or may not be written into
+ * (the user's rights as the system grants them, a read-only file system); nothing when it can be used.
+ */
+std::optional<UnusableFolder> CheckTempFolder(const std::string& folder);
+
+/**
+ * When TMPDIR names a folder that CheckTempFolder refuses while /tmp can be used, unsets TMPDIR, so that Qt, the
+ * sorted runs of a scan and the programs the process starts all use /tmp, as most programs do. Answers the folder
+ * given up and why, for the caller to say; nothing when TMPDIR is unset, empty or usable, or when /tmp cannot be
+ * used either (what needs a temporary file then fails, naming the folder). Call before the QApplication is made and
+ * before ProvideRuntimeFolder, which makes its folder in the temporary folder.
+ */
+std::optional<UnusableFolder> LeaveUnusableTempFolder();

@@ -103,6 +103,8 @@ bool CReportExporter::RunSteps() {
   }
   if (!WriteFooter()) return false;
   if (!Seal()) return false;
+  // The text is whole on disk before anything is put beside it: a report that cannot be written leaves nothing.
+  if (!m_file.Close()) return false;
   return EndReport();
 }
 

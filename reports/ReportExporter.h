@@ -84,7 +84,8 @@ class CReportExporter {
   virtual bool WriteGroup(const CDupGroup& group) = 0;
   /** Writes what comes after the groups; the shared trivial step answers true. */
   virtual bool WriteFooter() { return true; }
-  /** Runs after the report is complete; the shared trivial step answers true. */
+  /** Runs after the report is complete and its text is on disk under its temporary name; the shared trivial step
+   *  answers true. */
   virtual bool EndReport() { return true; }
   /**
    * Runs when the report is not put in place after its steps began (a failure or a cancel): removes what the

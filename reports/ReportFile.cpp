@@ -7,6 +7,13 @@ constexpr size_t kFlushSize = 1 << 20;
 
 }  // namespace
 
+std::string CReportFile::ProbeTarget(const std::string& path) {
+  CReportFile file;
+  if (!file.Open(path)) return file.ErrorText();
+  file.Abort();
+  return std::string();
+}
+
 bool CReportFile::Open(const std::string& path) {
   m_buffer.clear();
   return m_file.Open(path, ".gmr-report-", ".tmp");
@@ -19,10 +26,14 @@ bool CReportFile::Write(std::string_view text) {
 }
 
 bool CReportFile::Flush() {
+  // Nothing left to write: whatever failed before stays with the writer.
+  if (m_buffer.empty()) return true;
   const bool written = m_file.Write(m_buffer);
   m_buffer.clear();
   return written;
 }
+
+bool CReportFile::Close() { return Flush() && m_file.Close(); }
 
 bool CReportFile::Commit() { return Flush() && m_file.Commit(); }
 

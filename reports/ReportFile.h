@@ -18,12 +18,22 @@
  */
 class CReportFile {
  public:
+  /**
+   * Makes the temporary file for `path` as Open does and removes it again, so that a report that takes long to
+   * gather can be refused before it starts. Answers the reason as ErrorText would give it (a target that cannot
+   * take a file, a missing folder, a folder this user cannot write into), or an empty text when it can be written.
+   */
+  static std::string ProbeTarget(const std::string& path);
   /** Opens the temporary file for `path`; false with the reason in ErrorText when it cannot be made or the
    *  target cannot take a file. */
   bool Open(const std::string& path);
   /** Appends text; false once anything failed. */
   bool Write(std::string_view text);
-  /** Puts the complete file in place of the target; false (and the target unchanged) when any step failed. */
+  /** Writes out the rest of the text and flushes the complete temporary file to disk and closes it; it keeps its
+   *  temporary name until Commit. False (the temporary file removed) when any of it failed. */
+  bool Close();
+  /** Puts the complete file in place of the target (closing it first when Close did not); false (and the target
+   *  unchanged) when any step failed. */
   bool Commit();
   /** Drops the temporary file; the target stays as it was. */
   void Abort();

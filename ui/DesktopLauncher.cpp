@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "platform/FileSizeSignal.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -16,7 +17,8 @@ int g_runningOpeners = 0;
 
 /**
  * A child process for `program`: no shell, its input the null device, its output and errors this program's, and
- * the descriptor limit this program started with (not the raised one a scan uses); in a session of its own when
+ * the descriptor limit and the answer to the file-size limit this program started with (not the raised limit a scan
+ * uses, nor the ignored SIGXFSZ that makes its own writes fail instead of killing it); in a session of its own when
  * `ownSession`. Not owned by any object: one still running when the program ends is let go.
  */
 QProcess* NewChildProcess(const QString& program, const QStringList& arguments, bool ownSession) {
@@ -27,6 +29,7 @@ QProcess* NewChildProcess(const QString& program, const QStringList& arguments, 
   process->setProcessChannelMode(QProcess::ForwardedChannels);
   process->setChildProcessModifier([ownSession] {
     RestoreStartingDescriptorLimit();
+    RestoreStartingFileSizeSignal();
     if (ownSession) ::setsid();
   });
   return process;
@@ -61,8 +64,8 @@ bool CDesktopLauncher::OpenUrl(const QUrl& url, IUserPrompts::FailureFn failed) 
 }
 
 bool CDesktopLauncher::StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir) {
-  // QProcess::startDetached runs no child modifier, so the program would keep the raised descriptor limit: it is
-  // started as a child in a session of its own instead, and let go once it runs.
+  // QProcess::startDetached runs no child modifier, so the program would keep the raised descriptor limit and the
+  // ignored SIGXFSZ: it is started as a child in a session of its own instead, and let go once it runs.
   QProcess* process = NewChildProcess(program, arguments, true);
   process->setWorkingDirectory(workingDir);
   QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);

@@ -14,7 +14,7 @@ class QUrl;
  * the event loop, never by blocking: a status other than 0 (the desktop has no program for the file,
  * or the program could not start) is a failure. QDesktopServices is not used: it reports success as
  * soon as the opener starts, whatever the opener then finds. Programs are started through QProcess in a session of
- * their own and not waited for. Both get the descriptor limit the program started with.
+ * their own and not waited for. Both get the descriptor limit and the disposition of SIGXFSZ the program started with.
  */
 class CDesktopLauncher {
  public:

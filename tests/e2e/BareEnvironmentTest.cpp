@@ -116,4 +116,41 @@ TEST(BareEnvironment, AWindowSessionWithoutADisplaySaysSoAndEnds) {
       << result.errorText;
 }
 
+// Whatever its options, a session that shows its window and finds no display to show it on says so and ends: none
+// lingers unseen, not even one asked for a report (only -exit runs without a window). Nothing is scanned.
+TEST(BareEnvironment, AWindowSessionWithoutADisplayEndsWhateverItsOptions) {
+  const BareEnvironment environments[] = {
+      {"no display", {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+      {"a stale DISPLAY", {{"DISPLAY", "<dead display>"}}, {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+      {"a stale WAYLAND_DISPLAY", {{"WAYLAND_DISPLAY", "wayland-gone"}}, {"DISPLAY", "QT_QPA_PLATFORM"}},
+  };
+  const std::vector<std::vector<std::string>> commandLines = {
+      {}, {"-project:<project>"}, {"-project:<project>", "-csv:<report>"}};
+  for (const BareEnvironment& environment : environments) {
+    for (const std::vector<std::string>& line : commandLines) {
+      TempDir dir;
+      dir.WriteFile("tree/a/photo.jpg", "same bytes\n");
+      dir.WriteFile("tree/b/photo.jpg", "same bytes\n");
+      const std::string project = dir.WriteFile("scan.gmr", ProjectText({dir / "tree"}, {}));
+      std::vector<std::string> args;
+      for (const std::string& arg : line)
+        args.push_back(arg == "-project:<project>" ? "-project:" + project
+                       : arg == "-csv:<report>"    ? "-csv:" + (dir / "out.csv")
+                                                   : arg);
+      SCOPED_TRACE(environment.name + std::string(", options: ") + std::to_string(args.size()));
+      CProgramRun run(dir.Path());
+      for (const auto& [name, value] : environment.set)
+        run.SetEnv(name, value == "<dead display>" ? DeadDisplay() : value);
+      for (const std::string& name : environment.unset) run.UnsetEnv(name);
+      run.SetEnv("GEMINOR_DEBUG_SCAN_END", "1");
+      const ProgramResult result = run.Run(args);
+      EXPECT_TRUE(result.normalExit) << result.errorText;
+      EXPECT_EQ(result.exitStatus, 1) << result.errorText;
+      EXPECT_NE(result.errorText.find("，程序窗口无法打开。"), std::string::npos) << result.errorText;
+      EXPECT_EQ(result.errorText.find("scan end"), std::string::npos) << result.errorText;
+      EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+    }
+  }
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ void CProgramRun::SetLimitPair(int resource, const rlimit& limit) {
   m_limits.emplace_back(resource, limit);
 }
 
-void CProgramRun::SetFileSizeLimit(rlim_t bytes) { m_fileSizeLimit = bytes; }
+void CProgramRun::SetFileSizeLimit(rlim_t bytes) { SetLimitPair(RLIMIT_FSIZE, rlimit{bytes, bytes}); }
 
 void CProgramRun::UnsetEnv(const std::string& name) { m_env.remove(Text(name)); }
 
@@ -75,18 +75,14 @@ ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
 void CProgramRun::Start(const std::vector<std::string>& args) {
   // Set in the child between fork and exec, as taskset and ulimit do: the program starts with them, and this
   // process keeps its own.
-  m_process.setChildProcessModifier([processors = m_processors, limits = m_limits, size = m_fileSizeLimit] {
+  m_process.setChildProcessModifier([processors = m_processors, limits = m_limits] {
     if (processors && ::sched_setaffinity(0, sizeof *processors, &*processors) != 0) ::_exit(127);
+    // Whatever this test program did with SIGXFSZ, the program starts with it as from a shell.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    if (::sigaction(SIGXFSZ, &byDefault, nullptr) != 0) ::_exit(127);
     for (const auto& [resource, limit] : limits)
       if (::setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) ::_exit(127);
-    if (size) {
-      // An ignored signal stays ignored across exec: the write fails instead of the program being killed.
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit fileSize{};
-      if (::getrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(127);
-      fileSize.rlim_cur = *size;
-      if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(127);
-    }
   });
   m_process.setProcessEnvironment(m_env);
   m_process.setWorkingDirectory(Text(m_folder));

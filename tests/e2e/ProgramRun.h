@@ -32,10 +32,8 @@ class CProgramRun {
   /** Starts the program with these soft and hard limits on open descriptors (a soft one it may raise up to the
    *  hard one, which it cannot pass). */
   void SetDescriptorLimit(rlim_t soft, rlim_t hard);
-  /**
-   * Starts the program with a file-size limit of `bytes` (as `ulimit -f` sets it) and SIGXFSZ ignored, so that a
-   * write beyond the limit fails with EFBIG as a write to a full disk fails.
-   */
+  /** Starts the program with this limit on the size of the files it writes (soft and hard, as `prlimit --fsize`
+   *  sets it), and SIGXFSZ as a shell leaves it: a write past the limit kills a program that does not ignore it. */
   void SetFileSizeLimit(rlim_t bytes);
   /** Starts the program with the limit `resource` (RLIMIT_AS, RLIMIT_NPROC, ...) set to `value`, soft and hard, as
    *  prlimit or ulimit sets it; no core file is written whatever the program does. */
@@ -80,7 +78,6 @@ class CProgramRun {
   /** What the child takes on before the program starts, when asked for. */
   std::optional<cpu_set_t> m_processors;
   std::vector<std::pair<int, rlimit>> m_limits;  ///< the limits the child sets: resource and value
-  std::optional<rlim_t> m_fileSizeLimit;
 };
 
 /** How a run of another program (a build tool, a script) ended, with what it wrote. */

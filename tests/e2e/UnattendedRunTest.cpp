@@ -13,6 +13,7 @@
 
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
+#include "tests/e2e/ProgramRun.h"
 #include "tests/support/DatedFileName.h"
 #include "tests/support/KeptFileChecks.h"
 #include "tests/support/TempDir.h"
@@ -49,11 +50,9 @@ class UnattendedRunTest : public ::testing::Test {
 
   // Runs the program in the test's folder, headless, with its own settings and data folders.
   // A run that has not ended after `longestMs` is killed and fails the test.
-  RunResult Run(const std::vector<std::string>& args, const std::string& tempFolder = std::string(),
-                int longestMs = 60000) {
+  RunResult Run(const std::vector<std::string>& args, int longestMs = 60000) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!tempFolder.empty()) env.insert("TMPDIR", QString::fromStdString(tempFolder));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("GEMINOR_CONFIG_DIR", QString::fromStdString(m_dir / "config"));
     env.insert("GEMINOR_HOME", QString::fromStdString(m_dir / "home"));
@@ -186,7 +185,11 @@ TEST_F(UnattendedRunTest, RefusedScanExitsFour) {
 
 TEST_F(UnattendedRunTest, FailedScanExitsFourWithoutAReport) {
   const std::string project = WriteProject("scan.gmr", true);
-  const RunResult result = Run({"-project:" + project, "-csv:out.csv", "-exit"}, m_dir / "no/temporary/folder");
+  // Sorted runs that cannot be written, under a file-size limit smaller than they are, fail the scan.
+  CProgramRun run(m_dir.Path());
+  run.SetFileSizeLimit(16);
+  const ProgramResult result = run.Run({"-project:" + project, "-csv:out.csv", "-exit"});
+  EXPECT_TRUE(result.normalExit);
   EXPECT_EQ(result.exitStatus, 4) << result.errorText;
   EXPECT_NE(result.errorText.find("geminor:"), std::string::npos);
   EXPECT_FALSE(CFileUtil::FileExists(m_dir / "out.csv"));
@@ -208,7 +211,7 @@ TEST_F(UnattendedRunTest, AReportAimedAtAFifoExitsFiveAndLeavesIt) {
   std::filesystem::create_symlink("out.csv", m_dir / "link.csv");
   for (const std::string& target : {fifo, m_dir / "link.csv"}) {
     // Nothing reads the FIFO: a program that opened it would wait for ever, and is killed after 20 s.
-    const RunResult result = Run({"-project:" + project, "-csv:" + target, "-exit"}, std::string(), 20000);
+    const RunResult result = Run({"-project:" + project, "-csv:" + target, "-exit"}, 20000);
     EXPECT_EQ(result.exitStatus, 5) << target << "\n" << result.errorText;
     EXPECT_NE(result.errorText.find("不是普通文件（命名管道）"), std::string::npos) << result.errorText;
     struct stat st {};

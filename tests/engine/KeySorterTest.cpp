@@ -151,7 +151,9 @@ TEST_F(KeySorter, UnusableTempFolderFailsTheScanInsteadOfAnEmptyResult) {
   EXPECT_TRUE(m_context.scan.HasFailed());
   const std::vector<ScanEvent> events = m_context.Events();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_NE(events[0].text.find("GetTempFileName"), std::string::npos);
+  // Which folder, and why, in the program's words.
+  EXPECT_EQ(events[0].text, "无法在临时文件夹 " + (m_tmp / "missing") + " 中建立排序用的临时文件：不存在")
+      << events[0].text;
 }
 
 TEST_F(KeySorter, CancelStopsTheMerge) {

@@ -1,6 +1,7 @@
 // The shell helpers hand the desktop exactly the file meant, never a name read as a URL or command.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSizeSignal.h"
 #include "platform/RegularFile.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/FilePropertyViewWnd.h"
@@ -192,7 +194,7 @@ class DesktopOpenerTest : public ::testing::Test {
     const std::string script = m_openerDir->WriteFile(
         "xdg-open",
         "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/arg\"\nulimit -n > \"$d/limit\"\n"
-        "printf '%s' \"$#\" > \"$d/count\"\nexit " +
+        "grep '^SigIgn:' /proc/$$/status > \"$d/ignored\"\nprintf '%s' \"$#\" > \"$d/count\"\nexit " +
             std::to_string(status) + "\n");
     ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     setenv("PATH", (m_openerDir->Path() + ":" + m_oldPath).c_str(), 1);
@@ -201,6 +203,15 @@ class DesktopOpenerTest : public ::testing::Test {
   std::string Count() const { return TempDir::ReadFile(*m_openerDir / "count"); }
   std::string Argument() const { return TempDir::ReadFile(*m_openerDir / "arg"); }
   std::string Limit() const { return TempDir::ReadFile(*m_openerDir / "limit"); }
+  /** True when the opener was started with SIGXFSZ ignored. */
+  bool IgnoredFileSizeSignal() const { return IgnoresFileSizeSignal(TempDir::ReadFile(*m_openerDir / "ignored")); }
+
+  /** True when a process's "SigIgn:" line of /proc/<pid>/status holds SIGXFSZ. */
+  static bool IgnoresFileSizeSignal(const std::string& line) {
+    EXPECT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+    const unsigned long long ignored = std::strtoull(line.c_str() + std::string("SigIgn:").size(), nullptr, 16);
+    return (ignored & (1ULL << (SIGXFSZ - 1))) != 0;
+  }
 
   TempDir m_dir;
   CRealDesktopOpener m_prompts;
@@ -293,6 +304,38 @@ TEST_F(DesktopOpenerTest, OpenersAndProgramsGetTheDescriptorLimitThisProgramStar
   unsetenv("TERMINAL");
   ASSERT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_EQ(m_prompts.messages[0].text.toStdString(), "无法启动终端程序：\n" + missing);
+}
+
+TEST_F(DesktopOpenerTest, OpenersAndProgramsMeetTheFileSizeLimitAsThisProgramStartedWith) {
+  // As at start-up from a shell: SIGXFSZ as the shell leaves it, then ignored for the program's own writes.
+  struct SignalKeeper {
+    struct sigaction saved {};
+    SignalKeeper() { ::sigaction(SIGXFSZ, nullptr, &saved); }
+    ~SignalKeeper() { ::sigaction(SIGXFSZ, &saved, nullptr); }
+  } keeper;
+  ::signal(SIGXFSZ, SIG_DFL);
+  IgnoreFileSizeSignal();
+  struct sigaction own {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &own), 0);
+  EXPECT_EQ(own.sa_handler, SIG_IGN);
+
+  InstallOpener(0);
+  const std::string file = m_dir.WriteFile("a.txt", "x");
+  EXPECT_TRUE(ShellOpen(file));
+  EXPECT_TRUE(PumpUntil([] { return CDesktopLauncher::RunningOpeners() == 0; }));
+  EXPECT_FALSE(IgnoredFileSizeSignal());
+
+  // The terminal, started on its own: one that writes the signals it ignores into the folder it starts in.
+  const std::string terminal = m_openerDir->WriteFile(
+      "term", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > ignored.part && mv ignored.part ignored\n");
+  ASSERT_EQ(::chmod(terminal.c_str(), 0755), 0);
+  setenv("TERMINAL", terminal.c_str(), 1);
+  const TempDir folder;
+  EXPECT_TRUE(OpenCommandPrompt(folder.Path()));
+  unsetenv("TERMINAL");
+  const std::string written = folder / "ignored";
+  EXPECT_TRUE(PumpUntil([&] { return ::access(written.c_str(), F_OK) == 0; }));
+  EXPECT_FALSE(IgnoresFileSizeSignal(TempDir::ReadFile(written)));
 }
 
 TEST_F(DesktopOpenerTest, WithoutAnOpenerOnPathTheFailureIsShownAtOnce) {
