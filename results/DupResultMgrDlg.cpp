@@ -26,6 +26,7 @@
 #include "fileops/MoveMarkedAction.h"
 #include "fileops/ProtectionChecks.h"
 #include "platform/NumberFormatter.h"
+#include "platform/WriteTarget.h"
 #include "results/BackgroundTask.h"
 #include "results/ResultFileListModel.h"
 #include "results/ShellHelpers.h"
@@ -238,13 +239,20 @@ bool CDupResultMgrDlg::ValidateTarget() {
     return true;
   }
   if (m_mode == EResultMgrMode::Zip) {
-    struct stat st {};
-    if (target.empty() || target.front() != '/' || (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+    if (target.empty() || target.front() != '/') {
       Message(this, QMessageBox::Critical, "请提供有效的 ZIP 文件目标路径。");
       SelectWhole(m_zipTarget);
       return false;
     }
-    if (::stat(target.c_str(), &st) != 0) return true;
+    // Looked at as the archive's writer will: what stands there, and a link only where it may be followed.
+    const CWriteTarget written = CheckWriteTarget(target);
+    if (written.error != 0) {
+      Message(this, QMessageBox::Critical, "ZIP 目标" + written.reason + "：" + target);
+      SelectWhole(m_zipTarget);
+      return false;
+    }
+    if (!written.exists) return true;
+    const struct stat& st = written.existing;
     for (const CMarkedFile& file : m_files) {
       struct stat source {};
       const bool sameFile = file.HasInode() ? file.device == static_cast<uint64_t>(st.st_dev) && file.inode == st.st_ino

@@ -1,6 +1,7 @@
 // The result manager: the last-copy guard, the protection warnings, target checks, and the outcome report.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "tests/fileops/FileOpsFixture.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/HubRecorder.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestDesktop.h"
 #include "ui/FolderBrowseDlg.h"
 
@@ -267,6 +269,48 @@ TEST_F(ResultManagerTest, TargetChecksGiveTheirMessagesAndKeepTheDialogOpen) {
     EXPECT_EQ(prompts.messages[0].text, QString::fromStdString(c.message));
     EXPECT_EQ(dialog.result(), 0);
   }
+  EXPECT_TRUE(Exists(files[0].path));
+}
+
+// A ZIP target that the archive's writer would refuse (a FIFO, a link to nothing, another user's link in a shared
+// sticky folder) is refused by the dialog at once, with the writer's reason, before it asks whether to replace
+// anything; the link and the file behind it stay as they were.
+TEST_F(ResultManagerTest, AZipTargetTheWriterWouldRefuseIsRefusedBeforeAnyQuestion) {
+  ProtectionSwitches quiet(0, 0, 0);
+  const std::vector<CMarkedFile> files = {ScannedFile(m_dir.WriteFile("a", "1"))};
+  ASSERT_EQ(::mkfifo((m_dir / "pipe.zip").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("gone.zip", (m_dir / "dangling.zip").c_str()), 0);
+  struct SCase {
+    std::string target;
+    std::string reason;
+  };
+  std::vector<SCase> cases = {
+      {m_dir / "pipe.zip", "不是普通文件（命名管道），不能写入"},
+      {m_dir / "dangling.zip", "是指向不存在的文件的符号链接，不能写入"},
+  };
+  const std::string secret = m_dir.WriteFile("secret.zip", "root's own archive");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mkdir((m_dir / "shared").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((m_dir / "shared").c_str(), 01777), 0);
+    if (PlantLinkAsOrdinaryUser(m_dir / "shared", "planted.zip", secret) == 0)
+      cases.push_back({m_dir / "shared/planted.zip",
+                       "是其他用户在所有人可写的共享文件夹（带粘滞位）中建立的符号链接，不能写入"});
+  }
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.target);
+    CFakePrompts prompts(QMessageBox::Yes);
+    CDupResultMgrDlg dialog(EResultMgrMode::Zip, files);
+    dialog.ZipTargetEdit()->setText(QString::fromStdString(c.target));
+    dialog.OnGo();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompts.messages[0].text.toStdString(), "ZIP 目标" + c.reason + "：" + c.target);
+    EXPECT_EQ(dialog.result(), 0);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat((m_dir / "dangling.zip").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(TempDir::ReadFile(secret), "root's own archive");
   EXPECT_TRUE(Exists(files[0].path));
 }
 
