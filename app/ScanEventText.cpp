@@ -29,8 +29,11 @@ CScanEventText::EImage CScanEventText::SeverityImage(int16_t severity) {
 
 std::string CScanEventText::EventText(const CScanErrorEntry& entry) {
   if (!entry.hasCode || entry.errorCode == 0) return entry.text;
-  return entry.text + " (Win32 错误代码：" + std::to_string(entry.errorCode) + "，" +
-         GetSystemErrorText(static_cast<int>(entry.errorCode)) + ")";
+  const int code = static_cast<int>(entry.errorCode);
+  // A failure that Windows has no code for (a file past the size limit) is shown by the system's own number.
+  const std::string number = IsErrnoOnlyCode(code) ? "系统错误代码：" + std::to_string(ErrnoFromWinError(code))
+                                                   : "Win32 错误代码：" + std::to_string(code);
+  return entry.text + " (" + number + "，" + GetSystemErrorText(code) + ")";
 }
 
 std::string CScanEventText::FileLine(const CScanErrorEntry& entry) {

@@ -15,8 +15,15 @@ CAppException CAppException::FromLastError(std::string text) {
 std::string CAppException::FullText() const {
   std::string full = "在程序执行时发生错误。\n程序错误描述：" + m_text;
   if (m_hasCode && m_errorCode != 0) {
-    full += "\nWindows 错误代码：" + std::to_string(m_errorCode);
-    full += "\nWindows 错误代码描述：" + GetSystemErrorText(static_cast<int>(m_errorCode));
+    const int code = static_cast<int>(m_errorCode);
+    if (IsErrnoOnlyCode(code)) {
+      // Windows has no code for this failure (a file past the size limit): the system's own number stands.
+      full += "\n系统错误代码：" + std::to_string(ErrnoFromWinError(code));
+      full += "\n系统错误代码描述：" + GetSystemErrorText(code);
+    } else {
+      full += "\nWindows 错误代码：" + std::to_string(m_errorCode);
+      full += "\nWindows 错误代码描述：" + GetSystemErrorText(code);
+    }
   }
   return full;
 }

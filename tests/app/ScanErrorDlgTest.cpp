@@ -35,6 +35,10 @@ const EventCase kCases[] = {
     {1, true, 0, "无法列出 /data/x", "警告", CScanEventText::kImageWarning},
     {0, false, 7, "无法列出 /data/x", "信息", CScanEventText::kImageInformation},
     {9, false, 0, "无法列出 /data/x", "未知", CScanEventText::kImageError},
+    // A failure Windows has no code for shows the system's own number.
+    {2, true, static_cast<uint32_t>(WinErrorFromErrno(EFBIG)),
+     "无法列出 /data/x (系统错误代码：" + std::to_string(EFBIG) + "，" + GetErrnoText(EFBIG) + ")", "错误",
+     CScanEventText::kImageError},
 };
 
 class ScanErrorDlgTest : public ::testing::Test {
@@ -59,10 +63,10 @@ TEST_F(ScanErrorDlgTest, ListsEveryEventWithItsSeverityAndCode) {
   CScanErrorDlg dlg;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("重复扫描事件日志"));
   QTreeWidget* list = List(dlg);
-  ASSERT_EQ(list->topLevelItemCount(), 4);
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(std::size(kCases)));
   EXPECT_EQ(list->headerItem()->text(0), "Description");
   EXPECT_EQ(list->headerItem()->text(1), "Severity");
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
     SCOPED_TRACE(i);
     const EventCase& c = kCases[i];
     const CScanErrorEntry entry{"无法列出 /data/x", c.severity, c.code, c.hasCode};
@@ -101,11 +105,9 @@ TEST_F(ScanErrorDlgTest, SavesTheEventsLineByLineReplacingAnOlderFile) {
   dlg.OnSave();
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(prompts.suggestedSavePaths, std::vector<QString>{QStringLiteral("ScanErrs.txt")});
-  EXPECT_EQ(TempDir::ReadFile(path),
-            "错误 - 无法列出 /data/x " + kAccessDenied + "\r\n"
-            "警告 - 无法列出 /data/x\r\n"
-            "信息 - 无法列出 /data/x\r\n"
-            "未知 - 无法列出 /data/x\r\n");
+  std::string expected;
+  for (const EventCase& c : kCases) expected += std::string(c.severityText) + " - " + c.listText + "\r\n";
+  EXPECT_EQ(TempDir::ReadFile(path), expected);
 }
 
 TEST_F(ScanErrorDlgTest, AnEmptyLogGivesAnEmptyFile) {

@@ -42,6 +42,12 @@ TEST(AppException, AccessDeniedShowsTheSystemText) {
   EXPECT_FALSE(GetSystemErrorText(ERROR_ACCESS_DENIED).empty());
 }
 
+TEST(AppException, AFailureWindowsHasNoCodeForShowsTheSystemsNumber) {
+  const std::string text =
+      CAppException("x", static_cast<uint32_t>(WinErrorFromErrno(EFBIG)), true).FullText();
+  EXPECT_EQ(text, kHead + "x\n系统错误代码：" + std::to_string(EFBIG) + "\n系统错误代码描述：" + GetErrnoText(EFBIG));
+}
+
 TEST(AppException, ThrownByValueCaughtByReferenceKeepsEveryField) {
   errno = EACCES;
   try {
