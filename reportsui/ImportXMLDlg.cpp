@@ -108,8 +108,10 @@ void CImportXMLDlg::BuildControls() {
 }
 
 void CImportXMLDlg::StartWorker() {
-  m_worker->CreateThread();
-  m_workerReady = m_worker->IdleEvent().Wait(kWorkerReadyMs);
+  // A thread the system would not make never becomes ready: there is nothing to wait for. One made before (a try
+  // that timed out) is looked at as it is now.
+  const bool made = m_worker->CreateThread();
+  m_workerReady = m_worker->IdleEvent().Wait(made ? kWorkerReadyMs : 0);
   if (!m_workerReady)
     CUserPrompts::Show(this, QMessageBox::Critical,
                        "错误 - 导入线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
@@ -140,6 +142,10 @@ void CImportXMLDlg::SetImporting(bool importing) {
 void CImportXMLDlg::OnImport() {
   const QString path = m_pathEdit->text().trimmed();
   if (path.isEmpty() || m_importing) return;
+  // Without its worker an import would never end: the worker is tried again (the system may have a thread to
+  // spare by now), and the dialog says so again when there is none.
+  if (!m_workerReady) StartWorker();
+  if (!m_workerReady) return;
   const std::string rawPath = QFile::encodeName(path).toStdString();
   switch (m_worker->StartImport(rawPath)) {
     case CXmlImportThread::EStartResult::Started:

@@ -32,6 +32,8 @@
 #include "tests/support/HubRecorder.h"
 #include "tests/support/ImportTestSupport.h"
 #include "tests/support/MessageText.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -96,6 +98,32 @@ TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
   EXPECT_TRUE(dialog->CloseButton()->isEnabled());
   EXPECT_FALSE(dialog->CancelButton()->isEnabled());
   EXPECT_EQ(dialog->BusyBar()->maximum(), 1);
+}
+
+// A dialog whose worker the system would not make says so; an import asked for then tries the worker again and,
+// still without one, says so again instead of waiting for ever. Once a thread can be made, the import runs.
+TEST_F(ImportXMLDlgTest, WithoutAWorkerAnImportSaysSoAndNeverWaits) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  const std::string report = MakeReport(2);
+  const QString failed = QStringLiteral("错误 - 导入线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
+  std::unique_ptr<CImportXMLDlg> dialog;
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    dialog = MakeDialog();
+    EXPECT_FALSE(dialog->IsWorkerReady());
+    dialog->PathEdit()->setText(QString::fromStdString(report));
+    dialog->ImportButton()->click();
+    EXPECT_FALSE(dialog->IsImporting());
+    EXPECT_TRUE(dialog->CloseButton()->isEnabled());
+  }
+  ASSERT_EQ(m_prompts.messages.size(), 2u);
+  for (const CFakePrompts::Message& message : m_prompts.messages) EXPECT_EQ(message.text, failed);
+  // The read itself is the parser's (this copy of the test program may have no parser module beside it): what
+  // counts is that the worker runs it to its end.
+  RunImport(*dialog, report);
+  EXPECT_TRUE(dialog->IsWorkerReady());
+  for (size_t i = 2; i < m_prompts.messages.size(); ++i) EXPECT_NE(m_prompts.messages[i].text, failed);
 }
 
 TEST_F(ImportXMLDlgTest, ABrokenReportIsShownAsAFailureWithItsFirstError) {
