@@ -86,6 +86,11 @@ std::string CFolderEnumThread::CheckProject(CProjectSettings& project) {
   return std::string();
 }
 
+bool CFolderEnumThread::WaitForScanEnd() {
+  if (IsScanning()) return false;
+  return !m_thread.joinable() || m_idle.Wait(kEndWaitMs);
+}
+
 bool CFolderEnumThread::StartScan() {
   if (!m_thread.joinable()) {
     m_refusal = "扫描线程没有运行。";
@@ -94,7 +99,7 @@ bool CFolderEnumThread::StartScan() {
   // A scan has ended once the thread has sent its end and waits for work again: one about to send it is waited
   // for. What it sent to the windows of this thread reaches them before the next scan is announced to them,
   // which is at once; a window that handled the end may have started the next scan meanwhile.
-  bool ended = !IsScanning() && m_idle.Wait(kEndWaitMs);
+  bool ended = WaitForScanEnd();
   if (ended) {
     m_scan.DeliverQueued();
     ended = !IsScanning();

@@ -74,6 +74,11 @@ class CFolderEnumThread {
    * the send.
    */
   bool IsScanning() const { return m_scanning.load(); }
+  /**
+   * True when no scan runs and the last one has sent its WM_OPERATION_FINISHED (one about to send it is given
+   * kEndWaitMs), or when the thread is not running: what another job announces from then on comes after that end.
+   */
+  bool WaitForScanEnd();
   bool IsRunning() const { return m_thread.joinable(); }
   /** Set while the thread waits for work. */
   CWinEvent& IdleEvent() { return m_idle; }

@@ -36,7 +36,8 @@ void CXmlImportThread::SetFilePath(std::string path) {
 CXmlImportThread::EStartResult CXmlImportThread::StartImport(const std::string& path) {
   if (path.empty()) return EStartResult::NoPath;
   if (m_importing.load()) return EStartResult::Busy;
-  if (m_scan.IsScanning()) return EStartResult::ScanRunning;
+  // A scan that is sending its end is waited for: the import takes over the results after it.
+  if (!m_scan.WaitForScanEnd()) return EStartResult::ScanRunning;
   int error = 0;
   struct stat status {};
   const int fd = OpenRegularFileForReading(path, error, LastLink::Follow, &status);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <atomic>
+#include <utility>
+#include <vector>
 #include <new>
 
 #include "engine/FileTypeStats.h"
@@ -100,6 +103,53 @@ TEST_F(XmlImportThreadTest, TheOldResultsStayWhileTheReportIsReadAndTheCommitPut
 
   EXPECT_FALSE(m_worker.CommitImport()) << "what was read is taken over once";
   EXPECT_EQ(m_list.GetGroupCount(), 5u);
+}
+
+// An import asked for while a scan is sending its end waits for that end, so that the windows hear the scan end
+// before the import takes over the results, never the other way round; one asked for while the end is held back
+// is refused as a running scan.
+TEST_F(XmlImportThreadTest, AnImportTakesOverOnlyAfterTheScanBeforeItHasSentItsEnd) {
+  const std::string report = MakeReport(2);
+  m_dir.WriteFile("tree/a.txt", "same");
+  m_dir.WriteFile("tree/b.txt", "same");
+  m_scanProject.ScanPaths.RemoveAll();
+  m_scanProject.ScanPaths.Add(m_dir / "tree", 1);
+  m_scanProject.MatchOptions.MatchFileNames = 0;
+  HubListener recorder({WM_OPERATION_STARTED, WM_OPERATION_FINISHED, WM_IMPORT_DONE});
+  std::atomic<bool> holdOnce{true};
+  std::atomic<bool> holding{false};
+  CWinEvent endReleased{true, false};
+  m_scan.SetEndingHook([&] {
+    if (!holdOnce.exchange(false)) return;
+    holding = true;
+    endReleased.Wait(INFINITE);
+  });
+  ASSERT_TRUE(m_scan.CreateThread());
+  ASSERT_TRUE(m_scan.StartScan());
+  ASSERT_TRUE(PumpUntil([&] { return holding.load(); }));
+  ASSERT_FALSE(m_scan.IsScanning());
+  const CXmlImportThread::EStartResult inTheGap = m_worker.StartImport(report);
+  EXPECT_EQ(inTheGap, CXmlImportThread::EStartResult::ScanRunning);
+  if (inTheGap == CXmlImportThread::EStartResult::Started) {
+    // Taken over while the scan still holds its end back: the windows would hear it end afterwards.
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
+    ASSERT_TRUE(m_worker.CommitImport());
+    endReleased.Set();
+  } else {
+    endReleased.Set();
+    ASSERT_EQ(m_worker.StartImport(report), CXmlImportThread::EStartResult::Started);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_IMPORT_DONE) == 1; }));
+    ASSERT_TRUE(m_worker.CommitImport());
+  }
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_OPERATION_FINISHED) == 1; }));
+  m_scan.Shutdown();
+  std::vector<std::pair<uint32_t, EOperation>> order;
+  for (const HubMessage& message : recorder.messages)
+    if (message.Id() != WM_IMPORT_DONE) order.emplace_back(message.Id(), message.Operation());
+  const std::vector<std::pair<uint32_t, EOperation>> expected = {{WM_OPERATION_STARTED, EOperation::Scan},
+                                                                 {WM_OPERATION_FINISHED, EOperation::Scan},
+                                                                 {WM_OPERATION_STARTED, EOperation::Import}};
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(XmlImportThreadTest, AFileThatCannotBeOpenedChangesNothing) {
