@@ -271,7 +271,10 @@ void CExportDlg::OnExportFinished() {
   m_cancel->setEnabled(false);
   m_export->setEnabled(true);
   emit exportFinished();
-  if (m_unattended || m_autoClose->isChecked()) done(QDialog::Accepted);
+  if (m_closeWhenStopped)
+    done(*m_closeWhenStopped);
+  else if (m_unattended || m_autoClose->isChecked())
+    done(QDialog::Accepted);
 }
 
 void CExportDlg::OnCancel() {
@@ -310,7 +313,28 @@ void CExportDlg::SaveChoices() {
   m_storedPath.Set(TextToPath(m_path->text().trimmed()));
 }
 
+bool CExportDlg::AskToStopExport() {
+  // No one to answer (the session is ending): the report is stopped unasked, as the end of the program stops it.
+  if (CUserPrompts::IsUnattended()) return true;
+  return CUserPrompts::Show(this, QMessageBox::Question,
+                            QStringLiteral("导出正在进行。要停止导出并关闭这个窗口吗？\n\n"
+                                           "停止后不会留下报告文件（原有的同名文件保持不变）；选择“否”则继续导出。"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void CExportDlg::done(int result) {
+  // A report being written is never dropped unasked: stopped on a yes (the dialog closes when the worker is done
+  // with it), else written on with the dialog open.
+  if (IsExporting()) {
+    if (m_closeWhenStopped || !AskToStopExport()) return;
+    if (IsExporting()) {
+      m_closeWhenStopped = result;
+      OnCancel();
+      return;
+    }
+    // The export ended while the question was open, and may have closed the dialog then.
+    if (m_choicesSaved) return;
+  }
   m_unattendedTimer.stop();
   SaveChoices();
   m_choicesSaved = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ReportExport.h"
@@ -22,9 +23,11 @@ class QRadioButton;
 
 /**
  * The modal dialog "导出重复文件报告": format, target file, columns and three options. Each export
- * runs on the dialog's own report worker with a writer of the chosen format. Its choices are kept in the settings when
- * it closes. After the first scan of a run started with `project` and a report option, the dialog takes format and
- * target from the command line, exports by itself and closes; such a run changes no stored choice.
+ * runs on the dialog's own report worker with a writer of the chosen format. Closing the dialog while a report is
+ * being written (its Close button, Escape, the window's close) asks first: the report is stopped, and the dialog
+ * closes once it has, leaving nothing of it, or it is written on with the dialog open. Its choices are kept in the
+ * settings when it closes. After the first scan of a run started with `project` and a report option, the dialog takes
+ * format and target from the command line, exports by itself and closes; such a run changes no stored choice.
  */
 class CExportDlg : public QDialog {
   Q_OBJECT
@@ -68,7 +71,10 @@ class CExportDlg : public QDialog {
 
   /** Builds the dialog; `commandLine` (may be null) is read for an unattended export. */
   explicit CExportDlg(QWidget* parent = nullptr, CUnattendedRun* commandLine = nullptr);
-  /** Cancels a running export, waits for the worker and keeps the choices (not in an unattended run). */
+  /**
+   * Keeps the choices (not in an unattended run); a report still being written (the program ends while the dialog
+   * is open) is stopped and awaited, and nothing of it is left.
+   */
   ~CExportDlg() override;
 
   /** The control with `id`, or null. */
@@ -98,6 +104,10 @@ class CExportDlg : public QDialog {
   void exportFinished();
 
  protected:
+  /**
+   * Closes the dialog with `result`; while a report is being written it first asks whether to stop it, and on a
+   * yes closes once the stopped export has ended.
+   */
   void done(int result) override;
 
  private:
@@ -109,6 +119,8 @@ class CExportDlg : public QDialog {
   void OpenReport();
   void SelectFormat(int radioId);
   void RefuseUnattended(const QString& reason);
+  /** Asks whether the report being written is to be stopped so that the dialog can close; true for yes. */
+  bool AskToStopExport();
   void SaveChoices();
 
   CUnattendedRun* m_commandLine;
@@ -126,6 +138,8 @@ class CExportDlg : public QDialog {
   QTimer m_unattendedTimer;
   bool m_unattended = false;
   bool m_choicesSaved = false;
+  /** The result the dialog closes with once the export it stopped has ended; none while no close waits. */
+  std::optional<int> m_closeWhenStopped;
   EOutcome m_outcome = EOutcome::NotRun;
   QString m_errorText;
   // The choices kept in the settings, read when the dialog is made.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/FileWrite.h"
+#include "platform/KeptFileCalls.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 
@@ -48,7 +49,7 @@ bool CAtomicFileWriter::Close() {
   if (m_fd < 0) return !m_tempPath.empty() || Fail(EBADF);
   // The data reaches the disk before the file takes the target's name: a crash right after the rename
   // must find the new file whole, never an empty file in place of the old one.
-  if (::fsync(m_fd) != 0) return Fail(errno);
+  if (GetKeptFileCalls().fsync(m_fd) != 0) return Fail(errno);
   const int fd = m_fd;
   m_fd = -1;
   return ::close(fd) == 0 || Fail(errno);
@@ -59,7 +60,7 @@ bool CAtomicFileWriter::Commit(PlaceFn place) {
   int err = 0;
   if (place != nullptr) {
     err = place(m_tempPath, m_target.path);
-  } else if (::rename(m_tempPath.c_str(), m_target.path.c_str()) != 0) {
+  } else if (GetKeptFileCalls().rename(m_tempPath.c_str(), m_target.path.c_str()) != 0) {
     err = errno;
   }
   if (err != 0) return Fail(err);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "platform/FileUtil.h"
+#include "platform/KeptFileCalls.h"
 #include "platform/SystemError.h"
 
 namespace {
@@ -282,7 +283,7 @@ void SyncParentFolder(const std::string& path) {
   const int fd = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ::close(parent);
   if (fd < 0) return;
-  ::fsync(fd);
+  GetKeptFileCalls().fsync(fd);
   ::close(fd);
 }
 

@@ -25,6 +25,7 @@
 #include "fileops/LastCopyGuard.h"
 #include "fileops/MoveMarkedAction.h"
 #include "fileops/ProtectionChecks.h"
+#include "fileops/ScannedFileCheck.h"
 #include "platform/NumberFormatter.h"
 #include "platform/WriteTarget.h"
 #include "results/BackgroundTask.h"
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr size_t kFailuresShown = 20;
+/** Room beside the text of a cell of the file list: the cell's margins and a little space. */
+constexpr int kFlagTextMargins = 16;
 
 std::function<void(int)>& HelpHandler() {
   static std::function<void(int)> handler;
@@ -84,8 +87,11 @@ void CDupResultMgrDlg::CreateControls() {
   m_list->verticalHeader()->hide();
   m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
   m_list->setColumnWidth(0, 415);
-  m_list->setColumnWidth(1, 70);
-  m_list->setColumnWidth(2, 70);
+  // The flag columns are wide enough for the longest text they show, that of a file that is gone.
+  const QString goneText = QString::fromStdString(ScannedFileStateText(EScannedFileState::Missing));
+  const int flagWidth = std::max(70, m_list->fontMetrics().horizontalAdvance(goneText) + kFlagTextMargins);
+  m_list->setColumnWidth(1, flagWidth);
+  m_list->setColumnWidth(2, flagWidth);
   m_list->setWordWrap(false);
 
   auto* remove = new QPushButton(QStringLiteral("从列表移除选定文件(&R)"), this);

@@ -23,9 +23,10 @@ class QPushButton;
 class QTableView;
 
 /**
- * "重复结果管理器": lists the marked files with their read-only and system-file flags, lets the user drop
- * entries, takes the move folder or the ZIP path and the options, confirms the switchable protection
- * warnings and the last-copy guard, runs one action and reports how it went, with the files left alone.
+ * "重复结果管理器": lists the marked files with their read-only and system-file flags (a file that is gone
+ * says "文件已不存在" there instead), lets the user drop entries, takes the move folder or the ZIP path and the
+ * options, confirms the switchable protection warnings and the last-copy guard, runs one action and reports how
+ * it went, with the files left alone.
  * It ends Accepted after an action ran (so the view drops the files that are gone), Rejected after a
  * cancel or a stopped ZIP run (reported as a stop: no archive written, no original touched). The targets
  * and the two options are stored at every close.

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "fileops/ProtectionChecks.h"
+#include "fileops/ScannedFileCheck.h"
 #include "ui/SystemImageList.h"
 
 CResultFileListModel::CResultFileListModel(const std::vector<CMarkedFile>& files, QObject* parent)
@@ -13,8 +14,7 @@ CResultFileListModel::CResultFileListModel(const std::vector<CMarkedFile>& files
 
 void CResultFileListModel::Refresh() {
   beginResetModel();
-  m_readOnly.assign(m_files.size(), -1);
-  m_protected.assign(m_files.size(), -1);
+  m_flags.assign(m_files.size(), 0);
   endResetModel();
 }
 
@@ -36,13 +36,29 @@ QVariant CResultFileListModel::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case 0: return QFile::decodeName(QByteArray::fromStdString(path));
     case 1:
-      if (m_readOnly[row] < 0) m_readOnly[row] = IsReadOnlyFile(path) ? 1 : 0;
-      return m_readOnly[row] != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-    case 2:
-      if (m_protected[row] < 0) m_protected[row] = IsProtectedFile(path) ? 1 : 0;
-      return m_protected[row] != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    case 2: {
+      const uint8_t flags = Flags(row);
+      if ((flags & kGone) != 0) return QString::fromStdString(ScannedFileStateText(EScannedFileState::Missing));
+      return (flags & (index.column() == 1 ? kReadOnly : kProtected)) != 0 ? QStringLiteral("Yes")
+                                                                           : QStringLiteral("No");
+    }
     default: return {};
   }
+}
+
+uint8_t CResultFileListModel::Flags(size_t row) const {
+  uint8_t& flags = m_flags[row];
+  if (flags != 0) return flags;
+  const CMarkedFile& file = m_files[row];
+  // A file that is gone cannot be examined: the two tests would answer yes for it, as the warnings take it.
+  if (CheckScannedFile(file) == EScannedFileState::Missing) {
+    flags = kExamined | kGone;
+  } else {
+    flags = kExamined;
+    if (IsReadOnlyFile(file.path)) flags |= kReadOnly;
+    if (IsProtectedFile(file.path)) flags |= kProtected;
+  }
+  return flags;
 }
 
 QVariant CResultFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -9,8 +9,12 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "app/ExportDlg.h"
 #include "app/UnattendedRun.h"
@@ -18,6 +22,7 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "tests/app/FrameTestSupport.h"
+#include "tests/app/HeldOwnerLookUp.h"
 #include "tests/support/DatedFileName.h"
 #include "tests/support/TempDir.h"
 
@@ -35,6 +40,12 @@ class ExportDlgTest : public ::testing::Test {
     for (const char* name : {Dlg::kExportCols, Dlg::kAutoClose, Dlg::kWarnTargetPathExists, Dlg::kExportPath,
                              Dlg::kExportOpenReport})
       CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, name);
+    FillList();
+  }
+  void TearDown() override { CDupList::GetInstance().Reset(); }
+
+  /** One group of two files in the duplicate list, their owners not looked up yet. */
+  static void FillList() {
     CDupList& list = CDupList::GetInstance();
     list.Reset();
     auto group = std::make_unique<CDupGroup>();
@@ -42,7 +53,6 @@ class ExportDlgTest : public ::testing::Test {
     group->AddFile(CDupFileInfo("same.dat", "/data/two", 1000, 1124700000));
     list.AppendGroup(std::move(group));
   }
-  void TearDown() override { CDupList::GetInstance().Reset(); }
 
   static QLineEdit* PathEdit(Dlg& dlg) { return static_cast<QLineEdit*>(dlg.GetDlgItem(Dlg::IDC_EDIT_PATH)); }
   static QAbstractButton* Button(Dlg& dlg, int id) { return static_cast<QAbstractButton*>(dlg.GetDlgItem(id)); }
@@ -190,6 +200,104 @@ TEST_F(ExportDlgTest, ClosingKeepsEveryChoice) {
   EXPECT_EQ(StoredInt(Dlg::kExportOpenReport), 0);
   EXPECT_EQ(StoredInt(Dlg::kAutoClose), 1);
   EXPECT_EQ(StoredInt(Dlg::kWarnTargetPathExists), 1);
+}
+
+/** The question of a close while a report is being written. */
+const QString kStopQuestion = QStringLiteral(
+    "导出正在进行。要停止导出并关闭这个窗口吗？\n\n停止后不会留下报告文件（原有的同名文件保持不变）；选择“否”则继续导出"
+    "。");
+
+/** The names in a folder, sorted. */
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each way of closing the dialog while its report is being written asks first; a stop is awaited with the dialog
+// open, then it closes, and neither the report nor its temporary file is left: the earlier report stays whole.
+TEST_F(ExportDlgTest, ClosingWhileAReportIsWrittenAsksAndAStopLeavesNothingOfIt) {
+  const std::string target = m_dir.WriteFile("r.csv", "an earlier report");
+  const struct {
+    const char* way;
+    std::function<void(Dlg&)> close;
+    int result;
+  } closes[] = {
+      {"the window's close", [](Dlg& dlg) { dlg.close(); }, QDialog::Rejected},
+      {"Escape", [](Dlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }, QDialog::Rejected},
+      {"the Close button", [](Dlg& dlg) { Button(dlg, Dlg::IDC_BUTTON_CLOSE)->click(); }, QDialog::Accepted},
+  };
+  for (const auto& c : closes) {
+    SCOPED_TRACE(c.way);
+    m_prompts.messages.clear();
+    FillList();
+    CHeldOwnerLookUp held;
+    Dlg dlg;
+    // Whatever fails below, the writer is let go before the dialog waits for it.
+    const auto release = qScopeGuard([&held] { held.Release(); });
+    Button(dlg, Dlg::IDC_RADIO_CSV)->click();
+    PathEdit(dlg)->setText(QString::fromStdString(target));
+    Button(dlg, Dlg::IDC_WARN_EXISTS)->setChecked(false);
+    Button(dlg, Dlg::IDC_OPEN_REPORT)->setChecked(false);
+    dlg.show();
+    Button(dlg, Dlg::IDC_BUTTON_EXPORT)->click();
+    ASSERT_TRUE(dlg.IsExporting());
+    ASSERT_TRUE(held.WaitUntilHeld());
+
+    m_prompts.answers = {QMessageBox::Yes};
+    c.close(dlg);
+    ASSERT_EQ(m_prompts.messages.size(), 1u);
+    EXPECT_EQ(m_prompts.messages[0].text, kStopQuestion);
+    EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Question);
+    EXPECT_EQ(m_prompts.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(m_prompts.messages[0].defaultButton, QMessageBox::No);
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog stays until the stopped export has ended";
+    EXPECT_FALSE(Button(dlg, Dlg::IDC_BUTTON_CANCEL)->isEnabled());
+    // A second close meanwhile asks nothing more.
+    dlg.close();
+    EXPECT_EQ(m_prompts.messages.size(), 1u);
+
+    held.Release();
+    WaitForExport(dlg);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), c.result);
+    EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Cancelled);
+    EXPECT_EQ(TempDir::ReadFile(target), "an earlier report");
+    EXPECT_EQ(NamesIn(m_dir.Path()), std::vector<std::string>{"r.csv"});
+  }
+}
+
+// Answered No, the question leaves the report being written and the dialog open; the report is written whole, and
+// a close after that asks nothing.
+TEST_F(ExportDlgTest, AReportIsWrittenOnWhenTheDialogIsKeptOpen) {
+  const std::string target = m_dir / "r.csv";
+  CHeldOwnerLookUp held;
+  Dlg dlg;
+  const auto release = qScopeGuard([&held] { held.Release(); });
+  Button(dlg, Dlg::IDC_RADIO_CSV)->click();
+  PathEdit(dlg)->setText(QString::fromStdString(target));
+  Button(dlg, Dlg::IDC_OPEN_REPORT)->setChecked(false);
+  dlg.show();
+  Button(dlg, Dlg::IDC_BUTTON_EXPORT)->click();
+  ASSERT_TRUE(held.WaitUntilHeld());
+
+  m_prompts.answers = {QMessageBox::No};
+  dlg.close();
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, kStopQuestion);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_TRUE(dlg.IsExporting());
+  EXPECT_TRUE(Button(dlg, Dlg::IDC_BUTTON_CANCEL)->isEnabled());
+
+  held.Release();
+  WaitForExport(dlg);
+  EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Written);
+  EXPECT_NE(TempDir::ReadFile(target).find("/data/two"), std::string::npos);
+  EXPECT_TRUE(dlg.isVisible());
+  dlg.close();
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
 }
 
 TEST_F(ExportDlgTest, UnattendedExportWritesTheDatedReportClosesAndStoresNothing) {

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +28,7 @@
 
 #include "app/CommandIds.h"
 #include "app/CounterPanes.h"
+#include "app/ExportDlg.h"
 #include "app/FilterTaskPanel.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundApp.h"
@@ -32,6 +36,7 @@
 #include "app/PaneFoldersArray.h"
 #include "app/ResetDocTemplate.h"
 #include "app/UnattendedScan.h"
+#include "engine/DupFileInfo.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
@@ -40,6 +45,7 @@
 #include "platform/FileUtil.h"
 #include "platform/SessionFolders.h"
 #include "platform/SystemError.h"
+#include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FilePropertyViewWnd.h"
@@ -410,6 +416,66 @@ TEST_F(PairhoundAppTest, ASignalDuringAZipEndsTheWindowSessionLikeACloseAndLeave
                                                                        : "WindowPlacement";
     EXPECT_FALSE(registry.GetRegBinary(HKEY_CURRENT_USER, key, value).isEmpty()) << section;
   }
+}
+
+// The session's end comes while a report is being written from the export dialog: the program ends as a close of
+// its window does, without asking anything; the export is stopped and awaited, and neither the report nor its
+// temporary file is left.
+TEST_F(PairhoundAppTest, ASignalDuringAnExportEndsTheWindowSessionLikeACloseAndLeavesNothing) {
+  // Pairs of files each in a folder of its own: the owner of every file is looked up on its own.
+  for (int i = 0; i < 1000; ++i) {
+    const std::string number = std::to_string(i);
+    for (const char* side : {"tree/a", "tree/b"}) m_dir.WriteFile(side + number + "/f" + number + ".txt", number);
+  }
+  CProjectSettings scanned;
+  scanned.ScanPaths.Add(m_dir / "tree", 1);
+  scanned.Write(m_dir / "export.gmr");
+  const std::string project = m_dir / "export.gmr";
+  std::filesystem::create_directories(m_dir / "out");
+  const std::string report = m_dir / "out/report.csv";
+
+  ASSERT_TRUE(Start({project}));
+  CMainFrame* frame = m_app->GetMainFrame();
+  frame->GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([frame] { return frame->IsCommandLineTimerActive(); }));
+  ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 1000u);
+
+  // The owners of the report's column come as from a slow disk: the export's first look-ups wait until the session
+  // is told to end, and every look-up takes a moment, so that the signal finds the report in the middle of its writing.
+  // The window's own look-ups answer at once.
+  CWinEvent exportLooksUp{true, false};
+  CDupFileInfo::SetOwnerLookup([&exportLooksUp](const std::string&) -> std::optional<std::string> {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) return std::string("owner");
+    exportLooksUp.Set();
+    while (!CUserPrompts::IsUnattended()) QThread::msleep(1);
+    QThread::msleep(2);
+    return std::string("owner");
+  });
+  const auto lookUpOwnersAgain = qScopeGuard([] { CDupFileInfo::SetOwnerLookup(nullptr); });
+  bool exporting = false;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CExportDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      static_cast<QRadioButton*>(dialog->GetDlgItem(CExportDlg::IDC_RADIO_CSV))->click();
+      static_cast<QLineEdit*>(dialog->GetDlgItem(CExportDlg::IDC_EDIT_PATH))->setText(QString::fromStdString(report));
+      static_cast<QCheckBox*>(dialog->GetDlgItem(CExportDlg::IDC_OPEN_REPORT))->setChecked(false);
+      static_cast<QPushButton*>(dialog->GetDlgItem(CExportDlg::IDC_BUTTON_EXPORT))->click();
+      exporting = dialog->IsExporting();
+      ASSERT_TRUE(exportLooksUp.Wait(20000));
+      std::raise(SIGTERM);
+      EXPECT_TRUE(PumpUntil([frame] { return !frame->isVisible(); })) << "the window closes while the export runs";
+    });
+    frame->GetAction(ID_FILE_EXPORT)->trigger();
+  });
+  const int status = QCoreApplication::exec();
+  m_app->ExitInstance();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(exporting);
+  EXPECT_TRUE(std::filesystem::is_empty(m_dir / "out")) << "neither the report nor its temporary file is left";
+  EXPECT_TRUE(m_prompts.messages.empty()) << "nobody is asked";
+  EXPECT_EQ(CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName, ""), project);
 }
 
 }  // namespace

@@ -146,6 +146,79 @@ TEST_F(AwkwardTreesTest, FilesBeyondThePathLimitAreDatedByTheirBirth) {
   EXPECT_TRUE(Reports(deep));
 }
 
+// A scan that runs out of descriptors as it reads a file's birth time fails with that reason (status 4): it never
+// takes the change time instead, by which the date filter would drop the file. The limits tried go down from the
+// least one that lets the run through, until one runs short exactly at that read; a file beyond the path limit is
+// looked at through its folder, which takes descriptors.
+TEST_F(AwkwardTreesTest, RunningOutOfDescriptorsAtABirthTimeFailsTheScanAndDropsNoFile) {
+  if (RunAsOrdinaryUser()) return;  // the limit as a user's session sets it
+  ASSERT_TRUE(std::filesystem::create_directory(m_dir / "t"));
+  const std::string deep = MakeDeepFolder(m_dir / "t", PATH_MAX + 200);
+  int64_t first = INT64_MAX;
+  int64_t born = 0;
+  for (const char* name : {"a.txt", "b.txt"}) {
+    WriteFileAt(deep, name, kSame);
+    struct statx birth {};
+    ASSERT_EQ(StatxPath(deep + "/" + name, STATX_BTIME, birth), 0);
+    if (!(birth.stx_mask & STATX_BTIME)) GTEST_SKIP() << "the file system keeps no birth times";
+    first = std::min<int64_t>(first, birth.stx_btime.tv_sec);
+    born = std::max<int64_t>(born, birth.stx_btime.tv_sec);
+  }
+  // The files' change times move past their birth: only the birth time lies in the range.
+  for (const char* name : {"a.txt", "b.txt"}) {
+    const std::string file = deep + "/" + name;
+    const CPathAt at(file);
+    struct statx now {};
+    for (mode_t mode = 0640; StatxPath(file, STATX_CTIME, now) == 0 && now.stx_ctime.tv_sec <= born; mode ^= 0040) {
+      ::usleep(20000);
+      ASSERT_EQ(::fchmodat(at.Folder(), at.Name(), mode, 0), 0);
+    }
+    ASSERT_GT(now.stx_ctime.tv_sec, born);
+  }
+  const std::string project =
+      ProjectText({m_dir / "t"}, {},
+                  "[FilterCriteria]\nDateMatchType=5\nFromTime=" + std::to_string(first) +
+                      "\nToTime=" + std::to_string(born) + "\n[FileMatchOptions]\nMatchFileNames=0\nMatchContents=0\n");
+  const auto runWith = [&](rlim_t descriptors) {
+    m_run.SetDescriptorLimit(descriptors, descriptors);
+    return RunProject(project);
+  };
+  const std::string tooMany = GetSystemErrorText(ERROR_TOO_MANY_OPEN_FILES);
+
+  // The least limit at which the run ends well (fewer than three leave it no standard streams); every run that
+  // ends well reports both files.
+  rlim_t tooFew = 3;
+  rlim_t enough = 64;
+  ProgramResult result = runWith(enough);
+  ASSERT_EQ(result.exitStatus, 0) << result.errorText;
+  ASSERT_EQ(ReportRows().size(), 2u);
+  while (enough - tooFew > 1) {
+    const rlim_t middle = tooFew + (enough - tooFew) / 2;
+    result = runWith(middle);
+    if (!result.normalExit || result.exitStatus != 0) {
+      tooFew = middle;
+      continue;
+    }
+    enough = middle;
+    EXPECT_EQ(ReportRows().size(), 2u) << "limit " << middle << ": a file was dropped";
+  }
+
+  // Below it each run fails for want of descriptors, without a report, until one runs short at a birth time.
+  bool shortAtBirth = false;
+  for (rlim_t descriptors = enough - 1; descriptors > 3 && !shortAtBirth; --descriptors) {
+    SCOPED_TRACE(descriptors);
+    result = runWith(descriptors);
+    // Fewer still, and the run cannot read its project or start at all.
+    if (!result.normalExit || (result.exitStatus != 4 && result.exitStatus != 5)) break;
+    EXPECT_NE(result.errorText.find(tooMany), std::string::npos) << result.errorText;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv"));
+    for (const char* name : {"a.txt", "b.txt"})
+      shortAtBirth = shortAtBirth || (result.exitStatus == 4 &&
+                                      result.errorText.find(deep + " 时发生错误。/" + name) != std::string::npos);
+  }
+  EXPECT_TRUE(shortAtBirth) << "no limit ran short at a birth time; the least that sufficed was " << enough;
+}
+
 TEST_F(AwkwardTreesTest, AChainDeeperThanTheDescriptorLimitFindsItsGroup) {
   // 1,100 nested folders at the usual limit of 1,024 descriptors, which the run cannot raise.
   m_dir.WriteFile("t/dup.txt", kSame);

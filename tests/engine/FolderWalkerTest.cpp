@@ -1,12 +1,15 @@
 // The folder walk: what is reported, skipped, announced and entered; links, special files, loops, errors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -385,6 +388,79 @@ TEST(FolderWalker, FoldersClosedToKeepWithinTheShareChangeNothingTheWalkReports)
     EXPECT_LE(walk.mostFoldersOpen, tiny.folders);
     EXPECT_LE(walk.mostOpenUnderRoot, tiny.folders + tiny.ahead);
   }
+}
+
+/** True when every thread of this process but the calling one is asleep: waiting for something, not running. */
+bool OtherThreadsAsleep() {
+  const std::string self = std::to_string(::gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    // A thread that ended meanwhile has nothing to read.
+    if (!std::getline(stat, line)) continue;
+    // The state follows the thread's name, which is in parentheses and may hold anything.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return false;
+    if (line[close + 2] != 'S') return false;
+  }
+  return true;
+}
+
+TEST(FolderWalker, HelpersListingAheadNeverHoldMoreFoldersThanTheirShare) {
+  // Folders each with a large subfolder: a helper lists a folder and the subfolders that come with it, holding both
+  // while it reads the large one, long enough for a descriptor beyond the share to be seen.
+  constexpr int kFolders = 4;
+  constexpr int kBigEntries = 3000;
+  TempDir dir;
+  for (int folder = 0; folder < kFolders; ++folder) {
+    const std::string big = dir / Numbered("s", folder) + "/big";
+    std::filesystem::create_directories(big);
+    for (int i = 0; i < kBigEntries; ++i) {
+      const int fd = ::open((big + "/" + Numbered("f", i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+    }
+  }
+  // A process with few descriptors to spare gives the helpers a share smaller than the folders waiting.
+  const DescriptorLimit limit(22);
+  ASSERT_TRUE(limit.IsSet());
+  TestScanContext context;
+  const size_t share = context.scan.settings.descriptors.ahead;
+  ASSERT_GT(share, 0u);
+  ASSERT_LT(share, static_cast<size_t>(kFolders));
+
+  // The walk waits as it comes to its first subfolder, holding only the scan folder: the descriptors open below
+  // it are the helpers'. They are counted until the helpers have settled, asleep with the share full.
+  size_t most = 0;
+  size_t settledAt = 0;
+  bool settled = false;
+  bool waited = false;
+  int files = 0;
+  CFolderWalker::Hooks hooks;
+  hooks.onFile = [&files](const std::string&, std::string_view, const struct stat&, uint32_t) { ++files; };
+  hooks.onFolder = [&](const std::string&) {
+    if (std::exchange(waited, true)) return;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    size_t last = SIZE_MAX;
+    for (int calm = 0; calm < 3 && std::chrono::steady_clock::now() < guard;) {
+      const size_t held = OpenDescriptorsUnder(dir.Path() + "/");
+      most = std::max(most, held);
+      calm = OtherThreadsAsleep() && held == last ? calm + 1 : 0;
+      last = held;
+    }
+    settled = std::chrono::steady_clock::now() < guard;
+    settledAt = last;
+  };
+  WalkOptions options;
+  options.threads = 3;
+  CFolderWalker walker(context.scan, options, hooks);
+  EXPECT_TRUE(walker.Walk(dir.Path()));
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settledAt, share) << "the helpers filled their share while the walk waited";
+  EXPECT_LE(most, share);
+  EXPECT_EQ(files, kFolders * kBigEntries);
+  EXPECT_TRUE(context.Events().empty());
 }
 
 /** Walks a tree with a folder that cannot be opened; answers what went wrong, or "". */

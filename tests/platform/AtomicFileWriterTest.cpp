@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/KeptFileCalls.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/KeptFileChecks.h"
 #include "tests/support/TempDir.h"
@@ -127,6 +131,105 @@ TEST(AtomicFileWriter, TheTargetIsTheOldFileOrTheNewOneAndNoTemporaryFileIsLeft)
       }
       EXPECT_TRUE(DescriptorsOpenIn(dir.Path()).empty());
     }
+  }
+}
+
+/** The file or folder of a path or descriptor as "device:inode", which no rename changes. */
+std::string Identity(const struct stat& st) { return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino); }
+
+std::string IdentityOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return Identity(st);
+}
+
+/**
+ * While it lives, every flush and rename by which a kept file reaches the disk is made through it and recorded in
+ * order ("fsync <identity of what was flushed>", "rename <from> <to>"), then made as the system makes it. A step of
+ * the caller's own that puts a file in place can record itself too ("place <from> <to>").
+ */
+class CRecordedKeptFileCalls {
+ public:
+  CRecordedKeptFileCalls() : m_replaced(SetKeptFileCalls({&Fsync, &Rename})) { s_calls = &calls; }
+  ~CRecordedKeptFileCalls() {
+    SetKeptFileCalls(m_replaced);
+    s_calls = nullptr;
+  }
+  CRecordedKeptFileCalls(const CRecordedKeptFileCalls&) = delete;
+  CRecordedKeptFileCalls& operator=(const CRecordedKeptFileCalls&) = delete;
+
+  /** The step of the caller's own that moves a file into place without replacing one, recorded. */
+  static int Place(const std::string& from, const std::string& to) {
+    s_calls->push_back("place " + from + " " + to);
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+
+  std::vector<std::string> calls;
+
+ private:
+  static int Fsync(int fd) {
+    struct stat st {};
+    EXPECT_EQ(::fstat(fd, &st), 0);
+    s_calls->push_back("fsync " + Identity(st));
+    return ::fsync(fd);
+  }
+  static int Rename(const char* from, const char* to) {
+    s_calls->push_back(std::string("rename ") + from + " " + to);
+    return ::rename(from, to);
+  }
+
+  static inline std::vector<std::string>* s_calls = nullptr;
+  KeptFileCalls m_replaced;
+};
+
+// A kept file reaches the disk before it takes the target's name, and its folder after, so that a crash at any
+// moment finds the old file or the new one whole, under the target's name: the writer's own rename, a step of the
+// caller's own (as the ZIP archive puts itself in place), and a project rewritten with its backup.
+TEST(AtomicFileWriter, TheFileIsFlushedThenNamedThenItsFolderIsFlushed) {
+  struct Case {
+    const char* label;
+    /** Writes the file at `path`; answers the temporary name it had (empty when not known to the caller). */
+    std::function<std::string(const std::string& path)> write;
+    const char* step;
+  };
+  const auto writeAndCommit = [](const std::string& path, CAtomicFileWriter::PlaceFn place) {
+    CAtomicFileWriter file;
+    EXPECT_TRUE(file.Open(path, ".kept-", ".tmp")) << file.ErrorText();
+    EXPECT_TRUE(file.Write(kNew));
+    const std::string temporary = file.TempPath();
+    EXPECT_TRUE(file.Commit(place)) << file.ErrorText();
+    return temporary;
+  };
+  const Case cases[] = {
+      {"its own rename", [&](const std::string& path) { return writeAndCommit(path, nullptr); }, "rename"},
+      {"the caller's step",
+       [&](const std::string& path) { return writeAndCommit(path, &CRecordedKeptFileCalls::Place); }, "place"},
+      {"a project with its backup",
+       [](const std::string& path) {
+         std::string error;
+         EXPECT_TRUE(WriteFileAtomically(path, kNew, BackupMode::KeepAsBak, &error)) << error;
+         return std::string();
+       },
+       "rename"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string path = dir.WriteFile("kept.txt", kOld);
+    CRecordedKeptFileCalls recorded;
+    const std::string temporary = c.write(path);
+    ASSERT_EQ(TempDir::ReadFile(path), kNew);
+    ASSERT_EQ(recorded.calls.size(), 3u) << ::testing::PrintToString(recorded.calls);
+    // The name the file had is the one it was renamed from: the writer's own prefix, in the target's folder.
+    const std::string named = recorded.calls[1];
+    const std::string from = named.substr(named.find(' ') + 1, named.rfind(' ') - named.find(' ') - 1);
+    EXPECT_EQ(from.rfind(dir.Path() + "/.", 0), 0u) << named;
+    if (!temporary.empty()) {
+      EXPECT_EQ(from, temporary);
+    }
+    EXPECT_EQ(recorded.calls,
+              (std::vector<std::string>{"fsync " + IdentityOf(path), std::string(c.step) + " " + from + " " + path,
+                                        "fsync " + IdentityOf(dir.Path())}));
   }
 }
 

@@ -221,6 +221,77 @@ TEST_F(ResultManagerTest, OnAFirstStartDeletingWarnsOfTheDeletionAndOfEachKindOf
   EXPECT_TRUE(Exists(readOnly) && Exists(system));
 }
 
+// A file the run button cannot examine, because it is gone or lies in a folder that cannot be searched, may be a
+// program or system file and may be read-only: each warning the switches ask for applies to it.
+TEST_F(ResultManagerTest, AFileThatCannotBeExaminedIsWarnedOfAsProtectedAndAsReadOnly) {
+  if (RunAsOrdinaryUser()) return;  // the super-user examines every file
+  ProtectedMasks masks({"*.so"});
+  const CMarkedFile gone = ScannedFile(m_dir.WriteFile("gone.txt", "g"));
+  ASSERT_EQ(::unlink(gone.path.c_str()), 0);
+  const CMarkedFile locked = ScannedFile(m_dir.WriteFile("locked/inside.txt", "l"));
+  ASSERT_EQ(::chmod((m_dir / "locked").c_str(), 0600), 0);  // its names can be read, its files not examined
+  ASSERT_EQ(::mkdir((m_dir / "target").c_str(), 0755), 0);
+  const struct {
+    EResultMgrMode mode;
+    const CMarkedFile& file;
+    int systemSwitch, readOnlySwitch;
+    std::string lines;
+  } cases[] = {
+      {EResultMgrMode::Delete, gone, 1, 0, kSystemLine},
+      {EResultMgrMode::Delete, gone, 0, 1, kReadOnlyLine},
+      {EResultMgrMode::Move, locked, 1, 1, std::string(kSystemLine) + kReadOnlyLine},
+      {EResultMgrMode::Move, locked, 1, 0, kSystemLine},
+      {EResultMgrMode::Delete, locked, 0, 1, kReadOnlyLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.path + (c.mode == EResultMgrMode::Move ? " moved" : " deleted"));
+    ProtectionSwitches switches(0, c.systemSwitch, c.readOnlySwitch);
+    CFakePrompts prompts(QMessageBox::No);
+    CDupResultMgrDlg dialog(c.mode, {c.file});
+    dialog.MoveTargetEdit()->setText(QString::fromStdString(m_dir / "target"));
+    dialog.RecycleCheck()->setChecked(false);
+    dialog.OnGo();
+    EXPECT_EQ(WarningsShown(prompts), Warning(c.lines));
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(dialog.result(), 0);
+  }
+  ASSERT_EQ(::chmod((m_dir / "locked").c_str(), 0700), 0);
+  EXPECT_TRUE(Exists(locked.path));
+}
+
+// The list shows each file with its two flags. A file that is no longer there has no flags: both columns say it
+// is gone, in the words the actions use for it, and the columns are wide enough to show those words whole.
+TEST_F(ResultManagerTest, TheFileListShowsTheFlagsOfEachFileAndSaysWhichAreGone) {
+  ProtectedMasks masks({"*.so"});
+  const std::string readOnly = m_dir.WriteFile("ro.txt", "r");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::vector<CMarkedFile> files = {
+      ScannedFile(m_dir.WriteFile("plain.txt", "p")), ScannedFile(m_dir.WriteFile("x.so", "l")), ScannedFile(readOnly),
+      ScannedFile(m_dir.WriteFile("gone.txt", "g")), ScannedFile(m_dir.WriteFile("folder/inner.so", "f"))};
+  ASSERT_EQ(::unlink(files[3].path.c_str()), 0);
+  // The folder of the last one is now a file: the path leads nowhere.
+  std::filesystem::remove_all(m_dir / "folder");
+  m_dir.WriteFile("folder", "now a file");
+  const std::string gone = "文件已不存在";
+  const std::vector<std::pair<std::string, std::string>> shown = {
+      {"No", "No"}, {"No", "Yes"}, {"Yes", "No"}, {gone, gone}, {gone, gone}};
+
+  CDupResultMgrDlg dialog(EResultMgrMode::Delete, files);
+  const QAbstractItemModel& list = *dialog.FileList()->model();
+  ASSERT_EQ(list.rowCount(), static_cast<int>(files.size()));
+  EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("只读"));
+  EXPECT_EQ(list.headerData(2, Qt::Horizontal).toString(), QStringLiteral("系统文件"));
+  for (int row = 0; row < list.rowCount(); ++row) {
+    SCOPED_TRACE(files[static_cast<size_t>(row)].path);
+    EXPECT_EQ(list.index(row, 0).data().toString().toStdString(), files[static_cast<size_t>(row)].path);
+    EXPECT_EQ(list.index(row, 1).data().toString().toStdString(), shown[static_cast<size_t>(row)].first);
+    EXPECT_EQ(list.index(row, 2).data().toString().toStdString(), shown[static_cast<size_t>(row)].second);
+  }
+  for (const int column : {1, 2})
+    EXPECT_GT(dialog.FileList()->columnWidth(column),
+              dialog.FileList()->fontMetrics().horizontalAdvance(QString::fromStdString(gone)));
+}
+
 TEST_F(ResultManagerTest, AWarningAnsweredYesLeadsToTheLastCopyQuestionAndThenToTheAction) {
   ProtectedMasks masks({"*.so"});
   ProtectionSwitches switches(1, 1, 1);
