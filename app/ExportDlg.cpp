@@ -277,6 +277,14 @@ void CExportDlg::OnExportFinished() {
     done(QDialog::Accepted);
 }
 
+CExportDlg::EOutcome CExportDlg::Conclude() {
+  if (m_report.IsRunning()) {
+    m_outcome = m_report.Conclude();
+    m_errorText = m_report.GetErrorText();
+  }
+  return m_outcome;
+}
+
 void CExportDlg::OnCancel() {
   m_cancel->setEnabled(false);
   m_report.Cancel();

@@ -86,6 +86,9 @@ class CExportDlg : public QDialog {
   /** True while an export runs. */
   bool IsExporting() const { return m_report.IsRunning(); }
   EOutcome GetOutcome() const { return m_outcome; }
+  /** The outcome once the worker is done with the report, for a caller whose event loop ended (a signal):
+   *  a report still running is stopped and waited for (CReportExport::Conclude). */
+  EOutcome Conclude();
   /** Why the last export failed; empty otherwise. */
   const QString& GetErrorText() const { return m_errorText; }
 

@@ -684,7 +684,7 @@ void CMainFrame::OnFileImportXml() {
 bool CMainFrame::OnFileExport() {
   CExportDlg dialog(this, m_context.commandLine);
   dialog.exec();
-  return dialog.GetOutcome() == CExportDlg::EOutcome::Written;
+  return dialog.Conclude() == CExportDlg::EOutcome::Written;
 }
 
 void CMainFrame::OnViewEventLog() {
@@ -709,7 +709,8 @@ void CMainFrame::RunCommandLineActions() {
 
 void CMainFrame::EndCommandLineActions(CUnattendedRun& run) {
   run.ClearProjectFlag();
-  if (run.ShouldExit()) {
+  // A run asked to stop during its report ends with the report's outcome.
+  if (run.ShouldExit() || run.IsReportStopRequested()) {
     EndCommandLineRun(static_cast<int>(run.GetExitStatus()));
     return;
   }

@@ -182,6 +182,10 @@ int CPairhoundApp::Run() {
     return m_startupStatus;
   }
   const int status = QApplication::exec();
+  if (m_commandLine.IsReportStopRequested())
+    CUserPrompts::WriteToStandardError(status == static_cast<int>(EExitStatus::Done)
+                                           ? QStringLiteral("报告在停止之前已经写完。")
+                                           : QStringLiteral("报告已停止，未写入报告。"));
   ExitInstance();
   return status;
 }
@@ -321,10 +325,16 @@ void CPairhoundApp::OnTerminationSignal(int signalNumber) {
   if (CUserPrompts::IsUnattended()) {
     const bool reportPending = m_commandLine.IsReportPending();
     const EExitStatus status = reportPending ? EExitStatus::ReportNotWritten : EExitStatus::ScanFailed;
-    CUserPrompts::WriteToStandardError(received + (reportPending ? QStringLiteral("，报告已停止，未写入报告。")
+    CUserPrompts::WriteToStandardError(received + (reportPending ? QStringLiteral("，正在停止报告。")
                                                                  : QStringLiteral("，扫描已取消，不写报告。")));
-    m_commandLine.SetExitStatus(status);
-    if (!reportPending) CFolderEnumThread::GetInstance().CancelScan();
+    if (reportPending) {
+      // The report's owner stops it and learns how it ended: one complete before the stop is in place, and
+      // the run then ends as done (Run says which).
+      m_commandLine.SetReportStopRequested();
+    } else {
+      m_commandLine.SetExitStatus(status);
+      CFolderEnumThread::GetInstance().CancelScan();
+    }
     // Every event loop ends, a modal one included: no report is started after this, and the one being written
     // is stopped by its owner as its loop ends.
     QCoreApplication::exit(static_cast<int>(status));

@@ -97,6 +97,29 @@ void CReportExport::Start(EReportFormat format, const std::string& path, ReportC
 
 void CReportExport::Cancel() { m_thread.Cancel(); }
 
+CReportExport::EOutcome CReportExport::Conclude() {
+  if (!m_exporter) return m_outcome;
+  const std::shared_ptr<CReportExporter> exporter = std::move(m_exporter);
+  m_exporter.reset();
+  m_thread.Cancel();
+  m_thread.Stop();
+  switch (exporter->GetOutcome()) {
+    case ExportOutcome::Done:
+      m_outcome = EOutcome::Written;
+      break;
+    case ExportOutcome::Failed:
+      m_outcome = EOutcome::Failed;
+      m_errorText = QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(exporter->GetErrorText()));
+      break;
+    case ExportOutcome::Cancelled:
+    case ExportOutcome::NotRun:
+      m_outcome = EOutcome::Cancelled;
+      m_errorText = QStringLiteral("导出已取消。");
+      break;
+  }
+  return m_outcome;
+}
+
 void CReportExport::OnHubMessage(const HubMessage& message) {
   if (message.Id() != WM_EXPORT_DONE || !m_exporter) return;
   const std::shared_ptr<CReportExporter> exporter = std::move(m_exporter);

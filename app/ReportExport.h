@@ -63,6 +63,12 @@ class CReportExport : public IHubReceiver {
   /** True while a report is being written. */
   bool IsRunning() const { return m_exporter != nullptr; }
   EOutcome GetOutcome() const { return m_outcome; }
+  /**
+   * The outcome of the last report once its worker is done with it, for an owner whose event loop has ended (a
+   * signal) and so never hears that end: a report still running is stopped and waited for. One already complete
+   * when the stop came is in place, and its outcome says so.
+   */
+  EOutcome Conclude();
   /** Why the last report was not written or not started; empty otherwise. */
   const QString& GetErrorText() const { return m_errorText; }
   /** Called once each report has ended, after its outcome is recorded. */

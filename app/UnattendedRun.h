@@ -61,6 +61,10 @@ class CUnattendedRun {
    * for: a stop then stops the report, not the scan.
    */
   bool IsReportPending() const;
+  /** Records that a signal asked the run to stop while its report was pending. */
+  void SetReportStopRequested() { m_reportStopRequested = true; }
+  /** True once a signal asked the run to stop while its report was pending: the run ends with the report. */
+  bool IsReportStopRequested() const { return m_reportStopRequested; }
   /** True when the run names a project and asks for a report or for `exit`. */
   bool IsUnattended() const;
   /** The project file named by `project`; empty when the option is absent or has no value. */
@@ -83,5 +87,6 @@ class CUnattendedRun {
   const CCmdLineParser& m_parser;
   bool m_projectFlag = false;
   bool m_scanCompleted = false;
+  bool m_reportStopRequested = false;
   EExitStatus m_status = EExitStatus::Done;
 };

@@ -100,7 +100,7 @@ bool CUnattendedScan::WriteReport() {
   report.SetFinishedHandler([&untilWritten] { untilWritten.quit(); });
   report.Start(request->format, TextToPath(pathText), columns);
   untilWritten.exec();
-  return report.GetOutcome() == CReportExport::EOutcome::Written;
+  return report.Conclude() == CReportExport::EOutcome::Written;
 }
 
 void CUnattendedScan::End() {

@@ -32,17 +32,18 @@ std::string CReportExporter::GetTargetFolder() const {
 
 bool CReportExporter::Cancel() {
   std::lock_guard lock(m_cancelMutex);
+  m_stopAsked = true;
+  m_cancelled.notify_all();
   if (m_sealed) return false;
   m_cancel.Cancel();
-  m_cancelled.notify_all();
   return true;
 }
 
-void CReportExporter::HoldWhenDue(size_t written) {
-  if (written != g_holdAfterGroups) return;
+void CReportExporter::HoldWhenDue(size_t written, bool complete) {
+  if (g_holdAfterGroups == 0 || (complete ? written >= g_holdAfterGroups : written != g_holdAfterGroups)) return;
   if (g_onHold) g_onHold();
   std::unique_lock lock(m_cancelMutex);
-  m_cancelled.wait(lock, [this] { return m_cancel.IsCancelled(); });
+  m_cancelled.wait(lock, [this] { return m_stopAsked; });
 }
 
 bool CReportExporter::Seal() {
@@ -103,6 +104,7 @@ bool CReportExporter::RunSteps() {
   }
   if (!WriteFooter()) return false;
   if (!Seal()) return false;
+  HoldWhenDue(written, true);
   // The text is whole on disk before anything is put beside it: a report that cannot be written leaves nothing.
   if (!m_file.Close()) return false;
   return EndReport();

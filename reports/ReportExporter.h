@@ -69,8 +69,9 @@ class CReportExporter {
   const std::string& GetErrorText() const { return m_errorText; }
 
   /**
-   * Holds every report of the process after `groups` groups are written (0: never), so that a stop can be tried
-   * at a known point: `onHold` runs on the writing thread, and the report then waits until it is cancelled. Set
+   * Holds every report of the process after `groups` groups are written (0: never), or, a report of fewer groups,
+   * once it is complete and can no longer be cancelled, before it is put in place: so that a stop can be tried at
+   * a known point. `onHold` runs on the writing thread, and the report then waits until a stop is asked. Set
    * before any report runs.
    */
   static void SetHoldAfterGroups(size_t groups, std::function<void()> onHold);
@@ -109,8 +110,9 @@ class CReportExporter {
   void LookUpOwners();
   /** Closes the door on cancels; false when one came first. */
   bool Seal();
-  /** After the group numbered `written` (counted from 1): waits for a cancel when SetHoldAfterGroups asks for it. */
-  void HoldWhenDue(size_t written);
+  /** After the group numbered `written` (counted from 1), or once complete (`complete`, `written` groups in all):
+   *  waits for a stop to be asked when SetHoldAfterGroups asks for it. */
+  void HoldWhenDue(size_t written, bool complete = false);
   bool Finish(ExportOutcome outcome);
 
   const CDupList& m_list;
@@ -123,6 +125,7 @@ class CReportExporter {
   std::mutex m_cancelMutex;  // orders Cancel against Seal
   std::condition_variable m_cancelled;  // a held report waits here for its cancel
   bool m_sealed = false;
+  bool m_stopAsked = false;  // a stop was asked, also one that came too late to cancel
   bool m_started = false;
   CCancelToken m_cancel;
   std::atomic<ExportOutcome> m_outcome{ExportOutcome::NotRun};

@@ -92,6 +92,36 @@ TEST(InterruptedRun, ASignalWhileTheReportIsWrittenStopsTheReportAndSaysSo) {
   }
 }
 
+// A signal that comes once the report is complete, as it is flushed and put in place, no longer stops it: the
+// report is there, whole, and the run says so and ends as done, with and without a window.
+TEST(InterruptedRun, ASignalOnceTheReportIsCompleteLeavesItInPlaceAndSaysSo) {
+  const std::vector<std::string> ends[] = {{"-exit"}, {}};
+  for (const std::vector<std::string>& end : ends) {
+    SCOPED_TRACE(end.empty() ? "in the window" : "without a window");
+    TempDir dir;
+    for (int group = 0; group < 3; ++group)
+      for (const char* copy : {"a", "b"})
+        dir.WriteFile("tree/" + std::to_string(group) + copy, "group " + std::to_string(group) + "\n");
+    const std::string project =
+        dir.WriteFile("scan.gmr", ProjectText({dir / "tree"}, {}, "[FileMatchOptions]\nMatchFileNames=0\n"));
+    CProgramRun run(dir.Path());
+    run.SetEnv("GEMINOR_DEBUG_HOLD_REPORT", "100");
+    std::vector<std::string> args = {"-project:" + project, "-csv:" + (dir / "out.csv")};
+    args.insert(args.end(), end.begin(), end.end());
+    run.Start(args);
+    ASSERT_TRUE(run.WaitForErrorText("报告在 100 个重复文件组后暂停。"));
+    run.Signal(SIGTERM);
+    const ProgramResult result = run.Finish();
+    EXPECT_TRUE(result.normalExit) << result.errorText;
+    EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+    EXPECT_NE(result.errorText.find("报告在停止之前已经写完。"), std::string::npos) << result.errorText;
+    EXPECT_EQ(result.errorText.find("未写入报告"), std::string::npos) << result.errorText;
+    const std::string csv = TempDir::ReadFile(dir / "out.csv");
+    for (int group = 0; group < 3; ++group) EXPECT_NE(csv.find(std::to_string(group) + "a"), std::string::npos) << csv;
+    EXPECT_TRUE(NamesBeginningWith(dir.Path(), ".gmr-report-").empty());
+  }
+}
+
 TEST(InterruptedRun, ASignalToAWindowSessionEndsItLikeACloseWithItsStateSaved) {
   for (const int signalNumber : kSignals) {
     SCOPED_TRACE(signalNumber);
