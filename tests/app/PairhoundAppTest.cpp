@@ -47,6 +47,7 @@
 #include "platform/SystemError.h"
 #include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
+#include "reports/ReportExporter.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
@@ -422,7 +423,6 @@ TEST_F(PairhoundAppTest, ASignalDuringAZipEndsTheWindowSessionLikeACloseAndLeave
 // its window does, without asking anything; the export is stopped and awaited, and neither the report nor its
 // temporary file is left.
 TEST_F(PairhoundAppTest, ASignalDuringAnExportEndsTheWindowSessionLikeACloseAndLeavesNothing) {
-  // Pairs of files each in a folder of its own: the owner of every file is looked up on its own.
   for (int i = 0; i < 1000; ++i) {
     const std::string number = std::to_string(i);
     for (const char* side : {"tree/a", "tree/b"}) m_dir.WriteFile(side + number + "/f" + number + ".txt", number);
@@ -440,18 +440,11 @@ TEST_F(PairhoundAppTest, ASignalDuringAnExportEndsTheWindowSessionLikeACloseAndL
   ASSERT_TRUE(PumpUntil([frame] { return frame->IsCommandLineTimerActive(); }));
   ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 1000u);
 
-  // The owners of the report's column come as from a slow disk: the export's first look-ups wait until the session
-  // is told to end, and every look-up takes a moment, so that the signal finds the report in the middle of its writing.
-  // The window's own look-ups answer at once.
-  CWinEvent exportLooksUp{true, false};
-  CDupFileInfo::SetOwnerLookup([&exportLooksUp](const std::string&) -> std::optional<std::string> {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) return std::string("owner");
-    exportLooksUp.Set();
-    while (!CUserPrompts::IsUnattended()) QThread::msleep(1);
-    QThread::msleep(2);
-    return std::string("owner");
-  });
-  const auto lookUpOwnersAgain = qScopeGuard([] { CDupFileInfo::SetOwnerLookup(nullptr); });
+  // The export is held after its first group until a stop is asked: the signal finds the report in the middle of
+  // its writing.
+  CWinEvent exportHeld{true, false};
+  CReportExporter::SetHoldAfterGroups(1, [&exportHeld] { exportHeld.Set(); });
+  const auto holdNoMore = qScopeGuard([] { CReportExporter::SetHoldAfterGroups(0, nullptr); });
   bool exporting = false;
   QTimer::singleShot(0, [&] {
     QTimer::singleShot(0, [&] {
@@ -462,7 +455,7 @@ TEST_F(PairhoundAppTest, ASignalDuringAnExportEndsTheWindowSessionLikeACloseAndL
       static_cast<QCheckBox*>(dialog->GetDlgItem(CExportDlg::IDC_OPEN_REPORT))->setChecked(false);
       static_cast<QPushButton*>(dialog->GetDlgItem(CExportDlg::IDC_BUTTON_EXPORT))->click();
       exporting = dialog->IsExporting();
-      ASSERT_TRUE(exportLooksUp.Wait(20000));
+      ASSERT_TRUE(exportHeld.Wait(20000));
       std::raise(SIGTERM);
       EXPECT_TRUE(PumpUntil([frame] { return !frame->isVisible(); })) << "the window closes while the export runs";
     });
