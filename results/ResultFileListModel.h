@@ -9,8 +9,8 @@
 
 /**
  * Three columns over a list of marked files that the dialog owns: "文件路径", "只读" and "系统文件"
- * ("Yes"/"No"), the path with the file's icon from the shared icon list. The two flags are tested when a row is
- * first shown and kept until the list changes.
+ * ("Yes"/"No"), the path with the file's icon from the shared icon list and, as its tool tip, the whole path.
+ * The two flags are tested when a row is first shown and kept until the list changes.
  */
 class CResultFileListModel : public QAbstractTableModel {
   Q_OBJECT
