@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -48,6 +47,7 @@
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
+#include "app/VerticalScrollArea.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -380,10 +380,8 @@ void CMainFrame::CreatePaneBodies() {
 
   m_filtersPanel = new CFilterTaskPanel;
   connect(m_filtersPanel, &CFilterTaskPanel::LinkClicked, this, &CMainFrame::OnTaskPanelLink);
-  auto* scroller = new QScrollArea(m_panes[IDP_FILTERS]);
-  scroller->setWidgetResizable(true);
+  auto* scroller = new CVerticalScrollArea(m_filtersPanel, m_panes[IDP_FILTERS]);
   scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setWidget(m_filtersPanel);
   m_panes[IDP_FILTERS]->setWidget(scroller);
 }
 
