@@ -72,9 +72,11 @@ TEST_F(ResultsPrintTest, FourThousandFilesTakeALinePerRowWithTheHeaderOnEveryPag
   const PdfPages pdf = PrintResults(view);
   const int pages = pdf.Count();
   ASSERT_GT(pages, 1);
-  // A4 less 10 mm margins is 785 points high: a line of 8 point text with a little room is under 12
-  // points, so a page holds over 60 rows besides its header row and foot.
-  EXPECT_LE(pages, (rows + 59) / 60);
+  // A4 less 10 mm margins is 785 points high: lines of 8 point text hold fifty rows and more a page besides its
+  // header row and foot in any font the system picks, and every page but the last is full.
+  const int perPage = static_cast<int>(pdf.Lines(1).size()) - 2;
+  EXPECT_GE(perPage, 50);
+  EXPECT_EQ(pages, (rows + perPage - 1) / perPage);
 
   int printedRows = 0;
   for (int page = 1; page <= pages; ++page) {
