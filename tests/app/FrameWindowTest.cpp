@@ -803,7 +803,7 @@ TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSave
                                              << Frame().centralWidget()->height();
 }
 
-TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
+TEST_F(FrameWindowTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsReport) {
   const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
   CUnattendedRun run(parser);
   m_context.commandLine = &run;
@@ -812,12 +812,14 @@ TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
   MakeFrame();
   ShowActive();
   QCoreApplication::processEvents();
-  ASSERT_EQ(Frame().ResultsView(), nullptr);
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_TRUE(Frame().IsResultsViewUsable())
+      << Frame().centralWidget()->width() << "x" << Frame().centralWidget()->height();
 
-  // The report could not be written; the program stays open and makes its views.
+  // The report could not be written; the program stays open with its views.
   Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   Frame().RunCommandLineActions();
-  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_FALSE(CUserPrompts::IsUnattended());
   QCoreApplication::processEvents();
   EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
                                              << Frame().centralWidget()->height();
