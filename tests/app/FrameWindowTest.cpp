@@ -768,6 +768,90 @@ TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
   EXPECT_EQ(ColumnWidths(*view), restored);
 }
 
+// The sections of the settings where the window keeps its bars, layout, placement and columns.
+void ForgetWindowSettings() {
+  for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ReportControl"})
+    CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+}
+
+QByteArray SavedColumnLayout() {
+  return CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection,
+                                     CPairhoundView::kStateEntry);
+}
+
+// Scans the project's only scan path `folder` from the frame and waits until its results are shown.
+void ScanFolder(CMainFrame& frame, const std::string& folder, int hashType) {
+  CProjectSettings& settings = CProjectSettings::GetInstance();
+  settings.SetDefaults();
+  settings.MatchOptions.MatchHashType = hashType;
+  settings.ScanPaths.Add(folder, 1);
+  frame.LoadPanesFromSettings();
+  frame.GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.IsCommandLineTimerActive(); }));
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.ResultsView()->Model()->rowCount() > 0; }));
+  QCoreApplication::processEvents();
+}
+
+// The user types `text` into the toolbar's filter box over what it holds and presses Enter; an empty text clears
+// the box and with it the filter.
+void FilterFromTheToolbar(CMainFrame& frame, const QString& text) {
+  auto* box = qobject_cast<QLineEdit*>(
+      frame.Commands().ToolBar()->widgetForAction(frame.ResultsView()->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty())
+    QTest::keyClick(box, Qt::Key_Backspace);
+  else
+    QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_EQ(frame.ResultsView()->TextFilter(), text);
+}
+
+// A filter of a few rows hides the results' scroll bar and clearing it shows it again: the view's width changes
+// back and forth, and every column must come back to the width it had, also in the layout saved at the end.
+TEST_F(FrameWindowTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndTheSavedLayoutAsTheyWere) {
+  for (int pair = 0; pair < 40; ++pair) {
+    const std::string name = "pair_" + std::to_string(pair) + ".txt";
+    m_dir.WriteFile("pairs/a/" + name, name);
+    m_dir.WriteFile("pairs/b/" + name, name);
+  }
+  for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    QScreen* screen = test_screens::ScreenOfSize(size);
+    ASSERT_NE(screen, nullptr);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / "pairs", HASH_CRC32));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_TRUE(view->AutoColumnSizing());
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible()) << "too few rows to scroll";
+    const int roomWithScrollBar = view->viewport()->width();
+    const std::vector<int> widths = ColumnWidths(*view);
+    view->SaveReportState();
+    const QByteArray layout = SavedColumnLayout();
+    ASSERT_FALSE(layout.isEmpty());
+
+    for (int cycle = 0; cycle < 20; ++cycle) {
+      SCOPED_TRACE(cycle);
+      ASSERT_NO_FATAL_FAILURE(FilterFromTheToolbar(Frame(), QStringLiteral("pair_7.")));
+      ASSERT_EQ(view->Model()->DisplayedRecordCount(), 2);
+      ASSERT_TRUE(PumpUntil([view, roomWithScrollBar] { return view->viewport()->width() > roomWithScrollBar; }));
+      ASSERT_NO_FATAL_FAILURE(FilterFromTheToolbar(Frame(), QString()));
+      ASSERT_TRUE(PumpUntil([view, roomWithScrollBar] { return view->viewport()->width() == roomWithScrollBar; }));
+    }
+    EXPECT_EQ(ColumnWidths(*view), widths);
+
+    m_prompts.answers = {QMessageBox::No};
+    ASSERT_TRUE(Frame().close());
+    m_template.reset();
+    EXPECT_EQ(SavedColumnLayout(), layout) << "the layout saved at the close is not the one before the filters";
+  }
+}
+
 TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
   ShowActive();
   QMainWindow& frame = Frame();
