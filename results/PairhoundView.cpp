@@ -459,7 +459,8 @@ void CPairhoundView::FitColumnsWhenDue() {
 }
 
 // Each column gets the width of its texts in a sample of the rows (the header's precision). Where they do not all
-// fit the view, the columns a user needs least give way first, so that names, sizes and folders read whole.
+// fit the view, the hash and owner give way first, down to their captions; then, while the columns fill the view,
+// the name and folder, down to the widths they are made with. Sizes and times are short: they always read whole.
 void CPairhoundView::FitColumnsToContents() {
   m_widthsSettled = true;
   std::vector<int> columns;
@@ -469,10 +470,11 @@ void CPairhoundView::FitColumnsToContents() {
     if (isColumnHidden(c) || !info.autoSize) continue;
     const int caption = header()->sectionSizeHint(c);
     const int content = std::max(sizeHintForColumn(c), caption);
-    // The first to give way may narrow to their captions; the others to the widths they are created with.
-    const int least = info.yieldRank == 0 ? caption : info.width;
+    int least = content;
+    if (info.giving == EColumnGiving::ToCaption) least = caption;
+    if (info.giving == EColumnGiving::ToMadeWidth) least = info.width;
     columns.push_back(c);
-    needs.push_back({content, std::min(least, content), info.yieldRank});
+    needs.push_back({content, std::min(least, content), info.giving == EColumnGiving::ToCaption ? 0 : 1});
   }
   // Measured after the rows were laid out, which shows or hides the scroll bars.
   int room = viewport()->width();

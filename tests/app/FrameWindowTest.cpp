@@ -852,6 +852,87 @@ TEST_F(FrameWindowTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndThe
   }
 }
 
+// The widest text of a column among the file rows, as the view's delegate and as the view's font measure it.
+struct TextNeed {
+  int cell = 0;
+  int text = 0;
+};
+
+TextNeed WidestText(const CPairhoundView& view, int column) {
+  TextNeed need;
+  const QFontMetrics metrics(view.font());
+  const CResultsModel& model = *view.Model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.IsHeadingRow(row)) continue;
+    need.cell = std::max(need.cell, CellNeed(view, row, column));
+    need.text = std::max(need.text, metrics.horizontalAdvance(model.index(row, column).data().toString()));
+  }
+  return need;
+}
+
+// On a tree of small files, in short folders or in folders too long for any view, the first results show every
+// size and time whole; where the texts do not all fit, the hash and owner give way first, down to their captions,
+// then the name and folder, and every column lies in the view.
+TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
+  const std::string deep =
+      "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
+      "按客户名称分类整理/华东地区分公司/合同与发票副本/已审核待归档的文件/二〇二六年十二月";
+  for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙"}) {
+    m_dir.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
+    m_dir.WriteFile(folder + "/data.bin", std::string(100, 'd'));
+  }
+  struct Case {
+    QSize screen;
+    const char* tree;
+    bool textsFit;  // every text fits once the hash and owner gave way
+  };
+  const Case cases[] = {{{1366, 768}, "short", true},
+                        {{1920, 1080}, "short", true},
+                        {{1366, 768}, "deep", false},
+                        {{1920, 1080}, "deep", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tree) + " " + std::to_string(c.screen.width()));
+    QScreen* screen = test_screens::ScreenOfSize(c.screen);
+    ASSERT_NE(screen, nullptr);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / c.tree, HASH_SHA1));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_EQ(view->Model()->DisplayedRecordCount(), 4);
+    EXPECT_EQ(view->Model()->index(1, kColSize).data().toString(), QStringLiteral("100 字节"));
+
+    bool longTextCut = false;
+    for (int column = 0; column < kResultColumnCount; ++column) {
+      if (view->isColumnHidden(column) || !GetResultColumnInfo(column).autoSize) continue;
+      SCOPED_TRACE(GetResultColumnInfo(column).caption);
+      const TextNeed need = WidestText(*view, column);
+      const int width = view->columnWidth(column);
+      if (column == kColHash || column == kColOwner) continue;
+      if ((column == kColName || column == kColFolder) && width < need.cell) {
+        longTextCut = true;
+        EXPECT_GE(width, GetResultColumnInfo(column).width);
+        continue;
+      }
+      EXPECT_GE(width, need.cell);
+      EXPECT_GE(width, need.text);
+    }
+    EXPECT_EQ(longTextCut, !c.textsFit);
+    // A name or folder gives way only once the hash and owner show no more than their captions.
+    if (longTextCut) {
+      for (const int column : {kColHash, kColOwner})
+        EXPECT_LE(view->columnWidth(column), view->header()->sectionSizeHint(column));
+    }
+    int right = 0;
+    for (int column = 0; column < kResultColumnCount; ++column)
+      if (!view->isColumnHidden(column))
+        right = std::max(right, view->header()->sectionViewportPosition(column) + view->columnWidth(column));
+    EXPECT_LE(right, view->viewport()->width());
+  }
+}
+
 TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
   ShowActive();
   QMainWindow& frame = Frame();
