@@ -158,7 +158,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
   setCentralWidget(placeholder);
   CreateDockingPanes();
   CreateFieldChooser();
-  if (!CUserPrompts::IsUnattended()) CreateViews();
+  CreateViews();
   setWindowTitle(FormatFrameTitle(false, std::string()));
   m_progressDlg = new CDupScanProgressDlg(this);
   m_progressDlg->hide();
@@ -264,9 +264,9 @@ QDockWidget* CMainFrame::GetPane(int paneId) const {
   return it == m_panes.end() ? nullptr : it->second;
 }
 
-// An unattended run shows no report: the views are made when someone may look at them.
+// Made with the frame, before any scan, also in a window started to write a report: the results reach views that
+// are laid out as the window shows them.
 void CMainFrame::CreateViews() {
-  if (m_view != nullptr) return;
   m_view = new CPairhoundView(this);
   m_view->setMinimumSize(kUsableResultsSize);
   setCentralWidget(m_view);
@@ -530,10 +530,8 @@ void CMainFrame::TogglePane(int paneId) {
 void CMainFrame::LoadPanesFromSettings() {
   CProjectSettings& settings = CProjectSettings::GetInstance();
   settings.PanesLoaded = 0;
-  if (m_view != nullptr) {
-    m_view->ReleaseRecords();
-    m_view->RefreshReport();
-  }
+  m_view->ReleaseRecords();
+  m_view->RefreshReport();
   m_scanPathsPane->SetPathList(&settings.ScanPaths);
   m_excludedPathsPane->SetPathList(&settings.ExcludedPaths);
   m_scanPathsPane->LoadFromSettings();
@@ -579,14 +577,14 @@ void CMainFrame::OnProjectRun() {
   }
   SavePanesToSettings();
   if (m_propertiesPane != nullptr) m_propertiesPane->ClearProperties();
-  if (m_view != nullptr) m_view->ReleaseRecords();
+  m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
     m_progressDlg->CentreOn(*this);
     m_progressDlg->show();
     m_progressDlg->repaint();
   } else {
-    if (m_view != nullptr) m_view->Populate();
+    m_view->Populate();
     if (TellScanRefused(this, m_context.commandLine)) EndCommandLineActions(*m_context.commandLine);
   }
   UpdateCommandUI();
@@ -666,7 +664,7 @@ void CMainFrame::OnGlobalSettings() {
   CSettingsGlobalDlg dialog(this);
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyAppearance();
-  if (m_view == nullptr || IsScanning()) return;
+  if (IsScanning()) return;
   m_view->RefreshReport();
   m_typeChartCount->Refill();
   m_typeChartSize->Refill();
@@ -714,13 +712,6 @@ void CMainFrame::EndCommandLineActions(CUnattendedRun& run) {
   }
   CUserPrompts::SetUnattended(false);
   if (m_context.recentFiles != nullptr) m_context.recentFiles->SetReadOnly(false);
-  if (m_view == nullptr) {
-    CreateViews();
-    m_view->Populate();
-    m_typeReport->Populate();
-    m_typeChartCount->Refill();
-    m_typeChartSize->Refill();
-  }
 }
 
 void CMainFrame::EndCommandLineRun(int status) {

@@ -92,9 +92,9 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   /** The floating field-chooser bar and its list. */
   QDockWidget* FieldChooser() const { return m_fieldChooser; }
   QListWidget* FieldChooserList() const { return m_fieldChooserList; }
-  /** The results view in the window's centre; null while an unattended run has not ended. */
+  /** The results view in the window's centre. */
   CPairhoundView* ResultsView() const { return m_view; }
-  /** The file-type report and charts in their panes; null while an unattended run has not ended. */
+  /** The file-type report and charts in their panes. */
   CFileTypesReportView* FileTypesReport() const { return m_typeReport; }
   CFileTypesGraphViewCount* FileTypesChartByCount() const { return m_typeChartCount; }
   CFileTypesGraphViewSize* FileTypesChartBySize() const { return m_typeChartSize; }

@@ -768,6 +768,171 @@ TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
   EXPECT_EQ(ColumnWidths(*view), restored);
 }
 
+// The sections of the settings where the window keeps its bars, layout, placement and columns.
+void ForgetWindowSettings() {
+  for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ReportControl"})
+    CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+}
+
+QByteArray SavedColumnLayout() {
+  return CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection,
+                                     CPairhoundView::kStateEntry);
+}
+
+// Scans the project's only scan path `folder` from the frame and waits until its results are shown.
+void ScanFolder(CMainFrame& frame, const std::string& folder, int hashType) {
+  CProjectSettings& settings = CProjectSettings::GetInstance();
+  settings.SetDefaults();
+  settings.MatchOptions.MatchHashType = hashType;
+  settings.ScanPaths.Add(folder, 1);
+  frame.LoadPanesFromSettings();
+  frame.GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.IsCommandLineTimerActive(); }));
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.ResultsView()->Model()->rowCount() > 0; }));
+  QCoreApplication::processEvents();
+}
+
+// The user types `text` into the toolbar's filter box over what it holds and presses Enter; an empty text clears
+// the box and with it the filter.
+void FilterFromTheToolbar(CMainFrame& frame, const QString& text) {
+  auto* box = qobject_cast<QLineEdit*>(
+      frame.Commands().ToolBar()->widgetForAction(frame.ResultsView()->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty())
+    QTest::keyClick(box, Qt::Key_Backspace);
+  else
+    QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_EQ(frame.ResultsView()->TextFilter(), text);
+}
+
+// A filter of a few rows hides the results' scroll bar and clearing it shows it again: the view's width changes
+// back and forth, and every column must come back to the width it had, also in the layout saved at the end.
+TEST_F(FrameWindowTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndTheSavedLayoutAsTheyWere) {
+  for (int pair = 0; pair < 40; ++pair) {
+    const std::string name = "pair_" + std::to_string(pair) + ".txt";
+    m_dir.WriteFile("pairs/a/" + name, name);
+    m_dir.WriteFile("pairs/b/" + name, name);
+  }
+  for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    QScreen* screen = test_screens::ScreenOfSize(size);
+    ASSERT_NE(screen, nullptr);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / "pairs", HASH_CRC32));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_TRUE(view->AutoColumnSizing());
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible()) << "too few rows to scroll";
+    const int roomWithScrollBar = view->viewport()->width();
+    const std::vector<int> widths = ColumnWidths(*view);
+    view->SaveReportState();
+    const QByteArray layout = SavedColumnLayout();
+    ASSERT_FALSE(layout.isEmpty());
+
+    for (int cycle = 0; cycle < 20; ++cycle) {
+      SCOPED_TRACE(cycle);
+      ASSERT_NO_FATAL_FAILURE(FilterFromTheToolbar(Frame(), QStringLiteral("pair_7.")));
+      ASSERT_EQ(view->Model()->DisplayedRecordCount(), 2);
+      ASSERT_TRUE(PumpUntil([view, roomWithScrollBar] { return view->viewport()->width() > roomWithScrollBar; }));
+      ASSERT_NO_FATAL_FAILURE(FilterFromTheToolbar(Frame(), QString()));
+      ASSERT_TRUE(PumpUntil([view, roomWithScrollBar] { return view->viewport()->width() == roomWithScrollBar; }));
+    }
+    EXPECT_EQ(ColumnWidths(*view), widths);
+
+    m_prompts.answers = {QMessageBox::No};
+    ASSERT_TRUE(Frame().close());
+    m_template.reset();
+    EXPECT_EQ(SavedColumnLayout(), layout) << "the layout saved at the close is not the one before the filters";
+  }
+}
+
+// The widest text of a column among the file rows, as the view's delegate and as the view's font measure it.
+struct TextNeed {
+  int cell = 0;
+  int text = 0;
+};
+
+TextNeed WidestText(const CPairhoundView& view, int column) {
+  TextNeed need;
+  const QFontMetrics metrics(view.font());
+  const CResultsModel& model = *view.Model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.IsHeadingRow(row)) continue;
+    need.cell = std::max(need.cell, CellNeed(view, row, column));
+    need.text = std::max(need.text, metrics.horizontalAdvance(model.index(row, column).data().toString()));
+  }
+  return need;
+}
+
+// On a tree of small files, in short folders or in folders too long for any view, the first results show every
+// size and time whole; where the texts do not all fit, the hash and owner give way first, down to their captions,
+// then the name and folder, and every column lies in the view.
+TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
+  const std::string deep =
+      "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
+      "按客户名称分类整理/华东地区分公司/合同与发票副本/已审核待归档的文件/二〇二六年十二月";
+  for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙"}) {
+    m_dir.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
+    m_dir.WriteFile(folder + "/data.bin", std::string(100, 'd'));
+  }
+  struct Case {
+    QSize screen;
+    const char* tree;
+    bool textsFit;  // every text fits once the hash and owner gave way
+  };
+  const Case cases[] = {{{1366, 768}, "short", true},
+                        {{1920, 1080}, "short", true},
+                        {{1366, 768}, "deep", false},
+                        {{1920, 1080}, "deep", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tree) + " " + std::to_string(c.screen.width()));
+    QScreen* screen = test_screens::ScreenOfSize(c.screen);
+    ASSERT_NE(screen, nullptr);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / c.tree, HASH_SHA1));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_EQ(view->Model()->DisplayedRecordCount(), 4);
+    EXPECT_EQ(view->Model()->index(1, kColSize).data().toString(), QStringLiteral("100 字节"));
+
+    bool longTextCut = false;
+    for (int column = 0; column < kResultColumnCount; ++column) {
+      if (view->isColumnHidden(column) || !GetResultColumnInfo(column).autoSize) continue;
+      SCOPED_TRACE(GetResultColumnInfo(column).caption);
+      const TextNeed need = WidestText(*view, column);
+      const int width = view->columnWidth(column);
+      if (column == kColHash || column == kColOwner) continue;
+      if ((column == kColName || column == kColFolder) && width < need.cell) {
+        longTextCut = true;
+        EXPECT_GE(width, GetResultColumnInfo(column).width);
+        continue;
+      }
+      EXPECT_GE(width, need.cell);
+      EXPECT_GE(width, need.text);
+    }
+    EXPECT_EQ(longTextCut, !c.textsFit);
+    // A name or folder gives way only once the hash and owner show no more than their captions.
+    if (longTextCut) {
+      for (const int column : {kColHash, kColOwner})
+        EXPECT_LE(view->columnWidth(column), view->header()->sectionSizeHint(column));
+    }
+    int right = 0;
+    for (int column = 0; column < kResultColumnCount; ++column)
+      if (!view->isColumnHidden(column))
+        right = std::max(right, view->header()->sectionViewportPosition(column) + view->columnWidth(column));
+    EXPECT_LE(right, view->viewport()->width());
+  }
+}
+
 TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
   ShowActive();
   QMainWindow& frame = Frame();
@@ -803,7 +968,7 @@ TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSave
                                              << Frame().centralWidget()->height();
 }
 
-TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
+TEST_F(FrameWindowTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsReport) {
   const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
   CUnattendedRun run(parser);
   m_context.commandLine = &run;
@@ -812,12 +977,14 @@ TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
   MakeFrame();
   ShowActive();
   QCoreApplication::processEvents();
-  ASSERT_EQ(Frame().ResultsView(), nullptr);
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_TRUE(Frame().IsResultsViewUsable())
+      << Frame().centralWidget()->width() << "x" << Frame().centralWidget()->height();
 
-  // The report could not be written; the program stays open and makes its views.
+  // The report could not be written; the program stays open with its views.
   Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   Frame().RunCommandLineActions();
-  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_FALSE(CUserPrompts::IsUnattended());
   QCoreApplication::processEvents();
   EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
                                              << Frame().centralWidget()->height();
