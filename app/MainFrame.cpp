@@ -47,6 +47,7 @@
 #include "app/ScanErrorDlg.h"
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
+#include "app/StoredComboHistory.h"
 #include "app/UnattendedRun.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
@@ -195,7 +196,10 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
 
 CMainFrame::~CMainFrame() {
   CNotifyHub::GetInstance().Unsubscribe(this);
-  if (m_view != nullptr) m_view->SetResultActions(nullptr);
+  if (m_view != nullptr) {
+    m_view->SetResultActions(nullptr);
+    m_view->SetComboHistory(nullptr);
+  }
   for (const auto& [id, pane] : m_panes) pane->disconnect(this);
   m_fieldChooser->disconnect(this);
 }
@@ -274,6 +278,8 @@ void CMainFrame::CreateViews() {
   m_typeChartCount = new CFileTypesGraphViewCount(m_panes[IDP_FILE_TYPES_CHART_COUNT]);
   m_typeChartSize = new CFileTypesGraphViewSize(m_panes[IDP_FILE_TYPES_CHART_SIZE]);
   m_view->SetResultActions(m_resultActions.get());
+  if (!m_comboHistory) m_comboHistory = std::make_unique<CStoredComboHistory>();
+  m_view->SetComboHistory(m_comboHistory.get());
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
   // The statistics count the files the scan saw: those gone are counted no more, and the duplicates are counted

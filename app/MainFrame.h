@@ -33,6 +33,7 @@ class CPairhoundView;
 class CPaneFoldersArray;
 class CScanEndWatchdog;
 class CScanEventsPopup;
+class CStoredComboHistory;
 class CUnattendedRun;
 class CResetDocTemplate;
 class QAction;
@@ -200,6 +201,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   std::unique_ptr<CFrameLayout> m_layout;
   std::map<int, QDockWidget*> m_panes;
   std::unique_ptr<CFrameResultActions> m_resultActions;
+  std::unique_ptr<CStoredComboHistory> m_comboHistory;  ///< the find dialog's history, kept in the settings
   CPairhoundView* m_view = nullptr;
   CFilePropertyViewWnd* m_propertiesPane = nullptr;
   CFileTypesReportView* m_typeReport = nullptr;

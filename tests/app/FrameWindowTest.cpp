@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
@@ -54,6 +55,7 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/SummaryReportDlg.h"
+#include "results/FindInResultsDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
@@ -199,6 +201,89 @@ TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
   clear->trigger();
   EXPECT_TRUE(view->TextFilter().isEmpty());
   EXPECT_TRUE(box->text().isEmpty());
+}
+
+// The box's own clear button (×), clicked as a user clicks it, and the whole text deleted by keys: each empties the
+// box and shows every row again at once, with no Return pressed.
+TEST_F(FrameWindowTest, EmptyingTheToolbarFilterBoxClearsTheFilter) {
+  ScanTree();
+  ShowActive();
+  CPairhoundView* view = Frame().ResultsView();
+  auto* box =
+      qobject_cast<QLineEdit*>(Frame().Commands().ToolBar()->widgetForAction(view->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  const int allRows = view->Model()->rowCount();
+  const auto filterFromTheBox = [&] {
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(PumpUntil([box] { return box->hasFocus(); }));
+    QTest::keyClicks(box, QStringLiteral("y.txt"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(view->TextFilter(), QStringLiteral("y.txt"));
+    ASSERT_LT(view->Model()->rowCount(), allRows);
+    ASSERT_TRUE(Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+  };
+
+  filterFromTheBox();
+  const QList<QToolButton*> buttons = box->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  QToolButton* clearButton = buttons.front();
+  ASSERT_TRUE(PumpUntil([clearButton] { return clearButton->isVisible(); }));
+  QTest::mouseClick(clearButton, Qt::LeftButton, Qt::NoModifier, clearButton->rect().center());
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+  EXPECT_FALSE(Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+
+  filterFromTheBox();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+}
+
+// Runs the find dialog that the frame's command opens, letting `use` type into it.
+void RunFindDialog(QAction* command, const std::function<void(CFindInResultsDlg&)>& use) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* find = qobject_cast<CFindInResultsDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(find, nullptr);
+    ran = true;
+    use(*find);
+    if (find->isVisible()) find->reject();
+  });
+  command->trigger();
+  EXPECT_TRUE(ran);
+}
+
+// The text confirmed in the find dialog is stored as the file masks are (ComboHistory\FindInResultsCmbo), and the
+// next session's dialog offers it and completes it as the user types.
+TEST_F(FrameWindowTest, TheFindDialogsHistoryIsStoredAndOfferedInTheNextSession) {
+  ScanTree();
+  ShowActive();
+  RunFindDialog(Action(ID_RESULTS_FILTER), [](CFindInResultsDlg& find) {
+    EXPECT_NE(qobject_cast<CHistoryComboBox*>(find.ComboBox()), nullptr);
+    QTest::keyClicks(find.ComboBox(), QStringLiteral("y.txt"));
+    QTest::keyClick(find.ComboBox(), Qt::Key_Return);
+  });
+  EXPECT_EQ(Frame().ResultsView()->TextFilter(), QStringLiteral("y.txt"));
+  const std::string stored = CWinRegistry().GetRegString(
+      HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\ComboHistory\\FindInResultsCmbo", "FindInResultsCmbo0", "");
+  EXPECT_EQ(stored, "y.txt");
+
+  m_template.reset();
+  MakeFrame();
+  ScanTree();
+  ShowActive();
+  RunFindDialog(Action(ID_RESULTS_FILTER), [](CFindInResultsDlg& find) {
+    QComboBox* combo = find.ComboBox();
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("y.txt"));
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo, QStringLiteral("Y"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Y.txt"));
+    EXPECT_EQ(combo->lineEdit()->selectedText(), QStringLiteral(".txt"));
+  });
 }
 
 // The tab bars the frame shows for its tabbed panes.
