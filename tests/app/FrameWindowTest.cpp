@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -580,6 +581,59 @@ TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
   EXPECT_TRUE(m_prompts.opened[0].toLocalFile().endsWith(QStringLiteral("ReleaseNotes.htm")));
   ASSERT_EQ(m_prompts.messages.size(), 1u);
   EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
+}
+
+// Clicks the middle of a link label's text, as the user does.
+void ClickLink(QLabel* link) {
+  const QString shown = QTextDocumentFragment::fromHtml(link->text()).toPlainText();
+  const QPoint middle(link->fontMetrics().horizontalAdvance(shown) / 2, link->height() / 2);
+  QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+// Follows the About box's help link, then its mail and web links.
+void FollowAboutLinks(const CAboutDlg& about, const CFakePrompts& prompts) {
+  const auto link = [&about](const char* name) { return about.findChild<QLabel*>(QString::fromLatin1(name)); };
+  for (const char* name : {CAboutDlg::kMailLinkName, CAboutDlg::kWebLinkName, CAboutDlg::kHelpLinkName}) {
+    ASSERT_NE(link(name), nullptr) << name;
+    EXPECT_TRUE(link(name)->isVisible()) << name;
+  }
+  EXPECT_EQ(link(CAboutDlg::kMailLinkName)->parentWidget(), link(CAboutDlg::kWebLinkName)->parentWidget());
+
+  ClickLink(link(CAboutDlg::kHelpLinkName));
+  CHelpWindow* help = CHelpManager::GetInstance().Window();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("help/index.html")));
+  EXPECT_TRUE(prompts.opened.empty());
+  EXPECT_TRUE(prompts.messages.empty());
+  delete help;
+
+  ClickLink(link(CAboutDlg::kMailLinkName));
+  ClickLink(link(CAboutDlg::kWebLinkName));
+}
+
+// The help link opens the program's help window, as F1 does, and hands nothing to the desktop; the mail and web links
+// go to the program's feedback address and home page, and say so when no program opens them.
+TEST_F(FrameWindowTest, AboutLinksOpenTheHelpWindowAndTheProgramsMailAndWebAddresses) {
+  ShowActive();
+  if (CHelpWindow* old = CHelpManager::GetInstance().Window()) delete old;
+  m_prompts.openSucceeds = false;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    shown = true;
+    FollowAboutLinks(*about, m_prompts);
+    about->accept();
+  });
+  Action(ID_APP_ABOUT)->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(m_prompts.opened, (std::vector<QUrl>{QUrl(QStringLiteral("mailto:feedback@geminor.org")),
+                                                 QUrl(QStringLiteral("https://www.geminor.org/"))}));
+  ASSERT_EQ(m_prompts.messages.size(), 2u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省邮件程序失败"));
+  EXPECT_EQ(m_prompts.messages[1].text, QStringLiteral("运行缺省浏览器失败"));
+  for (const CFakePrompts::Message& message : m_prompts.messages) EXPECT_EQ(message.icon, QMessageBox::Critical);
 }
 
 TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
