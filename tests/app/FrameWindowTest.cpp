@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
@@ -606,13 +607,24 @@ void FollowAboutLinks(const CAboutDlg& about, const CFakePrompts& prompts) {
   EXPECT_TRUE(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("help/index.html")));
   EXPECT_TRUE(prompts.opened.empty());
   EXPECT_TRUE(prompts.messages.empty());
+  // The help window takes the user's clicks while the About box stays open.
+  QPushButton* contents = nullptr;
+  for (QPushButton* button : help->findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("目录(&C)")) contents = button;
+  ASSERT_NE(contents, nullptr);
+  QSignalSpy contentsAsked(help, &CHelpWindow::contentsRequested);
+  // Clicked through its window, as the window system delivers a click (a window a modal dialog blocks drops it).
+  QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    contents->mapTo(help, contents->rect().center()));
+  EXPECT_EQ(contentsAsked.count(), 1);
   delete help;
 
   ClickLink(link(CAboutDlg::kMailLinkName));
   ClickLink(link(CAboutDlg::kWebLinkName));
 }
 
-// The help link opens the program's help window, as F1 does, and hands nothing to the desktop; the mail and web links
+// The help link opens the program's help window, as F1 does, over the About box and usable while it stays open, and
+// hands nothing to the desktop; the mail and web links
 // go to the program's feedback address and home page, and say so when no program opens them.
 TEST_F(FrameWindowTest, AboutLinksOpenTheHelpWindowAndTheProgramsMailAndWebAddresses) {
   ShowActive();
