@@ -243,9 +243,11 @@ void CMainFrame::FitToScreen(bool firstPlacement) {
   const QRect free = shownOn->availableGeometry();
   const QSize frameMargins = frameGeometry().size() - geometry().size();
   if (firstPlacement) {
-    const QRect placed = CFrameLayout::FirstPlacement(free);
-    resize(placed.size() - frameMargins);
-    move(placed.topLeft());
+    // The window manager may report its title bar and borders only once the window is shown: the placement is
+    // made again then.
+    const QMargins margins = FrameMargins();
+    m_placementAwaitsFrame = margins.isNull();
+    setGeometry(CFrameLayout::FirstClientGeometry(free, margins, minimumSizeHint().expandedTo(minimumSize())));
     return;
   }
   resize(size().boundedTo(free.size() - frameMargins));
@@ -253,6 +255,13 @@ void CMainFrame::FitToScreen(bool firstPlacement) {
   QRect placed = frameGeometry();
   placed.moveCenter(free.center());
   move(placed.topLeft());
+}
+
+QMargins CMainFrame::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                  frame.bottom() - client.bottom());
 }
 
 bool CMainFrame::IsResultsViewUsable() const {
@@ -815,6 +824,10 @@ void CMainFrame::WaitForCancelledScan() {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  if (m_placementAwaitsFrame && isVisible() && !FrameMargins().isNull()) {
+    m_placementAwaitsFrame = false;
+    FitToScreen(true);
+  }
   if (event->type() == QEvent::ChildAdded) ApplyAppearanceLater();
   if (event->type() == QEvent::StatusTip && IsScanning()) {
     statusBar()->showMessage(ScanRunningPrompt());

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrinter>
@@ -40,6 +41,7 @@
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
+#include "app/FrameLayout.h"
 #include "app/HelpManager.h"
 #include "app/HelpWindow.h"
 #include "app/HistoryComboBox.h"
@@ -754,6 +756,29 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
                                window.height() / 4);
     EXPECT_LE(Frame().GetPane(IDP_FILE_TYPES)->height(), below);
   }
+}
+
+// On a netbook's screen the first window takes the whole free height with its title bar and borders, not its client
+// area: the frame the platform reports lies in the free area.
+TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
+  QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  const QRect free = screen->availableGeometry();
+  const QRect frame = Frame().frameGeometry();
+  const QRect client = Frame().geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_EQ(frame.height(), free.height());
+  EXPECT_EQ(client, CFrameLayout::FirstClientGeometry(free, margins, Frame().minimumSizeHint()))
+      << margins.left() << " " << margins.top() << " " << margins.right() << " " << margins.bottom();
+  EXPECT_TRUE(Frame().IsResultsViewUsable());
 }
 
 TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
