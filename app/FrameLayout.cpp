@@ -47,6 +47,16 @@ QRect CFrameLayout::FirstPlacement(const QRect& available) {
   return placed;
 }
 
+QRect CFrameLayout::FirstClientGeometry(const QRect& available, const QMargins& frameMargins,
+                                        const QSize& minimumSize) {
+  const QSize frameExtra(frameMargins.left() + frameMargins.right(), frameMargins.top() + frameMargins.bottom());
+  const QSize client = (FirstPlacement(available).size() - frameExtra).expandedTo(minimumSize);
+  QRect frame(QPoint(), client + frameExtra);
+  frame.moveCenter(available.center());
+  frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+  return frame.marginsRemoved(frameMargins);
+}
+
 bool CFrameLayout::SaveCommandBars() const {
   QByteArray data;
   QDataStream out(&data, QIODevice::WriteOnly);

@@ -1,7 +1,9 @@
 // Saves and restores the main window's command bars, docking layout and placement in the settings.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class CCommandBars;
 class QMainWindow;
@@ -30,6 +32,13 @@ class CFrameLayout {
    * rectangle is the window's frame, its title bar and borders included.
    */
   static QRect FirstPlacement(const QRect& available);
+  /**
+   * The client area (the window without its title bar and borders, `frameMargins` around it) of a window that has no
+   * saved placement: its frame takes FirstPlacement's rectangle. A window that cannot be that small (`minimumSize`,
+   * its client area's) is as small as it may be, centred, its frame's top left corner never above or left of the free
+   * area, so that its title bar stays on the screen.
+   */
+  static QRect FirstClientGeometry(const QRect& available, const QMargins& frameMargins, const QSize& minimumSize);
 
   /** Writes which bars show and the toolbar's items. */
   bool SaveCommandBars() const;

@@ -46,6 +46,7 @@
 #include "app/ScanErrorDlg.h"
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
+#include "app/StoredComboHistory.h"
 #include "app/UnattendedRun.h"
 #include "app/VerticalScrollArea.h"
 #include "engine/DupList.h"
@@ -195,7 +196,10 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
 
 CMainFrame::~CMainFrame() {
   CNotifyHub::GetInstance().Unsubscribe(this);
-  if (m_view != nullptr) m_view->SetResultActions(nullptr);
+  if (m_view != nullptr) {
+    m_view->SetResultActions(nullptr);
+    m_view->SetComboHistory(nullptr);
+  }
   for (const auto& [id, pane] : m_panes) pane->disconnect(this);
   m_fieldChooser->disconnect(this);
 }
@@ -239,9 +243,11 @@ void CMainFrame::FitToScreen(bool firstPlacement) {
   const QRect free = shownOn->availableGeometry();
   const QSize frameMargins = frameGeometry().size() - geometry().size();
   if (firstPlacement) {
-    const QRect placed = CFrameLayout::FirstPlacement(free);
-    resize(placed.size() - frameMargins);
-    move(placed.topLeft());
+    // The window manager may report its title bar and borders only once the window is shown: the placement is
+    // made again then.
+    const QMargins margins = FrameMargins();
+    m_placementAwaitsFrame = margins.isNull();
+    setGeometry(CFrameLayout::FirstClientGeometry(free, margins, minimumSizeHint().expandedTo(minimumSize())));
     return;
   }
   resize(size().boundedTo(free.size() - frameMargins));
@@ -249,6 +255,13 @@ void CMainFrame::FitToScreen(bool firstPlacement) {
   QRect placed = frameGeometry();
   placed.moveCenter(free.center());
   move(placed.topLeft());
+}
+
+QMargins CMainFrame::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                  frame.bottom() - client.bottom());
 }
 
 bool CMainFrame::IsResultsViewUsable() const {
@@ -274,6 +287,8 @@ void CMainFrame::CreateViews() {
   m_typeChartCount = new CFileTypesGraphViewCount(m_panes[IDP_FILE_TYPES_CHART_COUNT]);
   m_typeChartSize = new CFileTypesGraphViewSize(m_panes[IDP_FILE_TYPES_CHART_SIZE]);
   m_view->SetResultActions(m_resultActions.get());
+  if (!m_comboHistory) m_comboHistory = std::make_unique<CStoredComboHistory>();
+  m_view->SetComboHistory(m_comboHistory.get());
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
   // The statistics count the files the scan saw: those gone are counted no more, and the duplicates are counted
@@ -799,6 +814,10 @@ void CMainFrame::WaitForCancelledScan() {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  if (m_placementAwaitsFrame && isVisible() && !FrameMargins().isNull()) {
+    m_placementAwaitsFrame = false;
+    FitToScreen(true);
+  }
   if (event->type() == QEvent::ChildAdded) ApplyAppearanceLater();
   if (event->type() == QEvent::StatusTip && IsScanning()) {
     statusBar()->showMessage(ScanRunningPrompt());

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
@@ -12,16 +13,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,6 +41,7 @@
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
+#include "app/FrameLayout.h"
 #include "app/HelpManager.h"
 #include "app/HelpWindow.h"
 #include "app/HistoryComboBox.h"
@@ -54,6 +59,7 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/SummaryReportDlg.h"
+#include "results/FindInResultsDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
@@ -199,6 +205,89 @@ TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
   clear->trigger();
   EXPECT_TRUE(view->TextFilter().isEmpty());
   EXPECT_TRUE(box->text().isEmpty());
+}
+
+// The box's own clear button (×), clicked as a user clicks it, and the whole text deleted by keys: each empties the
+// box and shows every row again at once, with no Return pressed.
+TEST_F(FrameWindowTest, EmptyingTheToolbarFilterBoxClearsTheFilter) {
+  ScanTree();
+  ShowActive();
+  CPairhoundView* view = Frame().ResultsView();
+  auto* box =
+      qobject_cast<QLineEdit*>(Frame().Commands().ToolBar()->widgetForAction(view->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  const int allRows = view->Model()->rowCount();
+  const auto filterFromTheBox = [&] {
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(PumpUntil([box] { return box->hasFocus(); }));
+    QTest::keyClicks(box, QStringLiteral("y.txt"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(view->TextFilter(), QStringLiteral("y.txt"));
+    ASSERT_LT(view->Model()->rowCount(), allRows);
+    ASSERT_TRUE(Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+  };
+
+  filterFromTheBox();
+  const QList<QToolButton*> buttons = box->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  QToolButton* clearButton = buttons.front();
+  ASSERT_TRUE(PumpUntil([clearButton] { return clearButton->isVisible(); }));
+  QTest::mouseClick(clearButton, Qt::LeftButton, Qt::NoModifier, clearButton->rect().center());
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+  EXPECT_FALSE(Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+
+  filterFromTheBox();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+}
+
+// Runs the find dialog that the frame's command opens, letting `use` type into it.
+void RunFindDialog(QAction* command, const std::function<void(CFindInResultsDlg&)>& use) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* find = qobject_cast<CFindInResultsDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(find, nullptr);
+    ran = true;
+    use(*find);
+    if (find->isVisible()) find->reject();
+  });
+  command->trigger();
+  EXPECT_TRUE(ran);
+}
+
+// The text confirmed in the find dialog is stored as the file masks are (ComboHistory\FindInResultsCmbo), and the
+// next session's dialog offers it and completes it as the user types.
+TEST_F(FrameWindowTest, TheFindDialogsHistoryIsStoredAndOfferedInTheNextSession) {
+  ScanTree();
+  ShowActive();
+  RunFindDialog(Action(ID_RESULTS_FILTER), [](CFindInResultsDlg& find) {
+    EXPECT_NE(qobject_cast<CHistoryComboBox*>(find.ComboBox()), nullptr);
+    QTest::keyClicks(find.ComboBox(), QStringLiteral("y.txt"));
+    QTest::keyClick(find.ComboBox(), Qt::Key_Return);
+  });
+  EXPECT_EQ(Frame().ResultsView()->TextFilter(), QStringLiteral("y.txt"));
+  const std::string stored = CWinRegistry().GetRegString(
+      HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\ComboHistory\\FindInResultsCmbo", "FindInResultsCmbo0", "");
+  EXPECT_EQ(stored, "y.txt");
+
+  m_template.reset();
+  MakeFrame();
+  ScanTree();
+  ShowActive();
+  RunFindDialog(Action(ID_RESULTS_FILTER), [](CFindInResultsDlg& find) {
+    QComboBox* combo = find.ComboBox();
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("y.txt"));
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo, QStringLiteral("Y"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Y.txt"));
+    EXPECT_EQ(combo->lineEdit()->selectedText(), QStringLiteral(".txt"));
+  });
 }
 
 // The tab bars the frame shows for its tabbed panes.
@@ -497,6 +586,70 @@ TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
   EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
 }
 
+// Clicks the middle of a link label's text, as the user does.
+void ClickLink(QLabel* link) {
+  const QString shown = QTextDocumentFragment::fromHtml(link->text()).toPlainText();
+  const QPoint middle(link->fontMetrics().horizontalAdvance(shown) / 2, link->height() / 2);
+  QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+// Follows the About box's help link, then its mail and web links.
+void FollowAboutLinks(const CAboutDlg& about, const CFakePrompts& prompts) {
+  const auto link = [&about](const char* name) { return about.findChild<QLabel*>(QString::fromLatin1(name)); };
+  for (const char* name : {CAboutDlg::kMailLinkName, CAboutDlg::kWebLinkName, CAboutDlg::kHelpLinkName}) {
+    ASSERT_NE(link(name), nullptr) << name;
+    EXPECT_TRUE(link(name)->isVisible()) << name;
+  }
+  EXPECT_EQ(link(CAboutDlg::kMailLinkName)->parentWidget(), link(CAboutDlg::kWebLinkName)->parentWidget());
+
+  ClickLink(link(CAboutDlg::kHelpLinkName));
+  CHelpWindow* help = CHelpManager::GetInstance().Window();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("help/index.html")));
+  EXPECT_TRUE(prompts.opened.empty());
+  EXPECT_TRUE(prompts.messages.empty());
+  // The help window takes the user's clicks while the About box stays open.
+  QPushButton* contents = nullptr;
+  for (QPushButton* button : help->findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("目录(&C)")) contents = button;
+  ASSERT_NE(contents, nullptr);
+  QSignalSpy contentsAsked(help, &CHelpWindow::contentsRequested);
+  // Clicked through its window, as the window system delivers a click (a window a modal dialog blocks drops it).
+  QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    contents->mapTo(help, contents->rect().center()));
+  EXPECT_EQ(contentsAsked.count(), 1);
+  delete help;
+
+  ClickLink(link(CAboutDlg::kMailLinkName));
+  ClickLink(link(CAboutDlg::kWebLinkName));
+}
+
+// The help link opens the program's help window, as F1 does, over the About box and usable while it stays open, and
+// hands nothing to the desktop; the mail and web links
+// go to the program's feedback address and home page, and say so when no program opens them.
+TEST_F(FrameWindowTest, AboutLinksOpenTheHelpWindowAndTheProgramsMailAndWebAddresses) {
+  ShowActive();
+  if (CHelpWindow* old = CHelpManager::GetInstance().Window()) delete old;
+  m_prompts.openSucceeds = false;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    shown = true;
+    FollowAboutLinks(*about, m_prompts);
+    about->accept();
+  });
+  Action(ID_APP_ABOUT)->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(m_prompts.opened, (std::vector<QUrl>{QUrl(QStringLiteral("mailto:feedback@geminor.org")),
+                                                 QUrl(QStringLiteral("https://www.geminor.org/"))}));
+  ASSERT_EQ(m_prompts.messages.size(), 2u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省邮件程序失败"));
+  EXPECT_EQ(m_prompts.messages[1].text, QStringLiteral("运行缺省浏览器失败"));
+  for (const CFakePrompts::Message& message : m_prompts.messages) EXPECT_EQ(message.icon, QMessageBox::Critical);
+}
+
 TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
   RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
     const std::pair<const char*, int> rows[] = {{"ProjDefaultExcludeWinDir", CSIDL_WINDOWS},
@@ -603,6 +756,29 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
                                window.height() / 4);
     EXPECT_LE(Frame().GetPane(IDP_FILE_TYPES)->height(), below);
   }
+}
+
+// On a netbook's screen the first window takes the whole free height with its title bar and borders, not its client
+// area: the frame the platform reports lies in the free area.
+TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
+  QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  const QRect free = screen->availableGeometry();
+  const QRect frame = Frame().frameGeometry();
+  const QRect client = Frame().geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_EQ(frame.height(), free.height());
+  EXPECT_EQ(client, CFrameLayout::FirstClientGeometry(free, margins, Frame().minimumSizeHint()))
+      << margins.left() << " " << margins.top() << " " << margins.right() << " " << margins.bottom();
+  EXPECT_TRUE(Frame().IsResultsViewUsable());
 }
 
 TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {

@@ -301,6 +301,42 @@ TEST_F(PairhoundAppTest, RefusesToStartAndSaysWhy) {
   }
 }
 
+// A session that shows its window may have been started from a launcher, where no one reads standard error: an
+// unknown option is told in a box as well. An unattended run shows no box; each says it on standard error.
+TEST_F(PairhoundAppTest, AnUnknownOptionOfAWindowSessionIsToldInABoxToo) {
+  const std::string project = WriteProject("scan.gmr");
+  const std::string report = "-csv:" + (m_dir / "r.csv");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool box;
+  } cases[] = {
+      {"window session", {"-bogus"}, true},
+      {"window session with a project", {"-project:" + project, "-bogus"}, true},
+      {"unattended run that ends by itself", {"-project:" + project, report, "-exit", "-bogus"}, false},
+      {"unattended run that stays open", {"-project:" + project, report, "-bogus"}, false},
+  };
+  const QString told = QStringLiteral("未知的选项 -bogus（可用的选项：-project、-html、-csv、-xml、-date、-exit）");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_prompts.messages.clear();
+    bool started = true;
+    const std::string errors = StandardErrorOf([&] { started = Start(c.args); });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(m_app->GetStartupStatus(), 2);
+    EXPECT_EQ(errors, "geminor: " + told.toStdString() + "\n");
+    if (c.box) {
+      ASSERT_EQ(m_prompts.messages.size(), 1u);
+      EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+      EXPECT_EQ(m_prompts.messages[0].text, told);
+    } else {
+      EXPECT_TRUE(m_prompts.messages.empty());
+    }
+    m_app.reset();
+    CUserPrompts::SetUnattended(false);
+  }
+}
+
 TEST_F(PairhoundAppTest, AUserWithoutAHomeFolderIsToldOnceThatNothingIsStored) {
   if (RunAsOrdinaryUser()) return;
   CEnvironmentChange environment;
