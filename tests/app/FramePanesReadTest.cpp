@@ -1,20 +1,38 @@
-// The panes of the first window read on the screens users have.
+// The panes of the first window read on the screens users have: the properties' captions show whole, the
+// file-type charts have room for their labels and bars, and the charts' 3-D switch takes effect at once.
 #include <gtest/gtest.h>
 
+#include <QAbstractBarSeries>
 #include <QApplication>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QValueAxis>
+#include <functional>
 #include <string>
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "engine/FolderEnumThread.h"
+#include "filetypes/FileTypesGraphViewCount.h"
+#include "filetypes/FileTypesGraphViewSize.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
+#include "settingsui/SettingsFileTypesDlg.h"
+#include "settingsui/SettingsGlobalDlg.h"
+#include "tests/support/BarFaces.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TestScreens.h"
@@ -43,6 +61,15 @@ class FramePanesReadTest : public CFrameFixture {
     QApplication::setActiveWindow(&Frame());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     QCoreApplication::processEvents();
+  }
+
+  /** Shows the pane of `paneId` in front of its tab group and lets it lay itself out. */
+  CFileTypesGraphView* ShowChart(int paneId) {
+    QDockWidget* pane = Frame().GetPane(paneId);
+    pane->raise();
+    PumpUntil([pane] { return pane->widget()->isVisible(); });
+    for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+    return qobject_cast<CFileTypesGraphView*>(pane->widget());
   }
 };
 
@@ -95,6 +122,130 @@ TEST_F(FramePanesReadTest, ThePropertiesPaneShowsEveryCaptionWholeAndTheValuesTa
     Frame().resizeDocks({dock}, {width}, Qt::Horizontal);
     QCoreApplication::processEvents();
     ExpectCaptionsWhole(grid);
+  }
+}
+
+// The axis labels the chart draws (category names and values), as texts.
+QStringList AxisLabels(const QChart& chart) {
+  QStringList labels;
+  for (QGraphicsItem* item : chart.scene()->items()) {
+    const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+    if (text != nullptr && text->isVisible() && text->toPlainText() != chart.title()) labels << text->toPlainText();
+  }
+  return labels;
+}
+
+TEST_F(FramePanesReadTest, TheChartsOfTheFirstLayoutHaveRoomForTheirLabelsAndBars) {
+  // Ten copies of a file of 1 MiB: both charts' value axes run to 10 in steps of 2, the most labels they show.
+  for (int copy = 0; copy < 10; ++copy)
+    m_dir.WriteFile("copies/" + std::to_string(copy) + "/copy.dat", std::string(1 << 20, 'x'));
+  for (const QSize& size : kScreens) {
+    SCOPED_TRACE(Name(size));
+    ASSERT_NO_FATAL_FAILURE(OpenFirstWindowOn(size));
+    ScanOnly(m_dir / "copies");
+    Action(ID_PROJECT_RUN)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->rowCount() > 0; }));
+    for (const int paneId : {IDP_FILE_TYPES_CHART_COUNT, IDP_FILE_TYPES_CHART_SIZE}) {
+      CFileTypesGraphView* chart = ShowChart(paneId);
+      ASSERT_NE(chart, nullptr);
+      const auto* values = qobject_cast<const QValueAxis*>(chart->Chart()->axes(Qt::Vertical).value(0));
+      ASSERT_NE(values, nullptr);
+      ASSERT_EQ(values->max(), 10);
+      const QStringList labels = AxisLabels(*chart->Chart());
+      SCOPED_TRACE(labels.join(" | ").toStdString());
+      // The extension under the bars and a label for every value of the axis show, none cut short.
+      EXPECT_TRUE(labels.contains(QStringLiteral(".dat")));
+      EXPECT_EQ(labels.filter(QRegularExpression(QStringLiteral("^\\d+( MB)?$"))).size(), values->tickCount());
+      for (const QString& label : labels) {
+        EXPECT_FALSE(label.endsWith(QStringLiteral("...")) || label.endsWith(QChar(0x2026))) << label.toStdString();
+      }
+      // The bars stand high enough to be compared.
+      const QBarSet* all = chart->BarSet(0);
+      ASSERT_EQ(all->count(), 1);
+      const qreal barHeight = chart->Chart()->mapToPosition(QPointF(0, 0), chart->BarSeries()).y() -
+                              chart->Chart()->mapToPosition(QPointF(0, all->at(0)), chart->BarSeries()).y();
+      EXPECT_GE(barHeight, 80);
+    }
+    EXPECT_TRUE(Frame().IsResultsViewUsable());
+  }
+}
+
+// Changes the chart switches in the preferences as a user does and closes the dialog with OK.
+void SetThreeDInPreferences(CMainFrame& frame, bool on) {
+  QTimer::singleShot(0, [on] {
+    auto* dialog = qobject_cast<CSettingsGlobalDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Tabs()->setCurrentWidget(dialog->FileTypesPage());
+    auto* box = dialog->FileTypesPage()->findChild<QCheckBox*>(QStringLiteral("Show3DFileTypesGraphs"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("显示 3&D 图表"));
+    if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(box->isChecked(), on);
+    dialog->accept();
+  });
+  frame.GetAction(ID_GLOBAL_SETTINGS)->trigger();
+}
+
+// The chart as the pane shows it now.
+QImage ShownChart(const CFileTypesGraphView& chart) {
+  for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+  auto* view = chart.findChild<QChartView*>();
+  return view != nullptr ? view->grab().toImage() : QImage();
+}
+
+void ExpectDepth(const CFileTypesGraphView& chart, bool shown) {
+  const BarFaces faces(ShownChart(chart), QColor(255, 0, 0), QColor(0, 0, 127));
+  ASSERT_FALSE(faces.firstFront.isEmpty());
+  ASSERT_FALSE(faces.lastFront.isEmpty());
+  EXPECT_EQ(faces.firstTop, shown);
+  EXPECT_EQ(faces.lastTop, shown);
+  EXPECT_EQ(faces.lastSide, shown);
+}
+
+TEST_F(FramePanesReadTest, TheThreeDSwitchChangesTheShownChartAtOnceAndHoldsThroughResizesAndNewResults) {
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindowOn({1366, 768}));
+  ASSERT_NO_FATAL_FAILURE(ScanTree());
+  ASSERT_NO_FATAL_FAILURE(Activate());
+  CFileTypesGraphView* chart = ShowChart(IDP_FILE_TYPES_CHART_COUNT);
+  ASSERT_NE(chart, nullptr);
+  QDockWidget* pane = Frame().GetPane(IDP_FILE_TYPES_CHART_COUNT);
+  const auto resizePane = [this, pane](int by) {
+    Frame().resizeDocks({pane}, {pane->height() + by}, Qt::Vertical);
+    QCoreApplication::processEvents();
+  };
+  {
+    SCOPED_TRACE("a first start draws in 3-D");
+    ExpectDepth(*chart, true);
+  }
+
+  SetThreeDInPreferences(Frame(), false);
+  {
+    SCOPED_TRACE("unticked");
+    ExpectDepth(*chart, false);
+  }
+  resizePane(60);
+  {
+    SCOPED_TRACE("unticked, pane resized");
+    ExpectDepth(*chart, false);
+  }
+
+  SetThreeDInPreferences(Frame(), true);
+  {
+    SCOPED_TRACE("ticked again");
+    ExpectDepth(*chart, true);
+  }
+  resizePane(-60);
+  {
+    SCOPED_TRACE("ticked, pane resized");
+    ExpectDepth(*chart, true);
+  }
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  ASSERT_TRUE(PumpUntil([] { return !CFolderEnumThread::GetInstance().IsScanning(); }));
+  ASSERT_TRUE(PumpUntil([chart] { return !chart->Labels().isEmpty(); }));
+  {
+    SCOPED_TRACE("ticked, scanned again");
+    ExpectDepth(*chart, true);
   }
 }
 
