@@ -50,7 +50,8 @@ class CFrameLayout {
   bool LoadDockingLayout();
   /**
    * For a layout that was not restored: the docked panes at the sides get the width they need and those below a
-   * quarter of the window's height (no less than they need), so that the central view has the rest.
+   * quarter of the window's height, or more where they need it or their views ask for it (a chart as tall as its
+   * labels and bars need to be read), so that the central view has the rest.
    */
   void FitFirstDockLayout();
   /** Writes the window's position, size and state. */

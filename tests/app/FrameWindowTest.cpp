@@ -733,7 +733,8 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
     EXPECT_TRUE(Frame().IsResultsViewUsable());
 
     // The panes at the sides take what they need: their minimum width, or the width that shows their tabs'
-    // captions whole. The views below take a quarter of the height, or what they need.
+    // captions whole. The views below take a quarter of the height, or what they need, or what a chart asks for to
+    // be read.
     QTabBar* folderTabs = TabBarOf(Frame(), Frame().GetPane(IDP_SCAN_PATHS));
     ASSERT_NE(folderTabs, nullptr);
     EXPECT_GE(folderTabs->width(), folderTabs->sizeHint().width());
@@ -752,8 +753,9 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
     EXPECT_LE(Frame().GetPane(IDP_SCAN_PATHS)->width(), left);
     EXPECT_LE(Frame().GetPane(IDP_FILE_PROPERTIES)->width(), left);
     EXPECT_LE(Frame().GetPane(IDP_FILTERS)->width(), needed({IDP_FILTERS}, true));
-    const int below = std::max(needed({IDP_FILE_TYPES, IDP_FILE_TYPES_CHART_COUNT, IDP_FILE_TYPES_CHART_SIZE}, false),
-                               window.height() / 4);
+    const int below = std::max({needed({IDP_FILE_TYPES, IDP_FILE_TYPES_CHART_COUNT, IDP_FILE_TYPES_CHART_SIZE}, false),
+                                window.height() / 4, Frame().GetPane(IDP_FILE_TYPES_CHART_COUNT)->sizeHint().height(),
+                                Frame().GetPane(IDP_FILE_TYPES_CHART_SIZE)->sizeHint().height()});
     EXPECT_LE(Frame().GetPane(IDP_FILE_TYPES)->height(), below);
   }
 }
