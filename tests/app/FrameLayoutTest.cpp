@@ -61,9 +61,10 @@ TEST(FrameLayoutTest, AFirstWindowsFrameWithItsTitleBarLiesInTheFreeArea) {
     EXPECT_EQ(client, c.expected) << client.x() << "," << client.y() << " " << client.width() << "x" << client.height();
     const QRect frame = client.marginsAdded(c.frame);
     EXPECT_TRUE(c.available.contains(frame.topLeft()));
-    if (c.available.size().expandedTo(c.minimum.grownBy(c.frame)) == c.available.size())
+    if (c.available.size().expandedTo(c.minimum.grownBy(c.frame)) == c.available.size()) {
       EXPECT_TRUE(c.available.contains(frame))
           << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
   }
 }
 

@@ -811,7 +811,9 @@ TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
 
 // Scans two pairs of files whose names and folders are longer than the columns are made, their hashes long SHA-1
 // texts, and waits for the results.
-void ScanLongNames(TempDir& dir, CMainFrame& frame) {
+// The tree lies in a folder of its own right in /tmp, so that its folders are as long wherever the tests' temporary
+// folder lies: what fits is then the same on every machine.
+void ScanLongNames(const TempDir& dir, CMainFrame& frame) {
   const std::string names[] = {"季度财务报告_终版.pdf", "beach_photo_2026.jpg"};
   for (const std::string& name : names) {
     dir.WriteFile("long/文档/" + name, name);
@@ -839,7 +841,8 @@ TEST_F(FrameWindowTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindo
   ASSERT_NE(screen, nullptr);
   Frame().setScreen(screen);
   ShowActive();
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir tree("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(tree, Frame()));
   CPairhoundView* view = Frame().ResultsView();
   const CResultsModel& model = *view->Model();
 
@@ -911,7 +914,8 @@ TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
   ASSERT_EQ(view->columnWidth(kColName), made + 40);
   const std::vector<int> set = ColumnWidths(*view);
 
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir tree("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(tree, Frame()));
   EXPECT_EQ(ColumnWidths(*view), set);
 }
 
@@ -927,7 +931,8 @@ TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
   MakeFrame();
   ShowActive();
   const std::vector<int> made = ColumnWidths(*Frame().ResultsView());
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir tree("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(tree, Frame()));
   CPairhoundView* view = Frame().ResultsView();
   EXPECT_NE(ColumnWidths(*view), made) << "the second session's first results were not fitted";
   EXPECT_GE(view->columnWidth(kColName), CellNeed(*view, 1, kColName));
@@ -942,7 +947,8 @@ TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
   QCoreApplication::processEvents();
   view = Frame().ResultsView();
   const std::vector<int> restored = ColumnWidths(*view);
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir again("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(again, Frame()));
   EXPECT_EQ(ColumnWidths(*view), restored);
 }
 

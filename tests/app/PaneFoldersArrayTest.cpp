@@ -198,7 +198,7 @@ TEST_F(PaneFoldersArrayTest, AFolderOnTheNetworkIsAddedButNotRememberedAsTheNext
     bool remembered;
   } cases[] = {
       {dir / "local", dir / "local", true},
-      {"/" + dir / "unc", dir / "unc", false},  // "//tmp/...": a "//server/share" path
+      {std::string(1, '/').append(dir / "unc"), dir / "unc", false},  // "//tmp/...": a "//server/share" path
       {dir / "share/photos", dir / "share/photos", false},
       {dir / "link", dir / "link", false},  // a link to a folder of the share
       {dir / "share/disk", dir / "share/disk", true},
