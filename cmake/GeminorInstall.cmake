@@ -57,8 +57,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The packaged program is stripped; the one in the build folder keeps its symbols for debugging and profiling.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-# The libraries the program links are found by dpkg-shlibdeps; Qt's platform plugins are loaded at run time.
+# The libraries the program links are found by dpkg-shlibdeps. What it loads at run time comes with them: the xcb
+# and offscreen platforms and the JPEG image format with libqt6gui6 (PNG and BMP are built into it), the printing
+# through CUPS with libqt6printsupport6, GIO with libglib2.0-0.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wqy-microhei, xdg-utils")
 include(CPack)
