@@ -1,6 +1,6 @@
-// The Debian package CPack makes of the build: lintian finds no error or warning in it; its program is stripped and
-// the program in the build folder keeps its symbols; its copyright file names every library linked into it; it
-// depends on the packages of what the program links and loads, and on nothing else.
+// The Debian package CPack makes of the build: lintian finds nothing to say of it, even pedantically; its program is
+// stripped and the program in the build folder keeps its symbols; its copyright file names every library linked into
+// it; it depends on the packages of what the program links and loads, and on nothing else.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -40,12 +40,13 @@ bool HasSymbolTable(const std::string& path) {
   return false;
 }
 
-/** The lines of lintian's report that name an error ("E:") or a warning ("W:"). */
+/** The lines of lintian's report that name a tag of any kind: error, warning, information, pedantic, experimental. */
 std::vector<std::string> Complaints(const std::string& report) {
   std::vector<std::string> complaints;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);)
-    if (line.starts_with("E: ") || line.starts_with("W: ")) complaints.push_back(line);
+    for (const char* kind : {"E: ", "W: ", "I: ", "P: ", "X: "})
+      if (line.starts_with(kind)) complaints.push_back(line);
   return complaints;
 }
 
@@ -235,8 +236,10 @@ class PackageTest : public ::testing::Test {
   std::string m_package;
 };
 
-TEST_F(PackageTest, LintianFindsNoErrorOrWarningAndOnlyThePackagedProgramIsStripped) {
-  const CommandResult lint = RunCommand("lintian", {m_package}, m_dir.Path());
+// The information tags and the pedantic ones count too: a Debian packager runs lintian so. The program and its module
+// bind every symbol at start (no hardening-no-bindnow), and the package's program carries no compiler's note.
+TEST_F(PackageTest, LintianFindsNothingEvenPedanticallyAndOnlyThePackagedProgramIsStripped) {
+  const CommandResult lint = RunCommand("lintian", {"--pedantic", "--display-info", m_package}, m_dir.Path());
   ASSERT_GE(lint.exitStatus, 0) << "lintian did not run (scripts/install-deps installs it): " << lint.errorText;
   EXPECT_EQ(Complaints(lint.output), std::vector<std::string>{}) << lint.output;
   EXPECT_EQ(lint.exitStatus, 0) << lint.output << lint.errorText;
