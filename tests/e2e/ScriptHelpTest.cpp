@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"bench/compare-peers.sh", {"--bogus"}, 2, ""},
                       ScriptCase{"test.sh", {"--help"}, 0, "Usage: ./test.sh [--preset NAME]"},
                       ScriptCase{"run.sh", {"--help"}, 0, "Usage: ./run.sh"},
-                      ScriptCase{"run.sh", {"-h"}, 0, "-project:project.gmr"}),
+                      ScriptCase{"run.sh", {"-h"}, 0, "-project:project.gmr"},
+                      ScriptCase{"scripts/render-icons", {"--help"}, 0, "Usage: scripts/render-icons"},
+                      ScriptCase{"scripts/render-icons", {"--bogus"}, 2, ""}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) {
       std::string name = std::to_string(info.index) + "_" + info.param.script;
       for (char& c : name)
