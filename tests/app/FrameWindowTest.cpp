@@ -783,6 +783,42 @@ TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
   EXPECT_TRUE(Frame().IsResultsViewUsable());
 }
 
+// A netbook's screen loses the height of a panel, and the window manager adds a title bar and borders: the first
+// window, as small as it may be, still lies in the free area with them, whichever the window manager draws.
+TEST_F(FrameWindowTest, OnANetbookScreenWithAPanelTheFirstWindowFitsWithItsTitleBarAndBorders) {
+  QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  constexpr int kPanel = 27;
+  // Left, title bar, right and bottom: thin borders, thick borders, a tall title bar without borders.
+  const QMargins frames[] = {{1, 23, 1, 1}, {4, 28, 4, 4}, {0, 37, 0, 0}};
+  for (const bool panelAtTop : {true, false}) {
+    QRect free = screen->geometry();
+    if (panelAtTop)
+      free.setTop(free.top() + kPanel);
+    else
+      free.setBottom(free.bottom() - kPanel);
+    for (const QMargins& margins : frames) {
+      SCOPED_TRACE(std::string(panelAtTop ? "panel above, " : "panel below, ") + "title bar " +
+                   std::to_string(margins.top()));
+      const QRect client =
+          CFrameLayout::FirstClientGeometry(free, margins, Frame().minimumSizeHint().expandedTo(Frame().minimumSize()));
+      const QRect frame = client.marginsAdded(margins);
+      EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height() << " in " << free.height();
+      Frame().setGeometry(client);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Frame().size(), client.size()) << "the window may not be as small as that";
+      EXPECT_TRUE(Frame().IsResultsViewUsable());
+    }
+  }
+}
+
 TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
   QScreen* screen = test_screens::ScreenOfSize({1920, 1080});
   ASSERT_NE(screen, nullptr);
