@@ -476,7 +476,10 @@ void CPairhoundView::FitColumnsToContents() {
     columns.push_back(c);
     needs.push_back({content, std::min(least, content), info.giving == EColumnGiving::ToCaption ? 0 : 1});
   }
-  // Measured after the rows were laid out, which shows or hides the scroll bars.
+  // Measured after the rows were laid out, with the scroll bars they need: the view shows or hides its scroll bars
+  // only when the event loop next runs, unless a layout request makes it do so now.
+  QEvent layoutRequest(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &layoutRequest);
   int room = viewport()->width();
   for (int c = 0; c < kResultColumnCount; ++c)
     if (!isColumnHidden(c) && !GetResultColumnInfo(c).autoSize) room -= columnWidth(c);

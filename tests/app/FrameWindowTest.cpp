@@ -1097,19 +1097,22 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
   const std::string deep =
       "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
       "按客户名称分类整理/华东地区分公司/合同与发票副本/已审核待归档的文件/二〇二六年十二月";
-  for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙"}) {
+  for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙",
+                                    std::string("many/a"), std::string("many/b")}) {
     m_dir.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
     m_dir.WriteFile(folder + "/data.bin", std::string(100, 'd'));
   }
+  // More rows than the view shows: its scroll bar takes its width from the room the columns share.
+  for (int pair = 0; pair < 40; ++pair)
+    for (const char* folder : {"many/a/", "many/b/"})
+      m_dir.WriteFile(folder + std::to_string(pair) + ".txt", std::string(200 + pair, 'p'));
   struct Case {
     QSize screen;
     const char* tree;
     bool textsFit;  // every text fits once the hash and owner gave way
   };
-  const Case cases[] = {{{1366, 768}, "short", true},
-                        {{1920, 1080}, "short", true},
-                        {{1366, 768}, "deep", false},
-                        {{1920, 1080}, "deep", false}};
+  const Case cases[] = {{{1366, 768}, "short", true}, {{1920, 1080}, "short", true}, {{1366, 768}, "many", true},
+                        {{1920, 1080}, "many", true}, {{1366, 768}, "deep", false},  {{1920, 1080}, "deep", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tree) + " " + std::to_string(c.screen.width()));
     QScreen* screen = test_screens::ScreenOfSize(c.screen);
@@ -1121,8 +1124,13 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
     ShowActive();
     ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / c.tree, HASH_SHA1));
     CPairhoundView* view = Frame().ResultsView();
-    ASSERT_EQ(view->Model()->DisplayedRecordCount(), 4);
-    EXPECT_EQ(view->Model()->index(1, kColSize).data().toString(), QStringLiteral("100 字节"));
+    const bool many = std::string(c.tree) == "many";
+    ASSERT_EQ(view->Model()->DisplayedRecordCount(), many ? 84 : 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->verticalScrollBar()->isVisible(), many);
+    if (!many) {
+      EXPECT_EQ(view->Model()->index(1, kColSize).data().toString(), QStringLiteral("100 字节"));
+    }
 
     bool longTextCut = false;
     for (int column = 0; column < kResultColumnCount; ++column) {
