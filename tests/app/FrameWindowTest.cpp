@@ -1092,7 +1092,8 @@ TextNeed WidestText(const CPairhoundView& view, int column) {
 
 // On a tree of small files, in short folders or in folders too long for any view, the first results show every
 // size and time whole; where the texts do not all fit, the hash and owner give way first, down to their captions,
-// then the name and folder, and every column lies in the view.
+// then the name and folder (on a netbook's narrow view down to their captions too), and every column lies in the
+// view.
 TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
   const std::string deep =
       "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
@@ -1110,9 +1111,16 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
     QSize screen;
     const char* tree;
     bool textsFit;  // every text fits once the hash and owner gave way
+    bool narrow;    // the name and folder give way below the widths they are made with, down to their captions
   };
-  const Case cases[] = {{{1366, 768}, "short", true}, {{1920, 1080}, "short", true}, {{1366, 768}, "many", true},
-                        {{1920, 1080}, "many", true}, {{1366, 768}, "deep", false},  {{1920, 1080}, "deep", false}};
+  const Case cases[] = {{{1366, 768}, "short", true, false},
+                        {{1920, 1080}, "short", true, false},
+                        {{1366, 768}, "many", true, false},
+                        {{1920, 1080}, "many", true, false},
+                        {{1366, 768}, "deep", false, false},
+                        {{1920, 1080}, "deep", false, false},
+                        {test_screens::NetbookSize(), "short", false, true},
+                        {test_screens::NetbookSize(), "many", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tree) + " " + std::to_string(c.screen.width()));
     QScreen* screen = test_screens::ScreenOfSize(c.screen);
@@ -1141,7 +1149,7 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
       if (column == kColHash || column == kColOwner) continue;
       if ((column == kColName || column == kColFolder) && width < need.cell) {
         longTextCut = true;
-        EXPECT_GE(width, GetResultColumnInfo(column).width);
+        EXPECT_GE(width, c.narrow ? view->header()->sectionSizeHint(column) : GetResultColumnInfo(column).width);
         continue;
       }
       EXPECT_GE(width, need.cell);
