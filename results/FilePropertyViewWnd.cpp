@@ -61,6 +61,8 @@ CFilePropertyViewWnd::CFilePropertyViewWnd(QWidget* parent, bool followSelection
   m_grid->setAlternatingRowColors(true);
   m_grid->header()->setStretchLastSection(true);
   m_grid->viewport()->installEventFilter(this);
+  // The grid may be as short as two lines and scrolls: on a small screen the pane gives way to the results.
+  m_grid->setMinimumHeight(2 * m_grid->fontMetrics().height() + 2 * m_grid->frameWidth());
   m_stack->addWidget(m_notice);
   m_stack->addWidget(m_grid);
   layout->addWidget(m_stack, 1);

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -464,6 +465,7 @@ void CPairhoundView::FitColumnsWhenDue() {
 void CPairhoundView::FitColumnsToContents() {
   m_widthsSettled = true;
   std::vector<int> columns;
+  std::vector<int> smallest;  // how far each column gives way in a view too narrow for the least widths
   std::vector<ColumnWidthNeed> needs;
   for (int c = 0; c < kResultColumnCount; ++c) {
     const ResultColumnInfo& info = GetResultColumnInfo(c);
@@ -474,13 +476,25 @@ void CPairhoundView::FitColumnsToContents() {
     if (info.giving == EColumnGiving::ToCaption) least = caption;
     if (info.giving == EColumnGiving::ToMadeWidth) least = info.width;
     columns.push_back(c);
+    smallest.push_back(info.giving == EColumnGiving::ToMadeWidth ? std::min(caption, content)
+                                                                 : std::min(least, content));
     needs.push_back({content, std::min(least, content), info.giving == EColumnGiving::ToCaption ? 0 : 1});
   }
-  // Measured after the rows were laid out, which shows or hides the scroll bars.
+  // Measured after the rows were laid out, with the scroll bars they need: the view shows or hides its scroll bars
+  // only when the event loop next runs, unless a layout request makes it do so now.
+  QEvent layoutRequest(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &layoutRequest);
   int room = viewport()->width();
   for (int c = 0; c < kResultColumnCount; ++c)
     if (!isColumnHidden(c) && !GetResultColumnInfo(c).autoSize) room -= columnWidth(c);
-  const std::vector<int> widths = FitColumnWidths(needs, room, m_autoColumnSizing.Get());
+  std::vector<int> widths = FitColumnWidths(needs, room, m_autoColumnSizing.Get());
+  // A view too narrow even for that (a small screen) lets the name and folder give way on, down to their
+  // captions, before the columns are shared out: the sizes and times still read whole.
+  if (m_autoColumnSizing.Get() && std::accumulate(widths.begin(), widths.end(), 0) > room) {
+    std::vector<ColumnWidthNeed> narrower;
+    for (size_t i = 0; i < needs.size(); ++i) narrower.push_back({widths[i], std::min(smallest[i], widths[i]), 0});
+    widths = FitColumnWidths(narrower, room, true);
+  }
   m_sizingColumns = true;
   for (size_t i = 0; i < columns.size(); ++i) setColumnWidth(columns[i], widths[i]);
   m_sizingColumns = false;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 #include "app/FilterTaskPanel.h"
 #include "app/PaneFoldersArray.h"
 #include "app/TaskPanelGroup.h"
+#include "platform/WinRegistry.h"
 #include "tests/app/PaneTestSupport.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
@@ -151,6 +153,34 @@ TEST_F(FilterPaneInTheFrameTest, ThePaneShowsEveryControlWholeAtFirstSightAndWit
     Frame().resizeDocks({Frame().GetPane(IDP_FILTERS)}, {50}, Qt::Horizontal);
     QCoreApplication::processEvents();
     EXPECT_EQ(CutShort(), std::vector<std::string>()) << "made narrow";
+  }
+}
+
+// A later session restores the layout the first one saved: the pane shows every control whole there too.
+TEST_F(FilterPaneInTheFrameTest, ARestoredSessionShowsEveryControlWhole) {
+  for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    QScreen* screen = test_screens::ScreenOfSize(size);
+    ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings"})
+      CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+    int firstWidth = 0;
+    for (int session = 1; session <= 3; ++session) {
+      SCOPED_TRACE("session " + std::to_string(session));
+      m_template.reset();
+      MakeFrame();
+      if (session == 1) Frame().setScreen(screen);
+      Frame().ActivateFrame();
+      QApplication::setActiveWindow(&Frame());
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Frame().screen(), screen);
+      if (session == 1) firstWidth = Frame().GetPane(IDP_FILTERS)->width();
+      EXPECT_EQ(Frame().GetPane(IDP_FILTERS)->width(), firstWidth) << "the saved layout was not restored";
+      EXPECT_EQ(CutShort(), std::vector<std::string>());
+      m_prompts.answers = {QMessageBox::No};
+      ASSERT_TRUE(Frame().close());
+    }
   }
 }
 

@@ -783,6 +783,42 @@ TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
   EXPECT_TRUE(Frame().IsResultsViewUsable());
 }
 
+// A netbook's screen loses the height of a panel, and the window manager adds a title bar and borders: the first
+// window, as small as it may be, still lies in the free area with them, whichever the window manager draws.
+TEST_F(FrameWindowTest, OnANetbookScreenWithAPanelTheFirstWindowFitsWithItsTitleBarAndBorders) {
+  QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  constexpr int kPanel = 27;
+  // Left, title bar, right and bottom: thin borders, thick borders, a tall title bar without borders.
+  const QMargins frames[] = {{1, 23, 1, 1}, {4, 28, 4, 4}, {0, 37, 0, 0}};
+  for (const bool panelAtTop : {true, false}) {
+    QRect free = screen->geometry();
+    if (panelAtTop)
+      free.setTop(free.top() + kPanel);
+    else
+      free.setBottom(free.bottom() - kPanel);
+    for (const QMargins& margins : frames) {
+      SCOPED_TRACE(std::string(panelAtTop ? "panel above, " : "panel below, ") + "title bar " +
+                   std::to_string(margins.top()));
+      const QRect client =
+          CFrameLayout::FirstClientGeometry(free, margins, Frame().minimumSizeHint().expandedTo(Frame().minimumSize()));
+      const QRect frame = client.marginsAdded(margins);
+      EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height() << " in " << free.height();
+      Frame().setGeometry(client);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Frame().size(), client.size()) << "the window may not be as small as that";
+      EXPECT_TRUE(Frame().IsResultsViewUsable());
+    }
+  }
+}
+
 TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
   QScreen* screen = test_screens::ScreenOfSize({1920, 1080});
   ASSERT_NE(screen, nullptr);
@@ -1056,24 +1092,35 @@ TextNeed WidestText(const CPairhoundView& view, int column) {
 
 // On a tree of small files, in short folders or in folders too long for any view, the first results show every
 // size and time whole; where the texts do not all fit, the hash and owner give way first, down to their captions,
-// then the name and folder, and every column lies in the view.
+// then the name and folder (on a netbook's narrow view down to their captions too), and every column lies in the
+// view.
 TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
   const std::string deep =
       "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
       "按客户名称分类整理/华东地区分公司/合同与发票副本/已审核待归档的文件/二〇二六年十二月";
-  for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙"}) {
+  for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙",
+                                    std::string("many/a"), std::string("many/b")}) {
     m_dir.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
     m_dir.WriteFile(folder + "/data.bin", std::string(100, 'd'));
   }
+  // More rows than the view shows: its scroll bar takes its width from the room the columns share.
+  for (int pair = 0; pair < 40; ++pair)
+    for (const char* folder : {"many/a/", "many/b/"})
+      m_dir.WriteFile(folder + std::to_string(pair) + ".txt", std::string(200 + pair, 'p'));
   struct Case {
     QSize screen;
     const char* tree;
     bool textsFit;  // every text fits once the hash and owner gave way
+    bool narrow;    // the name and folder give way below the widths they are made with, down to their captions
   };
-  const Case cases[] = {{{1366, 768}, "short", true},
-                        {{1920, 1080}, "short", true},
-                        {{1366, 768}, "deep", false},
-                        {{1920, 1080}, "deep", false}};
+  const Case cases[] = {{{1366, 768}, "short", true, false},
+                        {{1920, 1080}, "short", true, false},
+                        {{1366, 768}, "many", true, false},
+                        {{1920, 1080}, "many", true, false},
+                        {{1366, 768}, "deep", false, false},
+                        {{1920, 1080}, "deep", false, false},
+                        {test_screens::NetbookSize(), "short", false, true},
+                        {test_screens::NetbookSize(), "many", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tree) + " " + std::to_string(c.screen.width()));
     QScreen* screen = test_screens::ScreenOfSize(c.screen);
@@ -1085,8 +1132,13 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
     ShowActive();
     ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / c.tree, HASH_SHA1));
     CPairhoundView* view = Frame().ResultsView();
-    ASSERT_EQ(view->Model()->DisplayedRecordCount(), 4);
-    EXPECT_EQ(view->Model()->index(1, kColSize).data().toString(), QStringLiteral("100 字节"));
+    const bool many = std::string(c.tree) == "many";
+    ASSERT_EQ(view->Model()->DisplayedRecordCount(), many ? 84 : 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->verticalScrollBar()->isVisible(), many);
+    if (!many) {
+      EXPECT_EQ(view->Model()->index(1, kColSize).data().toString(), QStringLiteral("100 字节"));
+    }
 
     bool longTextCut = false;
     for (int column = 0; column < kResultColumnCount; ++column) {
@@ -1097,7 +1149,7 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
       if (column == kColHash || column == kColOwner) continue;
       if ((column == kColName || column == kColFolder) && width < need.cell) {
         longTextCut = true;
-        EXPECT_GE(width, GetResultColumnInfo(column).width);
+        EXPECT_GE(width, c.narrow ? view->header()->sectionSizeHint(column) : GetResultColumnInfo(column).width);
         continue;
       }
       EXPECT_GE(width, need.cell);
