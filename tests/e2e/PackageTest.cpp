@@ -41,6 +41,9 @@ std::vector<std::string> Complaints(const std::string& report) {
 }
 
 TEST(PackageTest, LintianFindsNoErrorOrWarningAndOnlyThePackagedProgramIsStripped) {
+#ifdef GEMINOR_SANITIZED
+  GTEST_SKIP() << "a build instrumented by a sanitizer links the sanitizer's runtime, which no package depends on";
+#endif
   TempDir dir;
   const CommandResult pack = RunCommand(
       GEMINOR_CPACK_COMMAND,
