@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Geminor with its tests and runs every test.
 #   ./test.sh [--preset NAME] [ctest arguments...]
-# NAME picks the configure, build and test presets of CMakePresets.json: release (the default), debug, asan
-# (AddressSanitizer with UndefinedBehaviorSanitizer) or tsan (ThreadSanitizer). GEMINOR_WERROR=ON makes every
-# compiler warning an error. Other arguments go to ctest.
+# NAME picks the configure, build and test presets of CMakePresets.json: release (the default), debug, clang
+# (Release built with Clang), asan (AddressSanitizer with UndefinedBehaviorSanitizer) or tsan (ThreadSanitizer).
+# GEMINOR_WERROR=ON makes every compiler warning an error. Other arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 preset=release
