@@ -137,7 +137,8 @@ void CPaneFoldersArray::OnPathNew() {
     CUserPrompts::Show(this, QMessageBox::Critical, "指定路径无效。");
     return;
   }
-  if (!chosen.contains("\\\\"))
+  // A folder on the network may be out of reach at the next start: browsing then begins elsewhere.
+  if (!IsNetworkFolder(TextToPath(chosen), ReadMountTable(m_mountTableFile)))
     CPreference<std::string>(kLastBrowseFolder, std::string()).Set(TextToPath(chosen));
   AddPath(chosen);
 }

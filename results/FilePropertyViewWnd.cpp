@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/NotifyHub.h"
 #include "platform/AtomicFile.h"
@@ -173,8 +174,12 @@ QTreeWidgetItem* CFilePropertyViewWnd::AddItem(QTreeWidgetItem* category, const 
   return item;
 }
 
+// The captions show whole: where the share of the width is too narrow for the widest caption with its indent, the
+// divider stands where that caption ends, and the values take the rest.
 void CFilePropertyViewWnd::SetDivider() {
-  m_grid->setColumnWidth(0, static_cast<int>(m_grid->viewport()->width() * kDividerShare));
+  const int share = static_cast<int>(m_grid->viewport()->width() * kDividerShare);
+  m_grid->resizeColumnToContents(0);
+  m_grid->setColumnWidth(0, std::max(share, m_grid->columnWidth(0)));
 }
 
 // The divider is a share of the item area's width, which is right only once the grid has been laid out: a pane
