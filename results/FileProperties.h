@@ -38,8 +38,6 @@ class CFileProperties : public CFileVersionInfo {
   std::string GetFileNameText() const;
   /** The full path. */
   const std::string& GetFilePath() const { return m_path; }
-  /** The folder of the path with its trailing "/". */
-  std::string GetFolder() const;
   /** The type name of the path's extension. */
   std::string GetTypeName() const;
   /** The name of the program that opens the file, or "未知程序". */
