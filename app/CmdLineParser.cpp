@@ -74,11 +74,4 @@ const char* CCmdLineParser::GetOptionValue(const std::string& name) const {
   return it == m_options.end() ? nullptr : it->second.c_str();
 }
 
-bool CCmdLineParser::GetOptionValue(const std::string& name, std::string& value) const {
-  const auto it = Find(name);
-  if (it == m_options.end()) return false;
-  value = it->second;
-  return true;
-}
-
 std::string CCmdLineParser::GetFileToOpen() const { return m_loneArgs.empty() ? std::string() : m_loneArgs.front(); }

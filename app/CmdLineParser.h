@@ -37,8 +37,6 @@ class CCmdLineParser {
   bool HasValue(const std::string& name) const;
   /** The option's value; null when the option is absent, an empty text when it has no value. */
   const char* GetOptionValue(const std::string& name) const;
-  /** Copies the option's value into `value` and answers true; false leaves `value` untouched. */
-  bool GetOptionValue(const std::string& name, std::string& value) const;
 
   /** Every option, ordered by name. */
   const OptionMap& GetOptions() const { return m_options; }

@@ -1,9 +1,7 @@
-// Help by context id, topic, popup or contents, shown in the program's help window.
+// Help by context id or contents, shown in the program's help window.
 #include "app/HelpManager.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QWhatsThis>
 #include <QWindow>
 #include <array>
 #include <utility>
@@ -21,12 +19,6 @@ constexpr std::array<std::pair<int, const char*>, 5> kContextPages{{
     {kHelpImportXml, "import-xml.html"},
     {kHelpFileTypeGroups, "file-type-groups.html"},
 }};
-
-// A topic names a page inside the help folder: no absolute path, no way up.
-bool IsHelpTopic(const std::string& topic) {
-  if (topic.empty() || topic.front() == '/') return false;
-  return topic != ".." && topic.rfind("../", 0) != 0 && topic.find("/../") == std::string::npos;
-}
 
 }  // namespace
 
@@ -53,16 +45,6 @@ std::string CHelpManager::ResolveContext(int contextId) {
 }
 
 void CHelpManager::ShowContext(int contextId) { Show(ResolveContext(contextId)); }
-
-void CHelpManager::ShowPopup(const QString& text) { QWhatsThis::showText(QCursor::pos(), text); }
-
-bool CHelpManager::ShowTopic(const std::string& topic) {
-  if (!IsHelpTopic(topic)) {
-    EnsureWindow().ShowNotice(QStringLiteral("没有这个帮助主题：%1").arg(QString::fromStdString(topic)));
-    return false;
-  }
-  return Show(GetHelpFilePath() + topic);
-}
 
 bool CHelpManager::ShowContents() { return Show(GetHelpFilePath() + kContentsPage); }
 

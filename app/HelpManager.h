@@ -1,8 +1,7 @@
-// The program's help: pages in the help folder beside the program, opened by context id or topic.
+// The program's help: pages in the help folder beside the program, opened by context id.
 #pragma once
 
 #include <QPointer>
-#include <QString>
 #include <string>
 
 #include "app/HelpWindow.h"
@@ -26,10 +25,6 @@ class CHelpManager {
 
   /** Opens the page of a context id; an unknown id or a missing page opens the contents. */
   void ShowContext(int contextId);
-  /** Shows a short text in a popup at the mouse pointer. */
-  void ShowPopup(const QString& text);
-  /** Opens a page of the help folder by its name ("export.html", "export.html#columns"). */
-  bool ShowTopic(const std::string& topic);
   /** Opens the contents page. */
   bool ShowContents();
 

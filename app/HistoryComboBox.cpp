@@ -10,9 +10,9 @@
 namespace {
 
 // The stored entries of a history: the values <name>0, <name>1, ... of its section.
-CPreferenceList StoredHistory(const std::string& historyName, int maxEntries) {
+CPreferenceList StoredHistory(const std::string& historyName) {
   return CPreferenceList(CHistoryComboBox::HistorySection(historyName), historyName, 0,
-                         static_cast<size_t>(maxEntries));
+                         static_cast<size_t>(CHistoryComboBox::kMaxEntries));
 }
 
 }  // namespace
@@ -32,14 +32,14 @@ void CHistoryComboBox::AddToHistory(const QString& text) {
     if (itemText(i) == text) removeItem(i);
   insertItem(0, text);
   setCurrentIndex(0);
-  TrimTo(m_nMaxEntries);
+  TrimTo(kMaxEntries);
 }
 
 void CHistoryComboBox::LoadHistory(const std::string& historyName) {
   if (historyName.empty()) return;
-  const CPreferenceList stored = StoredHistory(historyName, m_nMaxEntries);
+  const CPreferenceList stored = StoredHistory(historyName);
   for (const std::string& entry : stored.Get()) {
-    if (count() >= m_nMaxEntries) break;
+    if (count() >= kMaxEntries) break;
     addItem(QString::fromStdString(entry));
   }
   if (count() > 0) setCurrentIndex(0);
@@ -49,16 +49,8 @@ bool CHistoryComboBox::SaveHistory(const std::string& historyName) const {
   if (historyName.empty()) return false;
   std::vector<std::string> entries;
   for (int i = 0; i < count(); ++i) entries.push_back(itemText(i).toStdString());
-  return StoredHistory(historyName, m_nMaxEntries).Set(std::move(entries));
+  return StoredHistory(historyName).Set(std::move(entries));
 }
-
-void CHistoryComboBox::ClearHistory(const std::string& historyName) {
-  if (historyName.empty()) return;
-  StoredHistory(historyName, m_nMaxEntries).Set({});
-  TrimTo(0);
-}
-
-void CHistoryComboBox::SetMaxEntries(int maxEntries) { m_nMaxEntries = std::max(1, maxEntries); }
 
 void CHistoryComboBox::TrimTo(int count) {
   while (this->count() > std::max(0, count)) removeItem(this->count() - 1);

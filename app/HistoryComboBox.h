@@ -6,7 +6,7 @@
 #include <string>
 
 /**
- * Keeps at most `GetMaxEntries()` texts, most recent first, stored per history name under
+ * Keeps at most `kMaxEntries` texts, most recent first, stored per history name under
  * the settings key "ComboHistory\<name>" as the values <name>0, <name>1, ... While the user types
  * at the end of the text, the first entry beginning with it (case ignored) completes the typed
  * characters, which keep the case the user typed; the completed part stays selected. Backspace or
@@ -16,8 +16,8 @@ class CHistoryComboBox : public QComboBox {
   Q_OBJECT
 
  public:
-  /** Entries a history holds unless told otherwise. */
-  static constexpr int kDefaultMaxEntries = 20;
+  /** Entries a history holds. */
+  static constexpr int kMaxEntries = 20;
 
   explicit CHistoryComboBox(QWidget* parent = nullptr);
 
@@ -27,12 +27,7 @@ class CHistoryComboBox : public QComboBox {
   void LoadHistory(const std::string& historyName);
   /** Replaces the stored entries of the history with the list; false when a value could not be written. */
   bool SaveHistory(const std::string& historyName) const;
-  /** Removes the stored history and empties the list. */
-  void ClearHistory(const std::string& historyName);
 
-  /** Sets the maximum number of entries (at least 1); the list is cut at the next add. */
-  void SetMaxEntries(int maxEntries);
-  int GetMaxEntries() const { return m_nMaxEntries; }
   /** Deletes entries from the end until at most `count` remain. */
   void TrimTo(int count);
   /** The entries, most recent first. */
@@ -48,6 +43,5 @@ class CHistoryComboBox : public QComboBox {
  private:
   void OnEditUpdate(const QString& text);
 
-  int m_nMaxEntries = kDefaultMaxEntries;
   bool m_bSkipComplete = false;
 };

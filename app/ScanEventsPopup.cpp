@@ -151,5 +151,3 @@ void ShowScanEventsPopupOver(CScanEventsPopup& popup, QWidget* parent) {
   ShowScanEventsPopup(popup);
   popup.ShowOver(parent);
 }
-
-void HideScanEventsPopup(CScanEventsPopup& popup) { popup.Dismiss(); }

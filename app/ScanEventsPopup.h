@@ -68,5 +68,3 @@ class CScanEventsPopup : public QWidget {
 void ShowScanEventsPopup(CScanEventsPopup& popup);
 /** Fills the popup from the current scan event log and shows it over `parent`. */
 void ShowScanEventsPopupOver(CScanEventsPopup& popup, QWidget* parent);
-/** Closes the popup. */
-void HideScanEventsPopup(CScanEventsPopup& popup);

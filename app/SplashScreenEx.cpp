@@ -112,32 +112,6 @@ void CSplashScreenEx::Hide() {
   }
 }
 
-void CSplashScreenEx::SetText(const QString& text) {
-  m_text = text;
-  repaint();
-}
-
-void CSplashScreenEx::SetTextRect(const QRect& rect) {
-  m_textRect = rect;
-  repaint();
-}
-
-void CSplashScreenEx::SetTextColor(const QColor& color) {
-  m_textColor = color;
-  repaint();
-}
-
-void CSplashScreenEx::SetTextFont(const QString& face, int pointTenths, int styleBits) {
-  QFont font(face);
-  font.setPointSizeF(pointTenths / 10.0);
-  font.setWeight((styleBits & 1) ? QFont::Bold : QFont::Normal);
-  font.setItalic((styleBits & 2) != 0);
-  font.setUnderline((styleBits & 4) != 0);
-  m_textFont = font;
-}
-
-void CSplashScreenEx::SetTextDefaultFont() { m_textFont = QApplication::font(); }
-
 void CSplashScreenEx::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!m_bitmap.isNull()) painter.drawPixmap(0, 0, m_bitmap);

@@ -51,16 +51,6 @@ class CSplashScreenEx : public QWidget {
   /** Hides (fading out with SPLASH_FADE_OUT) and closes the window, which deletes the object. */
   void Hide();
 
-  /** Text over the picture: text, rectangle, colour and alignment; the first three redraw at once. */
-  void SetText(const QString& text);
-  void SetTextRect(const QRect& rect);
-  void SetTextColor(const QColor& color);
-  void SetTextFormat(Qt::Alignment alignment) { m_textFormat = alignment; }
-  /** A font by face and size in tenths of a point; style bits 1 bold, 2 italic, 4 underline. */
-  void SetTextFont(const QString& face, int pointTenths, int styleBits);
-  /** The application's default font. */
-  void SetTextDefaultFont();
-
   /** The shape of `image` without the pixels of `transparent`: one rectangle per run of other
    *  pixels in each row. */
   static QRegion BitmapToRegion(const QImage& image, QRgb transparent);

@@ -26,10 +26,6 @@ int64_t CDupGroup::GetTotalSizeOnDisk() const {
   return total;
 }
 
-void CDupGroup::ClearMarks() {
-  for (CDupFileInfo& file : GetFiles()) file.SetMark(0);
-}
-
 size_t CDupGroup::RemoveMissingFiles() {
   return RemoveFilesIf([](const CDupFileInfo& file) { return !CFileUtil::FileExists(file.GetFullPath()); });
 }

@@ -35,8 +35,6 @@ class CDupGroup {
   int64_t GetTotalSize() const;
   /** The sum of each file's size on disk. */
   int64_t GetTotalSizeOnDisk() const;
-  /** Sets every file's mark to 0. */
-  void ClearMarks();
   /** Removes, keeping order, every file whose path no longer exists; answers how many went. */
   size_t RemoveMissingFiles();
   /**

@@ -43,8 +43,3 @@ void CFileTypeInfo::ResetDuplicates() {
   m_dupCount = 0;
   m_dupSize = 0;
 }
-
-void CFileTypeInfo::ResetCounts() {
-  m_fileCount = 0;
-  m_totalSize = 0;
-}

@@ -31,8 +31,6 @@ class CFileTypeInfo {
   void RemoveFile(int64_t size);
   /** Counts `count` more duplicates holding `size` bytes. */
   void AddDuplicate(int64_t size, int32_t count);
-  /** File count and total size to 0; duplicate numbers and the type name stay. */
-  void ResetCounts();
   /** Duplicate count and size to 0; file numbers and the type name stay. */
   void ResetDuplicates();
 

@@ -57,10 +57,6 @@ void CFileTypeStats::Swap(CFileTypeStats& other) {
   other.m_cursor = other.m_entries.end();
 }
 
-void CFileTypeStats::ResetCounts() {
-  for (auto& [ext, info] : m_entries) info->ResetCounts();
-}
-
 void CFileTypeStats::ResetDuplicates() {
   for (auto& [ext, info] : m_entries) info->ResetDuplicates();
 }

@@ -32,8 +32,6 @@ class CFileTypeStats {
   void Clear();
   /** Exchanges the entries with `other`; both cursors are put at the end. */
   void Swap(CFileTypeStats& other);
-  /** File counts and total sizes of every entry to 0; duplicate numbers and type names stay. */
-  void ResetCounts();
   /** Duplicate counts and sizes of every entry to 0; file numbers and type names stay. */
   void ResetDuplicates();
   /** The number of entries. */

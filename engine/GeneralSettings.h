@@ -23,7 +23,6 @@ class CGeneralSettings {
   void SetFilterFilenameOnly(int32_t value) { m_filterFilenameOnly.Set(value); }
   void SetReopenLastProject(int32_t value) { m_reopenLastProject.Set(value); }
   void SetAutoGroupResults(int32_t value) { m_autoGroupResults.Set(value); }
-  void SetScanProgressUpdate(int32_t value) { m_scanProgressUpdate.Set(value); }
 
   /** Reads every value again with its default. */
   void Load();

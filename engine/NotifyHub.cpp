@@ -183,13 +183,6 @@ void CNotifyHub::UnsubscribeOne(IHubReceiver* receiver, uint32_t messageId) {
   if (!slot->RemoveId(messageId)) m_slots.erase(found);
 }
 
-void CNotifyHub::UnsubscribeAll() {
-  std::lock_guard lock(m_mutex);
-  for (auto& [receiver, slot] : m_slots) slot->ClearIds();
-  m_slots.clear();
-  m_subscriptions.clear();
-}
-
 bool CNotifyHub::Broadcast(const HubMessage& message, bool waitForHandling) {
   SlotList recipients;
   {

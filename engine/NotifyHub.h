@@ -50,8 +50,6 @@ class CNotifyHub {
   void Unsubscribe(IHubReceiver* receiver);
   /** Removes the receiver's subscription to one id. */
   void UnsubscribeOne(IHubReceiver* receiver, uint32_t messageId);
-  /** Removes every subscription of every receiver. */
-  void UnsubscribeAll();
 
   /**
    * Delivers the message to every live subscriber of its id: priority subscribers first (the

@@ -240,11 +240,6 @@ void CProjectSettings::AddDefaultScanPaths(const CProjectDefaults& defaults, con
   }
 }
 
-void CProjectSettings::AddDefaultPaths(const CProjectDefaults& defaults) {
-  AddDefaultExcludedPaths(defaults);
-  AddDefaultScanPaths(defaults);
-}
-
 void CProjectSettings::Read(const std::string& path) {
   if (path.empty())
     throw CProjectFileError(CProjectFileError::badPath, path, "没有给出工程文件名。");

@@ -44,8 +44,6 @@ class CProjectSettings {
   /** As above with a given home folder and mount table (the home folder is added as given). */
   void AddDefaultScanPaths(const CProjectDefaults& defaults, const std::string& home,
                            const std::vector<CMountEntry>& mounts);
-  /** The excluded folders first, then the scan folders. */
-  void AddDefaultPaths(const CProjectDefaults& defaults);
 
   /** Replaces the settings with the project file at `path` (keys it lacks take their defaults). */
   void Read(const std::string& path);

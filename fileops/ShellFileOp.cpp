@@ -48,28 +48,12 @@ void CShellFileOp::SetOperation(uint32_t function, uint16_t flags) {
   m_ready = true;
 }
 
-void CShellFileOp::SetOperationFlags(uint32_t function, bool silent, bool allowUndo, bool filesOnly,
-                                     bool noConfirmation, bool noConfirmMkdir, bool renameOnCollision,
-                                     bool simpleProgress, bool noErrorUi) {
-  uint16_t flags = 0;
-  if (silent) flags |= FOF_SILENT;
-  if (allowUndo) flags |= FOF_ALLOWUNDO;
-  if (filesOnly) flags |= FOF_FILESONLY;
-  if (noConfirmation) flags |= FOF_NOCONFIRMATION;
-  if (noConfirmMkdir) flags |= FOF_NOCONFIRMMKDIR;
-  if (renameOnCollision) flags |= FOF_RENAMEONCOLLISION;
-  if (simpleProgress) flags |= FOF_SIMPLEPROGRESS;
-  if (noErrorUi) flags |= FOF_NOERRORUI;
-  SetOperation(function, flags);
-}
-
 void CShellFileOp::Reset() {
   m_ready = false;
   m_started = false;
   m_aborted = false;
   m_function = 0;
   m_flags = 0;
-  m_progressTitle.clear();
   m_sources.clear();
   m_sourceHasIdentity.clear();
   m_sourceList = nullptr;

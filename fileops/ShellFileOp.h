@@ -59,25 +59,16 @@ class CShellFileOp {
 
   /** Stores the function and the flag word, and marks the operation ready. */
   void SetOperation(uint32_t function, uint16_t flags);
-  /** The same with the flag word built from booleans in the order of the FOF_ flags named. */
-  void SetOperationFlags(uint32_t function, bool silent, bool allowUndo, bool filesOnly,
-                         bool noConfirmation, bool noConfirmMkdir, bool renameOnCollision, bool simpleProgress,
-                         bool noErrorUi);
-  void SetProgressTitle(const std::string& title) { m_progressTitle = title; }
   /** Called before each file; without one the operation runs to the end. */
   void SetProgressHandler(ProgressFn progress) { m_progress = std::move(progress); }
-  /** Empties both lists, clears the ready and started flags, the title and the results. */
+  /** Empties both lists, clears the ready and started flags and the results. */
   void Reset();
 
   /** The source paths in the order added. */
   std::vector<std::string> GetSources() const { return PathsOf(Sources()); }
-  const std::vector<std::string>& GetDestinations() const { return m_destinations; }
-  /** True when the last run was aborted before its end. */
-  bool GetAnyOperationsAborted() const { return m_aborted; }
   uint32_t GetFunction() const { return m_function; }
   /** The flag word of the last run (FOF_MULTIDESTFILES added when there are several destinations). */
   uint16_t GetFlags() const { return m_flags; }
-  const std::string& GetProgressTitle() const { return m_progressTitle; }
 
   /**
    * Runs the operation. Refused (false, nothing done, started 0) unless ready, the function is known,
@@ -105,7 +96,6 @@ class CShellFileOp {
   bool m_aborted = false;
   uint32_t m_function = 0;
   uint16_t m_flags = 0;
-  std::string m_progressTitle;
   std::vector<CMarkedFile> m_sources;
   std::vector<bool> m_sourceHasIdentity;
   const std::vector<CMarkedFile>* m_sourceList = nullptr;  // the caller's sources, when set

@@ -133,5 +133,3 @@ bool GetAccountHomeFolder(uid_t uid, std::string& home) {
   home = *folder;
   return true;
 }
-
-bool EnableBackupPrivilege() { return true; }

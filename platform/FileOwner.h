@@ -28,6 +28,3 @@ bool GetLoggedOnUserName(std::string& name);
 
 /** The home folder that the user database gives the account `uid` (as written there); false when it has no entry. */
 bool GetAccountHomeFolder(uid_t uid, std::string& home);
-
-/** There is no backup privilege to take on this platform: does nothing and answers true. */
-bool EnableBackupPrivilege();

@@ -16,6 +16,3 @@ int64_t GetLastWriteTime(const std::string& path);
  * "unknown" for a negative time or one the local calendar cannot hold.
  */
 std::string FormatFileTime(int64_t time, bool withTime);
-
-/** A text such as "Today, August 22, 2005, 9:05:03 PM", relative to `now`. */
-std::string FormatRelativeDateTime(int64_t time, int64_t now);

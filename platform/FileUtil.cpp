@@ -90,13 +90,6 @@ bool CFileUtil::FileExists(const std::string& path) {
   return !(err == ENOENT || err == ENOTDIR || err == EHOSTUNREACH || err == ENETUNREACH);
 }
 
-bool CFileUtil::GetCompressedFileSize(const std::string& path, int64_t& size) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  size = static_cast<int64_t>(st.st_blocks) * 512;
-  return true;
-}
-
 std::string CFileUtil::GetAppFolder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -34,8 +34,6 @@ class CFileUtil {
 
   /** False only when the path or a folder on it does not exist; any other failure counts as existing. */
   static bool FileExists(const std::string& path);
-  /** The space the file takes on its file system (allocated blocks). */
-  static bool GetCompressedFileSize(const std::string& path, int64_t& size);
   /**
    * The path of the read-only program file `name`: beside the binary when it is there (a build), else in
    * the installed data folder `<binary's folder>/../share/geminor/`; beside the binary when neither holds it.

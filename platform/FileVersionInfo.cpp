@@ -1,4 +1,4 @@
-// The version resource of a program file: its fixed version numbers and its twelve standard texts.
+// The version resource of a program file: the standard texts that the properties pane shows.
 #include "platform/FileVersionInfo.h"
 
 #include <unistd.h>
@@ -13,37 +13,16 @@
 namespace {
 
 constexpr const char* kTextNames[] = {
-    "CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright", "OriginalFileName",
-    "ProductName", "ProductVersion",  "Comments",    "LegalTrademarks", "PrivateBuild", "SpecialBuild",
+    "CompanyName", "FileDescription", "FileVersion", "LegalCopyright", "ProductVersion", "Comments",
 };
-constexpr size_t kFixedInfoSize = 13 * 4;
 constexpr uint16_t kNeutral = 0x0000;
 constexpr uint16_t kEnglish = 0x0009;
-// Seconds between 1601-01-01 and 1970-01-01, and file-time units per second.
-constexpr int64_t kFileTimeEpochOffset = 11644473600LL;
-constexpr int64_t kFileTimeUnitsPerSecond = 10000000LL;
-
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Part(uint32_t mostSignificant, uint32_t leastSignificant, int index) {
-  switch (index) {
-    case 0: return static_cast<uint16_t>(leastSignificant & 0xFFFF);
-    case 1: return static_cast<uint16_t>(leastSignificant >> 16);
-    case 2: return static_cast<uint16_t>(mostSignificant & 0xFFFF);
-    case 3: return static_cast<uint16_t>(mostSignificant >> 16);
-    default: return 0;
-  }
-}
 
 }  // namespace
 
 CFileVersionInfo::CFileVersionInfo() { CFileVersionInfo::Reset(); }
 
 void CFileVersionInfo::Reset() {
-  m_fixed = VsFixedFileInfo{};
   for (std::string& text : m_texts) text.clear();
 }
 
@@ -78,14 +57,6 @@ bool CFileVersionInfo::ReadImage(const ImageReader& read, uint16_t userLangId) {
   const CVersionBlock block(std::move(*bytes));
   if (!block.IsValid()) return false;
 
-  const std::optional<std::vector<uint8_t>> fixed = block.Value("\\");
-  if (fixed && fixed->size() == kFixedInfoSize) {
-    uint32_t fields[13];
-    for (size_t i = 0; i < 13; ++i) fields[i] = U32(fixed->data() + i * 4);
-    m_fixed = {fields[0], fields[1], fields[2], fields[3],  fields[4],  fields[5], fields[6],
-               fields[7], fields[8], fields[9], fields[10], fields[11], fields[12]};
-  }
-
   const std::optional<std::vector<uint8_t>> raw = block.Value("\\VarFileInfo\\Translation");
   std::vector<Translation> table;
   if (raw)
@@ -118,18 +89,4 @@ int CFileVersionInfo::ChooseTranslation(const std::vector<Translation>& table, u
   if (found < 0) found = FindTranslation(table, kNeutral, true);
   if (found < 0) found = FindTranslation(table, kEnglish, true);
   return found < 0 ? 0 : found;
-}
-
-uint16_t CFileVersionInfo::GetFileVersionPart(int index) const {
-  return Part(m_fixed.fileVersionMS, m_fixed.fileVersionLS, index);
-}
-
-uint16_t CFileVersionInfo::GetProductVersionPart(int index) const {
-  return Part(m_fixed.productVersionMS, m_fixed.productVersionLS, index);
-}
-
-int64_t CFileVersionInfo::GetFileDate() const {
-  const uint64_t fileTime = (static_cast<uint64_t>(m_fixed.fileDateMS) << 32) | m_fixed.fileDateLS;
-  if (fileTime == 0) return 0;
-  return static_cast<int64_t>(fileTime / kFileTimeUnitsPerSecond) - kFileTimeEpochOffset;
 }

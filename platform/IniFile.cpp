@@ -125,12 +125,6 @@ std::vector<CIniDocument::KeyValue> CIniDocument::SectionKeys(std::string_view s
   return keys;
 }
 
-std::vector<std::string> CIniDocument::SectionNames() const {
-  std::vector<std::string> names;
-  for (const Section& s : m_sections) names.push_back(s.name);
-  return names;
-}
-
 bool CIniDocument::HasSection(std::string_view section) const { return Find(section) != nullptr; }
 
 bool CIniFile::Load(CIniDocument& doc) {
@@ -169,29 +163,12 @@ bool CIniFile::WriteString(std::string_view section, std::string_view key, std::
   return Save(doc, false);
 }
 
-bool CIniFile::SectionExists(std::string_view section) {
-  CIniDocument doc;
-  Load(doc);
-  const auto keys = doc.SectionKeys(section);
-  m_lastResult = static_cast<int>(keys.size());
-  return !keys.empty();
-}
-
 CIniFile& CIniFile::ReadSection(std::string_view section) {
   CIniDocument doc;
   Load(doc);
   m_sectionLines = doc.SectionLines(section);
   m_lastResult = 0;
   for (const std::string& line : m_sectionLines) m_lastResult += static_cast<int>(line.size() + 1);
-  return *this;
-}
-
-CIniFile& CIniFile::ReadSectionNames() {
-  CIniDocument doc;
-  Load(doc);
-  m_sectionNames = doc.SectionNames();
-  m_lastResult = 0;
-  for (const std::string& name : m_sectionNames) m_lastResult += static_cast<int>(name.size() + 1);
   return *this;
 }
 

@@ -31,8 +31,6 @@ class CIniDocument {
   std::vector<std::string> SectionLines(std::string_view section) const;
   /** The section's keys and values in file order. */
   std::vector<KeyValue> SectionKeys(std::string_view section) const;
-  /** The section names in file order. */
-  std::vector<std::string> SectionNames() const;
   bool HasSection(std::string_view section) const;
 
  private:
@@ -58,26 +56,19 @@ class CIniDocument {
  */
 class CIniFile {
  public:
-  CIniFile() = default;
   explicit CIniFile(std::string path) : m_path(std::move(path)) {}
 
-  void SetPath(const std::string& path) { m_path = path; }
   const std::string& GetPath() const { return m_path; }
 
   /** Writes one key (creating file and section as needed); false when the file could not be
    *  read or written, or the value holds a line end. The file is replaced atomically. */
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-  /** True when the section exists and holds at least one key. */
-  bool SectionExists(std::string_view section);
   /** Reads the section's "key=value" lines into SectionLines(); blank lines give no entry. */
   CIniFile& ReadSection(std::string_view section);
-  /** Reads the section names into SectionNames(). */
-  CIniFile& ReadSectionNames();
   /** The value of one key; empty when the key, the section or the file is missing. */
   std::string ReadValue(std::string_view section, std::string_view key);
 
   const std::vector<std::string>& SectionLines() const { return m_sectionLines; }
-  const std::vector<std::string>& SectionNames() const { return m_sectionNames; }
   /** Characters copied by the last read, or 1/0 for the last write. */
   int LastResult() const { return m_lastResult; }
   /** The file and the reason of the last failure ("<path>: <reason>"), empty after a success. */
@@ -92,7 +83,6 @@ class CIniFile {
  private:
   std::string m_path;
   std::vector<std::string> m_sectionLines;
-  std::vector<std::string> m_sectionNames;
   int m_lastResult = 0;
   std::string m_lastError;
 };

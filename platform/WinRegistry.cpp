@@ -123,14 +123,6 @@ bool CWinRegistry::SetRegBinary(HKEY, const std::string& subkey, const std::stri
   return Commit(*store);
 }
 
-bool CWinRegistry::DeleteRegValue(HKEY, const std::string& subkey, const std::string& name) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  const QString key = KeyOf(subkey, name);
-  if (!store || !store->contains(key)) return false;
-  store->remove(key);
-  return Commit(*store);
-}
-
 bool CWinRegistry::DeleteRegKey(HKEY, const std::string& subkey) const {
   const std::unique_ptr<QSettings> store = OpenStore();
   if (!store) return false;

@@ -42,8 +42,6 @@ class CWinRegistry {
   /** A block of bytes (saved layouts); empty when missing. */
   QByteArray GetRegBinary(HKEY root, const std::string& subkey, const std::string& name) const;
   bool SetRegBinary(HKEY root, const std::string& subkey, const std::string& name, const QByteArray& value) const;
-  /** True when the value existed and was deleted. */
-  bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& name) const;
   /** True when the key and everything under it is gone. */
   bool DeleteRegKey(HKEY root, const std::string& subkey) const;
 

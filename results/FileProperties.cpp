@@ -73,11 +73,6 @@ std::string CFileProperties::GetFileNameText() const {
   return parts.GetFileName() + parts.GetExt();
 }
 
-std::string CFileProperties::GetFolder() const {
-  const CPathParts parts(m_path);
-  return parts.GetDrive() + parts.GetDir();
-}
-
 std::string CFileProperties::GetTypeName() const { return CFileUtil::GetFileTypeName(m_path); }
 
 std::string CFileProperties::GetOpensWith() const {

@@ -23,7 +23,7 @@ inline constexpr uint32_t kPropertyAttributeMask = 0x5B27;
 inline constexpr const char* kUnknownProgram = "未知程序";
 
 /**
- * The properties of one file, read by Load. The version resource's fixed part and texts are
+ * The properties of one file, read by Load. The version resource's texts are
  * inherited; the rest is the file's own status. A time that the file system does not keep is -1.
  */
 class CFileProperties : public CFileVersionInfo {
@@ -38,8 +38,6 @@ class CFileProperties : public CFileVersionInfo {
   std::string GetFileNameText() const;
   /** The full path. */
   const std::string& GetFilePath() const { return m_path; }
-  /** The folder of the path with its trailing "/". */
-  std::string GetFolder() const;
   /** The type name of the path's extension. */
   std::string GetTypeName() const;
   /** The name of the program that opens the file, or "未知程序". */

@@ -202,8 +202,6 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   QString PrintJobName() const;
   /** The print dialog, then the report on the chosen printer. */
   void OnFilePrint();
-  /** The report on the default printer, without a dialog. */
-  void OnFilePrintDirect();
   /** The print preview of the report. */
   void OnFilePrintPreview();
 

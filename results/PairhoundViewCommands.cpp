@@ -17,7 +17,6 @@
 #include "results/ResultContextMenus.h"
 #include "results/ResultViewCommands.h"
 #include "results/ResultsPrinter.h"
-#include "ui/PrintJob.h"
 #include "ui/PrinterSettings.h"
 #include "ui/UserPrompts.h"
 
@@ -225,15 +224,6 @@ QString CPairhoundView::PrintJobName() const {
 void CPairhoundView::OnFilePrint() {
   QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(PrintJobName());
   CUserPrompts::Print(this, printer, [this](QPrinter& target) { PrintReport(target); });
-}
-
-void CPairhoundView::OnFilePrintDirect() {
-  QPrinter& printer = CPrinterSettings::GetInstance().BeginJob(PrintJobName());
-  if (!printer.isValid()) {
-    OnFilePrint();
-    return;
-  }
-  CPrintJob::Print(this, printer, [this](QPrinter& target) { PrintReport(target); });
 }
 
 void CPairhoundView::OnFilePrintPreview() {

@@ -85,9 +85,7 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
     connect(action, &QAction::triggered, this, [this, style = choice.value] { m_view.SetReportGridStyle(style); });
   }
 
-  Add(ID_FILE_PRINT, QStringLiteral("打印(&P)..."), [this] { m_view.OnFilePrint(); })
-      ->setShortcut(QKeySequence::Print);
-  Add(ID_FILE_PRINT_DIRECT, QStringLiteral("直接打印"), [this] { m_view.OnFilePrintDirect(); });
+  Add(ID_FILE_PRINT, QStringLiteral("打印(&P)..."), [this] { m_view.OnFilePrint(); })->setShortcut(QKeySequence::Print);
   Add(ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)"), [this] { m_view.OnFilePrintPreview(); });
   UpdateStates();
 }

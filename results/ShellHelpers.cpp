@@ -1,11 +1,9 @@
-// Shell commands: open, open the folder, terminal, properties, paths to the clipboard, the trash, a folder chooser.
+// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, file-type icons.
 #include "results/ShellHelpers.h"
 
 #include <sys/stat.h>
 
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <cstdlib>
 
 #include "fileops/TrashBin.h"
@@ -70,12 +68,6 @@ bool ShellOpen(const std::string& path, QWidget* parent) {
   return OpenWithDesktop(url, parent, QStringLiteral("没有程序能打开此文件："), path);
 }
 
-bool ShellOpenFiles(const std::vector<std::string>& paths, QWidget* parent) {
-  for (const std::string& path : paths)
-    if (!ShellOpen(path, parent)) return false;
-  return true;
-}
-
 bool ShellExplore(const std::string& path, QWidget* parent) {
   const std::string folder = ExploreFolderOf(path);
   const QUrl url = UrlOfExistingPath(folder, parent);
@@ -124,22 +116,6 @@ bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& sta
   result += QFile::encodeName(folder).toStdString();
   return true;
 }
-
-std::string BuildClipboardText(const std::vector<std::string>& strings) {
-  std::string text;
-  for (const std::string& string : strings)
-    if (!string.empty()) text += string + "\r\n";
-  return text;
-}
-
-bool CopyStringsToClipboard(const std::vector<std::string>& strings) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr) return false;
-  clipboard->setText(PathToQString(BuildClipboardText(strings)));
-  return true;
-}
-
-bool CopyTextToClipboard(const std::string& text) { return CopyStringsToClipboard({text}); }
 
 QIcon GetShellSmallIcon(const std::string& path) {
   CSystemImageList& icons = CSystemImageList::GetInstance();

@@ -1,11 +1,10 @@
-// Shell commands: open, open the folder, terminal, properties, paths to the clipboard, the trash, a folder chooser.
+// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, file-type icons.
 #pragma once
 
 #include <QIcon>
 #include <QString>
 #include <QUrl>
 #include <string>
-#include <vector>
 
 class QWidget;
 
@@ -30,8 +29,6 @@ std::string GetCommandInterpreter();
  * file is reported at once, a file the desktop then cannot open when it says so ("没有程序能打开此文件：").
  */
 bool ShellOpen(const std::string& path, QWidget* parent = nullptr);
-/** Opens each path in order, stopping at the first the desktop does not take; true when it took all. */
-bool ShellOpenFiles(const std::vector<std::string>& paths, QWidget* parent = nullptr);
 /**
  * Opens the folder that holds the path (the folder itself for a folder) in the file manager; true when the
  * desktop took it. A folder the desktop then cannot open is reported when it says so ("无法打开文件夹：").
@@ -53,13 +50,6 @@ bool EmptyRecycleBin(QWidget* owner);
  * the chosen folder's path is appended to `result`. True when a folder was chosen.
  */
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start = {});
-
-/** The clipboard text of a list: each non-empty string followed by CR LF. */
-std::string BuildClipboardText(const std::vector<std::string>& strings);
-/** Puts the non-empty strings on the clipboard, each followed by CR LF; false without a clipboard. */
-bool CopyStringsToClipboard(const std::vector<std::string>& strings);
-/** Puts one text on the clipboard followed by CR LF. */
-bool CopyTextToClipboard(const std::string& text);
 
 /** The small icon of the file's type (GUI thread). */
 QIcon GetShellSmallIcon(const std::string& path);

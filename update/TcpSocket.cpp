@@ -162,41 +162,6 @@ int32_t CTcpSocket::Send(const char* data, int32_t length, uint32_t timeoutSecon
   return SOCK_OK;
 }
 
-int32_t CTcpSocket::Receive(char* buffer, int32_t length, uint32_t timeoutSeconds) {
-  if (length < 1) return SOCK_OK;
-  int32_t received = 0;
-  while (received < length) {
-    int32_t got = 0;
-    const int32_t code = ReceiveOnce(buffer + received, &got, length - received, timeoutSeconds);
-    if (code != SOCK_OK) return code;
-    received += got;
-  }
-  return SOCK_OK;
-}
-
-int32_t CTcpSocket::ReceiveOnce(char* buffer, int32_t* received, int32_t length, uint32_t timeoutSeconds) {
-  *received = 0;
-  if (length < 1) return SOCK_OK;
-  if (IsAborted()) return SOCK_ERR_ABORTED;
-  for (;;) {
-    switch (WaitFor(POLLIN, SecondsToMs(timeoutSeconds))) {
-      case EWait::Aborted: return SOCK_ERR_ABORTED;
-      case EWait::TimedOut: return SOCK_ERR_TIMEOUT;
-      case EWait::Failed: return SOCK_ERR_TRANSFER;
-      case EWait::Ready: break;
-    }
-    const ssize_t result = recv(m_hSocket, buffer, static_cast<size_t>(length), 0);
-    m_nLastResult = static_cast<int>(result);
-    if (result > 0) {
-      *received = static_cast<int32_t>(result);
-      return SOCK_OK;
-    }
-    // A wake-up without data (or an interrupted call) waits again.
-    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-    return SOCK_ERR_TRANSFER;
-  }
-}
-
 int32_t CTcpSocket::ReceiveUntilClosed(std::string& reply, int32_t& count, uint32_t timeoutSeconds) {
   count = 0;
   if (IsAborted()) return SOCK_ERR_TRANSFER;
@@ -216,12 +181,4 @@ int32_t CTcpSocket::ReceiveUntilClosed(std::string& reply, int32_t& count, uint3
     reply.append(block, static_cast<size_t>(result));
     count += static_cast<int32_t>(result);
   }
-}
-
-int32_t CTcpSocket::Close() {
-  if (m_hSocket < 0) return 0;
-  shutdown(m_hSocket, SHUT_RDWR);
-  const int result = close(m_hSocket);
-  m_hSocket = -1;
-  return result;
 }

@@ -43,15 +43,9 @@ class CTcpSocket {
   virtual int32_t Connect(const std::string& host, uint32_t port, uint32_t timeoutSeconds);
   /** Sends all bytes; a length below 1 does nothing. */
   virtual int32_t Send(const char* data, int32_t length, uint32_t timeoutSeconds);
-  /** Receives exactly `length` bytes into the buffer; a length below 1 does nothing. */
-  virtual int32_t Receive(char* buffer, int32_t length, uint32_t timeoutSeconds);
-  /** One wait for data, then one read of at most `length` bytes; the count read goes to `received`. */
-  int32_t ReceiveOnce(char* buffer, int32_t* received, int32_t length, uint32_t timeoutSeconds);
   /** Appends everything the peer sends until it closes to `reply`; `count` = bytes appended by this
    *  call. Every silent wait, an abort and a reply over kMaxReceiveBytes end it with SOCK_ERR_TRANSFER. */
   int32_t ReceiveUntilClosed(std::string& reply, int32_t& count, uint32_t timeoutSeconds);
-  /** Shuts the connection down in both directions and closes the socket; 0 when none was open. */
-  virtual int32_t Close();
   /** Ends every pending and later wait of this object at once. Safe from any thread. */
   virtual void Abort();
 

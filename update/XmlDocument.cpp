@@ -150,35 +150,25 @@ int CXmlDocument::SkipSpecialNode(int lessThan) const {
   return -1;
 }
 
-bool CXmlDocument::Fail(const std::string& text) {
-  m_strParseError = text;
-  return false;
-}
-
-int CXmlDocument::ParseFailure(const std::string& text) {
-  Fail(text);
-  return -1;
-}
-
 int CXmlDocument::ParseStartTag(int parent) {
   int scan = m_aElems[parent].contentEnd;
   for (;;) {
     const int lessThan = FindChar(scan, '<');
-    if (lessThan < 0) return ParseFailure("单元标签未找到");
+    if (lessThan < 0) return -1;
     m_aElems[parent].contentEnd = lessThan;
     Token token;
     token.next = lessThan + 1;
-    if (!NextToken(token)) return ParseFailure("突然结束的内部标签");
-    if (token.quoted) return ParseFailure("标签开始使用引号");
+    if (!NextToken(token)) return -1;
+    if (token.quoted) return -1;
     const char first = m_strText[token.start];
     if (first == '?' || first == '!') {
       scan = SkipSpecialNode(lessThan);
-      if (scan < 0) return ParseFailure("无效的节点");
+      if (scan < 0) return -1;
       continue;
     }
     if (first == '/') return 0;
     const int greaterThan = FindChar(token.next, '>');
-    if (greaterThan < 0) return ParseFailure("未找到标签结尾");
+    if (greaterThan < 0) return -1;
 
     ElemRecord record;
     record.tagStart = lessThan;
@@ -200,12 +190,12 @@ bool CXmlDocument::CheckEndTag(int position) {
   Token token;
   token.next = m_aElems[position].contentEnd + 1;
   for (int count = 1;; ++count) {
-    if (!NextToken(token)) return Fail("结尾标签不符合组件 " + name);
+    if (!NextToken(token)) return false;
     const std::string_view text = TokenText(token);
     if (count == 1) {
-      if (token.quoted || text != "/") return Fail("期望组件 " + name + " 的标签结尾");
+      if (token.quoted || text != "/") return false;
     } else if (count == 2) {
-      if (token.quoted || ComparedPart(text) != name) return Fail("结尾标签不符合 " + name);
+      if (token.quoted || ComparedPart(text) != name) return false;
     } else if (!token.quoted && text == ">") {
       m_aElems[position].elemEnd = token.start;
       return true;

@@ -29,8 +29,6 @@ class CXmlDocument {
   /** Text of the element at `position`: empty when it has children or is empty; a leading CDATA
    *  section is given raw; anything else is entity-decoded, surrounding white space kept. */
   std::string GetDataAt(int position) const;
-  /** The text of the last parse error; a later successful parse leaves it. */
-  const std::string& GetParseError() const { return m_strParseError; }
 
  private:
   struct ElemRecord {
@@ -59,12 +57,9 @@ class CXmlDocument {
   int ParseStartTag(int parent);
   bool CheckEndTag(int position);
   int ParseDocument();
-  bool Fail(const std::string& text);
-  int ParseFailure(const std::string& text);
   std::string DecodeText(int first, int last) const;
 
   std::string m_strText;
-  std::string m_strParseError;
   std::vector<ElemRecord> m_aElems;
   int m_iParent = 0;
   int m_iCurrent = 0;

@@ -1,4 +1,4 @@
-// Busy progress control: block layout, stepping styles, painting and the GUI-thread timer.
+// Busy progress control: block layout, bouncing steps, painting and the GUI-thread timer.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +10,11 @@
 namespace {
 
 QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+/** Steps the control `count` times, as its timer does. */
+void StepTimes(CBusyProgressCtrl& ctrl, int count) {
+  for (int i = 0; i < count; ++i) ctrl.Step();
+}
 
 TEST(BusyProgressLayout, BlocksStartAtTruncatedFractionalOffsets) {
   CBusyProgressCtrl ctrl(10, 0);
@@ -39,7 +44,8 @@ TEST(BusyProgressLayout, BarLightsWholeAndPartialBlocks) {
   ctrl.resize(205, 20);
   ctrl.SetKind(CBusyProgressCtrl::kKindBar);
   EXPECT_EQ(ctrl.GetBarLength(), 50);
-  ctrl.SetPos(12);
+  StepTimes(ctrl, 12);
+  ASSERT_EQ(ctrl.GetPos(), 12);
   const auto blocks = ctrl.BlocksToPaint();
   ASSERT_EQ(blocks.size(), 10u);
   EXPECT_TRUE(blocks[0].active);
@@ -49,34 +55,24 @@ TEST(BusyProgressLayout, BarLightsWholeAndPartialBlocks) {
   for (int i = 3; i < 10; ++i) EXPECT_FALSE(blocks[i].active || blocks[i].partialWidth > 0) << i;
 }
 
-TEST(BusyProgressLayout, RangeModeLightsItsShareAndSurvivesAnEmptyRange) {
-  CBusyProgressCtrl ctrl(10, 0);
-  ctrl.resize(205, 20);
-  ctrl.SetMode(CBusyProgressCtrl::kModeRange);
-  ctrl.SetPos(50);
-  int lit = 0;
-  for (const auto& block : ctrl.BlocksToPaint()) lit += block.active ? 1 : 0;
-  EXPECT_EQ(lit, 5);
-  ctrl.SetRange(7, 7);
-  EXPECT_TRUE(ctrl.BlocksToPaint().empty());
-}
-
 struct StepCase {
   const char* label;
-  CBusyProgressCtrl::Style style;
   CBusyProgressCtrl::Kind kind;
-  int start;
+  int start;  ///< the position given to the constructor (a block), or reached by stepping (a bar)
   std::vector<int> positions;
 };
 
 class BusyProgressStep : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(BusyProgressStep, FollowsTheStyle) {
+TEST_P(BusyProgressStep, BouncesBetweenTheEnds) {
   const StepCase& c = GetParam();
-  CBusyProgressCtrl ctrl(10, 0);
-  ctrl.SetStyle(c.style);
-  ctrl.SetKind(c.kind);
-  ctrl.SetPos(c.start);
+  const bool bar = c.kind == CBusyProgressCtrl::kKindBar;
+  CBusyProgressCtrl ctrl(10, bar ? 0 : c.start);
+  if (bar) {
+    ctrl.SetKind(c.kind);
+    StepTimes(ctrl, c.start);
+    ASSERT_EQ(ctrl.GetPos(), c.start);
+  }
   std::vector<int> seen;
   for (size_t i = 0; i < c.positions.size(); ++i) {
     ctrl.Step();
@@ -87,26 +83,19 @@ TEST_P(BusyProgressStep, FollowsTheStyle) {
 
 using Busy = CBusyProgressCtrl;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BusyProgressStep,
-    ::testing::Values(
-        StepCase{"bounce", Busy::kStyleBounce, Busy::kKindBlock, 0,
-                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}},
-        StepCase{"forward wraps", Busy::kStyleForward, Busy::kKindBlock, 7, {8, 9, 0, 1}},
-        StepCase{"backward wraps", Busy::kStyleBackward, Busy::kKindBlock, 2, {1, 0, 9, 8}},
-        StepCase{"start above the row comes back", Busy::kStyleBounce, Busy::kKindBlock, 15, {9, 8, 7}},
-        StepCase{"start below the row comes back", Busy::kStyleBounce, Busy::kKindBlock, -5, {1, 2}},
-        StepCase{"bar bounces at its length", Busy::kStyleBounce, Busy::kKindBar, 48, {49, 48, 47}},
-        StepCase{"bar forward wraps", Busy::kStyleForward, Busy::kKindBar, 48, {49, 0, 1}}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return TestName(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, BusyProgressStep,
+                         ::testing::Values(StepCase{"bounce", Busy::kKindBlock, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8,
+                                                                                    7, 6, 5, 4, 3, 2, 1, 0, 1, 2}},
+                                           StepCase{"start above the row comes back", Busy::kKindBlock, 15, {9, 8, 7}},
+                                           StepCase{"start below the row comes back", Busy::kKindBlock, -5, {1, 2}},
+                                           StepCase{"bar bounces at its length", Busy::kKindBar, 48, {49, 48, 47}}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) { return TestName(info.param.label); });
 
-TEST(BusyProgressStep, BackwardBarStartsAtItsEnd) {
-  CBusyProgressCtrl ctrl(10, 0);
-  ctrl.SetStyle(CBusyProgressCtrl::kStyleBackward);
+TEST(BusyProgressStep, ANewKindStartsAtTheStartOfTheRow) {
+  CBusyProgressCtrl ctrl(10, 6);
   ctrl.SetKind(CBusyProgressCtrl::kKindBar);
-  EXPECT_EQ(ctrl.GetPos(), 50);
-  ctrl.Step();
-  EXPECT_EQ(ctrl.GetPos(), 49);
+  EXPECT_EQ(ctrl.GetPos(), 0);
+  EXPECT_EQ(ctrl.GetDirection(), 1);
 }
 
 TEST(BusyProgressPaint, ActiveAndIdleBlocksTakeTheirColours) {
@@ -124,7 +113,7 @@ TEST(BusyProgressPaint, PartialBlockIsLitFromTheLeft) {
   CBusyProgressCtrl ctrl(10, 0);
   ctrl.resize(205, 20);
   ctrl.SetKind(CBusyProgressCtrl::kKindBar);
-  ctrl.SetPos(12);
+  StepTimes(ctrl, 12);
   const QImage image = ctrl.grab().toImage();
   const QRect partial = ctrl.BlocksToPaint()[2].rect;
   EXPECT_EQ(image.pixelColor(partial.left() + 2, 10), Colour(CBusyProgressCtrl::kActiveFill));
@@ -134,7 +123,6 @@ TEST(BusyProgressPaint, PartialBlockIsLitFromTheLeft) {
 TEST(BusyProgressTimer, AdvancesOnTicksAndStops) {
   CBusyProgressCtrl ctrl(10, 0);
   ctrl.resize(205, 20);
-  ctrl.SetInterval(5);
   EXPECT_FALSE(ctrl.IsRunning());
   ctrl.Start();
   ctrl.Start();
@@ -150,18 +138,8 @@ TEST(BusyProgressTimer, AdvancesOnTicksAndStops) {
   EXPECT_TRUE(PumpUntil([&] { return ctrl.GetPos() != stopped; }));
 }
 
-TEST(BusyProgressTimer, RangeModeDoesNotAnimate) {
-  CBusyProgressCtrl ctrl(10, 0);
-  ctrl.Start();
-  ctrl.SetMode(CBusyProgressCtrl::kModeRange);
-  EXPECT_FALSE(ctrl.IsRunning());
-  ctrl.Start();
-  EXPECT_FALSE(ctrl.IsRunning());
-}
-
 TEST(BusyProgressTimer, DestroyedWhileRunning) {
   auto* ctrl = new CBusyProgressCtrl(10, 0);
-  ctrl->SetInterval(1);
   ctrl->Start();
   PumpUntil([&] { return ctrl->GetPos() > 0; });
   delete ctrl;

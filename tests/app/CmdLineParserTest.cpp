@@ -62,15 +62,6 @@ TEST(CmdLineParser, KeepsCaseWhenAsked) {
   EXPECT_FALSE(parser.HasOption("project"));
 }
 
-TEST(CmdLineParser, ValueOutParameterUntouchedWhenAbsent) {
-  CCmdLineParser parser({"-csv:/out.csv"});
-  std::string value = "unchanged";
-  EXPECT_FALSE(parser.GetOptionValue("xml", value));
-  EXPECT_EQ(value, "unchanged");
-  EXPECT_TRUE(parser.GetOptionValue("csv", value));
-  EXPECT_EQ(value, "/out.csv");
-}
-
 TEST(CmdLineParser, ParseReplacesEverythingAndSkipsProgramName) {
   CCmdLineParser parser({"-csv:a", "old.gmr"});
   const char* argv[] = {"/usr/bin/geminor", "-xml:/r.xml", "new.gmr"};

@@ -19,6 +19,7 @@
 #include "engine/HubMessage.h"
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
+#include "platform/WinRegistry.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 
@@ -27,6 +28,12 @@ namespace {
 using Phase = CDupScanProgressDlg::EScanPhase;
 using Dlg = CDupScanProgressDlg;
 
+/** Stores the progress interval in the settings file, as a user edits it, and has the settings read it again. */
+void StoreProgressInterval(int32_t value) {
+  ASSERT_TRUE(CWinRegistry().SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ScanProgressUpdate", value));
+  CGeneralSettings::GetInstance().Load();
+}
+
 class ScanProgressDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,7 +41,7 @@ class ScanProgressDlgTest : public ::testing::Test {
     m_project.ScanPaths.RemoveAll();
     m_project.ExcludedPaths.RemoveAll();
     m_project.MatchOptions.MatchFileNames = 0;
-    CGeneralSettings::GetInstance().SetScanProgressUpdate(1);
+    StoreProgressInterval(1);
     ASSERT_TRUE(m_thread.CreateThread());
     QObject::connect(&m_dlg, &Dlg::phaseChanged, [this](Phase phase) { m_phases.push_back(phase); });
   }
@@ -139,7 +146,7 @@ TEST_F(ScanProgressDlgTest, TheBarStepsAtLeastOneWhateverTheStoredIntervalHolds)
   };
   for (const Case c : {Case{0, true}, Case{-3, true}, Case{1, true}, Case{1000, false}}) {
     SCOPED_TRACE(c.stored);
-    CGeneralSettings::GetInstance().SetScanProgressUpdate(c.stored);
+    StoreProgressInterval(c.stored);
     m_project.ScanPaths.RemoveAll();
     MakeTree(2, 4);
     Start();

@@ -36,12 +36,7 @@ std::string StoredPath() { return CWinRegistry().GetRegString(HKEY_CURRENT_USER,
 
 class ExportDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {Dlg::kExportCols, Dlg::kAutoClose, Dlg::kWarnTargetPathExists, Dlg::kExportPath,
-                             Dlg::kExportOpenReport})
-      CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, name);
-    FillList();
-  }
+  void SetUp() override { FillList(); }
   void TearDown() override { CDupList::GetInstance().Reset(); }
 
   /** One group of two files in the duplicate list, their owners not looked up yet. */

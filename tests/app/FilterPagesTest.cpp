@@ -242,7 +242,6 @@ class TestMasksPage : public CFilterMasksDlg {
 
 TEST_F(FilterPagesTest, PresetReplacesTheTypedMasksJoinsTheHistoryAndMarks) {
   TestMasksPage page;
-  page.MaskCombo()->ClearHistory(CFilterMasksDlg::kHistoryName);
   page.MaskCombo()->AddToHistory("*.old");
   page.MaskCombo()->setEditText("*.typed");
   Project().PanesLoaded = 1;
@@ -328,7 +327,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, PresetsWithUnusableData, ::testing::ValuesIn(Un
 TEST_F(FilterPagesTest, MaskHistoryIsKeptAcrossPages) {
   {
     CFilterMasksDlg page;
-    page.MaskCombo()->ClearHistory(CFilterMasksDlg::kHistoryName);
     page.MaskCombo()->AddToHistory("*.a");
     page.MaskCombo()->AddToHistory("*.B");
   }

@@ -138,18 +138,8 @@ TEST_F(HistoryStore, EmptyNameTouchesNothing) {
   Fill(combo, {"a"});
   EXPECT_FALSE(combo.SaveHistory(""));
   combo.LoadHistory("");
-  combo.ClearHistory("");
   EXPECT_EQ(combo.Entries(), QStringList{"a"});
   EXPECT_EQ(Stored(kName, 0), "kept");
-}
-
-TEST_F(HistoryStore, ClearRemovesStoredAndListed) {
-  SetStored(kName, {"a", "b"});
-  CHistoryComboBox combo;
-  combo.LoadHistory(kName);
-  combo.ClearHistory(kName);
-  EXPECT_EQ(combo.count(), 0);
-  EXPECT_EQ(Stored(kName, 0), "<none>");
 }
 
 // Keys are sent to the combo box: the edit field's focus proxy is the combo box, so that is where a typed key

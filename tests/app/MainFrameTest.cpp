@@ -73,7 +73,6 @@ class MainFrameTest : public CFrameFixture {
   void SetUp() override {
     for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings"})
       CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
-    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastDocName");
     CFrameFixture::SetUp();
   }
 
@@ -697,7 +696,7 @@ TEST_F(MainFrameTest, ASessionToldToEndClosesUnaskedAndLeavesTheChangedProjectFi
     SCOPED_TRACE(c.when);
     Frame().ScanPathsPane()->AddPath(QStringLiteral("/data/unsaved"));
     ASSERT_TRUE(Doc().IsModified());
-    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastDocName");
+    ASSERT_TRUE(CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, "LastDocName", ""));
     m_prompts.messages.clear();
     if (c.duringThePrompt) {
       // The prompt is ended unanswered, as every box is when the session ends.

@@ -107,7 +107,6 @@ class CDrawingCounter : public QObject {
 
 class PairhoundAppTest : public ::testing::Test {
  protected:
-  void SetUp() override { CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, CMainFrame::kLastDocName); }
   void TearDown() override { CUserPrompts::SetUnattended(false); }
 
   // Starts the application and lets the posted start-up commands run.

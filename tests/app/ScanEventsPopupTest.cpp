@@ -88,14 +88,11 @@ TEST_F(ScanEventsPopupTest, AClickOnAnItemClosesThePopupAndReportsItsId) {
   }
 }
 
-TEST_F(ScanEventsPopupTest, GoesByItselfAfterItsShowTimeAndCanBeHidden) {
-  ShowScanEventsPopupOver(m_popup, &m_frame);
-  ASSERT_TRUE(PumpUntil([&] { return !m_popup.isVisible(); }));
-  EXPECT_TRUE(m_clicks.empty());
+TEST_F(ScanEventsPopupTest, GoesByItselfAfterItsShowTime) {
   ShowScanEventsPopupOver(m_popup, &m_frame);
   ASSERT_TRUE(m_popup.isVisible());
-  HideScanEventsPopup(m_popup);
-  EXPECT_FALSE(m_popup.isVisible());
+  ASSERT_TRUE(PumpUntil([&] { return !m_popup.isVisible(); }));
+  EXPECT_TRUE(m_clicks.empty());
 }
 
 }  // namespace

@@ -67,20 +67,6 @@ TEST_F(FileTypeStatsTest, DuplicatesAddToExistingEntriesOnly) {
   EXPECT_EQ(stats.GetCount(), 1u);
 }
 
-TEST_F(FileTypeStatsTest, ResetCountsKeepsDuplicateNumbers) {
-  stats.AddFile("a.bin", 100);
-  stats.AddFile("b.bin", 100);
-  stats.AddDuplicate(".bin", 100, 1);
-  stats.ResetCounts();
-  const CFileTypeInfo* bin = stats.Lookup(".bin");
-  ASSERT_NE(bin, nullptr);
-  EXPECT_EQ(bin->GetFileCount(), 0);
-  EXPECT_EQ(bin->GetTotalSize(), 0);
-  EXPECT_EQ(bin->GetDupCount(), 1);
-  EXPECT_EQ(bin->GetDupSize(), 100);
-  EXPECT_DOUBLE_EQ(bin->GetDupSizePercent(), 0.0);
-}
-
 TEST_F(FileTypeStatsTest, RemovedFilesLeaveTheFileCountsButNeverBelowZeroAndTheEntryStays) {
   stats.AddFile("/d/a.LOG", 10);
   stats.AddFile("/d/b.log", 20);
@@ -122,7 +108,7 @@ TEST_F(FileTypeStatsTest, TypeNameIsKeptOnceAsked) {
   const std::string name = html->GetTypeName();
   EXPECT_FALSE(name.empty());
   EXPECT_EQ(&html->GetTypeName(), &html->GetTypeName());
-  stats.ResetCounts();
+  stats.ResetDuplicates();
   EXPECT_EQ(html->GetTypeName(), name);
 }
 

@@ -17,10 +17,8 @@ TEST(GeneralSettings, AFirstStartReadsEveryValueAndWritesNothing) {
 TEST(GeneralSettings, SettersWriteThroughAtOnce) {
   CGeneralSettings& settings = CGeneralSettings::GetInstance();
   settings.SetAutoGroupResults(0);
-  settings.SetScanProgressUpdate(40);
   CWinRegistry registry;
   EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "AutoGroupResults", 1), 0);
-  EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ScanProgressUpdate", 5), 40);
   EXPECT_EQ(settings.AutoGroupResults(), 0);
 }
 

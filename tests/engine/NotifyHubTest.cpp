@@ -125,7 +125,7 @@ TEST(NotifyHub, BroadcastAnswersWhetherAnySubscriberExisted) {
   EXPECT_FALSE(hub.Broadcast(HubMessage::JobDone(WM_ZIP_DONE, false, 0)));
   EXPECT_TRUE(hub.Broadcast(HubMessage::ZipAddingFile(0, "/a")));
 
-  hub.UnsubscribeAll();
+  hub.Unsubscribe(&receiver);
   EXPECT_FALSE(hub.Broadcast(HubMessage::ZipAddingFile(0, "/a")));
   EXPECT_EQ(receiver.messages.size(), 2u);
 }

@@ -33,7 +33,6 @@ class FileTypesReport : public ::testing::Test {
  protected:
   void SetUp() override {
     CWinRegistry registry;
-    registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, CFileTypesReportView::kShowAllValue);
     registry.DeleteRegKey(HKEY_CURRENT_USER, StateKey());
     stats.AddFile("a.jpg", 4294967295LL);
     stats.AddDuplicate(".jpg", 4294967295LL, 1);

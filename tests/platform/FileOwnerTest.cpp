@@ -64,6 +64,4 @@ TEST(FileOwner, OwnerWithoutAnAccountIsUnknownAndMissingFileLeavesTheTextAlone) 
   }
 }
 
-TEST(FileOwner, BackupPrivilegeIsANoOpThatSucceeds) { EXPECT_TRUE(EnableBackupPrivilege()); }
-
 }  // namespace

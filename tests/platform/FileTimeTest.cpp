@@ -47,13 +47,4 @@ TEST(FileTimes, AreTrueSecondsSince1970WhateverTheSeason) {
   EXPECT_EQ(GetLastWriteTime(dir / "missing"), 0);
 }
 
-TEST(RelativeDateTime, TodayYesterdayAndOlderDays) {
-  UseTimeZone("UTC");
-  const int64_t now = 1124744703;  // Monday 22 August 2005, 21:05:03
-  EXPECT_EQ(FormatRelativeDateTime(now - 3600, now), "Today, August 22, 2005, 8:05:03 PM");
-  EXPECT_EQ(FormatRelativeDateTime(now - 86400, now), "Yesterday, August 21, 2005, 9:05:03 PM");
-  EXPECT_EQ(FormatRelativeDateTime(now - 3 * 86400, now), "Friday, August 19, 2005, 9:05:03 PM");
-  EXPECT_EQ(FormatRelativeDateTime(now - 21 * 3600, now), "Today, August 22, 2005, 12:05:03 AM");
-}
-
 }  // namespace

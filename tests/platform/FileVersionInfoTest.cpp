@@ -1,4 +1,4 @@
-// Version resources of small PE images built here: language choice, fixed part, texts, hostile input.
+// Version resources of small PE images built here: language choice, texts, hostile input.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -44,26 +44,15 @@ const std::string& StandardImage() {
   return image;
 }
 
-TEST(FileVersionInfo, ReadsFixedPartAndEveryTextOfAProgramFile) {
+TEST(FileVersionInfo, ReadsEveryShownTextOfAProgramFile) {
   TempDir dir;
   const std::string path = dir.WriteFile("tool.exe", StandardImage());
   CFileVersionInfo info;
   ASSERT_TRUE(info.Read(path, 0x0804));
-  EXPECT_EQ(info.GetFileVersionPart(3), 5);
-  EXPECT_EQ(info.GetFileVersionPart(2), 1);
-  EXPECT_EQ(info.GetFileVersionPart(1), 2600);
-  EXPECT_EQ(info.GetFileVersionPart(0), 0);
-  EXPECT_EQ(info.GetFileVersionPart(4), 0);
-  EXPECT_EQ(info.GetProductVersionPart(3), 2);
-  EXPECT_EQ(info.GetProductVersionPart(0), 5);
-  EXPECT_EQ(info.GetFixedInfo().signature, 0xFEEF04BDu);
   const std::vector<std::pair<std::string, std::string>> texts = {
-      {info.GetCompanyName(), "en CompanyName"},          {info.GetFileDescription(), "en FileDescription"},
-      {info.GetFileVersion(), "en FileVersion"},          {info.GetInternalName(), "en InternalName"},
-      {info.GetLegalCopyright(), "en LegalCopyright"},    {info.GetOriginalFileName(), "en OriginalFilename"},
-      {info.GetProductName(), "en ProductName"},          {info.GetProductVersion(), "en ProductVersion"},
-      {info.GetComments(), "en Comments"},                {info.GetLegalTrademarks(), "en LegalTrademarks"},
-      {info.GetPrivateBuild(), "en PrivateBuild"},        {info.GetSpecialBuild(), "en SpecialBuild"},
+      {info.GetCompanyName(), "en CompanyName"},       {info.GetFileDescription(), "en FileDescription"},
+      {info.GetFileVersion(), "en FileVersion"},       {info.GetLegalCopyright(), "en LegalCopyright"},
+      {info.GetProductVersion(), "en ProductVersion"}, {info.GetComments(), "en Comments"},
   };
   for (const auto& [got, want] : texts) EXPECT_EQ(got, want);
 }
@@ -101,13 +90,10 @@ TEST(FileVersionInfo, OddFixedPartOrNoTranslationsStillReadsWhatIsThere) {
   const std::string shortFixed =
       PeImage(VersionBlock(Fixed(0x00050001, 0, 48), {StringTable("040904B0", "x")}, Translations({{0x0409, 0x04B0}})));
   ASSERT_TRUE(info.ReadImage(MemoryReader(shortFixed), 0x0409));
-  EXPECT_EQ(info.GetFileVersionPart(3), 0);
-  EXPECT_EQ(info.GetFixedInfo().signature, 0u);
   EXPECT_EQ(info.GetComments(), "x Comments");
 
   const std::string noTable = PeImage(VersionBlock(Fixed(0x00050001, 0), {StringTable("040904B0", "x")}, ""));
   ASSERT_TRUE(info.ReadImage(MemoryReader(noTable), 0x0409));
-  EXPECT_EQ(info.GetFileVersionPart(3), 5);
   EXPECT_EQ(info.GetCompanyName(), "");
 }
 
@@ -118,7 +104,6 @@ TEST(FileVersionInfo, ReadsPe32PlusAndChineseTexts) {
   CFileVersionInfo info;
   ASSERT_TRUE(info.ReadImage(MemoryReader(PeImage(block, true)), 0x0804));
   EXPECT_EQ(info.GetCompanyName(), "示例公司");
-  EXPECT_EQ(info.GetFileVersionPart(3), 2);
 }
 
 TEST(FileVersionInfo, OtherFilesHaveNoneAndLeaveEverythingEmpty) {
@@ -131,7 +116,7 @@ TEST(FileVersionInfo, OtherFilesHaveNoneAndLeaveEverythingEmpty) {
                                   dir.WriteFile("empty.dll", ""), fifo, std::string("/dev/zero")}) {
     EXPECT_FALSE(info.Read(path, 0x0409)) << path;
     EXPECT_EQ(info.GetCompanyName(), "");
-    EXPECT_EQ(info.GetFileVersionPart(3), 0);
+    EXPECT_EQ(info.GetComments(), "");
   }
 }
 

@@ -41,7 +41,6 @@ TEST(IniFile, SectionReadGivesKeyLinesInOrderWithoutBlanksAndReplacesTheLastRead
   CIniFile ini(dir.WriteFile("a.ini", "[S]\n\nx=1\n\n y = 2\n[T]\nz=3\n"));
   EXPECT_EQ(ini.ReadSection("s").SectionLines(), (std::vector<std::string>{"x=1", "y=2"}));
   EXPECT_EQ(ini.ReadSection("T").SectionLines(), (std::vector<std::string>{"z=3"}));
-  EXPECT_EQ(ini.ReadSectionNames().SectionNames(), (std::vector<std::string>{"S", "T"}));
 }
 
 TEST(IniFile, NoLengthLimits) {
@@ -57,7 +56,6 @@ TEST(IniFile, NoLengthLimits) {
 TEST(IniFile, MissingFileReadsEmpty) {
   TempDir dir;
   CIniFile ini(dir / "none.ini");
-  EXPECT_FALSE(ini.SectionExists("S"));
   EXPECT_TRUE(ini.ReadSection("S").SectionLines().empty());
   EXPECT_EQ(ini.ReadValue("S", "K"), "");
   CIniDocument doc;

@@ -38,7 +38,6 @@ TEST(WinRegistry, MissingValuesGiveTheDefault) {
   EXPECT_EQ(registry.GetRegString(HKEY_CURRENT_USER, kAppRegKey, "Nothing", "def"), "def");
   EXPECT_EQ(registry.GetRegColor(HKEY_CURRENT_USER, kAppRegKey, "Nothing", 0x10), 0x10u);
   EXPECT_TRUE(registry.GetRegBinary(HKEY_CURRENT_USER, kAppRegKey, "Nothing").isEmpty());
-  EXPECT_FALSE(registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "Nothing"));
 }
 
 TEST(WinRegistry, ValuesRoundTripAndSubkeysBecomeGroups) {
@@ -72,14 +71,13 @@ TEST(WinRegistry, NumberStoredAsTextThatIsNoNumberGivesTheDefault) {
   EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "Number", 9), -1);
 }
 
-TEST(WinRegistry, DeleteValueAndKeyTree) {
+TEST(WinRegistry, DeletingASubkeyTakesItsValuesAndLeavesTheRest) {
   CWinRegistry registry;
   ASSERT_TRUE(registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "Keep", 1));
   ASSERT_TRUE(registry.SetRegInt(HKEY_CURRENT_USER, kSub, "Gone", 1));
-  EXPECT_TRUE(registry.DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "Keep"));
-  EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "Keep", 5), 5);
   EXPECT_TRUE(registry.DeleteRegKey(HKEY_CURRENT_USER, kSub));
   EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kSub, "Gone", 5), 5);
+  EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "Keep", 5), 1);
 }
 
 TEST(WinRegistry, FailedWriteAnswersFalse) {

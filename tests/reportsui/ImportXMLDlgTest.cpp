@@ -44,7 +44,6 @@ class ImportXMLDlgTest : public ::testing::Test {
   void SetUp() override {
     ResetReportEnvironment();
     CFileTypeStats::GetInstance().Clear();
-    CWinRegistry().DeleteRegValue(HKEY_CURRENT_USER, kAppRegKey, "LastImportPath");
   }
 
   void TearDown() override { m_release.Set(); }

@@ -165,12 +165,11 @@ TEST_F(FilePropertiesTest, ReloadingReplacesEverythingOfTheFormerFile) {
   EXPECT_EQ(record.GetSize(), 1);
 }
 
-TEST_F(FilePropertiesTest, NameAndFolderOfAnOddName) {
+TEST_F(FilePropertiesTest, NameOfAnOddNameInAFolderWithDots) {
   const std::string path = m_dir.WriteFile("dir.with.dots/.config", "x");
   CFileProperties record;
   ASSERT_TRUE(record.Load(path));
   EXPECT_EQ(record.GetFileNameText(), ".config");
-  EXPECT_EQ(record.GetFolder(), m_dir / "dir.with.dots/");
 }
 
 }  // namespace

@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -81,16 +79,6 @@ TEST_F(ShellHelpersTest, VanishedOrUnopenableFilesAreReportedNotOpened) {
   EXPECT_EQ(m_prompts.messages.size(), 3u);
 }
 
-TEST_F(ShellHelpersTest, OpeningManyStopsAtTheFirstFailure) {
-  const std::string a = m_dir.WriteFile("a.txt", "x");
-  const std::string c = m_dir.WriteFile("c.txt", "x");
-  EXPECT_FALSE(ShellOpenFiles({a, m_dir / "b.txt", c}));
-  ASSERT_EQ(m_prompts.opened.size(), 1u);
-  EXPECT_EQ(m_prompts.opened[0], QUrl::fromLocalFile(QString::fromStdString(a)));
-  EXPECT_TRUE(ShellOpenFiles({a, c}));
-  EXPECT_EQ(m_prompts.opened.size(), 3u);
-}
-
 TEST_F(ShellHelpersTest, FolderOfAFileIsItsFolderAndOfAFolderItself) {
   const std::string file = m_dir.WriteFile("sub/file.txt", "x");
   struct Case {
@@ -128,24 +116,6 @@ TEST_F(ShellHelpersTest, TerminalStartsInTheFilesFolderWithoutAShell) {
   EXPECT_FALSE(OpenCommandPrompt(m_dir / "none/x.txt"));
   EXPECT_EQ(m_prompts.started.size(), 2u);
   EXPECT_EQ(m_prompts.messages.size(), 1u);
-}
-
-TEST_F(ShellHelpersTest, ClipboardTextSkipsEmptyStringsAndEndsEachWithCrLf) {
-  struct Case {
-    std::vector<std::string> strings;
-    std::string text;
-  };
-  const std::vector<Case> cases = {{{"/a/one", "", "/b/two"}, "/a/one\r\n/b/two\r\n"},
-                                   {{"/only"}, "/only\r\n"},
-                                   {{}, ""},
-                                   {{"", ""}, ""}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(BuildClipboardText(c.strings), c.text);
-    ASSERT_TRUE(CopyStringsToClipboard(c.strings));
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.text);
-  }
-  ASSERT_TRUE(CopyTextToClipboard("/path/文件.txt"));
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/path/文件.txt\r\n"));
 }
 
 TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {

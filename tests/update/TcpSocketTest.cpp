@@ -64,7 +64,6 @@ TEST(TcpSocketTest, AbortBeforeConnectLastsForEveryLaterStep) {
   EXPECT_EQ(socket.Connect("127.0.0.1", server.Port(), kTimeout), SOCK_ERR_ABORTED);
   char byte = 'x';
   EXPECT_EQ(socket.Send(&byte, 1, kTimeout), SOCK_ERR_ABORTED);
-  EXPECT_EQ(socket.Receive(&byte, 1, kTimeout), SOCK_ERR_ABORTED);
   std::string reply;
   int32_t count = -1;
   EXPECT_EQ(socket.ReceiveUntilClosed(reply, count, kTimeout), SOCK_ERR_TRANSFER);
@@ -118,30 +117,9 @@ TEST(TcpSocketTest, SilentPeerTimesOut) {
   CTcpSocket socket;
   ASSERT_EQ(socket.Create(), SOCK_OK);
   ASSERT_EQ(socket.Connect("127.0.0.1", server.Port(), kTimeout), SOCK_OK);
-  char buffer[4];
-  EXPECT_EQ(socket.Receive(buffer, sizeof buffer, 1), SOCK_ERR_TIMEOUT);
   std::string reply;
   int32_t count = 0;
   EXPECT_EQ(socket.ReceiveUntilClosed(reply, count, 1), SOCK_ERR_TRANSFER);
-}
-
-TEST(TcpSocketTest, ReceiveTakesExactlyTheLengthAcrossWrites) {
-  LoopbackServer server(Reply("0123456789tail", 3, 30));
-  CTcpSocket socket;
-  ASSERT_EQ(socket.Create(), SOCK_OK);
-  ASSERT_EQ(socket.Connect("127.0.0.1", server.Port(), kTimeout), SOCK_OK);
-  char buffer[10];
-  ASSERT_EQ(socket.Receive(buffer, sizeof buffer, kTimeout), SOCK_OK);
-  EXPECT_EQ(std::string(buffer, sizeof buffer), "0123456789");
-}
-
-TEST(TcpSocketTest, PeerClosingBeforeTheLengthIsATransferFailure) {
-  LoopbackServer server(Reply("0123"));
-  CTcpSocket socket;
-  ASSERT_EQ(socket.Create(), SOCK_OK);
-  ASSERT_EQ(socket.Connect("127.0.0.1", server.Port(), kTimeout), SOCK_OK);
-  char buffer[10];
-  EXPECT_EQ(socket.Receive(buffer, sizeof buffer, kTimeout), SOCK_ERR_TRANSFER);
 }
 
 TEST(TcpSocketTest, LengthsBelowOneTouchNothing) {
@@ -149,7 +127,6 @@ TEST(TcpSocketTest, LengthsBelowOneTouchNothing) {
   char buffer[1];
   for (int32_t length : {0, -1}) {
     EXPECT_EQ(neverCreated.Send(buffer, length, kTimeout), SOCK_OK);
-    EXPECT_EQ(neverCreated.Receive(buffer, length, kTimeout), SOCK_OK);
   }
 }
 
@@ -163,19 +140,9 @@ TEST(TcpSocketTest, SendingToAResetPeerFailsWithoutEndingTheProcess) {
   ASSERT_EQ(socket.Connect("127.0.0.1", server.Port(), kTimeout), SOCK_OK);
   const std::string request = "GET / HTTP/1.0\r\n\r\n";
   ASSERT_EQ(socket.Send(request.data(), static_cast<int32_t>(request.size()), kTimeout), SOCK_OK);
-  char byte;
-  EXPECT_EQ(socket.Receive(&byte, 1, kTimeout), SOCK_ERR_TRANSFER);
+  std::string reply;
+  int32_t count = 0;
+  EXPECT_EQ(socket.ReceiveUntilClosed(reply, count, kTimeout), SOCK_ERR_TRANSFER);
   const std::string data(256 * 1024, 'z');
   EXPECT_EQ(socket.Send(data.data(), static_cast<int32_t>(data.size()), kTimeout), SOCK_ERR_TRANSFER);
-}
-
-TEST(TcpSocketTest, CloseReleasesTheSocketOnce) {
-  LoopbackServer server(Silent());
-  CTcpSocket socket;
-  ASSERT_EQ(socket.Create(), SOCK_OK);
-  ASSERT_EQ(socket.Connect("127.0.0.1", server.Port(), kTimeout), SOCK_OK);
-  EXPECT_EQ(socket.Close(), 0);
-  EXPECT_EQ(socket.Close(), 0);
-  const char byte = 'x';
-  EXPECT_EQ(socket.Send(&byte, 1, kTimeout), SOCK_ERR_TRANSFER);
 }
