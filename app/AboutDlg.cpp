@@ -1,4 +1,4 @@
-// The About box: the program's name and version and links to its help and release notes.
+// The About box: the program's name and version, its mail and web addresses, and links to its help and release notes.
 #include "app/AboutDlg.h"
 
 #include <QApplication>
@@ -9,27 +9,37 @@
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
+#include "app/FeedbackDlg.h"
+#include "app/HelpManager.h"
 #include "app/PathText.h"
 #include "app/ProductVersion.h"
 #include "platform/FileUtil.h"
+#include "reports/HtmlReportExporter.h"
 #include "ui/UserPrompts.h"
 
 namespace {
 
 constexpr const char* kProductTitle = "Geminor";
 
-// A link opens its page in the desktop's browser; a browser that cannot be started is reported, as for the
-// release notes.
-QLabel* MakeLink(const QString& text, const std::string& file, QWidget* parent) {
-  const QString path = PathToText(CFileUtil::GetAppFilePath(file));
-  const QString url = QUrl::fromLocalFile(path).toString();
-  auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
-  label->setObjectName(QString::fromStdString(file));
-  QObject::connect(label, &QLabel::linkActivated, parent, [parent, path] {
-    CUserPrompts::OpenUrl(parent, QUrl::fromLocalFile(path), QStringLiteral("运行缺省浏览器失败"));
-  });
+// A link named `name` showing `text`, which runs `open` when the user follows it.
+QLabel* MakeLink(const QString& name, const QString& text, const QString& target, QWidget* parent,
+                 const std::function<void()>& open) {
+  auto* label =
+      new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped()), parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::RichText);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  QObject::connect(label, &QLabel::linkActivated, parent, open);
   return label;
+}
+
+// A link that the desktop opens: a program that cannot be started for it is reported with `failureText`.
+QLabel* MakeDesktopLink(const QString& name, const QString& text, const QUrl& url, const QString& failureText,
+                        QWidget* parent) {
+  return MakeLink(name, text, url.toString(), parent,
+                  [parent, url, failureText] { CUserPrompts::OpenUrl(parent, url, failureText); });
 }
 
 }  // namespace
@@ -50,10 +60,24 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* about = new QLabel(QStringLiteral("查找重复文件：按文件名、大小、修改时间和内容比较，标记并处理多余的副本。"), this);
   about->setWordWrap(true);
 
+  // The mail and web links go to the addresses the feedback dialog and the reports give; the help opens in the
+  // program's own help window, as F1 does; the release notes in the desktop's browser, as their command does.
   auto* links = new QGroupBox(QStringLiteral("版本 && 链接"), this);
   auto* linkLayout = new QVBoxLayout(links);
-  linkLayout->addWidget(MakeLink(QStringLiteral("帮助内容"), "help/index.html", links));
-  linkLayout->addWidget(MakeLink(QStringLiteral("版本发布注释"), "ReleaseNotes.htm", links));
+  const QString mail = QString::fromLatin1(CFeedbackDlg::kFeedbackAddress);
+  const QString web = QString::fromLatin1(CHtmlReportExporter::kProductWebPage);
+  const QString releaseNotes = PathToText(CFileUtil::GetAppFilePath("ReleaseNotes.htm"));
+  linkLayout->addWidget(MakeDesktopLink(QString::fromLatin1(kMailLinkName), mail,
+                                        QUrl(QStringLiteral("mailto:") + mail), QStringLiteral("运行缺省邮件程序失败"),
+                                        links));
+  linkLayout->addWidget(
+      MakeDesktopLink(QString::fromLatin1(kWebLinkName), web, QUrl(web), QStringLiteral("运行缺省浏览器失败"), links));
+  linkLayout->addWidget(MakeLink(QString::fromLatin1(kHelpLinkName), QStringLiteral("帮助内容"),
+                                 QUrl::fromLocalFile(PathToText(CHelpManager::GetHelpFilePath())).toString(), links,
+                                 [] { CHelpManager::GetInstance().ShowContents(); }));
+  linkLayout->addWidget(MakeDesktopLink(QString::fromLatin1(kReleaseNotesLinkName), QStringLiteral("版本发布注释"),
+                                        QUrl::fromLocalFile(releaseNotes), QStringLiteral("运行缺省浏览器失败"),
+                                        links));
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

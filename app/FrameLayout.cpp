@@ -47,6 +47,16 @@ QRect CFrameLayout::FirstPlacement(const QRect& available) {
   return placed;
 }
 
+QRect CFrameLayout::FirstClientGeometry(const QRect& available, const QMargins& frameMargins,
+                                        const QSize& minimumSize) {
+  const QSize frameExtra(frameMargins.left() + frameMargins.right(), frameMargins.top() + frameMargins.bottom());
+  const QSize client = (FirstPlacement(available).size() - frameExtra).expandedTo(minimumSize);
+  QRect frame(QPoint(), client + frameExtra);
+  frame.moveCenter(available.center());
+  frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+  return frame.marginsRemoved(frameMargins);
+}
+
 bool CFrameLayout::SaveCommandBars() const {
   QByteArray data;
   QDataStream out(&data, QIODevice::WriteOnly);
@@ -84,16 +94,16 @@ bool CFrameLayout::LoadDockingLayout() {
   return !data.isEmpty() && m_frame.restoreState(data, kLayoutVersion);
 }
 
-// The width a pane needs at a side includes its tab bar's, so that the captions of tabbed panes show whole.
+// The width a pane needs at a side includes its tab bar's, so that the captions of tabbed panes show whole. Below,
+// a tabbed pane's tab bar takes its height out of the height the pane is given: the pane gets its own and that.
 void CFrameLayout::FitFirstDockLayout() {
   const QList<QDockWidget*> docks = m_frame.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly);
-  std::map<const QDockWidget*, int> tabBarWidths;
+  std::map<const QDockWidget*, QSize> tabBarSizes;
   for (const QTabBar* tabs : m_frame.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
     if (!tabs->isVisible()) continue;
     for (int i = 0; i < tabs->count(); ++i)
       for (const QDockWidget* dock : docks)
-        if (dock->windowTitle() == tabs->tabText(i))
-          tabBarWidths[dock] = std::max(tabBarWidths[dock], tabs->sizeHint().width());
+        if (dock->windowTitle() == tabs->tabText(i)) tabBarSizes[dock] = tabBarSizes[dock].expandedTo(tabs->sizeHint());
   }
   QList<QDockWidget*> sides[2], bottoms;
   int sideWidths[2] = {0, 0};
@@ -105,10 +115,11 @@ void CFrameLayout::FitFirstDockLayout() {
     if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
       const int side = area == Qt::LeftDockWidgetArea ? 0 : 1;
       sides[side] << dock;
-      sideWidths[side] = std::max({sideWidths[side], needed.width(), tabBarWidths[dock]});
+      sideWidths[side] = std::max({sideWidths[side], needed.width(), tabBarSizes[dock].width()});
     } else if (area == Qt::BottomDockWidgetArea) {
       bottoms << dock;
-      bottomHeight = std::max(bottomHeight, needed.height());
+      // A view below is as tall as it asks to be: a chart as tall as its labels and bars need to be read.
+      bottomHeight = std::max({bottomHeight, needed.height(), dock->sizeHint().height() + tabBarSizes[dock].height()});
     }
   }
   for (int side = 0; side < 2; ++side)

@@ -1,7 +1,9 @@
 // Saves and restores the main window's command bars, docking layout and placement in the settings.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class CCommandBars;
 class QMainWindow;
@@ -30,6 +32,13 @@ class CFrameLayout {
    * rectangle is the window's frame, its title bar and borders included.
    */
   static QRect FirstPlacement(const QRect& available);
+  /**
+   * The client area (the window without its title bar and borders, `frameMargins` around it) of a window that has no
+   * saved placement: its frame takes FirstPlacement's rectangle. A window that cannot be that small (`minimumSize`,
+   * its client area's) is as small as it may be, centred, its frame's top left corner never above or left of the free
+   * area, so that its title bar stays on the screen.
+   */
+  static QRect FirstClientGeometry(const QRect& available, const QMargins& frameMargins, const QSize& minimumSize);
 
   /** Writes which bars show and the toolbar's items. */
   bool SaveCommandBars() const;
@@ -41,7 +50,8 @@ class CFrameLayout {
   bool LoadDockingLayout();
   /**
    * For a layout that was not restored: the docked panes at the sides get the width they need and those below a
-   * quarter of the window's height (no less than they need), so that the central view has the rest.
+   * quarter of the window's height, or more where they need it or their views ask for it (a chart as tall as its
+   * labels and bars need to be read), so that the central view has the rest.
    */
   void FitFirstDockLayout();
   /** Writes the window's position, size and state. */

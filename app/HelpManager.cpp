@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QWhatsThis>
+#include <QWindow>
 #include <array>
 #include <utility>
 
@@ -74,6 +75,11 @@ CHelpWindow& CHelpManager::EnsureWindow() {
     QObject::connect(m_window, &CHelpWindow::contentsRequested, m_window, [this] { ShowContents(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_window, &QObject::deleteLater);
   }
+  // Help asked for in a modal dialog comes over that dialog and takes input while the dialog stays open; asked for
+  // elsewhere, it is a window of its own again.
+  QWidget* modal = QApplication::activeModalWidget();
+  m_window->winId();
+  m_window->windowHandle()->setTransientParent(modal != nullptr ? modal->windowHandle() : nullptr);
   m_window->show();
   m_window->raise();
   m_window->activateWindow();

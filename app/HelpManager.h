@@ -16,7 +16,10 @@ enum HelpContextId : int {
   kHelpFileTypeGroups = 1400,
 };
 
-/** Process-wide entry point of the help; shows pages in one help window made on first use. */
+/**
+ * Process-wide entry point of the help; shows pages in one help window made on first use. Help asked for while a modal
+ * dialog is open comes over that dialog and can be used while it stays open.
+ */
 class CHelpManager {
  public:
   static CHelpManager& GetInstance();

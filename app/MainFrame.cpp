@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -47,7 +46,9 @@
 #include "app/ScanErrorDlg.h"
 #include "app/ScanEventsPopup.h"
 #include "app/SplashScreenEx.h"
+#include "app/StoredComboHistory.h"
 #include "app/UnattendedRun.h"
+#include "app/VerticalScrollArea.h"
 #include "engine/DupList.h"
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
@@ -158,7 +159,7 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
   setCentralWidget(placeholder);
   CreateDockingPanes();
   CreateFieldChooser();
-  if (!CUserPrompts::IsUnattended()) CreateViews();
+  CreateViews();
   setWindowTitle(FormatFrameTitle(false, std::string()));
   m_progressDlg = new CDupScanProgressDlg(this);
   m_progressDlg->hide();
@@ -195,7 +196,10 @@ CMainFrame::CMainFrame(CResetDocTemplate& docTemplate, FrameContext context)
 
 CMainFrame::~CMainFrame() {
   CNotifyHub::GetInstance().Unsubscribe(this);
-  if (m_view != nullptr) m_view->SetResultActions(nullptr);
+  if (m_view != nullptr) {
+    m_view->SetResultActions(nullptr);
+    m_view->SetComboHistory(nullptr);
+  }
   for (const auto& [id, pane] : m_panes) pane->disconnect(this);
   m_fieldChooser->disconnect(this);
 }
@@ -239,9 +243,11 @@ void CMainFrame::FitToScreen(bool firstPlacement) {
   const QRect free = shownOn->availableGeometry();
   const QSize frameMargins = frameGeometry().size() - geometry().size();
   if (firstPlacement) {
-    const QRect placed = CFrameLayout::FirstPlacement(free);
-    resize(placed.size() - frameMargins);
-    move(placed.topLeft());
+    // The window manager may report its title bar and borders only once the window is shown: the placement is
+    // made again then.
+    const QMargins margins = FrameMargins();
+    m_placementAwaitsFrame = margins.isNull();
+    setGeometry(CFrameLayout::FirstClientGeometry(free, margins, minimumSizeHint().expandedTo(minimumSize())));
     return;
   }
   resize(size().boundedTo(free.size() - frameMargins));
@@ -249,6 +255,13 @@ void CMainFrame::FitToScreen(bool firstPlacement) {
   QRect placed = frameGeometry();
   placed.moveCenter(free.center());
   move(placed.topLeft());
+}
+
+QMargins CMainFrame::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                  frame.bottom() - client.bottom());
 }
 
 bool CMainFrame::IsResultsViewUsable() const {
@@ -264,9 +277,9 @@ QDockWidget* CMainFrame::GetPane(int paneId) const {
   return it == m_panes.end() ? nullptr : it->second;
 }
 
-// An unattended run shows no report: the views are made when someone may look at them.
+// Made with the frame, before any scan, also in a window started to write a report: the results reach views that
+// are laid out as the window shows them.
 void CMainFrame::CreateViews() {
-  if (m_view != nullptr) return;
   m_view = new CPairhoundView(this);
   m_view->setMinimumSize(kUsableResultsSize);
   setCentralWidget(m_view);
@@ -274,6 +287,8 @@ void CMainFrame::CreateViews() {
   m_typeChartCount = new CFileTypesGraphViewCount(m_panes[IDP_FILE_TYPES_CHART_COUNT]);
   m_typeChartSize = new CFileTypesGraphViewSize(m_panes[IDP_FILE_TYPES_CHART_SIZE]);
   m_view->SetResultActions(m_resultActions.get());
+  if (!m_comboHistory) m_comboHistory = std::make_unique<CStoredComboHistory>();
+  m_view->SetComboHistory(m_comboHistory.get());
   m_resultActions->SetView(m_view);
   m_typeReport->SetResultsView(m_resultActions.get());
   // The statistics count the files the scan saw: those gone are counted no more, and the duplicates are counted
@@ -380,10 +395,8 @@ void CMainFrame::CreatePaneBodies() {
 
   m_filtersPanel = new CFilterTaskPanel;
   connect(m_filtersPanel, &CFilterTaskPanel::LinkClicked, this, &CMainFrame::OnTaskPanelLink);
-  auto* scroller = new QScrollArea(m_panes[IDP_FILTERS]);
-  scroller->setWidgetResizable(true);
+  auto* scroller = new CVerticalScrollArea(m_filtersPanel, m_panes[IDP_FILTERS]);
   scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setWidget(m_filtersPanel);
   m_panes[IDP_FILTERS]->setWidget(scroller);
 }
 
@@ -532,10 +545,8 @@ void CMainFrame::TogglePane(int paneId) {
 void CMainFrame::LoadPanesFromSettings() {
   CProjectSettings& settings = CProjectSettings::GetInstance();
   settings.PanesLoaded = 0;
-  if (m_view != nullptr) {
-    m_view->ReleaseRecords();
-    m_view->RefreshReport();
-  }
+  m_view->ReleaseRecords();
+  m_view->RefreshReport();
   m_scanPathsPane->SetPathList(&settings.ScanPaths);
   m_excludedPathsPane->SetPathList(&settings.ExcludedPaths);
   m_scanPathsPane->LoadFromSettings();
@@ -581,14 +592,14 @@ void CMainFrame::OnProjectRun() {
   }
   SavePanesToSettings();
   if (m_propertiesPane != nullptr) m_propertiesPane->ClearProperties();
-  if (m_view != nullptr) m_view->ReleaseRecords();
+  m_view->ReleaseRecords();
   if (CFolderEnumThread::GetInstance().StartScan()) {
     m_progressDlg->ResetForScan();
     m_progressDlg->CentreOn(*this);
     m_progressDlg->show();
     m_progressDlg->repaint();
   } else {
-    if (m_view != nullptr) m_view->Populate();
+    m_view->Populate();
     if (TellScanRefused(this, m_context.commandLine)) EndCommandLineActions(*m_context.commandLine);
   }
   UpdateCommandUI();
@@ -668,7 +679,7 @@ void CMainFrame::OnGlobalSettings() {
   CSettingsGlobalDlg dialog(this);
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyAppearance();
-  if (m_view == nullptr || IsScanning()) return;
+  if (IsScanning()) return;
   m_view->RefreshReport();
   m_typeChartCount->Refill();
   m_typeChartSize->Refill();
@@ -716,13 +727,6 @@ void CMainFrame::EndCommandLineActions(CUnattendedRun& run) {
   }
   CUserPrompts::SetUnattended(false);
   if (m_context.recentFiles != nullptr) m_context.recentFiles->SetReadOnly(false);
-  if (m_view == nullptr) {
-    CreateViews();
-    m_view->Populate();
-    m_typeReport->Populate();
-    m_typeChartCount->Refill();
-    m_typeChartSize->Refill();
-  }
 }
 
 void CMainFrame::EndCommandLineRun(int status) {
@@ -810,6 +814,10 @@ void CMainFrame::WaitForCancelledScan() {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  if (m_placementAwaitsFrame && isVisible() && !FrameMargins().isNull()) {
+    m_placementAwaitsFrame = false;
+    FitToScreen(true);
+  }
   if (event->type() == QEvent::ChildAdded) ApplyAppearanceLater();
   if (event->type() == QEvent::StatusTip && IsScanning()) {
     statusBar()->showMessage(ScanRunningPrompt());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -33,6 +34,7 @@ class CPairhoundView;
 class CPaneFoldersArray;
 class CScanEndWatchdog;
 class CScanEventsPopup;
+class CStoredComboHistory;
 class CUnattendedRun;
 class CResetDocTemplate;
 class QAction;
@@ -92,9 +94,9 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   /** The floating field-chooser bar and its list. */
   QDockWidget* FieldChooser() const { return m_fieldChooser; }
   QListWidget* FieldChooserList() const { return m_fieldChooserList; }
-  /** The results view in the window's centre; null while an unattended run has not ended. */
+  /** The results view in the window's centre. */
   CPairhoundView* ResultsView() const { return m_view; }
-  /** The file-type report and charts in their panes; null while an unattended run has not ended. */
+  /** The file-type report and charts in their panes. */
   CFileTypesReportView* FileTypesReport() const { return m_typeReport; }
   CFileTypesGraphViewCount* FileTypesChartByCount() const { return m_typeChartCount; }
   CFileTypesGraphViewSize* FileTypesChartBySize() const { return m_typeChartSize; }
@@ -173,6 +175,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
  private:
   void CreateDockingPanes();
   void FitToScreen(bool firstPlacement);
+  /** The title bar and borders around the window's client area, as the platform reports them (none yet: zero). */
+  QMargins FrameMargins() const;
   void ApplyAppearanceLater();
   void CreatePaneBodies();
   void OnTaskPanelLink(int commandId);
@@ -200,6 +204,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   std::unique_ptr<CFrameLayout> m_layout;
   std::map<int, QDockWidget*> m_panes;
   std::unique_ptr<CFrameResultActions> m_resultActions;
+  std::unique_ptr<CStoredComboHistory> m_comboHistory;  ///< the find dialog's history, kept in the settings
   CPairhoundView* m_view = nullptr;
   CFilePropertyViewWnd* m_propertiesPane = nullptr;
   CFileTypesReportView* m_typeReport = nullptr;
@@ -218,6 +223,7 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   bool m_endDeliveredByWatchdog = false;  ///< the watchdog delivered the last scan's end: a late copy is ignored
   EScanOutcome m_lastScanOutcome = EScanOutcome::Completed;  ///< how the last scan or import ended
   bool m_firstActivation = true;
+  bool m_placementAwaitsFrame = false;  ///< first placed before the platform reported the window's frame
   bool m_dockLayoutRestored = false;  ///< the panes were placed as saved, not as first built
   bool m_appearancePending = false;
   bool m_runningCommandLine = false;

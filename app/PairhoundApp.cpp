@@ -208,7 +208,14 @@ bool CPairhoundApp::InitInstance() {
   ReportMissingHomeFolder();
 
   const std::string badCommandLine = m_commandLine.CheckCommandLine();
-  if (!badCommandLine.empty()) return Fail(EExitStatus::BadCommandLine, QString::fromStdString(badCommandLine));
+  if (!badCommandLine.empty()) {
+    const QString message = QString::fromStdString(badCommandLine);
+    CUserPrompts::WriteToStandardError(message);
+    // A session started from a launcher has no standard error anyone reads: it shows the message in a box too. An
+    // unattended run keeps to standard error, and so does a session drawn offscreen, where no one sees a box.
+    if (!m_commandLine.IsUnattended() && !g_offscreen) CUserPrompts::Show(nullptr, QMessageBox::Critical, message);
+    return Fail(EExitStatus::BadCommandLine);
+  }
   if (g_windowWithoutDisplay) return Fail(EExitStatus::NoDisplay, NoDisplayText());
   const bool unattended = m_commandLine.IsUnattended();
   CUserPrompts::SetUnattended(unattended);

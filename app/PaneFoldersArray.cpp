@@ -79,6 +79,8 @@ CPaneFoldersArray::CPaneFoldersArray(QWidget* parent)
   m_list->setSortingEnabled(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setTextElideMode(Qt::ElideRight);
+  // The list may be as short as two lines and scrolls: on a small screen the pane gives way to the results.
+  m_list->setMinimumHeight(2 * m_list->fontMetrics().height() + 2 * m_list->frameWidth());
   connect(m_list, &QListWidget::itemChanged, this, &CPaneFoldersArray::OnItemChanged);
   connect(m_list, &QListWidget::currentRowChanged, this, &CPaneFoldersArray::UpdateActions);
   connect(m_list, &QListWidget::itemSelectionChanged, this, &CPaneFoldersArray::UpdateActions);
@@ -137,7 +139,8 @@ void CPaneFoldersArray::OnPathNew() {
     CUserPrompts::Show(this, QMessageBox::Critical, "指定路径无效。");
     return;
   }
-  if (!chosen.contains("\\\\"))
+  // A folder on the network may be out of reach at the next start: browsing then begins elsewhere.
+  if (!IsNetworkFolder(TextToPath(chosen), ReadMountTable(m_mountTableFile)))
     CPreference<std::string>(kLastBrowseFolder, std::string()).Set(TextToPath(chosen));
   AddPath(chosen);
 }

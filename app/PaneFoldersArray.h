@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <string>
 
+#include "engine/MountTable.h"
+
 class CPathList;
 class QAction;
 class QListWidget;
@@ -29,6 +31,12 @@ class CPaneFoldersArray : public QWidget {
 
   explicit CPaneFoldersArray(QWidget* parent = nullptr);
 
+  /**
+   * The mount table the pane reads when it tells whether a chosen folder is on the network (the kernel's
+   * table of this process unless set; tests name one of their own).
+   */
+  void SetMountTableFile(std::string file) { m_mountTableFile = std::move(file); }
+
   /** Binds the pane to a path list of the project settings (not owned; null unbinds). */
   void SetPathList(CPathList* list) { m_pathList = list; }
   CPathList* GetPathList() const { return m_pathList; }
@@ -41,7 +49,10 @@ class CPaneFoldersArray : public QWidget {
   /** The number of enabled entries of the bound list; 0 when none is bound. */
   int CountEnabled() const;
 
-  /** Asks for a folder and appends it, checked. */
+  /**
+   * Asks for a folder and appends it, checked; the folder is remembered as the next one to start browsing in,
+   * unless it is on the network (a "//server/share" path or a folder on a network file system).
+   */
   void OnPathNew();
   /** Appends a folder, checked, unless it is listed already (then the user is told); true when added. */
   bool AddPath(const QString& path);
@@ -79,4 +90,5 @@ class CPaneFoldersArray : public QWidget {
   QToolBar* m_toolBar;
   QListWidget* m_list;
   CPathList* m_pathList = nullptr;
+  std::string m_mountTableFile = kMountTableFile;
 };

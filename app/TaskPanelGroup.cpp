@@ -3,6 +3,7 @@
 
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CTaskPanelGroup::CTaskPanelGroup(const QString& caption, bool collapsible, bool expanded, QWidget* parent)
     : QWidget(parent), m_caption(new QToolButton(this)), m_body(new QWidget(this)),
@@ -40,4 +41,10 @@ void CTaskPanelGroup::SetExpanded(bool expanded) {
   m_body->setHidden(!expanded);
   m_caption->setArrowType(!m_collapsible ? Qt::NoArrow : expanded ? Qt::DownArrow : Qt::RightArrow);
   if (m_caption->isCheckable() && m_caption->isChecked() != expanded) m_caption->setChecked(expanded);
+}
+
+QSize CTaskPanelGroup::minimumSizeHint() const {
+  QSize size = QWidget::minimumSizeHint();
+  if (m_body->isHidden()) size.setWidth(std::max(size.width(), m_body->minimumSizeHint().width()));
+  return size;
 }

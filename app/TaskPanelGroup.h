@@ -22,6 +22,8 @@ class CTaskPanelGroup : public QWidget {
   /** Shows or folds the body; a fixed group stays open. */
   void SetExpanded(bool expanded);
   bool IsCollapsible() const { return m_collapsible; }
+  /** As wide as the group needs open, also while it is folded, so that opening it needs no more room across. */
+  QSize minimumSizeHint() const override;
 
  private:
   QToolButton* m_caption;

@@ -25,6 +25,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/geminor-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree" "$work/config" "$work/home"
+chmod 700 "$work/home"  # also the runtime folder, which Qt wants private
 
 echo "making $files files in $work/tree ..."
 python3 - "$work/tree" "$files" <<'PY'

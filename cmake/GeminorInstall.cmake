@@ -5,9 +5,26 @@ include(GNUInstallDirs)
 
 install(TARGETS geminor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS geminor_xmlparser LIBRARY DESTINATION ${GEMINOR_MODULE_DIR})
+# A stripped install (`cmake --install --strip`, the Debian package) also drops the compilers' notes of their
+# versions, as Debian's own packages do.
+foreach(binary "${CMAKE_INSTALL_BINDIR}/geminor" "${GEMINOR_MODULE_DIR}/libgeminor_xmlparser.so")
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+endforeach()
 install(FILES res/geminor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/geminor-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME geminor.xml)
-install(FILES res/geminor.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+# The icon in the icon theme: drawn as SVG, with pictures of the common sizes for desktops that want them, each
+# res/icons/geminor-<size>.png rendered from the SVG by scripts/render-icons; 48x48 is the program's window icon.
+set(GEMINOR_ICON_DIR "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
+install(FILES res/icons/geminor.svg DESTINATION ${GEMINOR_ICON_DIR}/scalable/apps)
+install(FILES res/geminor.png DESTINATION ${GEMINOR_ICON_DIR}/48x48/apps)
+file(GLOB rendered_icons CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/res/icons/geminor-*.png")
+foreach(icon IN LISTS rendered_icons)
+  string(REGEX REPLACE ".*/geminor-([0-9]+)\\.png$" "\\1" size "${icon}")
+  install(FILES "${icon}" DESTINATION ${GEMINOR_ICON_DIR}/${size}x${size}/apps RENAME geminor.png)
+endforeach()
 install(DIRECTORY help template DESTINATION ${CMAKE_INSTALL_DATADIR}/geminor)
 install(FILES res/ReleaseNotes.htm res/filetypes.ini res/protect.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/geminor)
 
@@ -29,6 +46,7 @@ add_custom_target(geminor_compressed_docs ALL DEPENDS ${compressed})
 set(GEMINOR_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/geminor")
 install(FILES "${GEMINOR_PACKAGE_DIR}/geminor.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${GEMINOR_PACKAGE_DIR}/changelog.gz" res/debian/copyright DESTINATION ${GEMINOR_DOC_DIR})
+install(FILES res/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME geminor)
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "geminor")
@@ -57,8 +75,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The packaged program is stripped; the one in the build folder keeps its symbols for debugging and profiling.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-# The libraries the program links are found by dpkg-shlibdeps; Qt's platform plugins are loaded at run time.
+# The libraries the program links are found by dpkg-shlibdeps. What it loads at run time comes with them: the xcb
+# and offscreen platforms and the JPEG image format with libqt6gui6 (PNG and BMP are built into it), the printing
+# through CUPS with libqt6printsupport6, GIO with libglib2.0-0. The Wayland platform is not needed (Qt falls back
+# to X11 through XWayland) but gives a Wayland desktop its native windows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wqy-microhei, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wqy-microhei, xdg-utils, qt6-wayland")
 include(CPack)

@@ -34,15 +34,22 @@ function(geminor_test folder)
 endfunction()
 
 # Copies the files the program finds in its own folder (its read-only files and the seeds of the per-user
-# data files) into the bin folder, beside the program and the tests.
+# data files) into the bin folder, beside the program and the tests: again only when one of them changed, so that
+# an up-to-date build does nothing of it.
 function(geminor_program_files_target bin_dir)
-  add_custom_target(geminor_program_files ALL
+  file(GLOB_RECURSE folder_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/template/*" "${PROJECT_SOURCE_DIR}/help/*")
+  set(single_files "${PROJECT_SOURCE_DIR}/res/filetypes.ini" "${PROJECT_SOURCE_DIR}/res/protect.ini"
+                   "${PROJECT_SOURCE_DIR}/res/ReleaseNotes.htm")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/geminor_program_files.stamp")
+  add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/template" "${bin_dir}/template"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "${bin_dir}/help"
-    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/filetypes.ini" "${bin_dir}/filetypes.ini"
-    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/protect.ini" "${bin_dir}/protect.ini"
-    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/res/ReleaseNotes.htm" "${bin_dir}/ReleaseNotes.htm"
+    COMMAND ${CMAKE_COMMAND} -E copy ${single_files} "${bin_dir}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${folder_files} ${single_files}
+    COMMENT "Copying the program's own files beside it"
     VERBATIM)
+  add_custom_target(geminor_program_files ALL DEPENDS "${stamp}")
 endfunction()
 
 # geminor_forbid_links(<target> <lib>...): the configure step fails when <target> links any <lib>, directly

@@ -43,9 +43,9 @@ bool IsRemovableDevice(const std::string& source) {
 
 }  // namespace
 
-std::vector<CMountEntry> ReadMountTable() {
+std::vector<CMountEntry> ReadMountTable(const std::string& tableFile) {
   std::vector<CMountEntry> entries;
-  FILE* table = setmntent("/proc/self/mounts", "r");
+  FILE* table = setmntent(tableFile.c_str(), "r");
   if (!table) return entries;
   struct mntent entry {};
   char buffer[4096];
@@ -63,7 +63,23 @@ EDriveType DriveTypeOf(const CMountEntry& entry) {
   for (std::string_view tree : kVirtualTrees)
     if (IsSameOrBelow(entry.mountPoint, tree)) return EDriveType::Other;
   if (IsSystemPath(entry.mountPoint)) return EDriveType::Other;
-  if (Contains(kRemoteTypes, entry.fsType)) return EDriveType::Remote;
+  if (IsNetworkFileSystemType(entry.fsType)) return EDriveType::Remote;
   if (entry.source.rfind("/dev/", 0) != 0 || Contains(kNotDiskTypes, entry.fsType)) return EDriveType::Other;
   return entry.removable ? EDriveType::Removable : EDriveType::Fixed;
+}
+
+bool IsNetworkFileSystemType(std::string_view type) { return Contains(kRemoteTypes, type); }
+
+bool IsNetworkFolder(const std::string& path, const std::vector<CMountEntry>& mounts) {
+  if (path.size() > 2 && path.rfind("//", 0) == 0 && path[2] != '/') return true;
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  const std::string folder = ec ? path : resolved.string();
+  const CMountEntry* holder = nullptr;
+  for (const CMountEntry& mount : mounts) {
+    if (IsSameOrBelow(folder, mount.mountPoint) &&
+        (holder == nullptr || mount.mountPoint.size() >= holder->mountPoint.size()))
+      holder = &mount;
+  }
+  return holder != nullptr && IsNetworkFileSystemType(holder->fsType);
 }

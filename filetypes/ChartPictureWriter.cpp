@@ -35,8 +35,16 @@ void CChartPictureWriter::Render(QChart& chart, QPainter& painter, const QRectF&
   chart.scene()->render(&painter, target, chart.sceneBoundingRect(), Qt::KeepAspectRatio);
 }
 
-void CChartPictureWriter::RenderPage(QChart& chart, QPainter& painter, const QRectF& target) {
+void CChartPictureWriter::RenderLaidOutAt(QChart& chart, const QSizeF& size, QPainter& painter, const QRectF& target) {
   const QRectF shownGeometry = chart.geometry();
+  chart.setGeometry(QRectF(QPointF(0, 0), size));
+  LayOut(chart);
+  Render(chart, painter, target);
+  chart.setGeometry(shownGeometry);
+  LayOut(chart);
+}
+
+void CChartPictureWriter::RenderPage(QChart& chart, QPainter& painter, const QRectF& target) {
   const bool shownBackground = chart.isBackgroundVisible();
   const bool shownShadow = chart.isDropShadowEnabled();
   // The chart's fonts are sized for the screen: laid out at the page's size in screen pixels, the scene
@@ -49,13 +57,9 @@ void CChartPictureWriter::RenderPage(QChart& chart, QPainter& painter, const QRe
                         target.height() * screenDpi / device->logicalDpiY());
   chart.setBackgroundVisible(false);
   chart.setDropShadowEnabled(false);
-  chart.setGeometry(QRectF(QPointF(0, 0), pageSize));
-  LayOut(chart);
-  Render(chart, painter, target);
-  chart.setGeometry(shownGeometry);
+  RenderLaidOutAt(chart, pageSize, painter, target);
   chart.setDropShadowEnabled(shownShadow);
   chart.setBackgroundVisible(shownBackground);
-  LayOut(chart);
 }
 
 void CChartPictureWriter::LayOut(QChart& chart) {
@@ -65,11 +69,10 @@ void CChartPictureWriter::LayOut(QChart& chart) {
 }
 
 QImage CChartPictureWriter::RenderImage(QChart& chart) {
-  const QSize size = chart.size().toSize().expandedTo(QSize(1, 1));
-  QImage image(size, QImage::Format_RGB32);
+  QImage image(kPictureSize, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  Render(chart, painter, QRectF(QPointF(0, 0), size));
+  RenderLaidOutAt(chart, kPictureSize, painter, QRectF(QPointF(0, 0), kPictureSize));
   painter.end();
   return image;
 }

@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 
 class QPainter;
@@ -17,6 +19,9 @@ class CChartPictureWriter {
  public:
   enum class EFormat { Unsupported, Jpeg, Bmp, Pdf };
 
+  /** The size of a chart's picture (JPEG, BMP, the clipboard's), whatever size the chart has on screen. */
+  static constexpr QSize kPictureSize{1200, 800};
+
   /** The picture format by the path's extension, compared exactly: "jpg"/"jpeg", "bmp", "pdf". */
   static EFormat FormatOfPath(const QString& path);
   /** Writes the chart to `path` in `format`; false with the reason in `error`. */
@@ -30,8 +35,12 @@ class CChartPictureWriter {
    * white, without the screen's background. The chart's own size and background are restored afterwards.
    */
   static void RenderPage(QChart& chart, QPainter& painter, const QRectF& target);
-  /** The chart as an image of its own size on white. */
+  /** The chart laid out afresh at kPictureSize, as an image of that size on white; its own size is restored. */
   static QImage RenderImage(QChart& chart);
+
+ private:
   /** Completes the chart's pending layout, so that what is drawn next shows it as it is now. */
   static void LayOut(QChart& chart);
+  /** Draws the chart into `target`, laid out for the time of the drawing at `size`. */
+  static void RenderLaidOutAt(QChart& chart, const QSizeF& size, QPainter& painter, const QRectF& target);
 };

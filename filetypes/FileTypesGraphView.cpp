@@ -9,6 +9,8 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -23,6 +25,7 @@
 #include <cmath>
 
 #include "engine/NotifyHub.h"
+#include "filetypes/BarDepthItem.h"
 #include "filetypes/ChartPictureWriter.h"
 #include "platform/FileTypeName.h"
 #include "settings/FileTypesGraphSettings.h"
@@ -31,11 +34,14 @@
 
 namespace {
 
-// The ticks of the value axis where its values leave the choice to the axis.
+// The ticks of the value axis where its values leave the choice to the axis. Rounded to nice numbers, the axis
+// may take one more.
 constexpr int kValueTicks = 5;
+constexpr int kMostValueTicks = kValueTicks + 1;
 
-// The picture size of a chart that was never shown.
-constexpr QSize kDefaultPictureSize(800, 600);
+// The room between the chart's texts and its edge. The chart stands in a pane below the results, where every
+// pixel of height it gives away is one its plot lacks.
+constexpr QMargins kChartMargins(6, 6, 6, 6);
 
 /** The extension under a bar; files without one go by the type name the report gives them ("文件"). */
 QString LabelOf(const std::string& extension) {
@@ -51,7 +57,8 @@ CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
       // The view owns the chart it is made with; a view made without one makes its own, which setChart
       // would then let go of without deleting.
       m_chartView(new QChartView(new QChart(), this)),
-      m_chart(m_chartView->chart()) {
+      m_chart(m_chartView->chart()),
+      m_depth(new CBarDepthItem(*m_chart)) {
   // The toolbar leaves its background to the view: the view fills it, so no other pane's pixels show through.
   setAutoFillBackground(true);
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -67,12 +74,16 @@ CFileTypesGraphView::CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent)
 
   m_chartView->setObjectName("FileTypesGraph");
   m_chartView->setRenderHint(QPainter::Antialiasing);
+  m_chart->layout()->setContentsMargins(0, 0, 0, 0);
   m_categoryAxis = new QBarCategoryAxis();
   m_valueAxis = new QValueAxis();
   m_valueAxis->setLabelFormat("%.0f");
   m_chart->addAxis(m_categoryAxis, Qt::AlignBottom);
   m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
-  connect(m_chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+  connect(m_chart, &QChart::plotAreaChanged, this, [this] {
+    m_depth->Refresh();
+    PlaceMarks();
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -114,6 +125,7 @@ void CFileTypesGraphView::InitChart() {
   m_categoryAxis->clear();
   m_marksVisible = settings.ShowFileTypesGraphMarks() != 0;
   m_stacked = settings.ShowFileTypesStackedGraphs() != 0;
+  m_threeD = settings.Show3DFileTypesGraphs() != 0;
   if (m_stacked) {
     m_series = new QStackedBarSeries();
   } else {
@@ -122,6 +134,7 @@ void CFileTypesGraphView::InitChart() {
   m_chart->addSeries(m_series);
   m_series->attachAxis(m_categoryAxis);
   m_series->attachAxis(m_valueAxis);
+  SetThreeD();
 
   m_chart->legend()->setVisible(true);
   m_chart->legend()->setAlignment(Qt::AlignBottom);
@@ -131,6 +144,29 @@ void CFileTypesGraphView::InitChart() {
   gradient.setColorAt(1, palette().color(QPalette::Window));
   m_chart->setBackgroundBrush(gradient);
   UpdateAxes(0);
+}
+
+// In 3-D the bars' depth and the walls behind them take the place of the grid, which stands on the back wall: the
+// chart leaves room for that wall right of the plot. Above the plot, the room the value axis keeps for half its
+// top label holds it.
+void CFileTypesGraphView::SetThreeD() {
+  m_depth->SetSeries(m_series, m_valueAxis);
+  m_depth->setVisible(m_threeD);
+  m_valueAxis->setGridLineVisible(!m_threeD);
+  m_categoryAxis->setGridLineVisible(!m_threeD);
+  const int room = m_threeD ? CBarDepthItem::kMaxDepth : 0;
+  m_chart->setMargins(kChartMargins + QMargins(0, 0, room, 0));
+  updateGeometry();
+}
+
+// Beyond the least height the chart can be drawn in, the plot gets a line of the value axis' labels for each tick
+// the axis may have: there every label shows whole (the axis cuts a label short that is taller than its share of
+// the axis) and the bars stand tall enough to be compared.
+QSize CFileTypesGraphView::sizeHint() const {
+  const int plotRoom = kMostValueTicks * QFontMetrics(m_valueAxis->labelsFont()).height();
+  const int chartHeight = static_cast<int>(std::ceil(m_chart->effectiveSizeHint(Qt::MinimumSize).height())) + plotRoom +
+                          2 * m_chartView->frameWidth();
+  return QSize(QWidget::sizeHint().width(), m_toolBar->sizeHint().height() + chartHeight);
 }
 
 void CFileTypesGraphView::SetValueAxisUnit(const QString& title, const QString& unit) {
@@ -206,6 +242,7 @@ void CFileTypesGraphView::UpdateAxes(double maximum) {
   const double top = m_valueAxis->max();
   if (top < m_valueAxis->tickCount() - 1 && top == std::floor(top))
     m_valueAxis->setTickCount(static_cast<int>(top) + 1);
+  m_depth->Refresh();
 }
 
 QString CFileTypesGraphView::OnGetSeriesMark(int series, int point) const {
@@ -236,6 +273,7 @@ void CFileTypesGraphView::PlaceMarks() {
   if (m_markItems.empty() || !m_series) return;
   const int sets = static_cast<int>(m_series->count());
   const double width = m_series->barWidth();
+  const double depth = m_threeD ? m_depth->Depth() : 0;
   size_t itemIndex = 0;
   for (int set = 0; set < sets; ++set) {
     const QBarSet* barSet = m_series->barSets().at(set);
@@ -251,9 +289,9 @@ void CFileTypesGraphView::PlaceMarks() {
       const QPointF position = m_chart->mapToPosition(anchor, m_series);
       QGraphicsSimpleTextItem* item = m_markItems[itemIndex];
       const QRectF bounds = item->boundingRect();
-      // Stacked marks sit in the middle of their segment, side-by-side marks above their bar.
-      const double top = m_stacked ? position.y() - bounds.height() / 2 : position.y() - bounds.height() - 2;
-      item->setPos(position.x() - bounds.width() / 2, top);
+      // Stacked marks sit in the middle of their segment, side-by-side marks above their bar (and its top face).
+      const double top = m_stacked ? position.y() - bounds.height() / 2 : position.y() - bounds.height() - 2 - depth;
+      item->setPos(position.x() - bounds.width() / 2 + (m_stacked ? 0 : depth / 2), top);
     }
   }
 }
@@ -261,14 +299,6 @@ void CFileTypesGraphView::PlaceMarks() {
 int CFileTypesGraphView::VisibleMarkCount() const {
   return static_cast<int>(std::count_if(m_markItems.begin(), m_markItems.end(),
                                         [](const QGraphicsSimpleTextItem* item) { return item->isVisible(); }));
-}
-
-void CFileTypesGraphView::EnsurePictureGeometry() {
-  if (!m_chartView->isVisible() || m_chart->size().width() <= 1) {
-    m_chart->setGeometry(QRectF(QPointF(0, 0), kDefaultPictureSize));
-  }
-  CChartPictureWriter::LayOut(*m_chart);
-  PlaceMarks();
 }
 
 void CFileTypesGraphView::ShowError(const QString& text) { CUserPrompts::Show(this, QMessageBox::Critical, text); }
@@ -300,7 +330,6 @@ bool CFileTypesGraphView::SaveImage(const QString& path) {
     ShowError(QStringLiteral("不支持图象类型"));
     return false;
   }
-  EnsurePictureGeometry();
   QString error;
   if (!CChartPictureWriter::Write(*m_chart, format, path, &error)) {
     ShowError(error);
@@ -310,6 +339,5 @@ bool CFileTypesGraphView::SaveImage(const QString& path) {
 }
 
 void CFileTypesGraphView::OnCopy() {
-  EnsurePictureGeometry();
   QGuiApplication::clipboard()->setImage(CChartPictureWriter::RenderImage(*m_chart));
 }

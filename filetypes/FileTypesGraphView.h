@@ -17,6 +17,7 @@ class QAbstractBarSeries;
 class QAction;
 class QBarCategoryAxis;
 class QBarSet;
+class CBarDepthItem;
 class QChart;
 class QChartView;
 class QGraphicsSimpleTextItem;
@@ -72,6 +73,9 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
 
   void OnHubMessage(const HubMessage& message) override;
 
+  /** The toolbar over a chart as tall as its axes' labels and its bars need to be read. */
+  QSize sizeHint() const override;
+
  protected:
   /** One extension's values as a view shows them. */
   struct SChartPoint {
@@ -85,7 +89,10 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
   /** A view over `stats`; the subclass's constructor runs InitChart and subscribes. */
   CFileTypesGraphView(CFileTypeStats& stats, QWidget* parent);
 
-  /** Base set-up: empties the chart and the mark texts, sets legend and background; the views add header and bar sets. */
+  /**
+   * Base set-up: empties the chart and the mark texts, sets legend and background, and draws flat or in 3-D as the
+   * settings say; the views add header and bar sets.
+   */
   virtual void InitChart();
   /** Rebuilds from scratch: InitChart, then the top N extensions with duplicates by the view's key, largest first. */
   virtual void FillChart();
@@ -108,14 +115,15 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
   void CreateMarks();
   void PlaceMarks();
   void UpdateAxes(double maximum);
-  /** Gives a chart that has never been laid out (hidden view) a picture size. */
-  void EnsurePictureGeometry();
+  /** Shows the bars' depth and sets the grid and the room about the plot for 3-D, or takes them away. */
+  void SetThreeD();
   void ShowError(const QString& text);
 
   CFileTypeStats& m_stats;
   QToolBar* m_toolBar;
   QChartView* m_chartView;
   QChart* m_chart;
+  CBarDepthItem* m_depth;
   QAbstractBarSeries* m_series = nullptr;
   QBarCategoryAxis* m_categoryAxis;
   QValueAxis* m_valueAxis;
@@ -129,4 +137,5 @@ class CFileTypesGraphView : public QWidget, public IHubReceiver {
   std::vector<QGraphicsSimpleTextItem*> m_markItems;
   bool m_marksVisible = false;
   bool m_stacked = false;
+  bool m_threeD = false;
 };

@@ -93,6 +93,8 @@ void CDupResultMgrDlg::CreateControls() {
   m_list->setColumnWidth(1, flagWidth);
   m_list->setColumnWidth(2, flagWidth);
   m_list->setWordWrap(false);
+  // A path too long for its column keeps its start and the file's name, the part the user checks before acting.
+  m_list->setTextElideMode(Qt::ElideMiddle);
 
   auto* remove = new QPushButton(QStringLiteral("从列表移除选定文件(&R)"), this);
   m_total = new QLabel(this);

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/NotifyHub.h"
 #include "platform/AtomicFile.h"
@@ -60,6 +61,8 @@ CFilePropertyViewWnd::CFilePropertyViewWnd(QWidget* parent, bool followSelection
   m_grid->setAlternatingRowColors(true);
   m_grid->header()->setStretchLastSection(true);
   m_grid->viewport()->installEventFilter(this);
+  // The grid may be as short as two lines and scrolls: on a small screen the pane gives way to the results.
+  m_grid->setMinimumHeight(2 * m_grid->fontMetrics().height() + 2 * m_grid->frameWidth());
   m_stack->addWidget(m_notice);
   m_stack->addWidget(m_grid);
   layout->addWidget(m_stack, 1);
@@ -173,8 +176,12 @@ QTreeWidgetItem* CFilePropertyViewWnd::AddItem(QTreeWidgetItem* category, const 
   return item;
 }
 
+// The captions show whole: where the share of the width is too narrow for the widest caption with its indent, the
+// divider stands where that caption ends, and the values take the rest.
 void CFilePropertyViewWnd::SetDivider() {
-  m_grid->setColumnWidth(0, static_cast<int>(m_grid->viewport()->width() * kDividerShare));
+  const int share = static_cast<int>(m_grid->viewport()->width() * kDividerShare);
+  m_grid->resizeColumnToContents(0);
+  m_grid->setColumnWidth(0, std::max(share, m_grid->columnWidth(0)));
 }
 
 // The divider is a share of the item area's width, which is right only once the grid has been laid out: a pane

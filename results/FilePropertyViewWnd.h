@@ -62,7 +62,10 @@ class CFilePropertyViewWnd : public QWidget, public IHubReceiver {
   void OnHubMessage(const HubMessage& message) override;
 
  protected:
-  /** Puts the divider back at its share whenever the grid's item area changes its width. */
+  /**
+   * Sets the divider again whenever the grid's item area changes its width: at its share, or wider where a caption
+   * needs it.
+   */
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

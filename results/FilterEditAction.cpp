@@ -16,6 +16,10 @@ QWidget* CFilterEditAction::createWidget(QWidget* parent) {
   edit->setClearButtonEnabled(true);
   edit->setEnabled(isEnabled());
   connect(edit, &QLineEdit::returnPressed, this, [this, edit] { emit executed(edit->text()); });
+  // The clear button, or deleting the whole text, empties the box: the filter goes with it at once.
+  connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (text.isEmpty()) emit cleared();
+  });
   return edit;
 }
 

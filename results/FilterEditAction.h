@@ -5,9 +5,10 @@
 #include <QWidgetAction>
 
 /**
- * Makes a 150-pixel edit box wherever the action is added. Return in a box emits `executed` with its text;
- * SyncText shows the view's filter in every enabled box: a changed filter everywhere, an unchanged one only
- * in boxes the user is not typing in.
+ * Makes a 150-pixel edit box with a clear button wherever the action is added. Return in a box emits `executed`
+ * with its text; the user emptying a box (its clear button, or deleting the whole text) emits `cleared`. SyncText shows
+ * the view's filter in every enabled box: a changed filter everywhere, an unchanged one only in boxes the user is not
+ * typing in.
  */
 class CFilterEditAction : public QWidgetAction {
   Q_OBJECT
@@ -23,6 +24,8 @@ class CFilterEditAction : public QWidgetAction {
  signals:
   /** Return was pressed in a box holding `text`. */
   void executed(const QString& text);
+  /** The user emptied a box: with its clear button, or by deleting the whole text. */
+  void cleared();
 
  protected:
   QWidget* createWidget(QWidget* parent) override;

@@ -14,6 +14,9 @@
 #include <QPixmap>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -97,10 +100,13 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   m_groupBox->hide();
 
   connect(header(), &QHeaderView::sectionClicked, this, &CPairhoundView::OnHeaderClicked);
-  // A width the user drags is one the first results must not change.
+  // A width the user drags is one the first results must not change. Every width set other than by filling the view
+  // (a drag, a best fit, a column shown again) is what the view fills its width from; a column being hidden is not.
   header()->viewport()->installEventFilter(this);
-  connect(header(), &QHeaderView::sectionResized, this, [this] {
-    if (m_headerPressed && !m_sizingColumns) m_widthsSettled = true;
+  connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int newSize) {
+    if (m_sizingColumns || newSize == 0) return;
+    if (m_headerPressed) m_widthsSettled = true;
+    TakeReferenceWidths();
   });
   header()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(header(), &QHeaderView::customContextMenuRequested, this, &CPairhoundView::OnHeaderRClick);
@@ -141,6 +147,7 @@ void CPairhoundView::CreateColumns() {
     columns->resizeSection(c, info.width);
     columns->setSectionResizeMode(c, info.autoSize ? QHeaderView::Interactive : QHeaderView::Fixed);
     setColumnHidden(c, !info.visible);
+    m_referenceWidths[static_cast<size_t>(c)] = info.width;
   }
 }
 
@@ -299,6 +306,7 @@ bool CPairhoundView::LoadReportState() {
     header()->restoreState(previous);
     return false;
   }
+  TakeReferenceWidths();
   m_model->SetGroupColumn(groupColumn);
   m_model->SetGroupOrder(static_cast<Qt::SortOrder>(groupOrder));
   m_model->SetSortColumn(sortColumn, static_cast<Qt::SortOrder>(sortOrder));
@@ -452,51 +460,78 @@ void CPairhoundView::FitColumnsWhenDue() {
 }
 
 // Each column gets the width of its texts in a sample of the rows (the header's precision). Where they do not all
-// fit the view, the columns a user needs least give way first, so that names, sizes and folders read whole.
+// fit the view, the hash and owner give way first, down to their captions; then, while the columns fill the view,
+// the name and folder, down to the widths they are made with. Sizes and times are short: they always read whole.
 void CPairhoundView::FitColumnsToContents() {
   m_widthsSettled = true;
   std::vector<int> columns;
+  std::vector<int> smallest;  // how far each column gives way in a view too narrow for the least widths
   std::vector<ColumnWidthNeed> needs;
   for (int c = 0; c < kResultColumnCount; ++c) {
     const ResultColumnInfo& info = GetResultColumnInfo(c);
     if (isColumnHidden(c) || !info.autoSize) continue;
     const int caption = header()->sectionSizeHint(c);
     const int content = std::max(sizeHintForColumn(c), caption);
-    // The first to give way may narrow to their captions; the others to the widths they are created with.
-    const int least = info.yieldRank == 0 ? caption : info.width;
+    int least = content;
+    if (info.giving == EColumnGiving::ToCaption) least = caption;
+    if (info.giving == EColumnGiving::ToMadeWidth) least = info.width;
     columns.push_back(c);
-    needs.push_back({content, std::min(least, content), info.yieldRank});
+    smallest.push_back(info.giving == EColumnGiving::ToMadeWidth ? std::min(caption, content)
+                                                                 : std::min(least, content));
+    needs.push_back({content, std::min(least, content), info.giving == EColumnGiving::ToCaption ? 0 : 1});
   }
-  // Measured after the rows were laid out, which shows or hides the scroll bars.
+  // Measured after the rows were laid out, with the scroll bars they need: the view shows or hides its scroll bars
+  // only when the event loop next runs, unless a layout request makes it do so now.
+  QEvent layoutRequest(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &layoutRequest);
   int room = viewport()->width();
   for (int c = 0; c < kResultColumnCount; ++c)
     if (!isColumnHidden(c) && !GetResultColumnInfo(c).autoSize) room -= columnWidth(c);
-  const std::vector<int> widths = FitColumnWidths(needs, room, m_autoColumnSizing.Get());
+  std::vector<int> widths = FitColumnWidths(needs, room, m_autoColumnSizing.Get());
+  // A view too narrow even for that (a small screen) lets the name and folder give way on, down to their
+  // captions, before the columns are shared out: the sizes and times still read whole.
+  if (m_autoColumnSizing.Get() && std::accumulate(widths.begin(), widths.end(), 0) > room) {
+    std::vector<ColumnWidthNeed> narrower;
+    for (size_t i = 0; i < needs.size(); ++i) narrower.push_back({widths[i], std::min(smallest[i], widths[i]), 0});
+    widths = FitColumnWidths(narrower, room, true);
+  }
   m_sizingColumns = true;
   for (size_t i = 0; i < columns.size(); ++i) setColumnWidth(columns[i], widths[i]);
   m_sizingColumns = false;
+  TakeReferenceWidths();
   ApplyAutoColumnSizing();
 }
 
+// The sizable columns share the room the view has in proportion to their reference widths, each boundary rounded
+// down once: the same room always gives the same widths, however often the view's width changed in between.
 void CPairhoundView::ApplyAutoColumnSizing() {
   if (!m_autoColumnSizing.Get() || m_sizingColumns) return;
-  const int available = viewport()->width();
-  int fixed = 0, sizable = 0;
+  int room = viewport()->width();
+  std::vector<int> sizable;
+  int64_t total = 0;
   for (int c = 0; c < kResultColumnCount; ++c) {
     if (isColumnHidden(c)) continue;
-    (GetResultColumnInfo(c).autoSize ? sizable : fixed) += columnWidth(c);
+    if (!GetResultColumnInfo(c).autoSize) {
+      room -= columnWidth(c);
+      continue;
+    }
+    sizable.push_back(c);
+    total += m_referenceWidths[static_cast<size_t>(c)];
   }
-  const int room = available - fixed;
-  if (sizable <= 0 || room <= 0 || room == sizable) return;
+  if (total <= 0 || room <= 0) return;
   m_sizingColumns = true;
-  int given = 0, last = -1;
-  for (int c = 0; c < kResultColumnCount; ++c) {
-    if (isColumnHidden(c) || !GetResultColumnInfo(c).autoSize) continue;
-    const int width = std::max(header()->minimumSectionSize(), columnWidth(c) * room / sizable);
-    setColumnWidth(c, width);
-    given += width;
-    last = c;
+  int64_t reference = 0;
+  int placed = 0;
+  for (const int c : sizable) {
+    reference += m_referenceWidths[static_cast<size_t>(c)];
+    const int boundary = static_cast<int>(reference * room / total);
+    setColumnWidth(c, std::max(header()->minimumSectionSize(), boundary - placed));
+    placed = boundary;
   }
-  if (last >= 0 && given != room) setColumnWidth(last, std::max(header()->minimumSectionSize(), columnWidth(last) + room - given));
   m_sizingColumns = false;
+}
+
+void CPairhoundView::TakeReferenceWidths() {
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (!isColumnHidden(c)) m_referenceWidths[static_cast<size_t>(c)] = columnWidth(c);
 }

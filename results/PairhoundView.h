@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QTreeView>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Preference.h"
 #include "results/DupReportPaintManager.h"
+#include "results/ResultColumns.h"
 #include "results/ResultMgrMode.h"
 #include "results/ResultsModel.h"
 
@@ -239,6 +241,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void OnHeaderClicked(int column);
   void OnReportSelChanged();
   void ApplyAutoColumnSizing();
+  void TakeReferenceWidths();
   void FitColumnsWhenDue();
   void FitColumnsToContents();
   void UpdateSortIndicator();
@@ -271,6 +274,9 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   // The widths were settled: sized to the first results, set by the user, or restored as so saved.
   bool m_widthsSettled = false;
   bool m_headerPressed = false;  // a mouse button is down on the header: the widths that change are the user's
+  // The widths the columns fill the view from, in proportion: as the user, the first results or the saved layout
+  // left them, never what a scaling rounded, so that the widths come back exactly when the view's width does.
+  std::array<int, kResultColumnCount> m_referenceWidths{};
   bool m_awaitingResults = false;
   bool m_groupBoxVisible = false;
   bool m_placingGroupBox = false;

@@ -16,6 +16,13 @@ enum ResultColumn : int {
   kResultColumnCount
 };
 
+/** How a column gives way when the texts of the first results do not all fit the view, in this order. */
+enum class EColumnGiving {
+  ToCaption,    ///< first, down to the width of its caption
+  ToMadeWidth,  ///< next, and only while the columns fill the view's width: down to the width it is made with
+  Never,        ///< its texts are short (a size, a time): they read whole
+};
+
 /** How one column is created. */
 struct ResultColumnInfo {
   const char* caption;  ///< UTF-8 header text; empty for the icon and mark columns
@@ -23,7 +30,7 @@ struct ResultColumnInfo {
   bool autoSize;        ///< takes part in filling the view width
   bool sortable;        ///< a header click sorts or groups by it
   bool visible;         ///< shown when created
-  int yieldRank;        ///< sized to the first results: 0 gives way first where the texts do not all fit, 2 last
+  EColumnGiving giving;  ///< how it gives way when sized to the first results
 };
 
 /** The description of a column; `column` must lie in 0..kResultColumnCount-1. */

@@ -32,6 +32,7 @@ QVariant CResultFileListModel::data(const QModelIndex& index, int role) const {
     CSystemImageList& icons = CSystemImageList::GetInstance();
     return icons.GetIcon(icons.GetIconIndex(path, true));
   }
+  if (role == Qt::ToolTipRole && index.column() == 0) return QFile::decodeName(QByteArray::fromStdString(path));
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case 0: return QFile::decodeName(QByteArray::fromStdString(path));

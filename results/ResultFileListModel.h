@@ -9,9 +9,9 @@
 
 /**
  * Three columns over a list of marked files that the dialog owns: "文件路径", "只读" and "系统文件"
- * ("Yes"/"No"), the path with the file's icon from the shared icon list. A file that is no longer there has
- * no flags to show: both columns say so, in the words the actions use for it. What a row shows is found when
- * it is first shown and kept until the list changes.
+ * ("Yes"/"No"), the path with the file's icon from the shared icon list and, as its tool tip, the whole path. A
+ * file that is no longer there has no flags to show: both columns say so, in the words the actions use for it.
+ * What a row shows is found when it is first shown and kept until the list changes.
  */
 class CResultFileListModel : public QAbstractTableModel {
   Q_OBJECT

@@ -57,6 +57,9 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
 
   m_filterEdit = new CFilterEditAction(this);
   connect(m_filterEdit, &CFilterEditAction::executed, this, [this](const QString& text) { m_view.OnFilterEditExecute(text); });
+  connect(m_filterEdit, &CFilterEditAction::cleared, this, [this] {
+    if (!m_view.TextFilter().isEmpty()) m_view.ClearTextFilter();
+  });
   m_actions[ID_RESULTS_FILTER_EDIT] = m_filterEdit;
 
   auto* sizes = new QActionGroup(this);

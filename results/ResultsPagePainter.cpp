@@ -12,15 +12,6 @@ namespace {
 
 constexpr QColor kHeadingFill(232, 232, 232);
 
-/** At most `maxLines` of a folder's lines: the first ones and the last, the gap marked with "…". */
-QStringList FitLines(QStringList lines, int maxLines) {
-  if (lines.size() <= maxLines) return lines;
-  const QString last = lines.constLast();
-  lines = lines.mid(0, std::max(maxLines - 1, 0));
-  lines << QStringLiteral("…") + last;
-  return lines;
-}
-
 Qt::Alignment HorizontalOf(const CResultsPrintLayout::Column& column) {
   const Qt::Alignment horizontal = column.alignment & Qt::AlignHorizontal_Mask;
   return horizontal ? horizontal : Qt::Alignment(Qt::AlignLeft);
@@ -32,28 +23,18 @@ CResultsPagePainter::CResultsPagePainter(const CResultsModel& model, const CResu
                                          const SResultsPageGeometry& geometry, QPainter& painter)
     : m_model(model), m_layout(layout), m_geometry(geometry), m_painter(painter) {}
 
-int CResultsPagePainter::LinesOf(int row) const {
-  for (const CResultsPrintLayout::Column& column : m_layout.Columns())
-    if (column.column == kColFolder) return static_cast<int>(FolderLines(row, column).size());
-  return 1;
-}
-
-double CResultsPagePainter::HeightOf(int row) const {
-  const int lines = m_model.IsHeadingRow(row) ? 1 : LinesOf(row);
-  return lines * m_geometry.line + 2 * m_geometry.rowPadding;
-}
+double CResultsPagePainter::RowHeight() const { return m_geometry.line + 2 * m_geometry.rowPadding; }
 
 void CResultsPagePainter::Paint(const SResultsPage& page, int number, int count) {
   PaintHeader();
   double y = m_geometry.bodyTop;
   for (int row = page.first; row < page.end; ++row) {
-    const double height = HeightOf(row);
     if (m_model.IsHeadingRow(row)) {
-      PaintHeading(row, y, height);
+      PaintHeading(row, y);
     } else {
       PaintFile(row, y);
     }
-    y += height;
+    y += RowHeight();
   }
   m_painter.setFont(m_layout.Font());
   m_painter.setPen(Qt::black);
@@ -61,10 +42,6 @@ void CResultsPagePainter::Paint(const SResultsPage& page, int number, int count)
                     m_geometry.line * 1.5);
   m_painter.drawText(foot, Qt::AlignHCenter | Qt::AlignBottom,
                      QStringLiteral("第 %1 页，共 %2 页").arg(number).arg(count));
-}
-
-QStringList CResultsPagePainter::FolderLines(int row, const CResultsPrintLayout::Column& column) const {
-  return FitLines(m_layout.CellLines(column, m_layout.CellText(row, column.column)), m_geometry.maxLines);
 }
 
 QRectF CResultsPagePainter::CellRect(const CResultsPrintLayout::Column& column, double top) const {
@@ -86,8 +63,8 @@ void CResultsPagePainter::PaintHeader() {
   m_painter.drawLine(QPointF(0, m_geometry.headerHeight), QPointF(m_geometry.page.width(), m_geometry.headerHeight));
 }
 
-void CResultsPagePainter::PaintHeading(int row, double y, double height) {
-  m_painter.fillRect(QRectF(0, y, m_geometry.page.width(), height), kHeadingFill);
+void CResultsPagePainter::PaintHeading(int row, double y) {
+  m_painter.fillRect(QRectF(0, y, m_geometry.page.width(), RowHeight()), kHeadingFill);
   m_painter.setFont(m_layout.BoldFont());
   m_painter.setPen(Qt::black);
   const double padding = m_layout.Padding();
@@ -103,12 +80,8 @@ void CResultsPagePainter::PaintFile(int row, double y) {
   m_painter.setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>() : QColor(Qt::black));
   const double top = y + m_geometry.rowPadding;
   for (const CResultsPrintLayout::Column& column : m_layout.Columns()) {
-    const QStringList lines = column.column == kColFolder
-                                  ? FolderLines(row, column)
-                                  : m_layout.CellLines(column, m_layout.CellText(row, column.column));
     const Qt::Alignment horizontal = column.column == kColMark ? Qt::AlignHCenter : HorizontalOf(column);
-    for (int i = 0; i < lines.size(); ++i)
-      m_painter.drawText(CellRect(column, top + i * m_geometry.line),
-                         horizontal | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
+    m_painter.drawText(CellRect(column, top), horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
+                       m_layout.CellLine(column, m_layout.CellText(row, column.column)));
   }
 }

@@ -3,7 +3,6 @@
 
 #include <QFont>
 #include <QRectF>
-#include <QStringList>
 
 #include "results/ResultsPrintLayout.h"
 
@@ -14,11 +13,10 @@ class QPainter;
 struct SResultsPageGeometry {
   QRectF page;              ///< the printable area, from (0, 0)
   double line = 0;          ///< one line of text
-  double rowPadding = 0;    ///< above and below the lines of a row
+  double rowPadding = 0;    ///< above and below the line of a row
   double headerHeight = 0;  ///< the header row, down to its rule
   double bodyTop = 0;       ///< where the first row below the header starts
   double bodyBottom = 0;    ///< where the rows end, above the page number
-  int maxLines = 1;         ///< the most lines one row may take, so that every row fits a page
 };
 
 /** One printed page: the report's display rows [first, end). */
@@ -30,25 +28,22 @@ struct SResultsPage {
 /**
  * Paints pages of the printed results in a layout (CResultsPrintLayout): on each page the header row
  * with a rule below it, the heading rows shaded across the page, the file rows in their columns and colours,
- * and "第 n 页，共 m 页" at the foot. A folder that would take more lines than a page holds keeps its first
- * lines and its last one.
+ * each row on one line, and "第 n 页，共 m 页" at the foot.
  */
 class CResultsPagePainter {
  public:
   CResultsPagePainter(const CResultsModel& model, const CResultsPrintLayout& layout,
                       const SResultsPageGeometry& geometry, QPainter& painter);
 
-  /** The height a display row takes on the page. */
-  double HeightOf(int row) const;
+  /** The height every display row takes on the page. */
+  double RowHeight() const;
   /** Paints page `number` of `count` holding `page`'s rows. */
   void Paint(const SResultsPage& page, int number, int count);
 
  private:
-  int LinesOf(int row) const;
-  QStringList FolderLines(int row, const CResultsPrintLayout::Column& column) const;
   QRectF CellRect(const CResultsPrintLayout::Column& column, double top) const;
   void PaintHeader();
-  void PaintHeading(int row, double y, double height);
+  void PaintHeading(int row, double y);
   void PaintFile(int row, double y);
 
   const CResultsModel& m_model;

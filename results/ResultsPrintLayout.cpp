@@ -31,7 +31,7 @@ constexpr double kMinFlexibleShare = 0.4;
 // The name takes between these shares of what the name and folder share when not both fit whole.
 constexpr double kMinNameShare = 0.4;
 constexpr double kMaxNameShare = 0.5;
-// The folder column is made wide enough for this share of the folders; longer ones run on over lines.
+// The folder column is made wide enough for this share of the folders; longer ones are shortened in the middle.
 constexpr double kUsualFolderShare = 0.9;
 
 QFont PrintFontOf(QFont font, bool bold) {
@@ -101,8 +101,8 @@ CResultsPrintLayout::CResultsPrintLayout(const CResultsModel& model, const std::
   }
   remaining = std::max(remaining, 0.0);
 
-  // The name prints whole where the usual folder fits beside it; else the two share the room, the name
-  // being shortened in the middle and the folder running on at its "/".
+  // The name prints whole where the usual folder fits beside it; else the two share the room, both being
+  // shortened in the middle where they do not fit.
   double name = remaining;
   if (hasFolder) {
     name = nameWanted + folderWanted <= remaining
@@ -144,28 +144,9 @@ QString CResultsPrintLayout::CellText(int row, int column) const {
   return m_model.data(index).toString();
 }
 
-QStringList CResultsPrintLayout::CellLines(const Column& column, const QString& text) const {
-  const double room = std::max(column.width - 2 * m_padding, 0.0);
-  if (column.column == kColFolder) return BreakPath(text, room, m_metrics);
-  return {m_metrics.elidedText(text, Qt::ElideMiddle, room)};
-}
-
-QStringList CResultsPrintLayout::BreakPath(const QString& path, double width, const QFontMetricsF& metrics) {
-  QStringList lines;
-  QString line;
-  qsizetype start = 0;
-  while (start < path.size()) {
-    const qsizetype slash = path.indexOf(u'/', start);
-    const qsizetype end = slash < 0 ? path.size() : slash + 1;
-    const QString part = path.mid(start, end - start);
-    start = end;
-    if (metrics.horizontalAdvance(line + part) <= width) {
-      line += part;
-      continue;
-    }
-    if (!line.isEmpty()) lines << line;
-    line = metrics.horizontalAdvance(part) <= width ? part : metrics.elidedText(part, Qt::ElideMiddle, width);
-  }
-  if (!line.isEmpty() || lines.isEmpty()) lines << line;
-  return lines;
+QString CResultsPrintLayout::CellLine(const Column& column, const QString& text) const {
+  // A column is as wide as its widest text measures: such a text prints whole, which eliding alone, measuring
+  // in steps of its own, would not always leave it.
+  if (m_metrics.horizontalAdvance(text) + 2 * m_padding <= column.width) return text;
+  return m_metrics.elidedText(text, Qt::ElideMiddle, std::max(column.width - 2 * m_padding, 0.0));
 }

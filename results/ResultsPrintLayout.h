@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 class CResultsModel;
@@ -17,10 +16,9 @@ class QPaintDevice;
  * the name gets at most half. Where the name and folder lack room, the hash, type and owner are narrowed
  * first, so that sizes and dates print whole.
  *
- * A file row is one line, except that a folder too long for its column runs on over further lines, broken
- * after a "/". A text that still does not fit (a name, a hash, one folder name longer than the column) keeps
- * its start and end with "…" in the middle, so that the page count stays near one line per row. Widths are
- * in the device's pixels.
+ * Every row is one line: a text too long for its column (a folder, a name, a hash) keeps its start and its end
+ * with "…" in the middle, so that a folder still shows its last folder names and a name its extension, and the
+ * page count is that of one line per row. Widths are in the device's pixels.
  */
 class CResultsPrintLayout {
  public:
@@ -50,14 +48,8 @@ class CResultsPrintLayout {
 
   /** The text a file row prints in a model column: the mark as "X", other cells as the report shows them. */
   QString CellText(int row, int column) const;
-  /** The lines of a cell's text in a printed column: the folder broken at "/", any other text on one line. */
-  QStringList CellLines(const Column& column, const QString& text) const;
-
-  /**
-   * Breaks a path into lines no wider than `width`, each line ending after a "/" (the last one may not);
-   * a single folder or file name wider than `width` is shortened in the middle. An empty path is one empty line.
-   */
-  static QStringList BreakPath(const QString& path, double width, const QFontMetricsF& metrics);
+  /** A cell's text as it prints in a column: whole where it fits, else shortened in the middle. */
+  QString CellLine(const Column& column, const QString& text) const;
 
  private:
   /** The width the column needs for `share` (0..1] of its file rows' texts, and its caption, with padding. */

@@ -37,28 +37,25 @@ int CResultsPrinter::Print(QPrinter& printer) const {
   geometry.headerHeight = geometry.line + 2 * geometry.rowPadding;
   geometry.bodyTop = geometry.headerHeight + geometry.rowPadding;
   geometry.bodyBottom = geometry.page.height() - geometry.line * 2;
-  geometry.maxLines = std::max(1, static_cast<int>((geometry.bodyBottom - geometry.bodyTop) / geometry.line) - 1);
   CResultsPagePainter pagePainter(m_model, layout, geometry, painter);
 
   // Rows are laid out on pages first, so that every page can say how many there are.
   std::vector<SResultsPage> pages;
   const int rows = m_model.rowCount();
-  std::vector<double> heights(static_cast<size_t>(rows));
-  for (int row = 0; row < rows; ++row) heights[static_cast<size_t>(row)] = pagePainter.HeightOf(row);
+  const double height = pagePainter.RowHeight();
   SResultsPage page;
   double y = geometry.bodyTop;
   for (int row = 0; row < rows; ++row) {
-    double needed = heights[static_cast<size_t>(row)];
+    double needed = height;
     // A heading goes to the next page with its first file.
-    if (m_model.IsHeadingRow(row) && row + 1 < rows && !m_model.IsHeadingRow(row + 1))
-      needed += heights[static_cast<size_t>(row) + 1];
+    if (m_model.IsHeadingRow(row) && row + 1 < rows && !m_model.IsHeadingRow(row + 1)) needed += height;
     if (y + needed > geometry.bodyBottom && row > page.first) {
       page.end = row;
       pages.push_back(page);
       page.first = row;
       y = geometry.bodyTop;
     }
-    y += heights[static_cast<size_t>(row)];
+    y += height;
   }
   page.end = rows;
   pages.push_back(page);

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
@@ -11,6 +10,7 @@
 #include <QUrl>
 
 #include "ui/DesktopLauncher.h"
+#include "ui/FileDialog.h"
 #include "ui/FolderBrowseDlg.h"
 #include "ui/PrintDialog.h"
 
@@ -36,7 +36,7 @@ CDialogPrompts::Button CDialogPrompts::ShowMessage(QWidget* parent, QMessageBox:
 
 QString CDialogPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& path,
                                         const QString& filter, const QString& suffix, bool confirmReplace) {
-  QFileDialog dialog(parent, caption, path, filter);
+  CFileDialog dialog(parent, caption, path, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmReplace);
@@ -48,7 +48,10 @@ QString CDialogPrompts::AskSaveFileName(QWidget* parent, const QString& caption,
 
 QString CDialogPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& path,
                                         const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, caption, path, filter);
+  CFileDialog dialog(parent, caption, path, filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().front();
 }
 
 QString CDialogPrompts::AskFolder(QWidget* parent, const QString& title, const QString& start) {

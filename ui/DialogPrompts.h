@@ -4,8 +4,8 @@
 #include "ui/IUserPrompts.h"
 
 /**
- * QMessageBox, QFileDialog, the folder chooser CFolderBrowseDlg, the printer chooser CPrintDialog (also behind the
- * preview's print button), QPageSetupDialog and QPrintPreviewDialog, each modal over its parent; URLs and
+ * QMessageBox, the file dialog CFileDialog, the folder chooser CFolderBrowseDlg, the printer chooser CPrintDialog (also
+ * behind the preview's print button), QPageSetupDialog and QPrintPreviewDialog, each modal over its parent; URLs and
  * programs go to the desktop through CDesktopLauncher.
  */
 class CDialogPrompts : public IUserPrompts {

@@ -6,7 +6,7 @@
 #include "ui/UserPrompts.h"
 
 CFolderBrowseDlg::CFolderBrowseDlg(QWidget* parent, const QString& title, const QString& start)
-    : QFileDialog(parent, title, start) {
+    : CFileDialog(parent, title, start) {
   setFileMode(QFileDialog::Directory);
   setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }

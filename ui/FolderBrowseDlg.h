@@ -1,13 +1,13 @@
 // The folder chooser: a folder may be picked or typed; a typed one must exist.
 #pragma once
 
-#include <QFileDialog>
+#include "ui/FileDialog.h"
 
 /**
  * A folder-only file dialog. A typed path that names no folder is refused with "指定路径无效。" and the
  * dialog stays open for a correction.
  */
-class CFolderBrowseDlg : public QFileDialog {
+class CFolderBrowseDlg : public CFileDialog {
   Q_OBJECT
 
  public:

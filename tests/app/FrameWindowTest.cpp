@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
@@ -12,16 +13,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,6 +41,7 @@
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
+#include "app/FrameLayout.h"
 #include "app/HelpManager.h"
 #include "app/HelpWindow.h"
 #include "app/HistoryComboBox.h"
@@ -54,6 +59,7 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/SummaryReportDlg.h"
+#include "results/FindInResultsDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
 #include "results/ResultsModel.h"
@@ -199,6 +205,89 @@ TEST_F(FrameWindowTest, ClearFilterFollowsTheToolbarFilterBoxAndEmptiesIt) {
   clear->trigger();
   EXPECT_TRUE(view->TextFilter().isEmpty());
   EXPECT_TRUE(box->text().isEmpty());
+}
+
+// The box's own clear button (×), clicked as a user clicks it, and the whole text deleted by keys: each empties the
+// box and shows every row again at once, with no Return pressed.
+TEST_F(FrameWindowTest, EmptyingTheToolbarFilterBoxClearsTheFilter) {
+  ScanTree();
+  ShowActive();
+  CPairhoundView* view = Frame().ResultsView();
+  auto* box =
+      qobject_cast<QLineEdit*>(Frame().Commands().ToolBar()->widgetForAction(view->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  const int allRows = view->Model()->rowCount();
+  const auto filterFromTheBox = [&] {
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(PumpUntil([box] { return box->hasFocus(); }));
+    QTest::keyClicks(box, QStringLiteral("y.txt"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(view->TextFilter(), QStringLiteral("y.txt"));
+    ASSERT_LT(view->Model()->rowCount(), allRows);
+    ASSERT_TRUE(Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+  };
+
+  filterFromTheBox();
+  const QList<QToolButton*> buttons = box->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  QToolButton* clearButton = buttons.front();
+  ASSERT_TRUE(PumpUntil([clearButton] { return clearButton->isVisible(); }));
+  QTest::mouseClick(clearButton, Qt::LeftButton, Qt::NoModifier, clearButton->rect().center());
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+  EXPECT_FALSE(Action(ID_RESULTS_CLEAR_FILTER)->isEnabled());
+
+  filterFromTheBox();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(view->TextFilter().isEmpty());
+  EXPECT_EQ(view->Model()->rowCount(), allRows);
+}
+
+// Runs the find dialog that the frame's command opens, letting `use` type into it.
+void RunFindDialog(QAction* command, const std::function<void(CFindInResultsDlg&)>& use) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* find = qobject_cast<CFindInResultsDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(find, nullptr);
+    ran = true;
+    use(*find);
+    if (find->isVisible()) find->reject();
+  });
+  command->trigger();
+  EXPECT_TRUE(ran);
+}
+
+// The text confirmed in the find dialog is stored as the file masks are (ComboHistory\FindInResultsCmbo), and the
+// next session's dialog offers it and completes it as the user types.
+TEST_F(FrameWindowTest, TheFindDialogsHistoryIsStoredAndOfferedInTheNextSession) {
+  ScanTree();
+  ShowActive();
+  RunFindDialog(Action(ID_RESULTS_FILTER), [](CFindInResultsDlg& find) {
+    EXPECT_NE(qobject_cast<CHistoryComboBox*>(find.ComboBox()), nullptr);
+    QTest::keyClicks(find.ComboBox(), QStringLiteral("y.txt"));
+    QTest::keyClick(find.ComboBox(), Qt::Key_Return);
+  });
+  EXPECT_EQ(Frame().ResultsView()->TextFilter(), QStringLiteral("y.txt"));
+  const std::string stored = CWinRegistry().GetRegString(
+      HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\ComboHistory\\FindInResultsCmbo", "FindInResultsCmbo0", "");
+  EXPECT_EQ(stored, "y.txt");
+
+  m_template.reset();
+  MakeFrame();
+  ScanTree();
+  ShowActive();
+  RunFindDialog(Action(ID_RESULTS_FILTER), [](CFindInResultsDlg& find) {
+    QComboBox* combo = find.ComboBox();
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("y.txt"));
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo, QStringLiteral("Y"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Y.txt"));
+    EXPECT_EQ(combo->lineEdit()->selectedText(), QStringLiteral(".txt"));
+  });
 }
 
 // The tab bars the frame shows for its tabbed panes.
@@ -497,6 +586,70 @@ TEST_F(FrameWindowTest, AboutLinksSayWhenNoBrowserStarts) {
   EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省浏览器失败"));
 }
 
+// Clicks the middle of a link label's text, as the user does.
+void ClickLink(QLabel* link) {
+  const QString shown = QTextDocumentFragment::fromHtml(link->text()).toPlainText();
+  const QPoint middle(link->fontMetrics().horizontalAdvance(shown) / 2, link->height() / 2);
+  QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+// Follows the About box's help link, then its mail and web links.
+void FollowAboutLinks(const CAboutDlg& about, const CFakePrompts& prompts) {
+  const auto link = [&about](const char* name) { return about.findChild<QLabel*>(QString::fromLatin1(name)); };
+  for (const char* name : {CAboutDlg::kMailLinkName, CAboutDlg::kWebLinkName, CAboutDlg::kHelpLinkName}) {
+    ASSERT_NE(link(name), nullptr) << name;
+    EXPECT_TRUE(link(name)->isVisible()) << name;
+  }
+  EXPECT_EQ(link(CAboutDlg::kMailLinkName)->parentWidget(), link(CAboutDlg::kWebLinkName)->parentWidget());
+
+  ClickLink(link(CAboutDlg::kHelpLinkName));
+  CHelpWindow* help = CHelpManager::GetInstance().Window();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("help/index.html")));
+  EXPECT_TRUE(prompts.opened.empty());
+  EXPECT_TRUE(prompts.messages.empty());
+  // The help window takes the user's clicks while the About box stays open.
+  QPushButton* contents = nullptr;
+  for (QPushButton* button : help->findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("目录(&C)")) contents = button;
+  ASSERT_NE(contents, nullptr);
+  QSignalSpy contentsAsked(help, &CHelpWindow::contentsRequested);
+  // Clicked through its window, as the window system delivers a click (a window a modal dialog blocks drops it).
+  QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    contents->mapTo(help, contents->rect().center()));
+  EXPECT_EQ(contentsAsked.count(), 1);
+  delete help;
+
+  ClickLink(link(CAboutDlg::kMailLinkName));
+  ClickLink(link(CAboutDlg::kWebLinkName));
+}
+
+// The help link opens the program's help window, as F1 does, over the About box and usable while it stays open, and
+// hands nothing to the desktop; the mail and web links
+// go to the program's feedback address and home page, and say so when no program opens them.
+TEST_F(FrameWindowTest, AboutLinksOpenTheHelpWindowAndTheProgramsMailAndWebAddresses) {
+  ShowActive();
+  if (CHelpWindow* old = CHelpManager::GetInstance().Window()) delete old;
+  m_prompts.openSucceeds = false;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    shown = true;
+    FollowAboutLinks(*about, m_prompts);
+    about->accept();
+  });
+  Action(ID_APP_ABOUT)->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(m_prompts.opened, (std::vector<QUrl>{QUrl(QStringLiteral("mailto:feedback@geminor.org")),
+                                                 QUrl(QStringLiteral("https://www.geminor.org/"))}));
+  ASSERT_EQ(m_prompts.messages.size(), 2u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("运行缺省邮件程序失败"));
+  EXPECT_EQ(m_prompts.messages[1].text, QStringLiteral("运行缺省浏览器失败"));
+  for (const CFakePrompts::Message& message : m_prompts.messages) EXPECT_EQ(message.icon, QMessageBox::Critical);
+}
+
 TEST_F(FrameWindowTest, NewProjectExclusionsShowTheFoldersTheyStandFor) {
   RunPreferences(Action(ID_GLOBAL_SETTINGS), [](CSettingsGlobalDlg& dialog) {
     const std::pair<const char*, int> rows[] = {{"ProjDefaultExcludeWinDir", CSIDL_WINDOWS},
@@ -580,7 +733,8 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
     EXPECT_TRUE(Frame().IsResultsViewUsable());
 
     // The panes at the sides take what they need: their minimum width, or the width that shows their tabs'
-    // captions whole. The views below take a quarter of the height, or what they need.
+    // captions whole. The views below take a quarter of the height, or what they need, or what a chart asks for to
+    // be read.
     QTabBar* folderTabs = TabBarOf(Frame(), Frame().GetPane(IDP_SCAN_PATHS));
     ASSERT_NE(folderTabs, nullptr);
     EXPECT_GE(folderTabs->width(), folderTabs->sizeHint().width());
@@ -599,9 +753,69 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
     EXPECT_LE(Frame().GetPane(IDP_SCAN_PATHS)->width(), left);
     EXPECT_LE(Frame().GetPane(IDP_FILE_PROPERTIES)->width(), left);
     EXPECT_LE(Frame().GetPane(IDP_FILTERS)->width(), needed({IDP_FILTERS}, true));
-    const int below = std::max(needed({IDP_FILE_TYPES, IDP_FILE_TYPES_CHART_COUNT, IDP_FILE_TYPES_CHART_SIZE}, false),
-                               window.height() / 4);
+    const int below = std::max({needed({IDP_FILE_TYPES, IDP_FILE_TYPES_CHART_COUNT, IDP_FILE_TYPES_CHART_SIZE}, false),
+                                window.height() / 4, Frame().GetPane(IDP_FILE_TYPES_CHART_COUNT)->sizeHint().height(),
+                                Frame().GetPane(IDP_FILE_TYPES_CHART_SIZE)->sizeHint().height()});
     EXPECT_LE(Frame().GetPane(IDP_FILE_TYPES)->height(), below);
+  }
+}
+
+// On a netbook's screen the first window takes the whole free height with its title bar and borders, not its client
+// area: the frame the platform reports lies in the free area.
+TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
+  QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  const QRect free = screen->availableGeometry();
+  const QRect frame = Frame().frameGeometry();
+  const QRect client = Frame().geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_EQ(frame.height(), free.height());
+  EXPECT_EQ(client, CFrameLayout::FirstClientGeometry(free, margins, Frame().minimumSizeHint()))
+      << margins.left() << " " << margins.top() << " " << margins.right() << " " << margins.bottom();
+  EXPECT_TRUE(Frame().IsResultsViewUsable());
+}
+
+// A netbook's screen loses the height of a panel, and the window manager adds a title bar and borders: the first
+// window, as small as it may be, still lies in the free area with them, whichever the window manager draws.
+TEST_F(FrameWindowTest, OnANetbookScreenWithAPanelTheFirstWindowFitsWithItsTitleBarAndBorders) {
+  QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  QCoreApplication::processEvents();
+
+  constexpr int kPanel = 27;
+  // Left, title bar, right and bottom: thin borders, thick borders, a tall title bar without borders.
+  const QMargins frames[] = {{1, 23, 1, 1}, {4, 28, 4, 4}, {0, 37, 0, 0}};
+  for (const bool panelAtTop : {true, false}) {
+    QRect free = screen->geometry();
+    if (panelAtTop)
+      free.setTop(free.top() + kPanel);
+    else
+      free.setBottom(free.bottom() - kPanel);
+    for (const QMargins& margins : frames) {
+      SCOPED_TRACE(std::string(panelAtTop ? "panel above, " : "panel below, ") + "title bar " +
+                   std::to_string(margins.top()));
+      const QRect client =
+          CFrameLayout::FirstClientGeometry(free, margins, Frame().minimumSizeHint().expandedTo(Frame().minimumSize()));
+      const QRect frame = client.marginsAdded(margins);
+      EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height() << " in " << free.height();
+      Frame().setGeometry(client);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Frame().size(), client.size()) << "the window may not be as small as that";
+      EXPECT_TRUE(Frame().IsResultsViewUsable());
+    }
   }
 }
 
@@ -633,7 +847,9 @@ TEST_F(FrameWindowTest, ASavedPlacementAndPaneLayoutAreRestoredAsSaved) {
 
 // Scans two pairs of files whose names and folders are longer than the columns are made, their hashes long SHA-1
 // texts, and waits for the results.
-void ScanLongNames(TempDir& dir, CMainFrame& frame) {
+// The tree lies in a folder of its own right in /tmp, so that its folders are as long wherever the tests' temporary
+// folder lies: what fits is then the same on every machine.
+void ScanLongNames(const TempDir& dir, CMainFrame& frame) {
   const std::string names[] = {"季度财务报告_终版.pdf", "beach_photo_2026.jpg"};
   for (const std::string& name : names) {
     dir.WriteFile("long/文档/" + name, name);
@@ -661,7 +877,8 @@ TEST_F(FrameWindowTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindo
   ASSERT_NE(screen, nullptr);
   Frame().setScreen(screen);
   ShowActive();
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir tree("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(tree, Frame()));
   CPairhoundView* view = Frame().ResultsView();
   const CResultsModel& model = *view->Model();
 
@@ -733,7 +950,8 @@ TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
   ASSERT_EQ(view->columnWidth(kColName), made + 40);
   const std::vector<int> set = ColumnWidths(*view);
 
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir tree("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(tree, Frame()));
   EXPECT_EQ(ColumnWidths(*view), set);
 }
 
@@ -749,7 +967,8 @@ TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
   MakeFrame();
   ShowActive();
   const std::vector<int> made = ColumnWidths(*Frame().ResultsView());
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir tree("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(tree, Frame()));
   CPairhoundView* view = Frame().ResultsView();
   EXPECT_NE(ColumnWidths(*view), made) << "the second session's first results were not fitted";
   EXPECT_GE(view->columnWidth(kColName), CellNeed(*view, 1, kColName));
@@ -764,8 +983,190 @@ TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
   QCoreApplication::processEvents();
   view = Frame().ResultsView();
   const std::vector<int> restored = ColumnWidths(*view);
-  ASSERT_NO_FATAL_FAILURE(ScanLongNames(m_dir, Frame()));
+  const TempDir again("/tmp");
+  ASSERT_NO_FATAL_FAILURE(ScanLongNames(again, Frame()));
   EXPECT_EQ(ColumnWidths(*view), restored);
+}
+
+// The sections of the settings where the window keeps its bars, layout, placement and columns.
+void ForgetWindowSettings() {
+  for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ReportControl"})
+    CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+}
+
+QByteArray SavedColumnLayout() {
+  return CWinRegistry().GetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + CPairhoundView::kStateSection,
+                                     CPairhoundView::kStateEntry);
+}
+
+// Scans the project's only scan path `folder` from the frame and waits until its results are shown.
+void ScanFolder(CMainFrame& frame, const std::string& folder, int hashType) {
+  CProjectSettings& settings = CProjectSettings::GetInstance();
+  settings.SetDefaults();
+  settings.MatchOptions.MatchHashType = hashType;
+  settings.ScanPaths.Add(folder, 1);
+  frame.LoadPanesFromSettings();
+  frame.GetAction(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.IsCommandLineTimerActive(); }));
+  ASSERT_TRUE(PumpUntil([&frame] { return frame.ResultsView()->Model()->rowCount() > 0; }));
+  QCoreApplication::processEvents();
+}
+
+// The user types `text` into the toolbar's filter box over what it holds and presses Enter; an empty text clears
+// the box and with it the filter.
+void FilterFromTheToolbar(CMainFrame& frame, const QString& text) {
+  auto* box = qobject_cast<QLineEdit*>(
+      frame.Commands().ToolBar()->widgetForAction(frame.ResultsView()->Action(ID_RESULTS_FILTER_EDIT)));
+  ASSERT_NE(box, nullptr);
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty())
+    QTest::keyClick(box, Qt::Key_Backspace);
+  else
+    QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_EQ(frame.ResultsView()->TextFilter(), text);
+}
+
+// A filter of a few rows hides the results' scroll bar and clearing it shows it again: the view's width changes
+// back and forth, and every column must come back to the width it had, also in the layout saved at the end.
+TEST_F(FrameWindowTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndTheSavedLayoutAsTheyWere) {
+  for (int pair = 0; pair < 40; ++pair) {
+    const std::string name = "pair_" + std::to_string(pair) + ".txt";
+    m_dir.WriteFile("pairs/a/" + name, name);
+    m_dir.WriteFile("pairs/b/" + name, name);
+  }
+  for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    QScreen* screen = test_screens::ScreenOfSize(size);
+    ASSERT_NE(screen, nullptr);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / "pairs", HASH_CRC32));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_TRUE(view->AutoColumnSizing());
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible()) << "too few rows to scroll";
+    const int roomWithScrollBar = view->viewport()->width();
+    const std::vector<int> widths = ColumnWidths(*view);
+    view->SaveReportState();
+    const QByteArray layout = SavedColumnLayout();
+    ASSERT_FALSE(layout.isEmpty());
+
+    for (int cycle = 0; cycle < 20; ++cycle) {
+      SCOPED_TRACE(cycle);
+      ASSERT_NO_FATAL_FAILURE(FilterFromTheToolbar(Frame(), QStringLiteral("pair_7.")));
+      ASSERT_EQ(view->Model()->DisplayedRecordCount(), 2);
+      ASSERT_TRUE(PumpUntil([view, roomWithScrollBar] { return view->viewport()->width() > roomWithScrollBar; }));
+      ASSERT_NO_FATAL_FAILURE(FilterFromTheToolbar(Frame(), QString()));
+      ASSERT_TRUE(PumpUntil([view, roomWithScrollBar] { return view->viewport()->width() == roomWithScrollBar; }));
+    }
+    EXPECT_EQ(ColumnWidths(*view), widths);
+
+    m_prompts.answers = {QMessageBox::No};
+    ASSERT_TRUE(Frame().close());
+    m_template.reset();
+    EXPECT_EQ(SavedColumnLayout(), layout) << "the layout saved at the close is not the one before the filters";
+  }
+}
+
+// The widest text of a column among the file rows, as the view's delegate and as the view's font measure it.
+struct TextNeed {
+  int cell = 0;
+  int text = 0;
+};
+
+TextNeed WidestText(const CPairhoundView& view, int column) {
+  TextNeed need;
+  const QFontMetrics metrics(view.font());
+  const CResultsModel& model = *view.Model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.IsHeadingRow(row)) continue;
+    need.cell = std::max(need.cell, CellNeed(view, row, column));
+    need.text = std::max(need.text, metrics.horizontalAdvance(model.index(row, column).data().toString()));
+  }
+  return need;
+}
+
+// On a tree of small files, in short folders or in folders too long for any view, the first results show every
+// size and time whole; where the texts do not all fit, the hash and owner give way first, down to their captions,
+// then the name and folder (on a netbook's narrow view down to their captions too), and every column lies in the
+// view.
+TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
+  const std::string deep =
+      "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
+      "按客户名称分类整理/华东地区分公司/合同与发票副本/已审核待归档的文件/二〇二六年十二月";
+  for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙",
+                                    std::string("many/a"), std::string("many/b")}) {
+    m_dir.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
+    m_dir.WriteFile(folder + "/data.bin", std::string(100, 'd'));
+  }
+  // More rows than the view shows: its scroll bar takes its width from the room the columns share.
+  for (int pair = 0; pair < 40; ++pair)
+    for (const char* folder : {"many/a/", "many/b/"})
+      m_dir.WriteFile(folder + std::to_string(pair) + ".txt", std::string(200 + pair, 'p'));
+  struct Case {
+    QSize screen;
+    const char* tree;
+    bool textsFit;  // every text fits once the hash and owner gave way
+    bool narrow;    // the name and folder give way below the widths they are made with, down to their captions
+  };
+  const Case cases[] = {{{1366, 768}, "short", true, false},
+                        {{1920, 1080}, "short", true, false},
+                        {{1366, 768}, "many", true, false},
+                        {{1920, 1080}, "many", true, false},
+                        {{1366, 768}, "deep", false, false},
+                        {{1920, 1080}, "deep", false, false},
+                        {test_screens::NetbookSize(), "short", false, true},
+                        {test_screens::NetbookSize(), "many", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tree) + " " + std::to_string(c.screen.width()));
+    QScreen* screen = test_screens::ScreenOfSize(c.screen);
+    ASSERT_NE(screen, nullptr);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(screen);
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / c.tree, HASH_SHA1));
+    CPairhoundView* view = Frame().ResultsView();
+    const bool many = std::string(c.tree) == "many";
+    ASSERT_EQ(view->Model()->DisplayedRecordCount(), many ? 84 : 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->verticalScrollBar()->isVisible(), many);
+    if (!many) {
+      EXPECT_EQ(view->Model()->index(1, kColSize).data().toString(), QStringLiteral("100 字节"));
+    }
+
+    bool longTextCut = false;
+    for (int column = 0; column < kResultColumnCount; ++column) {
+      if (view->isColumnHidden(column) || !GetResultColumnInfo(column).autoSize) continue;
+      SCOPED_TRACE(GetResultColumnInfo(column).caption);
+      const TextNeed need = WidestText(*view, column);
+      const int width = view->columnWidth(column);
+      if (column == kColHash || column == kColOwner) continue;
+      if ((column == kColName || column == kColFolder) && width < need.cell) {
+        longTextCut = true;
+        EXPECT_GE(width, c.narrow ? view->header()->sectionSizeHint(column) : GetResultColumnInfo(column).width);
+        continue;
+      }
+      EXPECT_GE(width, need.cell);
+      EXPECT_GE(width, need.text);
+    }
+    EXPECT_EQ(longTextCut, !c.textsFit);
+    // A name or folder gives way only once the hash and owner show no more than their captions.
+    if (longTextCut) {
+      for (const int column : {kColHash, kColOwner})
+        EXPECT_LE(view->columnWidth(column), view->header()->sectionSizeHint(column));
+    }
+    int right = 0;
+    for (int column = 0; column < kResultColumnCount; ++column)
+      if (!view->isColumnHidden(column))
+        right = std::max(right, view->header()->sectionViewportPosition(column) + view->columnWidth(column));
+    EXPECT_LE(right, view->viewport()->width());
+  }
 }
 
 TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
@@ -803,7 +1204,7 @@ TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSave
                                              << Frame().centralWidget()->height();
 }
 
-TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
+TEST_F(FrameWindowTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsReport) {
   const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
   CUnattendedRun run(parser);
   m_context.commandLine = &run;
@@ -812,12 +1213,14 @@ TEST_F(FrameWindowTest, ResultsViewMadeAfterAReportRunGetsAUsableSize) {
   MakeFrame();
   ShowActive();
   QCoreApplication::processEvents();
-  ASSERT_EQ(Frame().ResultsView(), nullptr);
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_TRUE(Frame().IsResultsViewUsable())
+      << Frame().centralWidget()->width() << "x" << Frame().centralWidget()->height();
 
-  // The report could not be written; the program stays open and makes its views.
+  // The report could not be written; the program stays open with its views.
   Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
   Frame().RunCommandLineActions();
-  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_FALSE(CUserPrompts::IsUnattended());
   QCoreApplication::processEvents();
   EXPECT_TRUE(Frame().IsResultsViewUsable()) << Frame().centralWidget()->width() << "x"
                                              << Frame().centralWidget()->height();

@@ -818,23 +818,22 @@ TEST_F(MainFrameTest, RecentProjectsAreListedOpenedAndForgottenWhenGone) {
   EXPECT_FALSE(Frame().Commands().Menus()[0]->actions().contains(Action(ID_FILE_MRU_FILE1 + 1)));
 }
 
-TEST_F(MainFrameTest, UnattendedRunMakesTheResultsViewOnlyWhenTheProgramStaysOpen) {
+// A window that stays open after its report has its views from the start, as the results reach them.
+TEST_F(MainFrameTest, UnattendedRunThatStaysOpenHasItsViewsFromTheStartAndAttendsAfterTheScan) {
   const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
   CUnattendedRun run(parser);
   m_context.commandLine = &run;
   m_template.reset();
   CUserPrompts::SetUnattended(true);
   MakeFrame();
-  EXPECT_EQ(Frame().ResultsView(), nullptr);
-  EXPECT_EQ(Frame().FileTypesReport(), nullptr);
-  EXPECT_EQ(Frame().centralWidget()->objectName(), QStringLiteral("ResultsPlaceholder"));
+  ASSERT_NE(Frame().ResultsView(), nullptr);
+  EXPECT_EQ(Frame().centralWidget(), Frame().ResultsView());
+  EXPECT_NE(Frame().FileTypesReport(), nullptr);
 
   Frame().OnHubMessage(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Failed));
   Frame().RunCommandLineActions();
   EXPECT_FALSE(CUserPrompts::IsUnattended());
-  ASSERT_NE(Frame().ResultsView(), nullptr);
   EXPECT_EQ(Frame().centralWidget(), Frame().ResultsView());
-  EXPECT_NE(Frame().FileTypesReport(), nullptr);
   EXPECT_EQ(run.GetExitStatus(), EExitStatus::ScanFailed);
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSize>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
@@ -51,7 +52,9 @@
 #include "results/DupResultMgrDlg.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/PairhoundView.h"
+#include "results/ResultColumns.h"
 #include "results/ResultCommandIds.h"
+#include "results/ResultsModel.h"
 #include "settings/ProtectionSettings.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FrameTestSupport.h"
@@ -179,8 +182,7 @@ TEST_F(PairhoundAppTest, ARunThatEndsByItselfMakesNoWidgetAndDrawsNothing) {
   EXPECT_FALSE(m_app->GetCommandLine().HasProjectFlag());
 }
 
-// A window session makes every pane and view at start, as does a run with a report that stays open afterwards
-// (its results view comes when its report is written).
+// A window session makes every pane and view at start, as does a run with a report that stays open afterwards.
 TEST_F(PairhoundAppTest, ARunThatShowsItsWindowMakesEveryPane) {
   const std::string project = WriteProject("scan.gmr");
   const std::vector<std::vector<std::string>> runs = {
@@ -194,11 +196,63 @@ TEST_F(PairhoundAppTest, ARunThatShowsItsWindowMakesEveryPane) {
     EXPECT_EQ(frame->GetPane(IDP_FILE_PROPERTIES)->widget(), frame->PropertiesPane()) << name;
     EXPECT_NE(frame->ScanPathsPane(), nullptr) << name;
     EXPECT_NE(frame->FiltersPanel(), nullptr) << name;
-    EXPECT_EQ(frame->ResultsView() != nullptr, args.size() < 2) << name;
-    EXPECT_EQ(frame->FileTypesChartByCount() != nullptr, args.size() < 2) << name;
+    EXPECT_NE(frame->ResultsView(), nullptr) << name;
+    EXPECT_NE(frame->FileTypesChartByCount(), nullptr) << name;
     m_app.reset();
     CUserPrompts::SetUnattended(false);
   }
+}
+
+// A window started to write a report and stay open (`-project -csv`) is a window session like any other: its
+// results are grouped as its project matches files, its results view is laid out as any first window's, and the
+// layout it saves at its close is the one the next ordinary session opens with.
+TEST_F(PairhoundAppTest, AWindowThatWritesAReportGroupsItsResultsAndIsLaidOutAsAnyWindow) {
+  m_dir.WriteFile("tree/a/报告.txt", "the same contents\n");
+  m_dir.WriteFile("tree/b/副本.txt", "the same contents\n");
+  m_dir.WriteFile("tree/c/other.txt", "other contents!!\n");
+  CProjectSettings matched;
+  matched.ScanPaths.Add(m_dir / "tree", 1);
+  matched.MatchOptions.MatchFileNames = 0;
+  matched.Write(m_dir / "contents.gmr");
+  const std::string project = m_dir / "contents.gmr";
+  const std::string report = m_dir / "report.csv";
+  const auto forgetWindow = [] {
+    for (const char* section : {"CommandBars", "DockingPaneLayouts", "Settings", "ReportControl"})
+      CWinRegistry().DeleteRegKey(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\" + section);
+  };
+  const auto resultsSize = [this] { return m_app->GetMainFrame()->ResultsView()->size(); };
+
+  // What a first window on new settings that scans the project leaves its results view.
+  forgetWindow();
+  ASSERT_TRUE(Start({"-project:" + project}));
+  ASSERT_TRUE(PumpUntil([this] { return !m_app->GetCommandLine().HasProjectFlag(); }));
+  const QSize anyWindow = resultsSize();
+  m_app.reset();
+
+  forgetWindow();
+  const std::string errors = StandardErrorOf([&] {
+    ASSERT_TRUE(Start({"-project:" + project, "-csv:" + report}));
+    ASSERT_TRUE(PumpUntil([this] { return !m_app->GetCommandLine().HasProjectFlag(); }));
+  });
+  EXPECT_NE(TempDir::ReadFile(report).find("副本.txt"), std::string::npos) << errors;
+  CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->isVisible());
+  const CResultsModel& model = *frame->ResultsView()->Model();
+  EXPECT_EQ(model.GroupColumn(), kColHash);
+  EXPECT_EQ(model.rowCount(), 3) << "one heading over the two files of the same contents";
+  EXPECT_TRUE(model.IsHeadingRow(0));
+  EXPECT_TRUE(model.HeadingCaption(0).startsWith(QStringLiteral("文件 hash: ")))
+      << model.HeadingCaption(0).toStdString();
+  EXPECT_EQ(resultsSize(), anyWindow);
+  // The user closes the window; the program ends with the status of its report.
+  QTimer::singleShot(0, frame, [frame] { frame->close(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  m_app.reset();
+
+  // The next ordinary session opens with the layout saved at that close.
+  ASSERT_TRUE(Start({project}));
+  EXPECT_EQ(resultsSize(), anyWindow);
 }
 
 TEST_F(PairhoundAppTest, ProjectOptionWithoutAValueOpensNothing) {
@@ -244,6 +298,42 @@ TEST_F(PairhoundAppTest, RefusesToStartAndSaysWhy) {
     EXPECT_FALSE(Start(args)) << args.front();
     EXPECT_EQ(m_app->GetStartupStatus(), status) << args.front();
     m_app.reset();
+  }
+}
+
+// A session that shows its window may have been started from a launcher, where no one reads standard error: an
+// unknown option is told in a box as well. An unattended run shows no box; each says it on standard error.
+TEST_F(PairhoundAppTest, AnUnknownOptionOfAWindowSessionIsToldInABoxToo) {
+  const std::string project = WriteProject("scan.gmr");
+  const std::string report = "-csv:" + (m_dir / "r.csv");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool box;
+  } cases[] = {
+      {"window session", {"-bogus"}, true},
+      {"window session with a project", {"-project:" + project, "-bogus"}, true},
+      {"unattended run that ends by itself", {"-project:" + project, report, "-exit", "-bogus"}, false},
+      {"unattended run that stays open", {"-project:" + project, report, "-bogus"}, false},
+  };
+  const QString told = QStringLiteral("未知的选项 -bogus（可用的选项：-project、-html、-csv、-xml、-date、-exit）");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_prompts.messages.clear();
+    bool started = true;
+    const std::string errors = StandardErrorOf([&] { started = Start(c.args); });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(m_app->GetStartupStatus(), 2);
+    EXPECT_EQ(errors, "geminor: " + told.toStdString() + "\n");
+    if (c.box) {
+      ASSERT_EQ(m_prompts.messages.size(), 1u);
+      EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+      EXPECT_EQ(m_prompts.messages[0].text, told);
+    } else {
+      EXPECT_TRUE(m_prompts.messages.empty());
+    }
+    m_app.reset();
+    CUserPrompts::SetUnattended(false);
   }
 }
 

@@ -177,6 +177,44 @@ TEST_F(PaneFoldersArrayTest, BrowsedFolderIsAppendedTickedAndRemembered) {
   EXPECT_EQ(marks, 1);
 }
 
+TEST_F(PaneFoldersArrayTest, AFolderOnTheNetworkIsAddedButNotRememberedAsTheNextBrowseStart) {
+  TempDir dir;
+  for (const char* folder : {"local", "unc", "share/photos", "share/disk"})
+    std::filesystem::create_directories(dir / folder);
+  std::filesystem::create_directory_symlink(dir / "share/photos", dir / "link");
+  // The share is an NFS mount; a local disk is mounted inside it.
+  const std::string table = dir.WriteFile("mounts",
+                                          "/dev/sda1 / ext4 rw 0 0\n"
+                                          "server:/export " +
+                                              dir / "share" +
+                                              " nfs4 rw 0 0\n"
+                                              "/dev/sdb1 " +
+                                              dir / "share/disk" + " ext4 rw 0 0\n");
+  pane.SetMountTableFile(table);
+  pane.LoadFromSettings();
+  const struct {
+    std::string chosen;
+    std::string added;
+    bool remembered;
+  } cases[] = {
+      {dir / "local", dir / "local", true},
+      {std::string(1, '/').append(dir / "unc"), dir / "unc", false},  // "//tmp/...": a "//server/share" path
+      {dir / "share/photos", dir / "share/photos", false},
+      {dir / "link", dir / "link", false},  // a link to a folder of the share
+      {dir / "share/disk", dir / "share/disk", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    CWinRegistry().SetRegString(HKEY_CURRENT_USER, kAppRegKey, CPaneFoldersArray::kLastBrowseFolder, "/before");
+    prompts.folderPath = QString::fromStdString(c.chosen);
+    pane.OnPathNew();
+    EXPECT_EQ(Paths().back(), c.added);
+    EXPECT_EQ(CWinRegistry().GetRegString(HKEY_CURRENT_USER, kAppRegKey, CPaneFoldersArray::kLastBrowseFolder, ""),
+              c.remembered ? c.chosen : "/before");
+  }
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(PaneFoldersArrayTest, FolderDifferingOnlyInCaseIsADifferentFolder) {
   TempDir dir;
   std::filesystem::create_directories(dir / "data");

@@ -83,7 +83,7 @@ TEST_F(AwkwardTreesTest, FileNamesThatAreNotUtf8StayApartInTheCsvReportAndNameTh
   // One group: a name for every byte that cannot stand alone in UTF-8, a name that is U+FFFD itself, a
   // truncated sequence and a Chinese name.
   std::vector<std::string> names = {"b\xEF\xBF\xBD", "b\xE4\xB8", "b文"};
-  for (int byte = 0x80; byte <= 0xFF; ++byte) names.push_back("b" + std::string(1, static_cast<char>(byte)));
+  for (int byte = 0x80; byte <= 0xFF; ++byte) names.push_back(std::string{'b', static_cast<char>(byte)});
   for (const std::string& name : names) m_dir.WriteFile("n/" + name, kSame);
   const ProgramResult result = RunProject(ProjectText({m_dir / "n"}, {}, "[FileMatchOptions]\nMatchFileNames=0\n"));
   ASSERT_EQ(result.exitStatus, 0) << result.errorText;

@@ -1,11 +1,20 @@
 // The installed program: `cmake --install` into a temporary prefix, then an unattended run of the installed
-// binary, which finds its help, template and seed files in the prefix's share/geminor.
+// binary, which finds its help, template and seed files in the prefix's share/geminor; what the desktop reads of
+// the prefix (the program's entry, the project's MIME type, the icon), and the manual page.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
 #include <QProcessEnvironment>
+#include <QXmlStreamReader>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +49,57 @@ bool XmlParserOfModule(const std::string& path, std::string& error) {
   return entry()->Start();
 }
 
+/** The value of `key` in the desktop entry `entry` (the text of a .desktop file); empty when it has none. */
+std::string DesktopEntryValue(const std::string& entry, const std::string& key) {
+  std::istringstream lines(entry);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+  return std::string();
+}
+
+/**
+ * The environment variables the program's sources read: those named to getenv and Qt's readers of the environment,
+ * those of a list of names a loop reads in turn (`for (const char* variable : {"LANG", ...})`), and the XDG folders
+ * behind the QStandardPaths locations they ask for. The tests and benchmarks are not the program.
+ */
+std::set<std::string> VariablesTheProgramReads() {
+  const std::regex named(R"re((?:getenv|qgetenv|qEnvironmentVariable\w*)\(\s*"([A-Z][A-Z0-9_]*)")re");
+  const std::regex list(R"re(for \(const char\* \w+ : \{([^}]*)\}\))re");
+  const std::regex literal(R"re("([A-Z][A-Z0-9_]*)")re");
+  const std::regex location(R"re(QStandardPaths::(\w+Location)\b)re");
+  const std::map<std::string, std::string> folderOfLocation = {
+      {"GenericConfigLocation", "XDG_CONFIG_HOME"}, {"ConfigLocation", "XDG_CONFIG_HOME"},
+      {"AppConfigLocation", "XDG_CONFIG_HOME"},     {"GenericDataLocation", "XDG_DATA_HOME"},
+      {"AppDataLocation", "XDG_DATA_HOME"},         {"AppLocalDataLocation", "XDG_DATA_HOME"},
+      {"GenericCacheLocation", "XDG_CACHE_HOME"},   {"CacheLocation", "XDG_CACHE_HOME"},
+      {"RuntimeLocation", "XDG_RUNTIME_DIR"},       {"TempLocation", "TMPDIR"}};
+  const std::string source = GEMINOR_SOURCE_DIR;
+  std::set<std::string> variables;
+  for (auto entry = std::filesystem::recursive_directory_iterator(source);
+       entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+    const std::string name = entry->path().filename();
+    if (entry->is_directory() && entry.depth() == 0 &&
+        (name.starts_with(".") || name.starts_with("build") || name == "tests" || name == "bench")) {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    const std::string extension = entry->path().extension();
+    if (!entry->is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+    const std::string text = TempDir::ReadFile(entry->path());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
+      variables.insert((*it)[1]);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), list); it != std::sregex_iterator(); ++it) {
+      const std::string names = (*it)[1];
+      for (auto n = std::sregex_iterator(names.begin(), names.end(), literal); n != std::sregex_iterator(); ++n)
+        variables.insert((*n)[1]);
+    }
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), location); it != std::sregex_iterator(); ++it)
+      if (const auto folder = folderOfLocation.find((*it)[1]); folder != folderOfLocation.end())
+        variables.insert(folder->second);
+  }
+  return variables;
+}
+
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,14 +112,21 @@ class InstallTest : public ::testing::Test {
     project.Write(m_dir / "scan.gmr");
   }
 
+  /** Installs the build into `prefix` in the test's folder and answers the prefix's path. */
+  std::string Install() {
+    const std::string prefix = m_dir / "prefix";
+    const CommandResult install =
+        RunProcess(GEMINOR_CMAKE_COMMAND, {"--install", GEMINOR_BUILD_DIR, "--prefix", prefix}, m_dir);
+    EXPECT_EQ(install.exitStatus, 0) << install.output << install.errorText;
+    return prefix;
+  }
+
   TempDir m_dir;
 };
 
 TEST_F(InstallTest, InstalledProgramRunsUnattendedWithItsFilesFound) {
-  const std::string prefix = m_dir / "prefix";
-  const CommandResult install =
-      RunProcess(GEMINOR_CMAKE_COMMAND, {"--install", GEMINOR_BUILD_DIR, "--prefix", prefix}, m_dir);
-  ASSERT_EQ(install.exitStatus, 0) << install.output << install.errorText;
+  const std::string prefix = Install();
+  ASSERT_FALSE(HasFailure());
 
   for (const char* file : {"bin/geminor", GEMINOR_MODULE_DIR "/libgeminor_xmlparser.so",
                            "share/applications/geminor.desktop", "share/mime/packages/geminor.xml",
@@ -81,6 +148,86 @@ TEST_F(InstallTest, InstalledProgramRunsUnattendedWithItsFilesFound) {
   EXPECT_EQ(run.errorText.find("找不到程序文件"), std::string::npos) << run.errorText;
   EXPECT_NE(TempDir::ReadFile(m_dir / "out/r.html").find("photo.jpg"), std::string::npos);
   EXPECT_EQ(TempDir::ReadFile(m_dir / "out/style.css"), TempDir::ReadFile(prefix + "/share/geminor/template/style.css"));
+}
+
+// The desktop entry passes desktop-file-validate and has keywords to be found by, in English and Chinese; the
+// desktop's MIME database, made from the prefix, knows a project as a text file (so editors are offered for it)
+// with a Chinese comment; the entry opens that type.
+TEST_F(InstallTest, TheDesktopEntryIsValidAndAProjectIsATextFile) {
+  const std::string prefix = Install();
+  ASSERT_FALSE(HasFailure());
+  const std::string entryPath = prefix + "/share/applications/geminor.desktop";
+  const CommandResult validate = RunProcess("desktop-file-validate", {entryPath}, m_dir);
+  EXPECT_EQ(validate.exitStatus, 0) << "desktop-file-validate (scripts/install-deps installs it): "
+                                    << validate.errorText;
+  EXPECT_EQ(validate.output + validate.errorText, "");
+  const std::string entry = TempDir::ReadFile(entryPath);
+  for (const char* key : {"Keywords", "Keywords[zh_CN]"})
+    EXPECT_TRUE(DesktopEntryValue(entry, key).ends_with(";")) << key << " in\n" << entry;
+
+  // The desktop is told to look in the prefix, as it would be in a session that uses it.
+  QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+  desktop.insert("XDG_DATA_DIRS", QString::fromStdString(prefix + "/share"));
+  const CommandResult mime = RunCommand("update-mime-database", {prefix + "/share/mime"}, m_dir.Path(), desktop);
+  ASSERT_EQ(mime.exitStatus, 0) << "update-mime-database (scripts/install-deps installs it): " << mime.errorText;
+  EXPECT_EQ(mime.errorText, "");
+  const std::string type = "application/x-geminor-project";
+  EXPECT_EQ(DesktopEntryValue(entry, "MimeType"), type + ";");
+  EXPECT_NE(TempDir::ReadFile(prefix + "/share/mime/subclasses").find(type + " text/plain\n"), std::string::npos);
+  EXPECT_NE(TempDir::ReadFile(prefix + "/share/mime/globs2").find(":" + type + ":*.gmr"), std::string::npos);
+  const std::string described = TempDir::ReadFile(prefix + "/share/mime/" + type + ".xml");
+  EXPECT_NE(described.find("<comment xml:lang=\"zh_CN\">"), std::string::npos) << described;
+}
+
+// The icon the entry names is in the icon theme as a scalable SVG and as pictures of the theme's common sizes, each
+// in the folder of its size.
+TEST_F(InstallTest, TheIconIsInstalledScalableAndInTheThemesSizes) {
+  const std::string prefix = Install();
+  ASSERT_FALSE(HasFailure());
+  const std::string icon = DesktopEntryValue(TempDir::ReadFile(prefix + "/share/applications/geminor.desktop"), "Icon");
+  ASSERT_EQ(icon, "geminor");
+  const std::string theme = prefix + "/share/icons/hicolor/";
+
+  QFile svg(QString::fromStdString(theme + "scalable/apps/" + icon + ".svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << "no scalable icon";
+  QXmlStreamReader drawing(&svg);
+  ASSERT_TRUE(drawing.readNextStartElement()) << drawing.errorString().toStdString();
+  EXPECT_EQ(drawing.name().toString(), "svg");
+  EXPECT_EQ(drawing.namespaceUri().toString(), "http://www.w3.org/2000/svg");
+  EXPECT_FALSE(drawing.attributes().value("viewBox").isEmpty());
+  while (!drawing.atEnd()) drawing.readNext();
+  EXPECT_FALSE(drawing.hasError()) << drawing.errorString().toStdString();
+
+  std::set<int> sizes;
+  QDirIterator pictures(QString::fromStdString(theme), {QString::fromStdString(icon + ".png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+  while (pictures.hasNext()) {
+    const std::string path = pictures.next().toStdString();
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    EXPECT_EQ(size.width(), size.height()) << path;
+    EXPECT_EQ(path,
+              theme + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "/apps/" + icon + ".png");
+    sizes.insert(size.width());
+  }
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(size)) << size;
+}
+
+// The manual page's ENVIRONMENT section names every environment variable the program reads.
+TEST_F(InstallTest, TheManualPageNamesEveryVariableTheProgramReads) {
+  const std::string prefix = Install();
+  ASSERT_FALSE(HasFailure());
+  const CommandResult page = RunProcess("gzip", {"-dc", prefix + "/share/man/man1/geminor.1.gz"}, m_dir);
+  ASSERT_EQ(page.exitStatus, 0) << page.errorText;
+  const size_t start = page.output.find("\n.SH ENVIRONMENT\n");
+  ASSERT_NE(start, std::string::npos) << page.output;
+  const std::string environment = page.output.substr(start, page.output.find("\n.SH ", start + 1) - start);
+  const std::set<std::string> variables = VariablesTheProgramReads();
+  for (const char* known : {"GEMINOR_HOME", "GEMINOR_CONFIG_DIR", "TMPDIR", "TERMINAL", "XDG_CONFIG_HOME"})
+    ASSERT_TRUE(variables.contains(known)) << known << " is not found in the sources: the search misses it";
+  for (const std::string& variable : variables)
+    EXPECT_TRUE(std::regex_search(environment, std::regex("(^|[^A-Z0-9_])" + variable + "($|[^A-Z0-9_])")))
+        << variable << " is read by the program but not in the manual page's ENVIRONMENT:\n"
+        << environment;
 }
 
 // The program that the build makes (the one ./run.sh starts) finds beside it every file the installed one has in

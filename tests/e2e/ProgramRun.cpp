@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 constexpr int kLongestRunMs = 120000;
@@ -158,8 +160,14 @@ std::vector<std::string> CProgramRun::TempFolderEntries() const {
 
 CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                          const QProcessEnvironment& env) {
+  // The command's temporary files go into a folder of its own, removed with whatever it left there (lintian
+  // leaves one in every run), unless the caller chose its temporary folder.
+  const TempDir commandTemp;
+  QProcessEnvironment commandEnv = env;
+  if (commandEnv.value(QStringLiteral("TMPDIR")) == QProcessEnvironment::systemEnvironment().value(QStringLiteral("TMPDIR")))
+    commandEnv.insert(QStringLiteral("TMPDIR"), Text(commandTemp.Path()));
   QProcess process;
-  process.setProcessEnvironment(env);
+  process.setProcessEnvironment(commandEnv);
   process.setWorkingDirectory(Text(folder));
   QStringList arguments;
   for (const std::string& arg : args) arguments << Text(arg);

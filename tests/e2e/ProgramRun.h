@@ -89,7 +89,8 @@ struct CommandResult {
 
 /**
  * Runs `program` (a path, or a name looked up in PATH) with `args` in `folder` and the environment `env` to its
- * end (at most five minutes: a run that does not end is killed and fails the test).
+ * end (at most five minutes: a run that does not end is killed and fails the test). Unless `env` names a temporary
+ * folder of its own, the command gets a new one (TMPDIR), removed when it ends with whatever it left there.
  */
 CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());

@@ -2,11 +2,14 @@
 // with status 2 before they install, build or make anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -18,6 +21,13 @@ struct ScriptCase {
 };
 
 class ScriptHelpTest : public ::testing::TestWithParam<ScriptCase> {};
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST_P(ScriptHelpTest, AnswersAsItsUsageSays) {
   const ScriptCase& c = GetParam();
@@ -46,12 +56,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"bench/run-unattended.sh", {"--help"}, 0, "Usage: bench/run-unattended.sh"},
                       ScriptCase{"bench/run-unattended.sh", {"--bogus"}, 2, ""},
                       ScriptCase{"bench/compare-peers.sh", {"--help"}, 0, "Usage: bench/compare-peers.sh"},
-                      ScriptCase{"bench/compare-peers.sh", {"--bogus"}, 2, ""}),
+                      ScriptCase{"bench/compare-peers.sh", {"--bogus"}, 2, ""},
+                      ScriptCase{"test.sh", {"--help"}, 0, "Usage: ./test.sh [--preset NAME]"},
+                      ScriptCase{"run.sh", {"--help"}, 0, "Usage: ./run.sh"},
+                      ScriptCase{"run.sh", {"-h"}, 0, "-project:project.gmr"},
+                      ScriptCase{"scripts/render-icons", {"--help"}, 0, "Usage: scripts/render-icons"},
+                      ScriptCase{"scripts/render-icons", {"--bogus"}, 2, ""}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) {
       std::string name = std::to_string(info.index) + "_" + info.param.script;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// The two commands of the README answer --help before they install or build anything: a copy of each alone in an
+// empty folder, where neither could do more, answers it all the same.
+TEST(ScriptHelp, TheTwoCommandsAnswerHelpBeforeInstallingOrBuilding) {
+  for (const char* script : {"test.sh", "run.sh"}) {
+    SCOPED_TRACE(script);
+    TempDir dir;
+    const std::string copy = dir / script;
+    std::filesystem::copy_file(std::string(GEMINOR_SOURCE_DIR) + "/" + script, copy);
+    const CommandResult result = RunCommand(copy, {"--help"}, dir.Path());
+    EXPECT_EQ(result.exitStatus, 0) << result.output << result.errorText;
+    EXPECT_NE(result.output.find("Usage: ./" + std::string(script)), std::string::npos) << result.output;
+    EXPECT_EQ(result.errorText, "");
+    EXPECT_EQ(std::vector<std::string>{script}, NamesIn(dir.Path())) << "the script made nothing";
+  }
+}
+
+// A test filter that matches no test is an error of the test presets, not a pass: ctest with this build's preset
+// and a filter that matches nothing fails, saying why.
+TEST(ScriptHelp, AFilterThatMatchesNoTestFails) {
+  const std::string preset = std::filesystem::path(GEMINOR_BUILD_DIR).filename();
+  if (std::filesystem::path(GEMINOR_BUILD_DIR).parent_path().filename() != "build")
+    GTEST_SKIP() << "this build is not one of the presets' folders: " << GEMINOR_BUILD_DIR;
+  const CommandResult result =
+      RunCommand("ctest", {"--preset", preset, "-R", "NoTestIsNamedLikeThis"}, GEMINOR_SOURCE_DIR);
+  EXPECT_NE(result.exitStatus, 0) << result.output << result.errorText;
+  EXPECT_NE((result.output + result.errorText).find("No tests were found"), std::string::npos)
+      << result.output << result.errorText;
+}
 
 }  // namespace

@@ -57,6 +57,9 @@ class UnattendedRunTest : public ::testing::Test {
     env.insert("GEMINOR_CONFIG_DIR", QString::fromStdString(m_dir / "config"));
     env.insert("GEMINOR_HOME", QString::fromStdString(m_dir / "home"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_dir / "home"));
+    // What the run makes in its temporary folder stays in the test's.
+    std::filesystem::create_directories(m_dir / "tmp");
+    env.insert("TMPDIR", QString::fromStdString(m_dir / "tmp"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(QString::fromStdString(m_dir.Path()));
     QStringList arguments;

@@ -13,6 +13,8 @@
 
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
+#include "settings/FileTypesGraphSettings.h"
+#include "tests/support/BarFaces.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int64_t kMB = 1024 * 1024;
 constexpr int kDpi = 40;
+// A page drawn fine enough that the bars' depth spans several pixels.
+constexpr int kDepthDpi = 100;
 
 enum class EChart { BySize, ByCount };
 enum class EScreen { NeverShown, WideStrip, Tall };
@@ -137,5 +141,45 @@ INSTANTIATE_TEST_SUITE_P(Pages, ChartPrintTest,
                                            ChartPrintCase{"SizeSavedAsPdfWideOnScreen", EChart::BySize,
                                                           QPageLayout::Portrait, EScreen::WideStrip, EOutput::SavePdf}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The chart of one extension printed or saved as PDF, in 3-D and flat: the depth of its bars is on paper as on screen.
+TEST(ChartPrintDepth, ThreeDPrintsTheBarsTopAndSideFacesAndAFlatChartNone) {
+  TempDir dir;
+  CFakePrompts prompts;
+  CFileTypeStats stats;
+  for (int i = 0; i < 3; ++i) stats.AddFile("clip.mp4", 40 * kMB);
+  stats.AddDuplicate(".mp4", 80 * kMB, 2);
+  QPrinter& printer = CPrinterSettings::GetInstance().Printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                    QPageLayout::Millimeter));
+  for (const bool threeD : {true, false}) {
+    CFileTypesGraphSettings::GetInstance().SetShow3DFileTypesGraphs(threeD ? 1 : 0);
+    CFileTypesGraphViewCount view(nullptr, stats);
+    view.Refill();
+    for (const EOutput output : {EOutput::Print, EOutput::SavePdf}) {
+      SCOPED_TRACE(std::string(threeD ? "3-D " : "flat ") + (output == EOutput::Print ? "print" : "saved PDF"));
+      const QString path = QString::fromStdString(dir / "depth.pdf");
+      if (output == EOutput::Print) {
+        prompts.printToFile = path;
+        view.OnPrint();
+      } else {
+        ASSERT_TRUE(view.SaveImage(path));
+      }
+      ASSERT_TRUE(prompts.messages.empty());
+      const QImage page = PdfPages(path).Image(1, kDepthDpi);
+      const BarFaces faces(page, view.BarSet(0)->color(), view.BarSet(1)->color());
+      ASSERT_FALSE(faces.firstFront.isEmpty());
+      ASSERT_FALSE(faces.lastFront.isEmpty());
+      EXPECT_EQ(faces.firstTop, threeD);
+      EXPECT_EQ(faces.lastTop, threeD);
+      EXPECT_EQ(faces.lastSide, threeD);
+    }
+  }
+}
 
 }  // namespace

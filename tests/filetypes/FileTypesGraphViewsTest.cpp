@@ -5,7 +5,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,10 +18,12 @@
 
 #include "engine/HubMessage.h"
 #include "engine/NotifyHub.h"
+#include "filetypes/ChartPictureWriter.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "settings/FileTypesGraphSettings.h"
 #include "settings/SizeDisplaySettings.h"
+#include "tests/support/BarFaces.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/TempDir.h"
 
@@ -239,3 +243,111 @@ TEST_F(FileTypesGraphViews, TheViewPaintsItsWholeAreaSoNoOldPixelsShowUnderTheTo
       if (screen.pixel(x, y) == QColor(Qt::magenta).rgb()) ++leftOver;
   EXPECT_EQ(leftOver, 0);
 }
+
+namespace {
+
+// One extension with duplicates: the count chart shows a red bar of 3 files and a dark blue one of 2 duplicates.
+void AddOneTypeWithDuplicates(CFileTypeStats& stats) {
+  for (int i = 0; i < 3; ++i) stats.AddFile("clip.mp4", 40 * kMB);
+  stats.AddDuplicate(".mp4", 80 * kMB, 2);
+}
+
+QImage ShownChart(const CFileTypesGraphView& view) {
+  QCoreApplication::processEvents();
+  auto* chartView = view.findChild<QChartView*>();
+  return chartView != nullptr ? chartView->grab().toImage() : QImage();
+}
+
+void ExpectDepth(const QImage& picture, bool shown) {
+  const BarFaces faces(picture, QColor(255, 0, 0), QColor(0, 0, 127));
+  ASSERT_FALSE(faces.firstFront.isEmpty());
+  ASSERT_FALSE(faces.lastFront.isEmpty());
+  EXPECT_EQ(faces.firstTop, shown);
+  EXPECT_EQ(faces.lastTop, shown);
+  EXPECT_EQ(faces.lastSide, shown);
+}
+
+TEST(FileTypesGraphDepth, InThreeDEachBarHasALighterTopAndADarkerSideThroughResizesAndRefills) {
+  CFileTypeStats stats;
+  AddOneTypeWithDuplicates(stats);
+  CFileTypesGraphViewCount view(nullptr, stats);
+  view.resize(640, 420);
+  view.show();
+  view.Refill();
+  // On a first start the charts are drawn in 3-D.
+  {
+    SCOPED_TRACE("first start");
+    ExpectDepth(ShownChart(view), true);
+  }
+  view.resize(900, 360);
+  {
+    SCOPED_TRACE("resized");
+    ExpectDepth(ShownChart(view), true);
+  }
+  stats.AddFile("more.mp4", 40 * kMB);
+  view.Refill();
+  {
+    SCOPED_TRACE("refilled");
+    ExpectDepth(ShownChart(view), true);
+  }
+
+  CFileTypesGraphSettings::GetInstance().SetShow3DFileTypesGraphs(0);
+  view.Refill();
+  {
+    SCOPED_TRACE("flat");
+    ExpectDepth(ShownChart(view), false);
+  }
+  view.resize(640, 420);
+  {
+    SCOPED_TRACE("flat, resized");
+    ExpectDepth(ShownChart(view), false);
+  }
+}
+
+TEST(FileTypesGraphPictures, SavedAndCopiedPicturesHaveOneReadableSizeWhateverTheChartsSizeOnScreen) {
+  TempDir dir;
+  CFakePrompts prompts;
+  CFileTypeStats stats;
+  AddOneTypeWithDuplicates(stats);
+  // A chart never shown, one in a wide and low pane, and one in a small pane.
+  const QSize shownSizes[] = {QSize(), QSize(1520, 152), QSize(400, 300)};
+  for (const QSize& shown : shownSizes) {
+    SCOPED_TRACE(std::to_string(shown.width()) + "x" + std::to_string(shown.height()));
+    CFileTypesGraphViewCount view(nullptr, stats);
+    if (shown.isValid()) {
+      view.resize(shown);
+      view.show();
+    }
+    view.Refill();
+    QCoreApplication::processEvents();
+    const QSizeF onScreen = view.Chart()->size();
+    for (const char* name : {"chart.jpg", "chart.bmp"}) {
+      const QString path = QString::fromStdString(dir / name);
+      ASSERT_TRUE(view.SaveImage(path)) << name;
+      const QImage picture(path);
+      EXPECT_EQ(picture.size(), CChartPictureWriter::kPictureSize)
+          << name << ": " << picture.width() << "x" << picture.height();
+    }
+    view.OnCopy();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), CChartPictureWriter::kPictureSize) << copied.width() << "x" << copied.height();
+    EXPECT_EQ(view.Chart()->size(), onScreen);
+    // The picture is drawn as the chart is: in 3-D here.
+    ExpectDepth(QImage(QString::fromStdString(dir / "chart.bmp")), true);
+  }
+}
+
+TEST(FileTypesGraphPictures, AFlatChartSavesAFlatPicture) {
+  TempDir dir;
+  CFakePrompts prompts;
+  CFileTypeStats stats;
+  AddOneTypeWithDuplicates(stats);
+  CFileTypesGraphSettings::GetInstance().SetShow3DFileTypesGraphs(0);
+  CFileTypesGraphViewCount view(nullptr, stats);
+  view.Refill();
+  const QString path = QString::fromStdString(dir / "flat.bmp");
+  ASSERT_TRUE(view.SaveImage(path));
+  ExpectDepth(QImage(path), false);
+}
+
+}  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -51,12 +56,41 @@ INSTANTIATE_TEST_SUITE_P(
       return "type" + NumberName(static_cast<int>(info.param.type)) + "_" + NumberName(info.param.bytes);
     });
 
+/** Compiles the locale `name` (e.g. de_DE) in UTF-8 from the system's locale sources into `folder`, as a folder
+ *  that LOCPATH can name; answers localedef's exit status. */
+int CompileLocale(const std::string& name, const std::string& folder) {
+  const std::string output = folder + "/" + name + ".UTF-8";
+  const char* argv[] = {"localedef", "-i", name.c_str(), "-f", "UTF-8", output.c_str(), nullptr};
+  pid_t child = 0;
+  if (::posix_spawnp(&child, "localedef", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Under a user's locale with a decimal comma and a point for thousands, sizes and numbers read as the program
+// writes them everywhere. The locale is made for the test from the system's sources (the locales package), so the
+// test needs no locale installed.
 TEST(SizeTextLocale, IsTheSameUnderAUserLocale) {
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  EXPECT_EQ(CFileUtil::FormatSizeAs(1536, ESizeDisplay::Kilobytes), "1.5 KB");
-  EXPECT_EQ(CNumberFormatter::GetInstance().Format(1234567), "1,234,567");
+  TempDir locales;
+  ASSERT_EQ(CompileLocale("de_DE", locales.Path()), 0) << "localedef (the locales package) could not make de_DE";
+  const char* oldPath = std::getenv("LOCPATH");
+  const std::string restorePath = oldPath != nullptr ? oldPath : "";
+  ::setenv("LOCPATH", locales.Path().c_str(), 1);
+  const bool set = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  if (set) {
+    char sample[16];
+    std::snprintf(sample, sizeof sample, "%.1f", 1.5);
+    EXPECT_STREQ(sample, "1,5") << "the locale has a decimal comma";
+    EXPECT_EQ(CFileUtil::FormatSizeAs(1536, ESizeDisplay::Kilobytes), "1.5 KB");
+    EXPECT_EQ(CNumberFormatter::GetInstance().Format(1234567), "1,234,567");
+  }
   std::setlocale(LC_ALL, "C");
+  if (oldPath != nullptr)
+    ::setenv("LOCPATH", restorePath.c_str(), 1);
+  else
+    ::unsetenv("LOCPATH");
+  EXPECT_TRUE(set) << "the compiled locale could not be set";
 }
 
 struct NumberCase {

@@ -16,6 +16,7 @@
 
 #include "platform/RegularFile.h"
 #include "tests/support/DeepTree.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -217,7 +218,10 @@ TEST(RegularFile, AnOwnFileReadAfterAnotherOwnersKeepsItsAccessTime) {
   // (a user's scan of system folders); its own files that come next still keep theirs.
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
   constexpr uid_t kUser = 65534;
-  TempDir dir;
+  // In a folder the other user can reach: the suite's own temporary folder is private.
+  const std::string reachable = OrdinaryUserTemporaryFolder();
+  ASSERT_FALSE(reachable.empty());
+  TempDir dir(reachable);
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   const std::string theirs = dir.WriteFile("theirs", "root's");
   const std::vector<std::string> own = {dir.WriteFile("control", "mine"), dir.WriteFile("mine-at", "mine"),

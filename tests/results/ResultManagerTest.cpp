@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QPushButton>
-#include <QTimer>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QToolTip>
 #include <array>
 #include <filesystem>
 
@@ -28,6 +30,7 @@
 #include "tests/support/FakePrompts.h"
 #include "tests/support/HubRecorder.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/TestDesktop.h"
 #include "ui/FolderBrowseDlg.h"
 
@@ -702,4 +705,51 @@ TEST_F(ResultManagerTest, StopDuringADeleteReportsWhatWasDoneAndPurgesIt) {
   EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
   EXPECT_EQ(dialog.result(), QDialog::Accepted) << "what was done is purged like any partial result";
   for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(Exists(listed[i].path), i >= 10) << listed[i].path;
+}
+
+TEST_F(ResultManagerTest, ALongPathShowsItsFileNameWithTheWholePathInItsTip) {
+  ProtectionSwitches quiet(0, 0, 0);
+  const std::string name = "海边_日落_全景_2026.jpg";
+  const std::string deep = m_dir.WriteFile(
+      "Clients/Northwind_Traders/2023_Annual_Report/Photographs/Edited_for_print/Final_selection/" + name, "1");
+  const std::string other = m_dir.WriteFile("copy/" + name, "1");
+  const std::vector<CMarkedFile> marked = AddScannedGroup(m_list, {deep, other});
+
+  // The dialog as the results view opens it, looked at while it is up; the user then cancels.
+  std::vector<QString> shownAtEachWidth;
+  QString tip;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<CDupResultMgrDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    QTableView* list = dialog->FileList();
+    for (const int width : {dialog->width(), dialog->minimumSizeHint().width(), dialog->width() + 300}) {
+      dialog->resize(width, dialog->height());
+      QCoreApplication::processEvents();
+      const QString path = QString::fromStdString(deep);
+      EXPECT_LT(list->columnWidth(0), list->fontMetrics().horizontalAdvance(path)) << "the path fits: nothing to see";
+      for (const QString& text : PaintedTexts(*list->viewport()))
+        if (text.contains(QChar(u'…'))) shownAtEachWidth.push_back(text);
+    }
+    const QRect cell = list->visualRect(list->model()->index(0, 0));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(list->viewport(), &hover);
+    tip = QToolTip::text();
+    QToolTip::hideText();
+    dialog->reject();
+  });
+  poll.start();
+  CFakePrompts prompts;
+  CResultManager manager(m_list);
+  EXPECT_EQ(manager.RunMarkedFilesAction(EResultMgrMode::Delete, {marked[0]}), 1);
+
+  // At every width the line keeps the path's start and the whole file name, with "…" between them.
+  ASSERT_EQ(shownAtEachWidth.size(), 3u);
+  for (const QString& shown : shownAtEachWidth) {
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString(m_dir.Path()).left(4))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/") + QString::fromStdString(name))) << shown.toStdString();
+  }
+  EXPECT_EQ(tip.toStdString(), deep);
 }

@@ -1,12 +1,14 @@
-// The printed results report as a user gets it on paper: about one line per file, the header row on every
-// page, paths broken at "/" and names shortened in the middle rather than cut anywhere.
+// The printed results report as a user gets it on paper: one line per row, the header row on every page,
+// folders, names and hashes too long for their columns shortened in the middle rather than cut anywhere.
 #include <gtest/gtest.h>
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 #include "results/ResultCommandIds.h"
 #include "tests/results/MarkingFixture.h"
@@ -70,9 +72,11 @@ TEST_F(ResultsPrintTest, FourThousandFilesTakeALinePerRowWithTheHeaderOnEveryPag
   const PdfPages pdf = PrintResults(view);
   const int pages = pdf.Count();
   ASSERT_GT(pages, 1);
-  // A4 less 10 mm margins is 785 points high: a line of 8 point text with a little room is under 12
-  // points, so a page holds over 60 rows besides its header row and foot.
-  EXPECT_LE(pages, (rows + 59) / 60);
+  // A4 less 10 mm margins is 785 points high: lines of 8 point text hold fifty rows and more a page besides its
+  // header row and foot in any font the system picks, and every page but the last is full.
+  const int perPage = static_cast<int>(pdf.Lines(1).size()) - 2;
+  EXPECT_GE(perPage, 50);
+  EXPECT_EQ(pages, (rows + perPage - 1) / perPage);
 
   int printedRows = 0;
   for (int page = 1; page <= pages; ++page) {
@@ -92,7 +96,54 @@ TEST_F(ResultsPrintTest, FourThousandFilesTakeALinePerRowWithTheHeaderOnEveryPag
       << pdf.Text(1).left(2000).toStdString();
 }
 
-TEST_F(ResultsPrintTest, ALongFolderRunsOnAtItsSlashesAndALongNameIsShortenedInTheMiddle) {
+TEST_F(ResultsPrintTest, LongFoldersKeepEveryRowOnOneLineAndThePagesFullWithTheHeaderOnEach) {
+  // 1,334 groups of two files: 4,002 rows, each file in a folder far longer than its column.
+  constexpr int kGroups = 1334;
+  const std::string deep = "/home/someone/Documents/Clients/Northwind_Traders/2023_Annual_Report/Photographs/";
+  for (int group = 0; group < kGroups; ++group) {
+    const std::string name = "IMG_" + std::to_string(100000 + group) + ".jpg";
+    AddGroup(m_list, {Found(name, deep + "Edited_for_print/batch_" + std::to_string(group % 9), 2'345'678, group),
+                      Found(name, deep + "Originals_from_camera/card_" + std::to_string(group % 5), 2'345'678, group)});
+  }
+  CPairhoundView& view = MakeView();
+  view.GroupByColumnIndex(kColHash);
+  const int rows = view.Model()->rowCount();
+  ASSERT_EQ(rows, 4002);
+
+  const PdfPages pdf = PrintResults(view);
+  const int pages = pdf.Count();
+  ASSERT_GT(pages, 1);
+  std::vector<int> rowsOnPage;
+  for (int page = 1; page <= pages; ++page) {
+    const QStringList text = pdf.Lines(page);
+    ASSERT_GE(text.size(), 3) << "page " << page;
+    EXPECT_EQ(text.front().simplified().toStdString(), "名称 大小 已分配 已修改 Hash 属主 文件夹") << "page " << page;
+    EXPECT_TRUE(text.back().contains(QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages)))
+        << text.back().toStdString();
+    rowsOnPage.push_back(static_cast<int>(text.size()) - 2);
+  }
+  // Every heading and every file took one line: the pages are those of one line a row, a page holding as many
+  // rows as the fullest one, a heading going on with its first file to the next page.
+  EXPECT_EQ(std::accumulate(rowsOnPage.begin(), rowsOnPage.end(), 0), rows);
+  const int perPage = *std::max_element(rowsOnPage.begin(), rowsOnPage.end());
+  int oneLinePages = 1;
+  for (int row = 0, used = 0; row < rows; ++row, ++used) {
+    const int keptTogether = row % 3 == 0 ? 2 : 1;  // a heading and its first file
+    if (used + keptTogether > perPage) {
+      ++oneLinePages;
+      used = 0;
+    }
+  }
+  EXPECT_EQ(pages, oneLinePages) << "a page holds " << perPage << " rows";
+
+  // A folder keeps its start and its last folder name, "…" in the middle, on the line of its file's name.
+  const QRegularExpression elided(QStringLiteral("IMG_100000\\.jpg .*/home/someone/\\S*…\\S*/card_0$"));
+  bool found = false;
+  for (const QString& line : pdf.Lines(1)) found = found || elided.match(line.simplified()).hasMatch();
+  EXPECT_TRUE(found) << pdf.Text(1).left(2000).toStdString();
+}
+
+TEST_F(ResultsPrintTest, ALongFolderAndALongNameAreShortenedInTheMiddleOnTheirOneLine) {
   const std::string folder =
       "/srv/archive/family_reunion_2019/raw_camera_exports/second_card_backup/edited_for_printing/final_selection";
   const std::string name = "a_remarkably_long_file_name_that_no_column_could_ever_hold_in_full_on_paper_0001.tiff";
@@ -102,22 +153,13 @@ TEST_F(ResultsPrintTest, ALongFolderRunsOnAtItsSlashesAndALongNameIsShortenedInT
 
   const PdfPages pdf = PrintResults(view);
   ASSERT_EQ(pdf.Count(), 1);
-  const QString text = pdf.Text(1);
-  const QStringList components = QString::fromStdString(folder).split(u'/', Qt::SkipEmptyParts);
-  // The folder is too long for one line of its column, and every folder name in it prints whole.
-  EXPECT_FALSE(text.contains(QString::fromStdString(folder))) << text.toStdString();
-  for (const QString& component : components) EXPECT_TRUE(text.contains(component)) << component.toStdString();
-  // Each line of the folder ends at a "/": a line that holds the start of a folder name holds all of it.
-  for (const QString& line : text.split(u'\n')) {
-    for (const QString& component : components) {
-      const QString start = component.left(6);
-      if (line.contains(start)) {
-        EXPECT_TRUE(line.contains(component)) << line.toStdString();
-      }
-    }
-  }
-  // The name keeps its start and its extension, with "…" between them, on one line.
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("a_rem\\S*…\\S*1\\.tiff")))) << text.toStdString();
+  const QStringList lines = pdf.Lines(1);
+  ASSERT_EQ(lines.size(), 5) << pdf.Text(1).toStdString();  // header, heading, two files, foot
+  // The name keeps its start and its extension, the folder its start and its last folder name.
+  EXPECT_TRUE(lines[2].simplified().contains(
+      QRegularExpression(QStringLiteral("^a_rem\\S*…\\S*1\\.tiff .* /srv/arch\\S*…\\S*/final_selection$"))))
+      << lines[2].toStdString();
+  EXPECT_FALSE(pdf.Text(1).contains(QString::fromStdString(folder)));
 }
 
 TEST_F(ResultsPrintTest, ThePrintIsNamedAfterTheProjectAndPrintsTheShownRowsOfTheVisibleColumns) {

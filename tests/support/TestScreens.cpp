@@ -11,10 +11,14 @@ const std::vector<QSize>& Sizes() {
   return sizes;
 }
 
+QSize NetbookSize() { return {1024, 600}; }
+
 std::string PlatformConfiguration() {
+  std::vector<QSize> shown = Sizes();
+  shown.push_back(NetbookSize());
   std::string screens;
   int left = 0;
-  for (const QSize& size : Sizes()) {
+  for (const QSize& size : shown) {
     if (!screens.empty()) screens += ",";
     screens += "{\"name\": \"screen" + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                "\", \"x\": " + std::to_string(left) + ", \"y\": 0, \"width\": " + std::to_string(size.width()) +

@@ -17,7 +17,10 @@ namespace test_screens {
  */
 const std::vector<QSize>& Sizes();
 
-/** The offscreen platform's configuration that shows these screens (a JSON text). */
+/** A netbook's small screen (1024 by 600), shown to the right of the others but not among Sizes(). */
+QSize NetbookSize();
+
+/** The offscreen platform's configuration that shows these screens and the netbook's (a JSON text). */
 std::string PlatformConfiguration();
 
 /** The screen of this size, or null when the platform shows none (the tests did not start on the offscreen platform).
