@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Geminor with its tests and runs every test.
-# Usage: ./test.sh [--preset NAME] [ctest arguments...]     (or -h, --help: this text)
+# Usage: ./test.sh [--preset NAME] [--target NAME]... [ctest arguments...]     (or -h, --help: this text)
 #   --preset NAME  the configure, build and test presets NAME of CMakePresets.json: release (the default),
-#                  debug, asan (AddressSanitizer with UndefinedBehaviorSanitizer) or tsan (ThreadSanitizer)
+#                  debug, clang (Release built with Clang), asan (AddressSanitizer with
+#                  UndefinedBehaviorSanitizer) or tsan (ThreadSanitizer)
+#   --target NAME  builds only the target NAME (and what it needs) instead of everything, for example
+#                  test_engine; give it once per target, and pick the tests of those targets with -L or -R
 #   GEMINOR_WERROR=ON makes every compiler warning an error. Other arguments go to ctest, for example
 #   ./test.sh -R ZipJobTest runs the ZIP job's tests; a filter that matches no test fails.
 # The tests run with a temporary folder of their own, which must be empty when they end: what a test leaves
@@ -10,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 preset=release
+build_targets=()
 ctest_args=()
 while (($#)); do
   case "$1" in
@@ -29,6 +33,14 @@ while (($#)); do
       preset="${1#--preset=}"
       shift
       ;;
+    --target)
+      if (($# < 2)); then
+        echo "test.sh: --target needs a name (see --help)" >&2
+        exit 2
+      fi
+      build_targets+=(--target "$2")
+      shift 2
+      ;;
     *)
       ctest_args+=("$1")
       shift
@@ -38,7 +50,7 @@ done
 scripts/install-deps
 export QT_QPA_PLATFORM=offscreen
 cmake --preset "$preset" -DGEMINOR_WERROR="${GEMINOR_WERROR:-OFF}" >/dev/null
-cmake --build --preset "$preset"
+cmake --build --preset "$preset" "${build_targets[@]}"
 
 # The tests' own temporary folder, and a runtime folder for Qt, so that nothing of theirs lands in /tmp.
 suite_tmp="$(mktemp -d "${TMPDIR:-/tmp}/geminor-tests-XXXXXX")"

@@ -27,9 +27,13 @@ function(geminor_test folder)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} geminor_testsupport GTest::gtest GTest::gmock)
   geminor_warnings(${target})
   add_dependencies(${target} geminor_program_files)
-  # A parameterised case is named by its name generator, never by a print-out of its value.
+  # A parameterised case is named by its name generator, never by a print-out of its value. Each case carries its
+  # folder's name as its label (`ctest -L engine`). The discovery flattens the properties into one list, where a
+  # value that is itself a list would split: each property is given one value, the second variable of the
+  # environment through ENVIRONMENT_MODIFICATION.
   gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GEMINOR_BIN_DIR=${GEMINOR_BIN_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "GEMINOR_BIN_DIR=set:${GEMINOR_BIN_DIR}"
+               LABELS ${folder}
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 

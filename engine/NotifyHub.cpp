@@ -286,8 +286,8 @@ void CNotifyHub::Deliver(const SlotList& recipients, const HubMessage& message, 
       LogScanEnd("posted to " + names);
     }
     group.front()->Calls()->Post(
-        [group, message, completion] {
-          for (const std::shared_ptr<ReceiverSlot>& slot : group) slot->Deliver(message);
+        [receivers = group, message, completion] {
+          for (const std::shared_ptr<ReceiverSlot>& slot : receivers) slot->Deliver(message);
           if (completion) completion->Done();
         },
         waitForHandling || !message.IsProgress());

@@ -78,9 +78,11 @@ void CQueuedCalls::Rest() {
 }
 
 void CQueuedCalls::customEvent(QEvent* event) {
-  if (event->type() != WakeEventType()) return;
   {
+    // The wake event was made by the posting thread with the lock held: the event is read under the lock too, so
+    // that the program's own lock, not only the lock of Qt's queue, orders the read after the event was made.
     const std::lock_guard lock(m_mutex);
+    if (event->type() != WakeEventType()) return;
     m_wakeQueued = false;
   }
   bool alive = true;

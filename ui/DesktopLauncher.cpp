@@ -18,19 +18,23 @@ int g_runningOpeners = 0;
 /**
  * A child process for `program`: no shell, its input the null device, its output and errors this program's, and
  * the descriptor limit and the answer to the file-size limit this program started with (not the raised limit a scan
- * uses, nor the ignored SIGXFSZ that makes its own writes fail instead of killing it); in a session of its own when
- * `ownSession`. Not owned by any object: one still running when the program ends is let go.
+ * uses, nor the ignored SIGXFSZ that makes its own writes fail instead of killing it). `detached`: the child ends at
+ * once with status 0 (127 when it cannot fork) and its own child, which this program does not wait for, runs the
+ * program in a session of its own; a failure to run the program is still told through the child's start.
  */
-QProcess* NewChildProcess(const QString& program, const QStringList& arguments, bool ownSession) {
+QProcess* NewChildProcess(const QString& program, const QStringList& arguments, bool detached) {
   auto* process = new QProcess;
   process->setProgram(program);
   process->setArguments(arguments);
   process->setStandardInputFile(QProcess::nullDevice());
   process->setProcessChannelMode(QProcess::ForwardedChannels);
-  process->setChildProcessModifier([ownSession] {
+  process->setChildProcessModifier([detached] {
     RestoreStartingDescriptorLimit();
     RestoreStartingFileSizeSignal();
-    if (ownSession) ::setsid();
+    if (!detached) return;
+    const pid_t runner = ::fork();
+    if (runner != 0) ::_exit(runner > 0 ? 0 : 127);
+    ::setsid();
   });
   return process;
 }
@@ -65,14 +69,13 @@ bool CDesktopLauncher::OpenUrl(const QUrl& url, IUserPrompts::FailureFn failed) 
 
 bool CDesktopLauncher::StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir) {
   // QProcess::startDetached runs no child modifier, so the program would keep the raised descriptor limit and the
-  // ignored SIGXFSZ: it is started as a child in a session of its own instead, and let go once it runs.
-  QProcess* process = NewChildProcess(program, arguments, true);
+  // ignored SIGXFSZ: the child started here forks the program off and ends, so nothing is kept for it however long
+  // it runs.
+  const std::unique_ptr<QProcess> process(NewChildProcess(program, arguments, true));
   process->setWorkingDirectory(workingDir);
-  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
   process->start();
-  if (process->waitForStarted()) return true;
-  delete process;
-  return false;
+  return process->waitForStarted() && process->waitForFinished() && process->exitStatus() == QProcess::NormalExit &&
+         process->exitCode() == 0;
 }
 
 int CDesktopLauncher::RunningOpeners() { return g_runningOpeners; }

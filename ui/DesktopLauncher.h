@@ -13,8 +13,9 @@ class QUrl;
  * shell and given the file's path (or the URL) as its one argument. Its exit status is awaited through
  * the event loop, never by blocking: a status other than 0 (the desktop has no program for the file,
  * or the program could not start) is a failure. QDesktopServices is not used: it reports success as
- * soon as the opener starts, whatever the opener then finds. Programs are started through QProcess in a session of
- * their own and not waited for. Both get the descriptor limit and the disposition of SIGXFSZ the program started with.
+ * soon as the opener starts, whatever the opener then finds. Programs are started in a session of their own by a
+ * QProcess child that forks them off and ends at once: nothing is kept for them and they are not waited for. Both get
+ * the descriptor limit and the disposition of SIGXFSZ the program started with.
  */
 class CDesktopLauncher {
  public:

@@ -210,6 +210,9 @@ class PackageTest : public ::testing::Test {
  protected:
   /** Makes the Debian package of the build and unpacks it into the test's folder. */
   void SetUp() override {
+#ifdef GEMINOR_SANITIZED
+    GTEST_SKIP() << "a build instrumented by a sanitizer links the sanitizer's runtime, which no package depends on";
+#endif
     const CommandResult pack = RunCommand(
         GEMINOR_CPACK_COMMAND,
         {"-G", "DEB", "-B", m_dir / "out", "--config", std::string(GEMINOR_BUILD_DIR) + "/CPackConfig.cmake"},

@@ -98,4 +98,25 @@ TEST(ScriptHelp, AFilterThatMatchesNoTestFails) {
       << result.output << result.errorText;
 }
 
+// Each test carries the name of its folder of tests/ as its label, which picks the tests of one folder (CI runs the
+// engine's and the platform's tests under ThreadSanitizer so): this test is listed under its own folder's label and
+// under no other, and a test of the engine under the engine's label.
+TEST(ScriptHelp, EachTestIsLabelledWithItsFolder) {
+  const std::string preset = std::filesystem::path(GEMINOR_BUILD_DIR).filename();
+  if (std::filesystem::path(GEMINOR_BUILD_DIR).parent_path().filename() != "build")
+    GTEST_SKIP() << "this build is not one of the presets' folders: " << GEMINOR_BUILD_DIR;
+  const auto listed = [&](const std::string& label) {
+    const CommandResult result = RunCommand("ctest", {"--preset", preset, "-N", "-L", label}, GEMINOR_SOURCE_DIR);
+    return result.output + result.errorText;
+  };
+  const std::string thisTest = "ScriptHelp.EachTestIsLabelledWithItsFolder";
+  const std::string anEngineTest = "WorkerPool.EveryItemOfEveryLoopRunsOnceAndIsDoneWhenTheLoopReturns";
+  const std::string e2e = listed("^e2e$");
+  EXPECT_NE(e2e.find(thisTest), std::string::npos) << e2e;
+  EXPECT_EQ(e2e.find(anEngineTest), std::string::npos) << e2e;
+  const std::string engine = listed("^engine$");
+  EXPECT_NE(engine.find(anEngineTest), std::string::npos) << engine;
+  EXPECT_EQ(engine.find(thisTest), std::string::npos) << engine;
+}
+
 }  // namespace

@@ -24,6 +24,9 @@ long ResidentBytes() {
 }
 
 TEST(FreeMemory, FreedBlocksBelowALiveOneLeaveTheResidentSet) {
+#ifdef GEMINOR_SANITIZED
+  GTEST_SKIP() << "a sanitizer's allocator keeps freed blocks in its own quarantine and hands memory back its own way";
+#endif
   // 64 MiB in blocks small enough to come from the heap, then one block above them that stays: freeing the
   // others leaves their pages to the process until they are handed back.
   constexpr size_t kBlock = 1000;

@@ -363,8 +363,10 @@ TEST_F(ImportXMLDlgTest, ACancelEndsTheReadInTheMiddleOfALongToken) {
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
 }
 
+#ifndef GEMINOR_SANITIZED
 // The part of the process's memory that its data limit counts (VmData), in bytes.
 uint64_t DataSize() { return ProcNumber("/proc/self/status", "VmData") * 1024; }
+#endif
 
 // A report with a 64 MiB token (a CDATA section) is refused as a fault of its form while the program has no more
 // than 64 MiB of memory to spare: the parser never holds the token whole (it held twice its size and more, and a
@@ -374,7 +376,6 @@ TEST_F(ImportXMLDlgTest, AHugeTokenIsRefusedWithTheMemoryThereIs) {
         std::filesystem::copy_file(CXmlParserModule::SearchPaths().front(), folder + "/" + kXmlParserModuleName);
       }))
     return;
-  constexpr uint64_t kSpare = 64 * 1024 * 1024;
   // The file name's CDATA section begins on the report's fourth line, at column 64.
   const std::string report = WriteLongTokenReport(m_dir / "huge.xml",
                                                   ReportText(GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")}) +
@@ -382,6 +383,7 @@ TEST_F(ImportXMLDlgTest, AHugeTokenIsRefusedWithTheMemoryThereIs) {
                                                   64);
   auto dialog = MakeDialog();
 #ifndef GEMINOR_SANITIZED  // a sanitizer's shadow memory and quarantine are its own, not the import's
+  constexpr uint64_t kSpare = 64 * 1024 * 1024;
   rlimit limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_DATA, &limit), 0);
   limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, DataSize() + kSpare);

@@ -338,6 +338,22 @@ TEST_F(DesktopOpenerTest, OpenersAndProgramsMeetTheFileSizeLimitAsThisProgramSta
   EXPECT_FALSE(IgnoresFileSizeSignal(TempDir::ReadFile(written)));
 }
 
+TEST_F(DesktopOpenerTest, TheTerminalIsLetGoAsItStartsSoTheProgramKeepsNothingForIt) {
+  // A terminal that writes the process it is the child of into the folder it starts in, and ends.
+  const TempDir bin;
+  const std::string terminal = bin.WriteFile(
+      "term", "#!/bin/sh\nset -- $(cat /proc/$$/stat)\necho \"$4\" > parent.part && mv parent.part parent\n");
+  ASSERT_EQ(::chmod(terminal.c_str(), 0755), 0);
+  setenv("TERMINAL", terminal.c_str(), 1);
+  const TempDir folder;
+  EXPECT_TRUE(OpenCommandPrompt(folder.Path()));
+  unsetenv("TERMINAL");
+  const std::string written = folder / "parent";
+  ASSERT_TRUE(PumpUntil([&] { return ::access(written.c_str(), F_OK) == 0; }));
+  EXPECT_NE(std::stol(TempDir::ReadFile(written)), static_cast<long>(::getpid()))
+      << "the terminal is a child of the program, which keeps a process object waiting for it";
+}
+
 TEST_F(DesktopOpenerTest, WithoutAnOpenerOnPathTheFailureIsShownAtOnce) {
   const TempDir empty;
   setenv("PATH", empty.Path().c_str(), 1);
