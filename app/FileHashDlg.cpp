@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "engine/WinThreadEx.h"
 #include "platform/SystemError.h"
 #include "ui/UserPrompts.h"
 
@@ -35,7 +36,45 @@ constexpr TypeChoice kChoices[] = {
 
 }  // namespace
 
-CFileHashDlg::CFileHashDlg(QWidget* parent) : QDialog(parent) {
+/** The calculator's worker: hashes the file of one job per start and hands the outcome to the dialog. */
+class CFileHashDlg::CHashWorker final : public CWinThreadEx {
+ public:
+  /** Called on the worker thread with the job's number and outcome; it must only hand them on. */
+  using Done = std::function<void(uint64_t number, const HashOutcome& outcome)>;
+
+  explicit CHashWorker(Done done) : m_done(std::move(done)) {}
+  ~CHashWorker() override { Stop(); }
+
+  /** The file, hash type and number of the next job; set while no job runs, then StartWork. */
+  void SetJob(std::string path, HashType hashType, uint64_t number) {
+    m_path = std::move(path);
+    m_hashType = hashType;
+    m_number = number;
+  }
+
+ protected:
+  int64_t RunJob() override {
+    m_outcome = CFileHasher::Hash(m_path, m_hashType, &CancelToken());
+    return 0;
+  }
+  int64_t OnJobOutOfMemory() override {
+    m_outcome = HashOutcome{HashStatus::FileError, std::string(), ENOMEM, m_path + ": " + GetErrnoText(ENOMEM)};
+    return 0;
+  }
+  void OnJobDone(bool, int64_t) override { m_done(m_number, m_outcome); }
+
+ private:
+  const Done m_done;
+  std::string m_path;
+  HashType m_hashType = HASH_CRC32;
+  uint64_t m_number = 0;
+  HashOutcome m_outcome;
+};
+
+CFileHashDlg::CFileHashDlg(QWidget* parent)
+    : QDialog(parent), m_worker(std::make_unique<CHashWorker>([this](uint64_t number, const HashOutcome& outcome) {
+        m_calls->Post([this, number, outcome] { OnHashDone(number, outcome); });
+      })) {
   setWindowTitle(QStringLiteral("文件 Hash 计算器"));
 
   auto* typeBox = new QGroupBox(QStringLiteral("Hash 类型"), this);
@@ -116,32 +155,24 @@ void CFileHashDlg::OnCalculate() {
   const auto hashType = static_cast<HashType>(checked);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   m_calculate->setEnabled(false);
-  m_cancel.Reset();
-  const uint64_t number = ++m_hashNumber;
-  const std::string rawPath = QFile::encodeName(path).toStdString();
-  try {
-    m_worker = std::thread([this, rawPath, hashType, number] {
-      HashOutcome outcome;
-      try {
-        outcome = CFileHasher::Hash(rawPath, hashType, &m_cancel);
-      } catch (const std::bad_alloc&) {
-        outcome = HashOutcome{HashStatus::FileError, std::string(), ENOMEM, rawPath + ": " + GetErrnoText(ENOMEM)};
-      }
-      m_calls->Post([this, outcome, number] { OnHashDone(number, outcome); });
-    });
-  } catch (const std::system_error& error) {
+  if (!m_worker->IsRunning() && !m_worker->CreateThread()) {
     // No room for another thread: its limit on processes, or no memory for its stack.
     QGuiApplication::restoreOverrideCursor();
     m_calculate->setEnabled(true);
-    CUserPrompts::Show(this, QMessageBox::Critical,
-                       QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(error.code().value())));
+    CUserPrompts::Show(
+        this, QMessageBox::Critical,
+        QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(m_worker->GetThreadError())));
+    return;
   }
+  m_worker->SetJob(QFile::encodeName(path).toStdString(), hashType, ++m_hashNumber);
+  m_hashing = true;
+  m_worker->StartWork();
 }
 
 void CFileHashDlg::OnHashDone(uint64_t number, const HashOutcome& outcome) {
-  // A hash stopped by the window's closing has been joined and its cursor restored already.
-  if (number != m_hashNumber || !m_worker.joinable()) return;
-  m_worker.join();
+  // A hash stopped by the window's closing has ended and its cursor is restored already.
+  if (number != m_hashNumber || !m_hashing) return;
+  m_hashing = false;
   QGuiApplication::restoreOverrideCursor();
   m_calculate->setEnabled(true);
   switch (outcome.status) {
@@ -162,9 +193,10 @@ void CFileHashDlg::OnHashDone(uint64_t number, const HashOutcome& outcome) {
 }
 
 void CFileHashDlg::StopHashing() {
-  if (!m_worker.joinable()) return;
-  m_cancel.Cancel();
-  m_worker.join();
+  if (!m_hashing) return;
+  m_worker->Cancel();
+  m_worker->Stop();
+  m_hashing = false;
   QGuiApplication::restoreOverrideCursor();
   m_calculate->setEnabled(true);
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
-#include <thread>
+#include <memory>
 
 #include "engine/FileHasher.h"
 #include "platform/Preference.h"
@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 /**
- * The modal hash calculator. The hash runs on a thread of its own with the dialog's own cancel
+ * The modal hash calculator. The hash runs on a worker of its own with the worker's own cancel
  * token, so the window stays responsive and a running scan neither stops it nor is stopped by it.
  * The path shown when the window goes is kept as `FileHashDlgPath`.
  */
@@ -44,7 +44,7 @@ class CFileHashDlg : public QDialog {
   /** The control with `id`, or null. */
   QWidget* GetDlgItem(int id) const;
   /** True while a hash runs. */
-  bool IsHashing() const { return m_worker.joinable(); }
+  bool IsHashing() const { return m_hashing; }
 
  public slots:
   /** Starts hashing the trimmed path with the checked type; an empty path does nothing. */
@@ -58,6 +58,8 @@ class CFileHashDlg : public QDialog {
   void done(int result) override;
 
  private:
+  class CHashWorker;
+
   void OnBrowse();
   void OnHashDone(uint64_t number, const HashOutcome& outcome);
   void StopHashing();
@@ -67,10 +69,11 @@ class CFileHashDlg : public QDialog {
   QPlainTextEdit* m_result = nullptr;
   QPushButton* m_calculate = nullptr;
   std::map<int, QWidget*> m_controls;
-  /** The calculator's own token: a scan and a calculation never stop each other. */
-  CCancelToken m_cancel;
   uint64_t m_hashNumber = 0;
-  std::thread m_worker;
+  /** From a started hash until its outcome is shown or it is stopped. */
+  bool m_hashing = false;
   CQueuedCalls* const m_calls = new CQueuedCalls(this);  ///< hands the worker's outcome to the window
+  /** Hashes with a cancel token of its own: a scan and a calculation never stop each other. */
+  const std::unique_ptr<CHashWorker> m_worker;
   CPreference<std::string> m_storedPath{"FileHashDlgPath", std::string()};  ///< the file hashed last
 };

@@ -141,7 +141,7 @@ const std::string& CDupFileInfo::GetOwner() const {
   return m_owner.Publish(SharedOwnerText(std::move(owner)));
 }
 
-void CDupFileInfo::LookUpOwners(std::span<const CDupFileInfo* const> files, CWorkerPool& pool, const CCancelToken* stop,
+void CDupFileInfo::LookUpOwners(std::span<const CDupFileInfo* const> files, unsigned threads, const CCancelToken* stop,
                                 std::atomic<size_t>* done) {
   // The records still without an owner, gathered folder by folder (records of one folder share its text's
   // buffer) with a counting sort: the folder of each record, then the records in folder order.
@@ -173,7 +173,7 @@ void CDupFileInfo::LookUpOwners(std::span<const CDupFileInfo* const> files, CWor
     for (size_t begin = starts[folder]; begin < next[folder]; begin += kOwnerChunk)
       chunks.emplace_back(begin, std::min(begin + kOwnerChunk, next[folder]));
 
-  pool.ParallelFor(chunks.size(), [&](size_t chunk) {
+  const auto lookUp = [&](size_t chunk) {
     if (stop != nullptr && stop->IsCancelled()) return;
     const auto [begin, end] = chunks[chunk];
     // A look-up of the tests, or a folder that does not open, takes each file by its own path.
@@ -209,7 +209,8 @@ void CDupFileInfo::LookUpOwners(std::span<const CDupFileInfo* const> files, CWor
       file.m_owner.Publish(lastText);
     }
     if (done != nullptr) done->fetch_add(end - begin, std::memory_order_relaxed);
-  });
+  };
+  CWorkerPool::Shared().ParallelFor(chunks.size(), lookUp, std::max(threads, 1u));
 }
 
 void CDupFileInfo::SetOwnerLookup(OwnerLookupFn lookup) { OwnerLookup() = std::move(lookup); }

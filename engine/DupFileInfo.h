@@ -18,7 +18,6 @@
 
 class CCancelToken;
 class CDupGroup;
-class CWorkerPool;
 
 /**
  * One found file, copied by value into its duplicate group. A record costs what it holds: its name (in place
@@ -89,12 +88,12 @@ class CDupFileInfo {
   /** True once the owner text is known (looked up, or given by a report). */
   bool HasOwner() const { return !m_owner.Empty(); }
   /**
-   * Looks up the owner of every given record whose owner is not known yet, as GetOwner would, on the
-   * pool's threads: the records are taken folder by folder, each folder opened once and its files looked
-   * at relative to it. `stop`, when given, ends the pass early (records not reached keep no owner);
-   * `done`, when given, counts the records dealt with.
+   * Looks up the owner of every given record whose owner is not known yet, as GetOwner would, on at most
+   * `threads` threads of the shared pool: the records are taken folder by folder, each folder opened once and its files
+   * looked at relative to it. `stop`, when given, ends the pass early (records not reached keep no owner); `done`, when
+   * given, counts the records dealt with.
    */
-  static void LookUpOwners(std::span<const CDupFileInfo* const> files, CWorkerPool& pool,
+  static void LookUpOwners(std::span<const CDupFileInfo* const> files, unsigned threads,
                            const CCancelToken* stop = nullptr, std::atomic<size_t>* done = nullptr);
   /** Replaces the owner look-up (tests); without one the file system is asked for the owning account. */
   static void SetOwnerLookup(OwnerLookupFn lookup);

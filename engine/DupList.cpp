@@ -53,8 +53,7 @@ std::vector<uint8_t> CDupList::FindMissingFiles(unsigned threads, const CCancelT
   std::vector<uint8_t> gone(firstFlag.back(), 0);
   // Blocks of groups are shared out as threads come free, so that slow and fast parts of the list are spread.
   constexpr size_t kBlock = 256;
-  CWorkerPool pool(static_cast<unsigned>(std::min<size_t>(threads, (m_groups.size() + kBlock - 1) / kBlock)));
-  pool.ParallelForBlocks(m_groups.size(), kBlock, [&](size_t begin, size_t end) {
+  const auto look = [&](size_t begin, size_t end) {
     if (stop != nullptr && stop->IsCancelled()) return;
     std::string path;
     for (size_t g = begin; g < end; ++g) {
@@ -67,7 +66,8 @@ std::vector<uint8_t> CDupList::FindMissingFiles(unsigned threads, const CCancelT
       }
       if (done != nullptr) done->fetch_add(m_groups[g]->GetFileCount(), std::memory_order_relaxed);
     }
-  });
+  };
+  CWorkerPool::Shared().ParallelForBlocks(m_groups.size(), kBlock, look, std::max(threads, 1u));
   return gone;
 }
 

@@ -37,8 +37,8 @@ class CDupList {
   size_t PurgeMissingFiles();
   /**
    * Marks, for every file of every group in list order, whether it no longer exists (1) or does (0); the
-   * work is shared among `threads` threads. `stop`, when given, ends it early (the flags are then
-   * incomplete); `done`, when given, counts the files looked at.
+   * work is shared among at most `threads` threads of the shared pool. `stop`, when given, ends it early (the flags are
+   * then incomplete); `done`, when given, counts the files looked at.
    */
   std::vector<uint8_t> FindMissingFiles(unsigned threads = 1, const CCancelToken* stop = nullptr,
                                         std::atomic<size_t>* done = nullptr) const;

@@ -5,7 +5,6 @@
 
 #include <ctime>
 #include <new>
-#include <system_error>
 
 #include "engine/DateClass.h"
 #include "engine/DupComparer.h"
@@ -64,17 +63,8 @@ CFolderEnumThread::CFolderEnumThread(CProjectSettings& project, CDupList& list)
 CFolderEnumThread::~CFolderEnumThread() { Shutdown(); }
 
 bool CFolderEnumThread::CreateThread(uint32_t idleTimeoutMs) {
-  if (m_thread.joinable()) return m_idle.Wait(idleTimeoutMs) || m_scanning.load();
-  m_quit.Reset();
-  m_threadError = 0;
-  try {
-    m_thread = std::thread([this] { Run(); });
-  } catch (const std::system_error& error) {
-    // No room for another thread: its limit on processes, or no memory for its stack.
-    m_threadError = error.code().value();
-    return false;
-  }
-  return m_idle.Wait(idleTimeoutMs);
+  if (IsRunning()) return IdleEvent().Wait(idleTimeoutMs) || m_scanning.load();
+  return CWinThreadEx::CreateThread() && IdleEvent().Wait(idleTimeoutMs);
 }
 
 std::string CFolderEnumThread::CheckProject(CProjectSettings& project) {
@@ -88,11 +78,11 @@ std::string CFolderEnumThread::CheckProject(CProjectSettings& project) {
 
 bool CFolderEnumThread::WaitForScanEnd() {
   if (IsScanning()) return false;
-  return !m_thread.joinable() || m_idle.Wait(kEndWaitMs);
+  return !IsRunning() || IdleEvent().Wait(kEndWaitMs);
 }
 
 bool CFolderEnumThread::StartScan() {
-  if (!m_thread.joinable()) {
+  if (!IsRunning()) {
     m_refusal = "扫描线程没有运行。";
     return false;
   }
@@ -118,7 +108,7 @@ bool CFolderEnumThread::StartScan() {
   m_list.Reset();
   m_scan.Events().Clear();
   m_scan.Stats().Clear();
-  m_start.Set();
+  StartWork();
   return true;
 }
 
@@ -129,10 +119,9 @@ void CFolderEnumThread::CancelScan() {
 }
 
 void CFolderEnumThread::Shutdown() {
-  if (!m_thread.joinable()) return;
+  if (!IsRunning()) return;
   CancelScan();
-  m_quit.Set();
-  m_thread.join();
+  Stop();
   m_scanning.store(false);
 }
 
@@ -178,36 +167,27 @@ std::string CFolderEnumThread::GetNothingScannedReason() const {
 
 std::string CFolderEnumThread::GetElapsedText() const { return FormatElapsed(m_endTime.load() - m_startTime.load()); }
 
-void CFolderEnumThread::Run() {
-  for (;;) {
-    m_idle.Set();
-    const int signalled = CWinEvent::WaitAny({&m_quit, &m_start});
-    m_start.Reset();
-    m_idle.Reset();
-    if (signalled == 0) break;
-    RunScan();
-  }
-  m_scanning.store(false);
-}
-
-void CFolderEnumThread::RunScan() {
+int64_t CFolderEnumThread::RunJob() {
   m_scanning.store(true);
   m_holdPending = m_holdAfterFiles > 0;
-  EScanOutcome outcome = EScanOutcome::Failed;
-  try {
-    outcome = WalkAndCompare();
-  } catch (const std::bad_alloc&) {
-    // A stage found no memory: what the stages held is freed by now, the results found so far stay.
-    m_scan.FailOutOfMemory();
-  }
+  return static_cast<int64_t>(WalkAndCompare());
+}
+
+int64_t CFolderEnumThread::OnJobOutOfMemory() {
+  // A stage found no memory: what the stages held is freed by now, the results found so far stay.
+  m_scan.FailOutOfMemory();
+  return static_cast<int64_t>(EScanOutcome::Failed);
+}
+
+void CFolderEnumThread::OnJobDone(bool, int64_t outcome) {
   m_scan.ReleasePool();
-  m_outcome.store(outcome);
+  m_outcome.store(static_cast<EScanOutcome>(outcome));
   m_endTime.store(Now());
   // Windows that handle the end see the scan over; StartScan waits for the thread to be idle, after the send.
   m_scanning.store(false);
   if (m_onEnding) m_onEnding();
   try {
-    m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, outcome));
+    m_scan.Send(HubMessage::OperationFinished(EOperation::Scan, static_cast<EScanOutcome>(outcome)));
   } catch (const std::bad_alloc&) {
     // Not told for want of memory: the windows end a scan whose thread is idle without its message.
   }

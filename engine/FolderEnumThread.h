@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "engine/OperationOutcome.h"
 #include "engine/ScanContext.h"
-#include "platform/WinEvent.h"
+#include "engine/WinThreadEx.h"
 
 class CDupList;
 class CFolderWalker;
@@ -17,17 +16,18 @@ class CKeySorter;
 class CProjectSettings;
 
 /**
- * The long-lived worker that performs scans. It waits for a start or quit signal; a scan walks the enabled
- * scan paths, counts files, filtered files, folders and skipped entries, sorts the keys of the accepted files
- * (CKeySorter) and compares the sorted stream into the duplicate list (CDupComparer). The stages share one
- * CScanContext: the scan's cancel token, its pause gate, and the hub, event log and file-type statistics
- * through which the scan reports (it reaches windows only through the hub).
+ * The long-lived worker that performs scans, one scan per start on the worker-thread base (its thread, its start,
+ * stop and idle events, its handling of a thread the system will not make and of a scan that finds no memory). A
+ * scan walks the enabled scan paths, counts files, filtered files, folders and skipped entries, sorts the keys of the
+ * accepted files (CKeySorter) and compares the sorted stream into the duplicate list (CDupComparer). The stages share
+ * one CScanContext: the scan's cancel token, its pause gate, and the hub, event log and file-type statistics through
+ * which the scan reports (it reaches windows only through the hub).
  *
  * Before a scan is signalled, StartScan announces WM_OPERATION_STARTED on the calling (GUI) thread, so that
  * every window there has let go of the previous results before the list, the event log and the file-type
  * statistics are emptied. Duplicate groups are announced by their index in the list, never by address.
  */
-class CFolderEnumThread {
+class CFolderEnumThread : private CWinThreadEx {
  public:
   /** The longest StartScan waits for a scan that has ended to send its end. */
   static constexpr uint32_t kEndWaitMs = 1000;
@@ -40,15 +40,14 @@ class CFolderEnumThread {
    * reporting through the process-wide hub, event log and file-type statistics.
    */
   CFolderEnumThread(CProjectSettings& project, CDupList& list);
-  ~CFolderEnumThread();
+  ~CFolderEnumThread() override;
   CFolderEnumThread(const CFolderEnumThread&) = delete;
   CFolderEnumThread& operator=(const CFolderEnumThread&) = delete;
 
   /** Starts the thread; true when it reports idle within `idleTimeoutMs`. False at once when the system cannot
    *  make the thread; GetThreadError then says why. */
   bool CreateThread(uint32_t idleTimeoutMs = 4000);
-  /** The errno of the last CreateThread that could not make the thread; 0 when it could. */
-  int GetThreadError() const { return m_threadError; }
+  using CWinThreadEx::GetThreadError;
   /**
    * Prepares and signals a scan of the project as it stands (GUI thread). What the last scan sent to the windows
    * of this thread and still waits in their queue, its WM_OPERATION_FINISHED included, reaches them first. False,
@@ -79,9 +78,9 @@ class CFolderEnumThread {
    * kEndWaitMs), or when the thread is not running: what another job announces from then on comes after that end.
    */
   bool WaitForScanEnd();
-  bool IsRunning() const { return m_thread.joinable(); }
+  using CWinThreadEx::IsRunning;
   /** Set while the thread waits for work. */
-  CWinEvent& IdleEvent() { return m_idle; }
+  using CWinThreadEx::IdleEvent;
   /** The gate the scan passes between entries and between reads (the progress dialog's Pause). */
   CPauseGate& PauseGate() { return m_scan.PauseGate(); }
 
@@ -117,8 +116,12 @@ class CFolderEnumThread {
   static std::string FormatElapsed(int64_t seconds);
 
  private:
-  void Run();
-  void RunScan();
+  /** Runs one scan; answers its EScanOutcome. */
+  int64_t RunJob() override;
+  /** Fails a scan that found no memory. */
+  int64_t OnJobOutOfMemory() override;
+  /** Ends a scan: its outcome and end time, then WM_OPERATION_FINISHED through the hub. */
+  void OnJobDone(bool cancelled, int64_t outcome) override;
   EScanOutcome WalkAndCompare();
   /** Walks the enabled scan paths into the sorter; answers how many could be walked. */
   size_t Walk(CKeySorter& sorter);
@@ -129,10 +132,6 @@ class CFolderEnumThread {
   CProjectSettings& m_project;
   CDupList& m_list;
   CScanContext m_scan;
-  std::thread m_thread;
-  CWinEvent m_quit{true, false};
-  CWinEvent m_start{true, false};
-  CWinEvent m_idle{true, false};
   std::atomic<bool> m_scanning{false};
   std::atomic<int32_t> m_files{0};
   std::atomic<int32_t> m_filtered{0};
@@ -145,7 +144,6 @@ class CFolderEnumThread {
   std::atomic<int64_t> m_endTime{0};
   std::atomic<EScanOutcome> m_outcome{EScanOutcome::Completed};
   std::string m_refusal;
-  int m_threadError = 0;
   int32_t m_holdAfterFiles = 0;
   /** Set at the start of a scan that is to hold; cleared when it holds (files are counted on the walk only). */
   bool m_holdPending = false;

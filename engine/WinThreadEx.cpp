@@ -9,17 +9,39 @@ CWinThreadEx::CWinThreadEx(CNotifyHub& hub) : m_hub(hub) {}
 
 CWinThreadEx::~CWinThreadEx() { Stop(); }
 
-bool CWinThreadEx::CreateThread() {
+bool CWinThreadEx::CreateThread() { return CreateThread(nullptr); }
+
+bool CWinThreadEx::CreateThread(std::shared_ptr<CWinThreadEx> owner) {
   std::lock_guard lock(m_mutex);
   if (m_thread.joinable()) return false;
   m_stop.Reset();
+  m_ended.Reset();
+  m_threadError = 0;
+  m_threadOwns = owner != nullptr;
   try {
-    m_thread = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    // The owner learns it as it always has: the thread never reports idle.
+    // The share of this object is let go of once the thread has ended; with the last share it ends this object,
+    // which then has nothing left to join.
+    m_thread = std::thread([this, owner = std::move(owner)] {
+      Run();
+      m_ended.Set();
+    });
+  } catch (const std::system_error& error) {
+    // No room for another thread: its limit on processes, or no memory for its stack. The owner learns it as it
+    // always has, as the thread never reports idle, and GetThreadError says why.
+    m_threadError = error.code().value();
     return false;
   }
   return true;
+}
+
+int CWinThreadEx::GetThreadError() const {
+  std::lock_guard lock(m_mutex);
+  return m_threadError;
+}
+
+bool CWinThreadEx::IsRunning() const {
+  std::lock_guard lock(m_mutex);
+  return m_thread.joinable();
 }
 
 void CWinThreadEx::StartWork() {
@@ -42,6 +64,23 @@ void CWinThreadEx::Stop() {
   thread.join();
   std::lock_guard lock(m_mutex);
   m_requested = m_taken;
+}
+
+bool CWinThreadEx::StopWithin(uint32_t waitMs) {
+  m_stop.Set();
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_thread.joinable()) return true;
+    if (!m_threadOwns) waitMs = INFINITE;
+  }
+  if (m_ended.Wait(waitMs)) {
+    Stop();
+    return true;
+  }
+  // The job still runs: the thread ends on its own, holding this object until then.
+  std::lock_guard lock(m_mutex);
+  m_thread.detach();
+  return false;
 }
 
 bool CWinThreadEx::Cancel() {
@@ -67,11 +106,15 @@ void CWinThreadEx::Run() {
       const int64_t result = RunOneJob();
       const bool cancelled = m_cancel.IsCancelled();
       m_busy = false;
-      m_hub.Broadcast(HubMessage::JobDone(DoneMessageId(), cancelled, result));
+      OnJobDone(cancelled, result);
     }
   }
   m_busy = false;
   OnThreadStop();
+}
+
+void CWinThreadEx::OnJobDone(bool cancelled, int64_t result) {
+  m_hub.Broadcast(HubMessage::JobDone(DoneMessageId(), cancelled, result));
 }
 
 int64_t CWinThreadEx::RunOneJob() {

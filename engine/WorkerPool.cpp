@@ -8,10 +8,22 @@
 
 unsigned CWorkerPool::DefaultSize() { return std::min(UsableProcessorCount(), kMaxThreads); }
 
-CWorkerPool::CWorkerPool(unsigned threads) {
-  m_threads.reserve(std::max(threads, 1u) - 1);
+CWorkerPool& CWorkerPool::Shared() {
+  static CWorkerPool pool(1);
+  return pool;
+}
+
+CWorkerPool::CWorkerPool(unsigned threads) { AddThreads(threads); }
+
+void CWorkerPool::AddThreads(unsigned threads) {
+  std::lock_guard lock(m_threadsMutex);
+  if (threads <= m_threads.size() + 1) return;
+  m_threads.reserve(threads - 1);
   try {
-    for (unsigned i = 1; i < std::max(threads, 1u); ++i) m_threads.emplace_back([this] { Work(); });
+    while (m_threads.size() + 1 < threads) {
+      m_threads.emplace_back([this] { Work(); });
+      m_threadCount.store(static_cast<unsigned>(m_threads.size()));
+    }
   } catch (const std::system_error&) {
     // No room for another thread (the limit on processes, or memory for its stack): the loops run on those made.
   }
@@ -46,7 +58,7 @@ void CWorkerPool::RunItems(Loop& loop) noexcept {
 
 CWorkerPool::Loop* CWorkerPool::OpenLoop(bool jobs) const {
   for (Loop* loop : m_loops)
-    if ((jobs || !loop->job) && loop->next.load() < loop->count) return loop;
+    if ((jobs || !loop->job) && loop->next.load() < loop->count && loop->helping < loop->maxHelpers) return loop;
   return nullptr;
 }
 
@@ -75,6 +87,7 @@ void CWorkerPool::Begin(Loop& loop) {
     m_loops.push_back(&loop);
     waiters = m_waiters != 0;
   }
+  if (loop.maxHelpers == 0) return;
   if (loop.count > 1 || loop.job) m_wake.notify_all();
   if (waiters && !loop.job) m_done.notify_all();
 }
@@ -97,11 +110,13 @@ void CWorkerPool::Finish(Loop& loop, bool helpOthers) {
   std::erase(m_loops, &loop);
 }
 
-void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& item) {
+void CWorkerPool::ParallelFor(size_t count, const std::function<void(size_t)>& item, unsigned threads) {
   if (count == 0) return;
+  if (threads != 0) AddThreads(static_cast<unsigned>(std::min<size_t>({threads, count, kMaxThreads})));
   Loop loop;
   loop.item = &item;
   loop.count = count;
+  if (threads != 0) loop.maxHelpers = threads - 1;
   Begin(loop);
   RunItems(loop);
   // Every item has ended, and no helper still holds the loop.
@@ -150,10 +165,12 @@ std::exception_ptr CWorkerPool::Job::End() noexcept {
 }
 
 void CWorkerPool::ParallelForBlocks(size_t count, size_t blockSize,
-                                    const std::function<void(size_t begin, size_t end)>& block) {
+                                    const std::function<void(size_t begin, size_t end)>& block, unsigned threads) {
   const size_t size = std::max<size_t>(blockSize, 1);
-  ParallelFor((count + size - 1) / size, [&](size_t index) {
-    const size_t begin = index * size;
-    block(begin, std::min(begin + size, count));
-  });
+  ParallelFor((count + size - 1) / size,
+              [&](size_t index) {
+                const size_t begin = index * size;
+                block(begin, std::min(begin + size, count));
+              },
+              threads);
 }

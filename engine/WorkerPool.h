@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@
  * over, and the loop's waiter (ParallelFor, Job::Wait) throws it once every item has ended. A pool the system
  * cannot give every thread it asks for (its limit on processes, no memory for a stack) works with those it could
  * make, down to the caller alone.
+ *
+ * The program's short loops outside a scan share one pool (Shared); each names the threads it may use.
  */
 class CWorkerPool {
   struct Loop;
@@ -60,6 +63,13 @@ class CWorkerPool {
    *  least 1 and at most kMaxThreads. */
   static unsigned DefaultSize();
 
+  /**
+   * The pool of the program's short loops outside a scan (the looks at marked files and at the files of the
+   * results, the owner look-ups, the text filter), from any thread: made on first use without threads of its own,
+   * it makes them as loops ask for them, and keeps them.
+   */
+  static CWorkerPool& Shared();
+
   /** A pool whose loops run on `threads` threads in all (the owner's included; at least 1), or on fewer when the
    *  system cannot make them all. */
   explicit CWorkerPool(unsigned threads = DefaultSize());
@@ -69,16 +79,22 @@ class CWorkerPool {
   CWorkerPool& operator=(const CWorkerPool&) = delete;
 
   /** Threads a loop runs on, the owner's included. */
-  unsigned Size() const { return static_cast<unsigned>(m_threads.size()) + 1; }
+  unsigned Size() const { return m_threadCount.load() + 1; }
 
-  /** Runs `item(i)` for every i below `count`, in parallel, and returns when all have ended; throws what an item
-   *  threw, once all have ended. Safe to call from several threads at once. */
-  void ParallelFor(size_t count, const std::function<void(size_t)>& item);
+  /**
+   * Runs `item(i)` for every i below `count`, in parallel, and returns when all have ended; throws what an item
+   * threw, once all have ended. Safe to call from several threads at once, an item of another loop of the pool
+   * among them. `threads` bounds the threads that take part, the caller's included (0: every thread of the pool);
+   * a pool with fewer threads than that and than the loop has items first makes the missing ones, as far as the
+   * system gives them, up to kMaxThreads in all.
+   */
+  void ParallelFor(size_t count, const std::function<void(size_t)>& item, unsigned threads = 0);
 
   /** Runs `block(begin, end)` over [0, count) cut into blocks of `blockSize` items (the last may be shorter), in
-   *  parallel as ParallelFor does, for items too small to be shared out one at a time. Block k begins at item
-   *  k * blockSize, whichever thread runs it. */
-  void ParallelForBlocks(size_t count, size_t blockSize, const std::function<void(size_t begin, size_t end)>& block);
+   *  parallel as ParallelFor does on at most `threads` threads, for items too small to be shared out one at a
+   *  time. Block k begins at item k * blockSize, whichever thread runs it. */
+  void ParallelForBlocks(size_t count, size_t blockSize, const std::function<void(size_t begin, size_t end)>& block,
+                         unsigned threads = 0);
 
   /** Starts `item(i)` for every i below `count` on the pool's threads as they come free and returns at once. An
    *  item may run until the starter tells it to end (a helper that waits for work): items are never run by a
@@ -94,6 +110,8 @@ class CWorkerPool {
     /** True for a job: its items are left to the pool's threads and its starter. */
     bool job = false;
     size_t count = 0;
+    /** The most pool threads that may help the loop beside its caller. */
+    size_t maxHelpers = SIZE_MAX;
     std::atomic<size_t> next{0};
     std::atomic<size_t> finished{0};
     /** Helpers inside the loop (under the mutex). */
@@ -104,8 +122,10 @@ class CWorkerPool {
   };
 
   void Work();
-  /** The loop begun first that still has items to claim, jobs left out unless `jobs`, or null (under the
-   *  mutex). */
+  /** Makes threads until the pool has `threads` in all, the owner's included, or the system gives no more. */
+  void AddThreads(unsigned threads);
+  /** The loop begun first that still has items to claim and room for a helper, jobs left out unless `jobs`, or
+   *  null (under the mutex). */
   Loop* OpenLoop(bool jobs) const;
   /** Adds a loop and wakes threads to help it. */
   void Begin(Loop& loop);
@@ -126,5 +146,7 @@ class CWorkerPool {
   /** Threads waiting in Finish to help other loops, woken when one begins. */
   size_t m_waiters = 0;
   bool m_quit = false;
+  std::mutex m_threadsMutex;  // guards the threads' list as threads are added
   std::vector<std::thread> m_threads;
+  std::atomic<unsigned> m_threadCount{0};
 };

@@ -114,8 +114,7 @@ CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsi
                                                                                        : 0);
   std::vector<uint8_t> lost(runs, 0);
   const auto stopped = [stop] { return stop != nullptr && stop->IsCancelled(); };
-  CWorkerPool pool(static_cast<unsigned>(std::min<size_t>(threads, (files.size() + kBlock - 1) / kBlock)));
-  pool.ParallelForBlocks(runs, kBlock, [&](size_t begin, size_t end) {
+  const auto judgeRuns = [&](size_t begin, size_t end) {
     if (stopped()) return;
     thread_local Scratch scratch;
     thread_local std::vector<FileId> survivors;
@@ -131,18 +130,22 @@ CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsi
       looked += count;
     }
     if (done != nullptr) done->fetch_add(looked, std::memory_order_relaxed);
-  });
+  };
+  CWorkerPool& pool = CWorkerPool::Shared();
+  const unsigned looking = std::max(threads, 1u);
+  pool.ParallelForBlocks(runs, kBlock, judgeRuns, looking);
 
   // A run keeps a copy only when one of its copies that stay is none of the listed files without a recorded
   // identity either.
   if (std::any_of(survivorsByBlock.begin(), survivorsByBlock.end(), [](const auto& block) { return !block.empty(); })) {
     constexpr FileId kNone{0, 0};
     std::vector<FileId> currentIds(unrecorded.size(), kNone);
-    pool.ParallelForBlocks(unrecorded.size(), kBlock, [&](size_t begin, size_t end) {
+    const auto identify = [&](size_t begin, size_t end) {
       if (stopped()) return;
       for (size_t i = begin; i < end; ++i)
         if (!CurrentIdentity(files[unrecorded[i]].path, currentIds[i])) currentIds[i] = kNone;
-    });
+    };
+    pool.ParallelForBlocks(unrecorded.size(), kBlock, identify, looking);
     std::sort(currentIds.begin(), currentIds.end());
     std::vector<uint8_t> held(runs, 0);  // runs with a copy that stays, among those that seemed to keep one
     for (const auto& block : survivorsByBlock)

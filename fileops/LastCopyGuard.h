@@ -29,8 +29,8 @@ struct CEndangeredFiles {
  * device and inode as a listed file, as the scan recorded it or, for a file without a recorded identity,
  * as it is now; those are looked at only when a copy stays that might be one of them). Listed files whose
  * group is not known count as one endangered group. One pass over the list and the groups' members, on
- * `threads` threads; `stop`, when given, ends it early (the answer is then incomplete) and `done`, when
- * given, counts the listed files looked at.
+ * at most `threads` threads of the shared pool; `stop`, when given, ends it early (the answer is then incomplete) and
+ * `done`, when given, counts the listed files looked at.
  */
 CEndangeredFiles FindEndangeredFiles(const std::vector<CMarkedFile>& files, unsigned threads = 1,
                                      const CCancelToken* stop = nullptr, std::atomic<size_t>* done = nullptr);

@@ -49,9 +49,7 @@ CProtectionFindings FindProtectedFiles(const std::vector<CMarkedFile>& files, bo
     }
     if (done != nullptr) done->fetch_add(end - begin, std::memory_order_relaxed);
   };
-  if (wantProtected || wantReadOnly) {
-    CWorkerPool pool(static_cast<unsigned>(std::min<size_t>(threads, (files.size() + kBlock - 1) / kBlock)));
-    pool.ParallelForBlocks(files.size(), kBlock, work);
-  }
+  if (wantProtected || wantReadOnly)
+    CWorkerPool::Shared().ParallelForBlocks(files.size(), kBlock, work, std::max(threads, 1u));
   return {anyProtected.load(), anyReadOnly.load()};
 }

@@ -24,9 +24,9 @@ struct CProtectionFindings {
 };
 
 /**
- * The two tests over a list, with one look at each file, on `threads` threads; a test not wanted is not
- * made, and the pass ends once every wanted test has found a file. `stop`, when given, ends it early (the
- * findings are then incomplete); `done`, when given, counts the files looked at.
+ * The two tests over a list, with one look at each file, on at most `threads` threads of the shared pool; a test
+ * not wanted is not made, and the pass ends once every wanted test has found a file. `stop`, when given, ends it
+ * early (the findings are then incomplete); `done`, when given, counts the files looked at.
  */
 CProtectionFindings FindProtectedFiles(const std::vector<CMarkedFile>& files, bool wantProtected, bool wantReadOnly,
                                        unsigned threads = 1, const CCancelToken* stop = nullptr,

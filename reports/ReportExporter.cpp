@@ -1,7 +1,6 @@
 // The run of one report: steps in order, cancel between them, the file put in place at the end.
 #include "reports/ReportExporter.h"
 
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -117,11 +116,8 @@ void CReportExporter::LookUpOwners() {
   constexpr size_t kShare = 16384;
   std::vector<const CDupFileInfo*> files;
   files.reserve(kShare);
-  std::unique_ptr<CWorkerPool> pool;
   const auto lookUp = [&] {
-    if (files.size() < 2 && !pool) return;
-    if (!pool) pool = std::make_unique<CWorkerPool>();
-    CDupFileInfo::LookUpOwners(files, *pool, &m_cancel);
+    CDupFileInfo::LookUpOwners(files, CWorkerPool::DefaultSize(), &m_cancel);
     files.clear();
   };
   for (const auto& group : m_list.GetGroups()) {

@@ -5,11 +5,9 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <algorithm>
-#include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "engine/WinThreadEx.h"
 #include "platform/ProcessorCount.h"
 #include "platform/QueuedCalls.h"
 #include "platform/SystemError.h"
@@ -28,6 +26,48 @@ std::function<bool(size_t)>& StopCheck() {
   static std::function<bool(size_t)> check;
   return check;
 }
+
+/** The worker of one RunInBackground: runs the work once and ends the GUI thread's wait when it has ended. */
+class CBackgroundWorker final : public CWinThreadEx {
+ public:
+  CBackgroundWorker(const std::function<void(CTaskProgress& progress)>& work, CTaskProgress& progress, QEventLoop& loop)
+      : m_work(work), m_progress(progress), m_loop(loop) {}
+  ~CBackgroundWorker() override { Stop(); }
+
+  /** True once the work has ended. */
+  bool HasFinished() const { return m_finished.load(std::memory_order_acquire); }
+  /** True when the work ended for want of memory. */
+  bool RanOutOfMemory() const { return m_outOfMemory.load(); }
+
+ protected:
+  int64_t RunJob() override {
+    m_work(m_progress);
+    return 0;
+  }
+  int64_t OnJobOutOfMemory() override {
+    // What the work did so far stands, as after a stop; the user learns why it ended.
+    m_outOfMemory.store(true);
+    m_progress.stop.Cancel();
+    return 0;
+  }
+  void OnJobDone(bool, int64_t) override {
+    m_finished.store(true, std::memory_order_release);
+    // Ends the wait at once rather than at the next poll (dropped unrun when the wait never began); without
+    // memory for it the next poll ends the wait.
+    try {
+      m_wake.Post([&loop = m_loop] { loop.exit(kWorkEnded); });
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+ private:
+  const std::function<void(CTaskProgress& progress)>& m_work;
+  CTaskProgress& m_progress;
+  QEventLoop& m_loop;
+  CQueuedCalls m_wake;
+  std::atomic<bool> m_finished{false};
+  std::atomic<bool> m_outOfMemory{false};
+};
 }  // namespace
 
 bool CTaskProgress::Advance(size_t itemsDone) {
@@ -43,34 +83,16 @@ unsigned FileCheckThreads() { return std::min(UsableProcessorCount(), 4u); }
 bool RunInBackground(QWidget* parent, const QString& label, size_t total,
                      const std::function<void(CTaskProgress& progress)>& work, bool stoppable) {
   CTaskProgress progress;
-  std::atomic<bool> finished{false};
-  std::atomic<bool> outOfMemory{false};
   QEventLoop loop;
-  CQueuedCalls wake;
-  std::thread worker;
-  try {
-    worker = std::thread([&] {
-      try {
-        work(progress);
-      } catch (const std::bad_alloc&) {
-        // What the work did so far stands, as after a stop; the user learns why it ended.
-        outOfMemory.store(true);
-        progress.stop.Cancel();
-      }
-      finished.store(true, std::memory_order_release);
-      // Ends the wait at once rather than at the next poll (dropped unrun when the wait never began); without
-      // memory for it the next poll ends the wait.
-      try {
-        wake.Post([&loop] { loop.exit(kWorkEnded); });
-      } catch (const std::bad_alloc&) {
-      }
-    });
-  } catch (const std::system_error& error) {
+  CBackgroundWorker worker(work, progress, loop);
+  if (!worker.CreateThread()) {
     // No room for another thread: its limit on processes, or no memory for its stack. Nothing was done.
-    CUserPrompts::Show(parent, QMessageBox::Critical,
-                       QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(error.code().value())));
+    CUserPrompts::Show(
+        parent, QMessageBox::Critical,
+        QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(worker.GetThreadError())));
     return false;
   }
+  worker.StartWork();
 
   QProgressDialog dialog(label, stoppable ? QStringLiteral("停止") : QString(), 0, kScale, parent);
   if (!stoppable) dialog.setCancelButton(nullptr);
@@ -83,7 +105,7 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
   bool dialogShown = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (finished.load(std::memory_order_acquire)) {
+    if (worker.HasFinished()) {
       loop.exit(kWorkEnded);
       return;
     }
@@ -100,14 +122,15 @@ bool RunInBackground(QWidget* parent, const QString& label, size_t total,
   poll.start(kPollMs);
   // The work reads what the windows show: until the dialog blocks them, the user's clicks and keys wait,
   // so that no command changes that data meanwhile. Once it shows, its Stop button needs them.
-  if (!finished.load(std::memory_order_acquire) && loop.exec(QEventLoop::ExcludeUserInputEvents) == kDialogShown &&
-      !finished.load(std::memory_order_acquire))
+  if (!worker.HasFinished() && loop.exec(QEventLoop::ExcludeUserInputEvents) == kDialogShown && !worker.HasFinished())
     loop.exec();
   poll.stop();
   // The loop also ends when the whole program is told to end: the work is then stopped, not awaited to its end.
-  if (!finished.load(std::memory_order_acquire)) progress.stop.Cancel();
-  worker.join();
+  if (!worker.HasFinished()) progress.stop.Cancel();
+  worker.IdleEvent().Wait();
+  worker.Stop();
   dialog.reset();
-  if (outOfMemory.load()) CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("内存不足，操作没有完成。"));
+  if (worker.RanOutOfMemory())
+    CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("内存不足，操作没有完成。"));
   return !progress.stop.IsCancelled();
 }

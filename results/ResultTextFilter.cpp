@@ -64,20 +64,21 @@ bool CResultTextFilter::Shows(const CDupFileRecord& record, CSharedVerdicts& sha
   return false;
 }
 
-bool CResultTextFilter::Apply(const std::vector<CDupFileRecord>& records, std::vector<uint8_t>& shown,
-                              CWorkerPool& pool, const CCancelToken* stop, std::atomic<size_t>* done) const {
+bool CResultTextFilter::Apply(const std::vector<CDupFileRecord>& records, std::vector<uint8_t>& shown, unsigned threads,
+                              const CCancelToken* stop, std::atomic<size_t>* done) const {
   shown.assign(records.size(), 1);
   if (ShowsAll()) {
     if (done != nullptr) done->fetch_add(records.size(), std::memory_order_relaxed);
     return true;
   }
-  pool.ParallelFor((records.size() + kBlock - 1) / kBlock, [&](size_t block) {
+  const auto decide = [&](size_t block) {
     if (stop != nullptr && stop->IsCancelled()) return;
     const size_t begin = block * kBlock;
     const size_t end = std::min(begin + kBlock, records.size());
     CSharedVerdicts shared(*this);
     for (size_t i = begin; i < end; ++i) shown[i] = Shows(records[i], shared) ? 1 : 0;
     if (done != nullptr) done->fetch_add(end - begin, std::memory_order_relaxed);
-  });
+  };
+  CWorkerPool::Shared().ParallelFor((records.size() + kBlock - 1) / kBlock, decide, std::max(threads, 1u));
   return stop == nullptr || !stop->IsCancelled();
 }

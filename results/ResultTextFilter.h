@@ -9,7 +9,6 @@
 
 class CCancelToken;
 class CDupFileRecord;
-class CWorkerPool;
 
 /**
  * Shows a record when its name (or, unless `nameOnly`, any cell text as the report shows it) contains the
@@ -26,11 +25,11 @@ class CResultTextFilter {
 
   /**
    * Decides for every record whether it shows: `shown` receives one flag per record (1 shown, 0 hidden).
-   * The records are shared out among the pool's threads; texts that many records share (folder, owner,
-   * type) are tested once per share. `stop`, when given, ends the pass early: the answer is then false and
-   * the flags incomplete. `done`, when given, counts the records decided.
+   * The records are shared out among at most `threads` threads of the shared pool; texts that many records share
+   * (folder, owner, type) are tested once per share. `stop`, when given, ends the pass early: the answer is then false
+   * and the flags incomplete. `done`, when given, counts the records decided.
    */
-  bool Apply(const std::vector<CDupFileRecord>& records, std::vector<uint8_t>& shown, CWorkerPool& pool,
+  bool Apply(const std::vector<CDupFileRecord>& records, std::vector<uint8_t>& shown, unsigned threads,
              const CCancelToken* stop = nullptr, std::atomic<size_t>* done = nullptr) const;
 
  private:

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "engine/DupList.h"
-#include "engine/WorkerPool.h"
 #include "results/BackgroundTask.h"
 #include "results/ResultColumns.h"
 #include "results/ResultSortKeys.h"
@@ -106,12 +105,8 @@ bool CResultsModel::Arrange(CTaskProgress* progress) {
   std::atomic<size_t>* done = progress != nullptr ? &progress->done : nullptr;
   // Between the passes the progress is told how far the work got, which also asks whether to go on.
   const auto stopped = [progress] { return progress != nullptr && !progress->Advance(progress->done.load()); };
-  // Threads for the look-ups and the filter, started when there are any.
-  std::optional<CWorkerPool> threads;
-  const auto pool = [&]() -> CWorkerPool& {
-    if (!threads) threads.emplace(m_records.size() >= kSharedWorkRecords ? FileCheckThreads() : 1);
-    return *threads;
-  };
+  // Threads for the look-ups and the filter: a few records are left to this one.
+  const unsigned threads = m_records.size() >= kSharedWorkRecords ? FileCheckThreads() : 1;
 
   Arrangement arranged;
   arranged.settings = m_settings;
@@ -119,13 +114,13 @@ bool CResultsModel::Arrange(CTaskProgress* progress) {
   if (WantsOwners()) {
     std::vector<const CDupFileInfo*> files(m_records.size());
     for (size_t i = 0; i < m_records.size(); ++i) files[i] = m_records[i].GetFile();
-    CDupFileInfo::LookUpOwners(files, pool(), stop, done);
+    CDupFileInfo::LookUpOwners(files, threads, stop, done);
     if (stopped()) return false;
   }
   std::vector<uint32_t>& order = arranged.order;
   if (filter != nullptr && !filter->ShowsAll()) {
     std::vector<uint8_t> shown;
-    if (!filter->Apply(m_records, shown, pool(), stop, filter->ReadsEveryCell() ? done : nullptr)) return false;
+    if (!filter->Apply(m_records, shown, threads, stop, filter->ReadsEveryCell() ? done : nullptr)) return false;
     order.reserve(m_records.size());
     for (uint32_t i = 0; i < shown.size(); ++i)
       if (shown[i] != 0) order.push_back(i);

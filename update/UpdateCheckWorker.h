@@ -1,11 +1,10 @@
-// Runs one update request on a thread of its own and hands the outcome to a callback.
+// Runs one update request on a worker of its own and hands the outcome to a callback.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 /** Where the version file is fetched from and how. */
 struct UpdateCheckRequest {
@@ -27,9 +26,9 @@ struct UpdateCheckResult {
 };
 
 /**
- * One background request. The thread owns its client and reply jointly with this object, so a
- * thread still blocked after Stop gave up waiting touches nothing that has gone; once stopped, the
- * callback is never called.
+ * One background request, on a worker thread that holds its client and reply jointly with this object, so a
+ * thread still blocked after Stop gave up waiting touches nothing that has gone; once stopped, the callback is
+ * never called. A request that runs out of memory ends as a failed one.
  */
 class CUpdateCheckWorker {
  public:
@@ -49,7 +48,7 @@ class CUpdateCheckWorker {
    *  one. */
   bool Start(const UpdateCheckRequest& request, Notify notify);
   /** True from Start until Finish or Stop. */
-  bool IsRunning() const { return m_thread.joinable(); }
+  bool IsRunning() const { return m_request != nullptr; }
   /** Ends the thread after its result arrived (returns at once then). */
   void Finish();
   /** Aborts the request, drops the callback and waits at most `waitMs` for the thread; a thread that
@@ -57,7 +56,6 @@ class CUpdateCheckWorker {
   bool Stop(int waitMs);
 
  private:
-  struct Shared;
-  std::shared_ptr<Shared> m_shared;
-  std::thread m_thread;
+  class CRequest;
+  std::shared_ptr<CRequest> m_request;
 };

@@ -13,7 +13,6 @@
 #include "engine/DupFileInfo.h"
 #include "engine/DupGroup.h"
 #include "engine/SharedText.h"
-#include "engine/WorkerPool.h"
 #include "platform/FileOwner.h"
 #include "platform/FileUtil.h"
 #include "tests/support/DeepTree.h"
@@ -204,9 +203,8 @@ TEST(DupFileInfoOwner, LookingUpManyOwnersFolderByFolderGivesWhatEachLookUpGives
 
   std::vector<const CDupFileInfo*> pointers;
   for (const CDupFileInfo& file : files) pointers.push_back(&file);
-  CWorkerPool pool(4);
   std::atomic<size_t> done{0};
-  CDupFileInfo::LookUpOwners(pointers, pool, nullptr, &done);
+  CDupFileInfo::LookUpOwners(pointers, 4, nullptr, &done);
   EXPECT_EQ(done.load(), files.size());
 
   for (const CDupFileInfo& file : files) {
@@ -250,16 +248,15 @@ TEST(DupFileInfoOwner, LookingUpManyOwnersAsksTheReplacementAndStopsWhenAsked) {
   }
   std::vector<const CDupFileInfo*> pointers;
   for (const CDupFileInfo& file : files) pointers.push_back(&file);
-  CWorkerPool pool(3);
 
   CCancelToken stop;
   stop.Cancel();
   std::atomic<size_t> done{0};
-  CDupFileInfo::LookUpOwners(pointers, pool, &stop, &done);
+  CDupFileInfo::LookUpOwners(pointers, 3, &stop, &done);
   EXPECT_EQ(calls.load(), 0);
   for (const CDupFileInfo& file : files) EXPECT_FALSE(file.HasOwner());
 
-  CDupFileInfo::LookUpOwners(pointers, pool);
+  CDupFileInfo::LookUpOwners(pointers, 3);
   CDupFileInfo::SetOwnerLookup(nullptr);
   EXPECT_EQ(calls.load(), 2000);
   for (const CDupFileInfo& file : files) EXPECT_EQ(file.GetOwner(), "owner of " + file.GetFullPath());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <atomic>
+#include <memory>
 #include <new>
 
 #include "engine/NotifyHub.h"
@@ -162,6 +163,37 @@ TEST_F(WorkerFixture, StopWhileWaitingEndsTheThreadWithoutADoneMessage) {
   EXPECT_EQ(worker.jobs.load(), 0);
   EXPECT_EQ(worker.threadStarts.load(), 1);
   EXPECT_EQ(worker.threadStops.load(), 1);
+}
+
+TEST(WinThreadExStopWithin, AJobLeftToEndOnItsOwnKeepsItsWorkerUntilItHasEnded) {
+  CNotifyHub hub;
+  ObjectRecorder done;
+  hub.Subscribe(&done, WM_EXPORT_DONE);
+  auto worker = std::make_shared<GatedWorker>(hub);
+  const std::weak_ptr<GatedWorker> watched = worker;
+  worker->holdJobs = true;
+  ASSERT_TRUE(worker->CreateThread(worker));
+  worker->StartWork();
+  ASSERT_TRUE(worker->jobStarted.Wait(10000));
+  // The job is held: the wait gives up, and the thread is left to end on its own.
+  EXPECT_FALSE(worker->StopWithin(10));
+  EXPECT_FALSE(worker->IsRunning());
+  CWinEvent& release = worker->release;
+  worker.reset();
+  EXPECT_FALSE(watched.expired()) << "the thread still holds its worker";
+  release.Set();
+  // The job ends as any job does, and the thread lets go of the worker as it ends.
+  EXPECT_TRUE(PumpUntil([&] { return done.messages.size() == 1 && watched.expired(); }));
+  ASSERT_EQ(done.messages.size(), 1u);
+  EXPECT_EQ(done.messages[0].JobResult(), 10);
+
+  // A thread that ends in time is waited for.
+  auto idle = std::make_shared<GatedWorker>(hub);
+  ASSERT_TRUE(idle->CreateThread(idle));
+  ASSERT_TRUE(idle->IdleEvent().Wait(10000));
+  EXPECT_TRUE(idle->StopWithin(10000));
+  EXPECT_EQ(idle->threadStops.load(), 1);
+  EXPECT_EQ(idle.use_count(), 1);
 }
 
 TEST(PumpWaitingMessages, DispatchesWhatIsQueuedForTheCallingThread) {

@@ -17,6 +17,23 @@
 
 namespace {
 
+/** Runs `threads` items on `pool` (on at most `threads` threads) that each wait until all have begun (a guard ends
+ *  a wait that would never end); answers how many saw all begin. */
+int ItemsThatSawEachOther(CWorkerPool& pool, unsigned threads) {
+  std::atomic<unsigned> begun{0};
+  std::atomic<int> sawAll{0};
+  pool.ParallelFor(
+      threads,
+      [&](size_t) {
+        begun.fetch_add(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (begun.load() < threads && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        if (begun.load() >= threads) sawAll.fetch_add(1);
+      },
+      threads);
+  return sawAll.load();
+}
+
 TEST(WorkerPool, EveryItemOfEveryLoopRunsOnceAndIsDoneWhenTheLoopReturns) {
   for (const unsigned threads : {1u, 3u, 8u}) {
     CWorkerPool pool(threads);
@@ -227,6 +244,78 @@ TEST(WorkerPool, AnItemThatThrowsEndsItsLoopAndItsWaiterThrowsOnceEveryItemHasEn
   }
 }
 
+TEST(WorkerPool, ALoopRunsOnNoMoreThreadsThanItAsksForAndThePoolMakesThoseItLacks) {
+  CWorkerPool pool(1);
+  EXPECT_EQ(ItemsThatSawEachOther(pool, 4), 4);
+  EXPECT_EQ(pool.Size(), 4u);
+  EXPECT_EQ(ItemsThatSawEachOther(pool, 8), 8);
+  EXPECT_EQ(pool.Size(), 8u);
+  // A loop of few items makes no thread it cannot use, and no loop goes beyond kMaxThreads.
+  CWorkerPool few(1);
+  few.ParallelFor(
+      2, [](size_t) {}, 4);
+  EXPECT_EQ(few.Size(), 2u);
+  few.ParallelFor(
+      1000, [](size_t) {}, CWorkerPool::kMaxThreads + 4);
+  EXPECT_EQ(few.Size(), CWorkerPool::kMaxThreads);
+
+  // With eight threads to hand, loops that ask for one, two or four never run on more at once.
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    std::atomic<unsigned> running{0};
+    std::atomic<unsigned> most{0};
+    std::atomic<int> runs{0};
+    pool.ParallelFor(
+        200,
+        [&](size_t) {
+          const unsigned now = running.fetch_add(1) + 1;
+          for (unsigned seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+          }
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          runs.fetch_add(1);
+          running.fetch_sub(1);
+        },
+        threads);
+    EXPECT_EQ(runs.load(), 200) << threads;
+    EXPECT_LE(most.load(), threads);
+  }
+}
+
+TEST(WorkerPool, TheSharedPoolServesLoopsOfSeveralThreadsAndLoopsInsideItsItems) {
+  // An export's owner look-ups on its worker, the checks of marked files on the GUI thread, and a loop that an
+  // item of another loop begins: each runs every item once, within its own bound, and none waits for ever.
+  CWorkerPool& pool = CWorkerPool::Shared();
+  EXPECT_EQ(&pool, &CWorkerPool::Shared());
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> callers;
+  for (const unsigned threads : {CWorkerPool::kMaxThreads, 4u, 2u}) {
+    callers.emplace_back([&, threads] {
+      for (int loop = 0; loop < 20; ++loop) {
+        std::vector<std::atomic<int>> runs(64);
+        std::atomic<unsigned> running{0};
+        pool.ParallelFor(
+            runs.size(),
+            [&](size_t i) {
+              const unsigned now = running.fetch_add(1) + 1;
+              if (now > threads) wrong.fetch_add(1);
+              std::vector<std::atomic<int>> inner(16);
+              pool.ParallelFor(
+                  inner.size(), [&](size_t j) { inner[j].fetch_add(1); }, 2);
+              for (const std::atomic<int>& run : inner)
+                if (run.load() != 1) wrong.fetch_add(1);
+              running.fetch_sub(1);
+              runs[i].fetch_add(1);
+            },
+            threads);
+        for (const std::atomic<int>& run : runs)
+          if (run.load() != 1) wrong.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_LE(pool.Size(), CWorkerPool::kMaxThreads);
+}
+
 TEST(WorkerPool, APoolThatGetsNoThreadRunsItsLoopsAndJobsOnTheCaller) {
   if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
   const CNoNewThreads noThreads;
@@ -243,6 +332,29 @@ TEST(WorkerPool, APoolThatGetsNoThreadRunsItsLoopsAndJobsOnTheCaller) {
   job.Wait();
   EXPECT_EQ(runs.load(), 103);
   EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST(WorkerPool, ALoopThatGetsNoThreadRunsOnTheCallerAndALaterLoopMakesThem) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  CWorkerPool pool(1);
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    std::set<std::thread::id> seen;
+    std::mutex mutex;
+    pool.ParallelFor(
+        100,
+        [&](size_t) {
+          std::lock_guard lock(mutex);
+          seen.insert(std::this_thread::get_id());
+        },
+        4);
+    EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(pool.Size(), 1u);
+  }
+  // Threads to be had again: the next loop that asks for them gets them.
+  EXPECT_EQ(ItemsThatSawEachOther(pool, 4), 4);
+  EXPECT_EQ(pool.Size(), 4u);
 }
 
 }  // namespace
