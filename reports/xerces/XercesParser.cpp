@@ -11,8 +11,11 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "reports/XmlParser.h"
 #include "reports/xerces/XercesPlatform.h"
@@ -53,24 +56,46 @@ class CReadWindow {
   uint64_t m_readWhenReported = 0;
 };
 
+// The library reads its first block inside the constructor of its reader, which does not free what it has made when
+// the read throws (the caller's cancel): that block is read before the reader exists, when the stream is made.
+constexpr size_t kFirstBlockSize = 48 * 1024;
+
 class CInputStream : public xercesc::BinInputStream {
  public:
   CInputStream(IXmlInput& input, CReadWindow& window) : m_input(input), m_window(window) {}
 
-  XMLFilePos curPos() const override { return m_window.Read(); }
+  /** Reads the document's first block ahead of the parser; may throw as the input's reads do. */
+  void ReadFirstBlock() {
+    m_first.resize(kFirstBlockSize);
+    m_first.resize(Read(m_first.data(), m_first.size()));
+  }
+
+  XMLFilePos curPos() const override { return m_window.Read() - (m_first.size() - m_firstTaken); }
 
   XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
-    m_window.CheckBeforeRead();
-    const size_t got = m_input.Read(toFill, maxToRead);
-    m_window.AddRead(got);
-    return got;
+    if (m_firstTaken < m_first.size()) {
+      const size_t taken = std::min(maxToRead, m_first.size() - m_firstTaken);
+      std::memcpy(toFill, m_first.data() + m_firstTaken, taken);
+      m_firstTaken += taken;
+      return taken;
+    }
+    return Read(toFill, maxToRead);
   }
 
   const XMLCh* getContentType() const override { return nullptr; }
 
  private:
+  size_t Read(XMLByte* buffer, size_t size) {
+    m_window.CheckBeforeRead();
+    const size_t got = m_input.Read(buffer, size);
+    m_window.AddRead(got);
+    return got;
+  }
+
   IXmlInput& m_input;
   CReadWindow& m_window;
+  std::vector<XMLByte> m_first;
+  size_t m_firstTaken = 0;
 };
 
 class CInputSource : public xercesc::InputSource {
@@ -83,7 +108,9 @@ class CInputSource : public xercesc::InputSource {
   xercesc::BinInputStream* makeStream() const override {
     if (!m_input.Rewind()) return nullptr;
     m_window.Restart();
-    return new CInputStream(m_input, m_window);
+    auto stream = std::make_unique<CInputStream>(m_input, m_window);
+    stream->ReadFirstBlock();
+    return stream.release();
   }
 
  private:

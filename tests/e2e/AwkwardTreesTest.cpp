@@ -151,6 +151,9 @@ TEST_F(AwkwardTreesTest, FilesBeyondThePathLimitAreDatedByTheirBirth) {
 // least one that lets the run through, until one runs short exactly at that read; a file beyond the path limit is
 // looked at through its folder, which takes descriptors.
 TEST_F(AwkwardTreesTest, RunningOutOfDescriptorsAtABirthTimeFailsTheScanAndDropsNoFile) {
+#ifdef GEMINOR_SANITIZED
+  GTEST_SKIP() << "a sanitizer's runtime takes descriptors of its own, so no limit falls at a birth time";
+#endif
   if (RunAsOrdinaryUser()) return;  // the limit as a user's session sets it
   ASSERT_TRUE(std::filesystem::create_directory(m_dir / "t"));
   const std::string deep = MakeDeepFolder(m_dir / "t", PATH_MAX + 200);

@@ -159,6 +159,9 @@ TEST_F(ResourceLimitTest, AScanThatRunsOutOfMemoryAnywhereFailsWithTheReason) {
 }
 
 TEST_F(ResourceLimitTest, AnOrdinaryUserAtAProcessLimitGetsTheGroupsOrTheReason) {
+#ifdef GEMINOR_SANITIZED
+  GTEST_SKIP() << "the leak checker makes a thread of its own as the program ends, which the limit refuses";
+#endif
   if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
   // Subfolders, so that the walk asks for helpers to list them, and two groups.
   m_dir.WriteFile("t/a/dup.txt", kSame);
