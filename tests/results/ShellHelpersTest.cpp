@@ -225,6 +225,10 @@ TEST_F(DesktopOpenerTest, TheOpenersFailureIsShownAndItsSuccessIsNot) {
 }
 
 TEST_F(DesktopOpenerTest, OpenersAndProgramsGetTheDescriptorLimitThisProgramStartedWith) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "ThreadSanitizer cannot follow the fork a detached start makes inside QProcess's child: that "
+                  "child never ends and holds the test's output open";
+#endif
   struct LimitKeeper {
     rlimit saved{};
     LimitKeeper() { ::getrlimit(RLIMIT_NOFILE, &saved); }
