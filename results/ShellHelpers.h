@@ -1,4 +1,4 @@
-// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, file-type icons.
+// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, clipboard, type icons.
 #pragma once
 
 #include <QIcon>
