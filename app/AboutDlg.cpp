@@ -13,9 +13,9 @@
 
 #include "app/FeedbackDlg.h"
 #include "app/HelpManager.h"
-#include "app/PathText.h"
 #include "app/ProductVersion.h"
 #include "platform/FileUtil.h"
+#include "platform/PathText.h"
 #include "reports/HtmlReportExporter.h"
 #include "ui/UserPrompts.h"
 

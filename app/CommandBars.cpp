@@ -12,8 +12,8 @@
 #include <QToolButton>
 
 #include "app/CommandIds.h"
-#include "app/PathText.h"
 #include "app/RecentFileList.h"
+#include "platform/PathText.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "app/PathText.h"
 #include "app/ReportExport.h"
 #include "app/ScanEventText.h"
 #include "app/UnattendedRun.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/PathText.h"
 #include "reports/ReportFile.h"
 #include "ui/UserPrompts.h"
 

@@ -19,9 +19,9 @@
 #include <optional>
 
 #include "app/HelpManager.h"
-#include "app/PathText.h"
 #include "app/UnattendedRun.h"
 #include "platform/FileUtil.h"
+#include "platform/PathText.h"
 #include "ui/UserPrompts.h"
 
 namespace {

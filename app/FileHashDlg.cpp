@@ -54,7 +54,7 @@ class CFileHashDlg::CHashWorker final : public CWinThreadEx {
 
  protected:
   int64_t RunJob() override {
-    m_outcome = CFileHasher::Hash(m_path, m_hashType, &CancelToken());
+    m_outcome = CFileHasher::HashFile(m_path, m_hashType, &CancelToken());
     return 0;
   }
   int64_t OnJobOutOfMemory() override {

@@ -1,9 +1,9 @@
 // What the results view and the file-type report ask of the frame: shell actions, file dialogs, marking by type.
 #include "app/FrameResultActions.h"
 
-#include "app/PathText.h"
 #include "engine/DupList.h"
 #include "fileops/MarkedFile.h"
+#include "platform/PathText.h"
 #include "results/DupResultMgrDlg.h"
 #include "results/PairhoundView.h"
 #include "results/RenameFile.h"

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <ctime>
 
-#include "app/PathText.h"
 #include "app/ProjectPanes.h"
 #include "engine/AppException.h"
 #include "engine/ProjectFileError.h"
 #include "engine/ProjectNormaliser.h"
 #include "engine/ProjectSettings.h"
+#include "platform/PathText.h"
 #include "settings/ProjectDefaultsSettings.h"
 #include "ui/UserPrompts.h"
 

@@ -14,10 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/PathText.h"
 #include "engine/PathList.h"
 #include "engine/ProjectSettings.h"
 #include "platform/FileUtil.h"
+#include "platform/PathText.h"
 #include "platform/Preference.h"
 #include "ui/UserPrompts.h"
 

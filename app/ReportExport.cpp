@@ -1,9 +1,9 @@
 // One report of the duplicates written on its own worker: the checks before it, the writer, and how it ended.
 #include "app/ReportExport.h"
 
-#include "app/PathText.h"
 #include "engine/NotifyHub.h"
 #include "platform/PathParts.h"
+#include "platform/PathText.h"
 #include "platform/WriteTarget.h"
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"

@@ -5,8 +5,8 @@
 
 #include "app/MainFrame.h"
 #include "app/PairhoundDoc.h"
-#include "app/PathText.h"
 #include "app/RecentFileList.h"
+#include "platform/PathText.h"
 #include "ui/UserPrompts.h"
 #include "ui/WaitCursor.h"
 

@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "app/CommandLineSteps.h"
-#include "app/PathText.h"
 #include "app/ReportExport.h"
 #include "app/ScanEndWatchdog.h"
 #include "app/UnattendedRun.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/NotifyHub.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/PathText.h"
 #include "platform/Preference.h"
 #include "reports/ReportColumnMask.h"
 #include "ui/UserPrompts.h"

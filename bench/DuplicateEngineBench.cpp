@@ -67,18 +67,19 @@ void SortAndCompare(CScanContext& scan, CDupList& list, const std::function<int3
     CDupComparer(scan, list).Compare(*stream, files);
 }
 
-// A walk of 20,000 files in 200 folders, by the threads that read folders (1: the walk alone).
+// A walk of 20,000 files in 200 folders, by the threads of the scan's pool, which read folders (1: the walk alone).
 void BM_WalkManySmallFiles(benchmark::State& state) {
   static const BenchTree tree("walk", 200, 100, 1000, 16);
+  CScanContext& scan = BenchScan();
+  scan.settings.content.threads = static_cast<unsigned>(state.range(0));
   int64_t files = 0;
   for (auto _ : state) {
     CFolderWalker::Hooks hooks;
     hooks.onFile = [&files](const std::string&, std::string_view, const struct stat&, uint32_t) { ++files; };
-    WalkOptions options;
-    options.threads = static_cast<unsigned>(state.range(0));
-    CFolderWalker walker(BenchScan(), options, hooks);
+    CFolderWalker walker(scan, WalkOptions{}, hooks);
     walker.Walk(tree.Root());
   }
+  scan.settings.content.threads = 0;
   state.SetItemsProcessed(files);
 }
 BENCHMARK(BM_WalkManySmallFiles)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -25,8 +25,8 @@ HashOutcome Failure(const std::string& path, int err, mode_t mode = 0) {
 
 }  // namespace
 
-HashOutcome CFileHasher::Hash(const std::string& path, HashType hashType, const CCancelToken* cancel,
-                              const BlockCallback& onBlock, size_t readSize) {
+HashOutcome CFileHasher::HashFile(const std::string& path, HashType hashType, const CCancelToken* cancel,
+                                  const BlockCallback& onBlock, size_t readSize) {
   HashOutcome outcome;
   std::unique_ptr<CContentHash> transformation = CContentHash::Make(hashType);
   if (!transformation) {
@@ -65,22 +65,4 @@ HashOutcome CFileHasher::Hash(const std::string& path, HashType hashType, const 
   outcome.status = HashStatus::Done;
   outcome.hash = transformation->FinalText();
   return outcome;
-}
-
-std::optional<std::string> CFileHasher::HashFile(const std::string& path, HashType hashType,
-                                                 const CCancelToken* cancel) {
-  HashOutcome outcome = Hash(path, hashType, cancel);
-  if (outcome.status != HashStatus::Done) return std::nullopt;
-  return std::move(outcome.hash);
-}
-
-bool CFileHasher::CalcFileHash(HashType hashType, const std::string& path, std::string& out,
-                               const CCancelToken* cancel) {
-  std::optional<std::string> hash = HashFile(path, hashType, cancel);
-  out = hash ? std::move(*hash) : std::string();
-  return hash.has_value();
-}
-
-bool CFileHasher::SameHash(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-  return a && b && !a->empty() && *a == *b;
 }

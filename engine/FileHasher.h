@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "engine/CancelToken.h"
@@ -46,22 +45,6 @@ class CFileHasher {
    * after every block and never written: a set token ends the hash with Cancelled. `readSize`
    * (at least 1) only changes how the file is read, never the digest.
    */
-  static HashOutcome Hash(const std::string& path, HashType hashType, const CCancelToken* cancel,
-                          const BlockCallback& onBlock = {}, size_t readSize = kReadSize);
-
-  /**
-   * The hash text, or nullopt when the hash was cancelled, failed or the type is unknown. The program calls
-   * Hash instead, because the calculator shows progress and why a file could not be read.
-   */
-  static std::optional<std::string> HashFile(const std::string& path, HashType hashType, const CCancelToken* cancel);
-
-  /**
-   * Sets `out` to the hash text and answers true; on cancel, failure or an unknown type `out` is
-   * emptied and the answer is false, so no caller can mistake "no hash" for a hash. Unused by the program
-   * for the same reason as HashFile.
-   */
-  static bool CalcFileHash(HashType hashType, const std::string& path, std::string& out, const CCancelToken* cancel);
-
-  /** True only when both are hash texts and they are equal: a missing hash matches nothing. */
-  static bool SameHash(const std::optional<std::string>& a, const std::optional<std::string>& b);
+  static HashOutcome HashFile(const std::string& path, HashType hashType, const CCancelToken* cancel,
+                              const BlockCallback& onBlock = {}, size_t readSize = kReadSize);
 };

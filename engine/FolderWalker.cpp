@@ -75,9 +75,8 @@ CFolderWalker::CFolderWalker(CScanContext& scan, const WalkOptions& options, Hoo
     : m_scan(&scan), m_options(options), m_hooks(std::move(hooks)) {
   const DescriptorShares& shares = scan.settings.descriptors;
   m_keptFolders = std::max<size_t>(shares.folders, DescriptorShares::kFewestFolders) - kFoldersInPassing;
-  if (!options.recurse || shares.ahead == 0 || options.threads == 1) return;
-  if (options.threads > 1) m_ownPool = std::make_unique<CWorkerPool>(options.threads);
-  CWorkerPool& pool = m_ownPool ? *m_ownPool : scan.Pool();
+  if (!options.recurse || shares.ahead == 0) return;
+  CWorkerPool& pool = scan.Pool();
   if (pool.Size() > 1)
     m_lister = std::make_unique<CFolderLister>(
         pool, shares.ahead, [options](const std::string& folder) { return NeedsStatusFor(options, folder); }, scan);

@@ -20,9 +20,6 @@ struct WalkOptions {
   bool includeHidden = false;
   bool includeSystem = false;
   bool recurse = true;
-  /** Threads that read folders, the walk's own included (1: the walk reads each folder itself); 0 for the
-   *  scan's pool. */
-  unsigned threads = 0;
 };
 
 /** Why an entry was passed over. */
@@ -126,9 +123,7 @@ class CFolderWalker {
   std::unordered_set<std::pair<dev_t, ino_t>, IdentityHash> m_excluded;
   size_t m_scanPathsWalked = 0;
   size_t m_virtualScanPaths = 0;
-  /** Reads folders ahead of the walk; null when the walk reads each folder itself. */
-  /** The walk's own pool when its thread count is given; the lister runs on it, or on the scan's. */
-  std::unique_ptr<CWorkerPool> m_ownPool;
+  /** Reads folders ahead of the walk on the scan's pool; null when the walk reads each folder itself. */
   std::unique_ptr<CFolderLister> m_lister;
   /** The folders the walk is in, the scan path first. */
   std::vector<Frame> m_frames;

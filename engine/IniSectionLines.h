@@ -7,7 +7,7 @@
 
 /**
  * The non-empty lines of the first section named `section` (ASCII case folded), each trimmed of
- * blanks, in file order; comment lines (";") are left out. Unlike CIniDocument::SectionLines,
+ * blanks, in file order; comment lines (";") are left out. Unlike CIniDocument::SectionKeys,
  * a line without "=" is kept as it stands.
  */
 std::vector<std::string> ReadRawSectionLines(std::string_view text, std::string_view section);

@@ -5,12 +5,6 @@
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 
-namespace {
-
-bool HoldsLineEnd(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-}  // namespace
-
 std::string_view WithoutByteOrderMark(std::string_view text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
@@ -107,15 +101,6 @@ void CIniDocument::ReplaceSection(std::string_view section, const std::vector<Ke
     s.lines.push_back({true, std::string(Trim(kv.first, kWhiteSpace)), std::string(Trim(kv.second, kWhiteSpace))});
 }
 
-std::vector<std::string> CIniDocument::SectionLines(std::string_view section) const {
-  std::vector<std::string> lines;
-  if (const Section* s = Find(section)) {
-    for (const Line& line : s->lines)
-      if (line.isKey) lines.push_back(line.key + "=" + line.value);
-  }
-  return lines;
-}
-
 std::vector<CIniDocument::KeyValue> CIniDocument::SectionKeys(std::string_view section) const {
   std::vector<KeyValue> keys;
   if (const Section* s = Find(section)) {
@@ -145,37 +130,6 @@ bool CIniFile::Load(CIniDocument& doc) {
 
 bool CIniFile::Save(const CIniDocument& doc, bool keepBackup) {
   m_lastError.clear();
-  const bool ok = WriteFileAtomically(m_path, doc.Serialize(), keepBackup ? BackupMode::KeepAsBak : BackupMode::None,
-                                      &m_lastError);
-  m_lastResult = ok ? 1 : 0;
-  return ok;
-}
-
-bool CIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  m_lastResult = 0;
-  if (HoldsLineEnd(section) || HoldsLineEnd(key) || HoldsLineEnd(value) || key.find('=') != std::string_view::npos) {
-    m_lastError = m_path + ": 节名、键名或值含有换行符，或者键名含有“=”";
-    return false;
-  }
-  CIniDocument doc;
-  if (!Load(doc)) return false;
-  doc.SetValue(section, key, value);
-  return Save(doc, false);
-}
-
-CIniFile& CIniFile::ReadSection(std::string_view section) {
-  CIniDocument doc;
-  Load(doc);
-  m_sectionLines = doc.SectionLines(section);
-  m_lastResult = 0;
-  for (const std::string& line : m_sectionLines) m_lastResult += static_cast<int>(line.size() + 1);
-  return *this;
-}
-
-std::string CIniFile::ReadValue(std::string_view section, std::string_view key) {
-  CIniDocument doc;
-  Load(doc);
-  std::string value = doc.Value(section, key).value_or(std::string());
-  m_lastResult = static_cast<int>(value.size());
-  return value;
+  return WriteFileAtomically(m_path, doc.Serialize(), keepBackup ? BackupMode::KeepAsBak : BackupMode::None,
+                             &m_lastError);
 }

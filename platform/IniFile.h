@@ -27,8 +27,6 @@ class CIniDocument {
   void SetValue(std::string_view section, std::string_view key, std::string_view value);
   /** Replaces a whole section's keys (the section keeps its place, or is appended). */
   void ReplaceSection(std::string_view section, const std::vector<KeyValue>& keys);
-  /** The section's "key=value" lines in file order (empty for a missing section). */
-  std::vector<std::string> SectionLines(std::string_view section) const;
   /** The section's keys and values in file order. */
   std::vector<KeyValue> SectionKeys(std::string_view section) const;
   bool HasSection(std::string_view section) const;
@@ -50,27 +48,12 @@ class CIniDocument {
   std::vector<Section> m_sections;
 };
 
-/**
- * Access to one INI file. Each operation reads the file afresh, as the private-profile calls do;
- * Load and Save move a whole document at once. A missing file reads as empty.
+/** Access to one INI file: Load reads it whole into a document, Save rewrites it whole. A missing file reads as empty.
  */
 class CIniFile {
  public:
   explicit CIniFile(std::string path) : m_path(std::move(path)) {}
 
-  const std::string& GetPath() const { return m_path; }
-
-  /** Writes one key (creating file and section as needed); false when the file could not be
-   *  read or written, or the value holds a line end. The file is replaced atomically. */
-  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-  /** Reads the section's "key=value" lines into SectionLines(); blank lines give no entry. */
-  CIniFile& ReadSection(std::string_view section);
-  /** The value of one key; empty when the key, the section or the file is missing. */
-  std::string ReadValue(std::string_view section, std::string_view key);
-
-  const std::vector<std::string>& SectionLines() const { return m_sectionLines; }
-  /** Characters copied by the last read, or 1/0 for the last write. */
-  int LastResult() const { return m_lastResult; }
   /** The file and the reason of the last failure ("<path>: <reason>"), empty after a success. */
   const std::string& LastError() const { return m_lastError; }
 
@@ -82,7 +65,5 @@ class CIniFile {
 
  private:
   std::string m_path;
-  std::vector<std::string> m_sectionLines;
-  int m_lastResult = 0;
   std::string m_lastError;
 };

@@ -5,7 +5,7 @@
 
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
-#include "reports/HtmlText.h"
+#include "reports/MarkupText.h"
 #include "settings/SizeDisplaySettings.h"
 
 namespace {
@@ -32,7 +32,7 @@ const char* HeadingCell(ReportColumn column) {
 
 void CHtmlReportExporter::AppendCell(std::string_view text) {
   m_line += "<td>";
-  AppendHtmlText(m_line, text);
+  AppendMarkupText(m_line, text);
   m_line += "</td>";
 }
 
@@ -40,11 +40,11 @@ void CHtmlReportExporter::AppendPathCell(std::string_view path) {
   m_line += "<td class=\"path\">";
   size_t start = 0;
   for (size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', start)) {
-    AppendHtmlText(m_line, path.substr(start, slash + 1 - start));
+    AppendMarkupText(m_line, path.substr(start, slash + 1 - start));
     m_line += "<wbr>";
     start = slash + 1;
   }
-  AppendHtmlText(m_line, path.substr(start));
+  AppendMarkupText(m_line, path.substr(start));
   m_line += "</td>";
 }
 
@@ -61,10 +61,10 @@ bool CHtmlReportExporter::WriteHeader() {
   m_line.append("<body>").append(kEol);
   m_line.append("<h1>Geminor</h1>").append(kEol);
   m_line.append("<h2> 重复文件报告 - ");
-  AppendHtmlText(m_line, FormatFileTime(now, true));
+  AppendMarkupText(m_line, FormatFileTime(now, true));
   m_line.append("        </h2>").append(kEol);
   m_line.append("<h3> ").append(std::to_string(DupList().GetDuplicateCount())).append(" 文件  -  合计 ");
-  AppendHtmlText(m_line, SizeText(DupList().GetTotalSize()));
+  AppendMarkupText(m_line, SizeText(DupList().GetTotalSize()));
   m_line.append("   </h3>").append(kEol);
 
   const CPathList& scanPaths = Project().ScanPaths;
@@ -92,9 +92,9 @@ bool CHtmlReportExporter::WriteHeader() {
 bool CHtmlReportExporter::WriteGroup(const CDupGroup& group) {
   m_line = "<tr><td colspan=\"" + std::to_string(CountReportColumns(GetColumnMask())) + "\" class=\"groupheader\">";
   m_line.append(" 重复文件组 - ").append(std::to_string(group.GetFileCount())).append(" 文件，合计大小：");
-  AppendHtmlText(m_line, SizeText(group.GetTotalSize()));
+  AppendMarkupText(m_line, SizeText(group.GetTotalSize()));
   m_line += "，合计磁盘大小：";
-  AppendHtmlText(m_line, SizeText(group.GetTotalSizeOnDisk()));
+  AppendMarkupText(m_line, SizeText(group.GetTotalSizeOnDisk()));
   m_line.append(17, ' ').append("</td></tr>");
   if (!WriteLine()) return false;
 

@@ -7,7 +7,7 @@
 #include "platform/FileTime.h"
 #include "platform/NumberFormatter.h"
 #include "reports/HtmlReportExporter.h"
-#include "reports/HtmlText.h"
+#include "reports/MarkupText.h"
 #include "settings/SizeDisplaySettings.h"
 
 namespace {
@@ -22,7 +22,7 @@ void AppendPathTable(std::string& html, const char* heading, const CPathList& pa
   for (size_t i = 0; i < paths.GetSize(); ++i) {
     if (paths.Flags()[i] == 0 || paths.Paths()[i].empty()) continue;
     html.append("<tr><td>");
-    AppendHtmlText(html, paths.Paths()[i]);
+    AppendMarkupText(html, paths.Paths()[i]);
     html.append("</td></tr>");
   }
   html.append("</table><br>");
@@ -30,7 +30,7 @@ void AppendPathTable(std::string& html, const char* heading, const CPathList& pa
 
 void AppendFigure(std::string& html, const char* label, const std::string& value) {
   html.append("<tr><td width=\"40%\"><b>").append(label).append("</b></td><td width=\"60%\">");
-  AppendHtmlText(html, value);
+  AppendMarkupText(html, value);
   html.append("</td></tr>");
 }
 
@@ -62,7 +62,7 @@ std::string BuildSummaryHtml(const SummaryFigures& figures, bool forPrint) {
   html.append("\"><font face=\"arial\" size=+1>");
   html.append("<font color=darkblue size=4><b>重复文件摘要报告</b></font><br><br>");
   html.append("<font color=black size=3><b>创建 ");
-  AppendHtmlText(html, FormatFileTime(figures.endTime, true));
+  AppendMarkupText(html, FormatFileTime(figures.endTime, true));
   html.append("</b></font><br><br>");
   AppendPathTable(html, "搜索路径：", figures.scanPaths);
   AppendPathTable(html, "排除路径：", figures.excludedPaths);

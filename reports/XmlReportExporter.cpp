@@ -6,6 +6,7 @@
 
 #include "platform/FileTime.h"
 #include "platform/FileUtil.h"
+#include "reports/MarkupText.h"
 #include "reports/XmlText.h"
 #include "settings/SizeDisplaySettings.h"
 
@@ -17,7 +18,7 @@ constexpr std::string_view kEol = CReportExporter::kLineEnd;
 void AppendTextElement(std::string& out, const char* indent, const char* name, std::string_view text,
                        bool last = false) {
   out.append(indent).append("<").append(name).append(">");
-  AppendXmlText(out, text);
+  AppendMarkupText(out, text);
   out.append("</").append(name).append(">");
   if (!last) out += kEol;
 }
@@ -43,7 +44,7 @@ void AppendValue(std::string& out, std::string_view open, std::string_view value
   if (outside)
     AppendXmlCData(out, value);
   else
-    AppendXmlText(out, value);
+    AppendMarkupText(out, value);
   out.append(close);
 }
 
@@ -87,7 +88,7 @@ const std::string& CXmlReportExporter::SizeTextOf(LastText<int64_t>& last, int64
     last.known = true;
     last.value = bytes;
     last.text.clear();
-    AppendXmlText(last.text, SizeText(bytes));
+    AppendMarkupText(last.text, SizeText(bytes));
   }
   return last.text;
 }
@@ -117,7 +118,7 @@ void CXmlReportExporter::AppendDuplicate(const CDupFileInfo& file) {
         AppendNumber(m_line, "\t\t\t<LastMod>"sv, file.GetLastWriteTime(), "</LastMod>\r\n"sv);
         if (!m_time.known || m_time.value != file.GetLastWriteTime()) {
           m_time = {true, file.GetLastWriteTime(), {}};
-          AppendXmlText(m_time.text, FormatFileTime(file.GetLastWriteTime(), true));
+          AppendMarkupText(m_time.text, FormatFileTime(file.GetLastWriteTime(), true));
         }
         m_line.append("\t\t\t<LastModString>"sv).append(m_time.text).append("</LastModString>\r\n"sv);
         break;

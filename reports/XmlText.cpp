@@ -1,13 +1,12 @@
-// CDATA sections and escaped element text for the XML report.
+// CDATA sections for the XML report.
 #include "reports/XmlText.h"
 
 #include "platform/Utf8Text.h"
 
 namespace {
 
-// The ASCII bytes that need more than a copy: the C0 controls but tab, and what starts mark-up.
+// The ASCII bytes that need more than a copy: the C0 controls but tab, and what may end the section.
 constexpr CAsciiSet kCDataSpecial = CAsciiSet::ControlsAnd("]");
-constexpr CAsciiSet kTextSpecial = CAsciiSet::ControlsAnd("&<>");
 
 }  // namespace
 
@@ -33,27 +32,4 @@ void AppendXmlCData(std::string& out, std::string_view value) {
     }
   }
   out += "]]>";
-}
-
-void AppendXmlText(std::string& out, std::string_view value) {
-  const size_t plain = PlainUtf8Prefix(value, kTextSpecial);
-  out.append(value.substr(0, plain));
-  const std::string text = plain < value.size() ? ToValidUtf8(value.substr(plain)) : std::string();
-  for (size_t pos = 0; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += "&#10;"; break;
-      default:
-        if (const size_t forbidden = ForbiddenCharLength(text, pos)) {
-          out += kReplacementChar;
-          pos += forbidden - 1;
-        } else {
-          out += c;
-        }
-    }
-  }
 }

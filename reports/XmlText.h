@@ -1,4 +1,4 @@
-// Puts outside text into an XML report so that it stays well-formed and reads back as written.
+// Puts outside text into an XML report in CDATA sections, so that it stays well-formed and reads back as written.
 #pragma once
 
 #include <string>
@@ -11,6 +11,3 @@
  * are not UTF-8 become U+FFFD.
  */
 void AppendXmlCData(std::string& out, std::string_view value);
-
-/** Appends the value as element text: "&", "<" and ">" as entities, CR and LF as character references, forbidden characters as U+FFFD. */
-void AppendXmlText(std::string& out, std::string_view value);

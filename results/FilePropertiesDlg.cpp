@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
 
+#include "platform/PathText.h"
 #include "results/FilePropertyViewWnd.h"
 #include "results/ShellHelpers.h"
 #include "ui/UserPrompts.h"
@@ -13,7 +14,7 @@ bool CFilePropertiesDlg::ShowFor(const std::string& path, QWidget* parent) {
   if (!dialog->Pane()->HasProperties()) {
     delete dialog;
     CUserPrompts::Show(parent, QMessageBox::Critical,
-                       QStringLiteral("找不到文件或无法读取它，它可能已被移动或删除：\n") + PathToQString(path));
+                       QStringLiteral("找不到文件或无法读取它，它可能已被移动或删除：\n") + PathToText(path));
     return false;
   }
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -26,7 +27,7 @@ CFilePropertiesDlg::CFilePropertiesDlg(const std::string& path, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   m_pane = new CFilePropertyViewWnd(this, false);
   m_pane->ShowFileProperties(path);
-  if (m_pane->HasProperties()) setWindowTitle(PathToQString(m_pane->Record().GetFileNameText()) + QStringLiteral(" 属性"));
+  if (m_pane->HasProperties()) setWindowTitle(PathToText(m_pane->Record().GetFileNameText()) + QStringLiteral(" 属性"));
   layout->addWidget(m_pane, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

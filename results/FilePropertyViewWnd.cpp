@@ -2,10 +2,9 @@
 #include "results/FilePropertyViewWnd.h"
 
 #include <QAction>
-#include <QClipboard>
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
@@ -16,6 +15,7 @@
 
 #include "engine/NotifyHub.h"
 #include "platform/AtomicFile.h"
+#include "platform/PathText.h"
 #include "results/PropertiesText.h"
 #include "results/ShellHelpers.h"
 #include "ui/UserPrompts.h"
@@ -23,8 +23,6 @@
 namespace {
 
 constexpr double kDividerShare = 0.35;
-
-QString Text(const std::string& value) { return PathToQString(value); }
 
 }  // namespace
 
@@ -82,7 +80,7 @@ bool CFilePropertyViewWnd::ShowFileProperties(const std::string& path) {
   m_grid->clear();
   m_shown = false;
   if (!m_record.Load(path)) {
-    ShowNotice(QStringLiteral("\r\n所选文件已不存在或无法读取：\n") + Text(path));
+    ShowNotice(QStringLiteral("\r\n所选文件已不存在或无法读取：\n") + PathToText(path));
     return false;
   }
   m_shown = true;
@@ -170,7 +168,7 @@ QTreeWidgetItem* CFilePropertyViewWnd::AddCategory(const QString& caption) {
 
 QTreeWidgetItem* CFilePropertyViewWnd::AddItem(QTreeWidgetItem* category, const QString& caption,
                                                const std::string& value) {
-  auto* item = new QTreeWidgetItem(category, {caption, Text(value)});
+  auto* item = new QTreeWidgetItem(category, {caption, PathToText(value)});
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   item->setToolTip(1, item->text(1));
   return item;
@@ -206,12 +204,5 @@ void CFilePropertyViewWnd::OnSaveProperties() {
 }
 
 void CFilePropertyViewWnd::OnCopyProperties() {
-  if (HasProperties()) CopyToClipboard(BuildPropertiesText(m_record));
-}
-
-bool CFilePropertyViewWnd::CopyToClipboard(const std::string& text) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr) return false;
-  clipboard->setText(Text(text));
-  return true;
+  if (HasProperties()) CopyTextToClipboard(BuildPropertiesText(m_record));
 }

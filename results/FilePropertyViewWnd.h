@@ -44,8 +44,6 @@ class CFilePropertyViewWnd : public QWidget, public IHubReceiver {
   void OnSaveProperties();
   /** Puts the properties text on the clipboard. */
   void OnCopyProperties();
-  /** Puts `text` on the clipboard as it stands; false without a clipboard. */
-  static bool CopyToClipboard(const std::string& text);
 
   /** The record of the shown file. */
   const CFileProperties& Record() const { return m_record; }

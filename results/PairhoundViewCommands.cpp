@@ -1,7 +1,5 @@
 // The results view: its command actions, the three context menus, the group box and printing.
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -17,15 +15,12 @@
 #include "results/ResultContextMenus.h"
 #include "results/ResultViewCommands.h"
 #include "results/ResultsPrinter.h"
+#include "results/ShellHelpers.h"
 #include "ui/PrinterSettings.h"
 #include "ui/UserPrompts.h"
 
 namespace {
 constexpr int kGroupBoxPadding = 6;
-
-void PutOnClipboard(const std::string& text) {
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
 }  // namespace
 
 QAction* CPairhoundView::Action(int id) const { return m_commands != nullptr ? m_commands->Action(id) : nullptr; }
@@ -108,14 +103,14 @@ void CPairhoundView::RunFileRowCommand(int id, int row) {
     case ID_RESULTS_COMMAND_PROMPT:
       if (m_actions != nullptr) m_actions->OpenCommandPrompt(file.GetFolder());
       break;
-    case ID_RESULTS_COPY_PATH: PutOnClipboard(path); break;
+    case ID_RESULTS_COPY_PATH: CopyTextToClipboard(path); break;
     case ID_RESULTS_COPY_MARKED_PATHS: {
       std::vector<std::string> paths;
       CollectMarkedPaths(paths);
       if (paths.empty()) break;
       std::string text;
       for (const std::string& marked : paths) text += marked + "\r\n";
-      PutOnClipboard(text);
+      CopyTextToClipboard(text);
       break;
     }
     case ID_RESULTS_PROPERTIES:

@@ -1,14 +1,17 @@
-// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, file-type icons.
+// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, clipboard, type icons.
 #include "results/ShellHelpers.h"
 
 #include <sys/stat.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <cstdlib>
 
 #include "fileops/TrashBin.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
+#include "platform/PathText.h"
 #include "results/FilePropertiesDlg.h"
 #include "ui/SystemImageList.h"
 #include "ui/UserPrompts.h"
@@ -16,7 +19,7 @@
 namespace {
 
 void ReportFailure(QWidget* parent, const QString& what, const std::string& path) {
-  CUserPrompts::Show(parent, QMessageBox::Critical, what + QStringLiteral("\n") + PathToQString(path));
+  CUserPrompts::Show(parent, QMessageBox::Critical, what + QStringLiteral("\n") + PathToText(path));
 }
 
 bool IsFolder(const std::string& path) {
@@ -37,16 +40,14 @@ QUrl UrlOfExistingPath(const std::string& path, QWidget* parent) {
 
 /** Hands the URL to the desktop; a failure, at once or when the desktop answers, is reported with `what` and `path`. */
 bool OpenWithDesktop(const QUrl& url, QWidget* parent, const QString& what, const std::string& path) {
-  return CUserPrompts::OpenUrl(parent, url, what + QStringLiteral("\n") + PathToQString(path));
+  return CUserPrompts::OpenUrl(parent, url, what + QStringLiteral("\n") + PathToText(path));
 }
 
 }  // namespace
 
-QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
 QUrl LocalFileUrl(const std::string& path) {
   if (path.empty() || path.front() != '/') return {};
-  const QString name = PathToQString(path);
+  const QString name = PathToText(path);
   if (QFile::encodeName(name).toStdString() != path) return {};
   return QUrl::fromLocalFile(name);
 }
@@ -82,7 +83,7 @@ bool OpenCommandPrompt(const std::string& path, QWidget* parent) {
     return false;
   }
   const std::string terminal = GetCommandInterpreter();
-  if (CUserPrompts::StartProgram(PathToQString(terminal), {}, PathToQString(folder))) return true;
+  if (CUserPrompts::StartProgram(PathToText(terminal), {}, PathToText(folder))) return true;
   ReportFailure(parent, QStringLiteral("无法启动终端程序："), terminal);
   return false;
 }
@@ -104,17 +105,21 @@ bool EmptyRecycleBin(QWidget* owner) {
   if (failures.empty()) return true;
   QString text = QStringLiteral("回收站中有 %1 项无法删除：").arg(failures.size());
   for (size_t i = 0; i < failures.size() && i < 10; ++i)
-    text += QStringLiteral("\n") + PathToQString(failures[i].path) + QStringLiteral(" - ") +
+    text += QStringLiteral("\n") + PathToText(failures[i].path) + QStringLiteral(" - ") +
             QString::fromStdString(failures[i].reason);
   CUserPrompts::Show(owner, QMessageBox::Critical, text);
   return false;
 }
 
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start) {
-  const QString folder = CUserPrompts::AskFolder(owner, QStringLiteral("选择文件夹..."), PathToQString(start));
+  const QString folder = CUserPrompts::AskFolder(owner, QStringLiteral("选择文件夹..."), PathToText(start));
   if (folder.isEmpty()) return false;
   result += QFile::encodeName(folder).toStdString();
   return true;
+}
+
+void CopyTextToClipboard(const std::string& text) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(PathToText(text));
 }
 
 QIcon GetShellSmallIcon(const std::string& path) {

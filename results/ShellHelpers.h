@@ -1,4 +1,4 @@
-// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, file-type icons.
+// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, clipboard, type icons.
 #pragma once
 
 #include <QIcon>
@@ -7,9 +7,6 @@
 #include <string>
 
 class QWidget;
-
-/** A raw file-name path as the GUI shows it (decoded as the file system's names are). */
-QString PathToQString(const std::string& path);
 
 /**
  * The file URL of an absolute path, built only by QUrl::fromLocalFile so that no character of the
@@ -50,6 +47,13 @@ bool EmptyRecycleBin(QWidget* owner);
  * the chosen folder's path is appended to `result`. True when a folder was chosen.
  */
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start = {});
+
+/**
+ * Puts the text on the clipboard, its bytes decoded as the file system's names are (PathToText), so that a name
+ * that is not valid text reads the same from every place that copies it. Nothing is added to the text: a single
+ * path is copied without a line end.
+ */
+void CopyTextToClipboard(const std::string& text);
 
 /** The small icon of the file's type (GUI thread). */
 QIcon GetShellSmallIcon(const std::string& path);

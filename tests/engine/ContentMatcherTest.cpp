@@ -133,7 +133,7 @@ TEST(ContentMatcher, FilesDifferingAtOneByteAreToldApartAndOnlyTheNeededPartIsRe
     EXPECT_TRUE(ReadRecorder::EachFileOpenedAndReadOnce(recorded, why)) << why;
     EXPECT_LE(recorded.at(dir / "b").bytes, c.bReadsAtMost);
     // What is shown is the user's hash of the whole file, as the calculator gives it.
-    EXPECT_EQ(block[0].GetContentHash(), CFileHasher::HashFile(dir / "a", HASH_CRC32, nullptr));
+    EXPECT_EQ(block[0].GetContentHash(), CFileHasher::HashFile(dir / "a", HASH_CRC32, nullptr).hash);
     EXPECT_EQ(recorded.at(dir / "a").bytes, c.size);
   }
 }
@@ -152,10 +152,10 @@ TEST(ContentMatcher, TheHashShownIsTheWholeFilesForEveryTypeAndWayOfReading) {
       ContentCheckOptions options;
       options.maxRetainedTailBytes = c.retainedTails;
       ASSERT_EQ(Classify(block, options, type).classes, (Classes{{0, 1}}));
-      const std::optional<std::string> expected = CFileHasher::HashFile(dir / "a", type, nullptr);
-      ASSERT_TRUE(expected.has_value());
-      EXPECT_EQ(block[0].GetContentHash(), *expected);
-      EXPECT_EQ(block[1].GetContentHash(), *expected);
+      const HashOutcome expected = CFileHasher::HashFile(dir / "a", type, nullptr);
+      ASSERT_EQ(expected.status, HashStatus::Done);
+      EXPECT_EQ(block[0].GetContentHash(), expected.hash);
+      EXPECT_EQ(block[1].GetContentHash(), expected.hash);
     }
   }
 }
@@ -201,7 +201,7 @@ TEST(ContentMatcher, BlocksOfSizesThatNeedDifferentStagesKeepTheirOwnClassesWhen
       for (const std::vector<size_t>& members : cases[b].expected)
         for (const size_t m : members)
           EXPECT_EQ(blocks[b][m].GetContentHash(),
-                    *CFileHasher::HashFile(blocks[b][m].GetFullPath(), HASH_CRC32, nullptr));
+                    CFileHasher::HashFile(blocks[b][m].GetFullPath(), HASH_CRC32, nullptr).hash);
     }
   }
 }

@@ -334,7 +334,7 @@ TEST(DuplicateScan, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
   const Case cases[] = {
       {"walk", MakeChains,
        [](TestScan& scan) {
-         scan.walk.threads = 1;
+         scan.content.threads = 1;
          scan.descriptors = DescriptorShares{kPlenty, 0, DescriptorShares::kFewestRuns, 1};
        }},
       {"listing ahead",
@@ -342,7 +342,7 @@ TEST(DuplicateScan, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
          for (int i = 0; i < 400; ++i) dir.WriteFile(Numbered("f", i) + "/sub/same.txt", "same");
        },
        [](TestScan& scan) {
-         scan.walk.threads = 8;
+         scan.content.threads = 8;
          scan.descriptors =
              DescriptorShares{DescriptorShares::kFewestFolders, kPlenty, DescriptorShares::kFewestRuns, 1};
        }},

@@ -40,19 +40,17 @@ TEST(FileHasher, KnownDigestsOfKnownTexts) {
   for (const Vector& v : Vectors()) {
     const std::string path = dir.WriteFile(std::to_string(v.content.size()) + ".txt", v.content);
     SCOPED_TRACE(v.content.size());
-    EXPECT_EQ(CFileHasher::HashFile(path, HASH_CRC32, nullptr), v.crc32);
-    EXPECT_EQ(CFileHasher::HashFile(path, HASH_MD5, nullptr), v.md5);
-    EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, nullptr), v.adler32);
-    EXPECT_EQ(CFileHasher::HashFile(path, HASH_SHA1, nullptr), v.sha1);
+    EXPECT_EQ(CFileHasher::HashFile(path, HASH_CRC32, nullptr).hash, v.crc32);
+    EXPECT_EQ(CFileHasher::HashFile(path, HASH_MD5, nullptr).hash, v.md5);
+    EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, nullptr).hash, v.adler32);
+    EXPECT_EQ(CFileHasher::HashFile(path, HASH_SHA1, nullptr).hash, v.sha1);
   }
 }
 
 TEST(FileHasher, CrcTextIsTheValueLowestByteFirst) {
   TempDir dir;
   // The CRC-32 of "abc" is 0x352441C2.
-  std::string text;
-  ASSERT_TRUE(CFileHasher::CalcFileHash(HASH_CRC32, dir.WriteFile("abc", "abc"), text, nullptr));
-  EXPECT_EQ(text, "C2412435");
+  EXPECT_EQ(CFileHasher::HashFile(dir.WriteFile("abc", "abc"), HASH_CRC32, nullptr).hash, "C2412435");
 }
 
 TEST(FileHasher, DigestDoesNotDependOnTheReadSize) {
@@ -65,10 +63,10 @@ TEST(FileHasher, DigestDoesNotDependOnTheReadSize) {
   }
   const std::string path = dir.WriteFile("random.bin", content);
   for (HashType type : {HASH_CRC32, HASH_MD5, HASH_ADLER32, HASH_SHA1}) {
-    const HashOutcome whole = CFileHasher::Hash(path, type, nullptr);
+    const HashOutcome whole = CFileHasher::HashFile(path, type, nullptr);
     ASSERT_EQ(whole.status, HashStatus::Done);
     for (size_t readSize : {size_t{1}, size_t{7}, size_t{1024}, size_t{65536}, size_t{1} << 20}) {
-      const HashOutcome pieces = CFileHasher::Hash(path, type, nullptr, {}, readSize);
+      const HashOutcome pieces = CFileHasher::HashFile(path, type, nullptr, {}, readSize);
       EXPECT_EQ(pieces.hash, whole.hash) << "type " << type << " read size " << readSize;
     }
   }
@@ -79,7 +77,7 @@ TEST(FileHasher, SpecialFilesAreRefusedWithoutBlocking) {
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {fifo, std::string("/dev/null"), dir.Path()}) {
-    const HashOutcome outcome = CFileHasher::Hash(path, HASH_MD5, nullptr);
+    const HashOutcome outcome = CFileHasher::HashFile(path, HASH_MD5, nullptr);
     EXPECT_EQ(outcome.status, HashStatus::FileError) << path;
     EXPECT_TRUE(outcome.hash.empty());
     EXPECT_FALSE(outcome.errorText.empty());
@@ -88,11 +86,11 @@ TEST(FileHasher, SpecialFilesAreRefusedWithoutBlocking) {
 
 TEST(FileHasher, MissingFileIsAnErrorWithItsReason) {
   TempDir dir;
-  const HashOutcome outcome = CFileHasher::Hash(dir / "gone.txt", HASH_CRC32, nullptr);
+  const HashOutcome outcome = CFileHasher::HashFile(dir / "gone.txt", HASH_CRC32, nullptr);
   EXPECT_EQ(outcome.status, HashStatus::FileError);
   EXPECT_EQ(outcome.error, ENOENT);
   EXPECT_NE(outcome.errorText.find("gone.txt"), std::string::npos);
-  EXPECT_EQ(CFileHasher::HashFile(dir / "gone.txt", HASH_CRC32, nullptr), std::nullopt);
+  EXPECT_TRUE(outcome.hash.empty());
 }
 
 TEST(FileHasher, CancelSetBetweenFilesIsKeptForTheNextFiles) {
@@ -100,10 +98,10 @@ TEST(FileHasher, CancelSetBetweenFilesIsKeptForTheNextFiles) {
   const std::string a = dir.WriteFile("a", "first");
   const std::string b = dir.WriteFile("b", "second");
   CCancelToken cancel;
-  ASSERT_TRUE(CFileHasher::HashFile(a, HASH_SHA1, &cancel).has_value());
+  ASSERT_EQ(CFileHasher::HashFile(a, HASH_SHA1, &cancel).status, HashStatus::Done);
   cancel.Cancel();
-  EXPECT_EQ(CFileHasher::Hash(b, HASH_SHA1, &cancel).status, HashStatus::Cancelled);
-  EXPECT_EQ(CFileHasher::Hash(a, HASH_SHA1, &cancel).status, HashStatus::Cancelled);
+  EXPECT_EQ(CFileHasher::HashFile(b, HASH_SHA1, &cancel).status, HashStatus::Cancelled);
+  EXPECT_EQ(CFileHasher::HashFile(a, HASH_SHA1, &cancel).status, HashStatus::Cancelled);
   EXPECT_TRUE(cancel.IsCancelled());
 }
 
@@ -112,7 +110,7 @@ TEST(FileHasher, CancelDuringTheReadEndsAfterTheBlockWithNoHash) {
   const std::string path = dir.WriteFile("big", std::string(10 * 4096, 'x'));
   CCancelToken cancel;
   int blocks = 0;
-  const HashOutcome outcome = CFileHasher::Hash(
+  const HashOutcome outcome = CFileHasher::HashFile(
       path, HASH_MD5, &cancel,
       [&](uint64_t) {
         ++blocks;
@@ -130,30 +128,21 @@ TEST(FileHasher, OwnTokenIsUntouchedByTheScansCancel) {
   CCancelToken scan;
   scan.Cancel();
   CCancelToken calculator;
-  EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, &calculator), "024D0127");
+  EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, &calculator).hash, "024D0127");
   EXPECT_TRUE(scan.IsCancelled());
-  EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, &scan), std::nullopt);
+  EXPECT_EQ(CFileHasher::HashFile(path, HASH_ADLER32, &scan).status, HashStatus::Cancelled);
 }
 
-TEST(FileHasher, UnknownTypeGivesNoHashAndEmptiesTheOutput) {
+TEST(FileHasher, UnknownTypeGivesNoHash) {
   TempDir dir;
   const std::string path = dir.WriteFile("abc", "abc");
   for (int stored : {-1, 4, 7}) {
     const auto type = static_cast<HashType>(stored);
     EXPECT_FALSE(IsKnownHashType(stored));
-    std::string out = "C2412435";
-    EXPECT_FALSE(CFileHasher::CalcFileHash(type, path, out, nullptr));
-    EXPECT_TRUE(out.empty());
-    EXPECT_EQ(CFileHasher::Hash(path, type, nullptr).status, HashStatus::BadType);
+    const HashOutcome outcome = CFileHasher::HashFile(path, type, nullptr);
+    EXPECT_EQ(outcome.status, HashStatus::BadType);
+    EXPECT_TRUE(outcome.hash.empty());
   }
-}
-
-TEST(FileHasher, NoHashNeverEqualsNoHash) {
-  EXPECT_FALSE(CFileHasher::SameHash(std::nullopt, std::nullopt));
-  EXPECT_FALSE(CFileHasher::SameHash(std::string(), std::string()));
-  EXPECT_FALSE(CFileHasher::SameHash(std::string("AB"), std::nullopt));
-  EXPECT_FALSE(CFileHasher::SameHash(std::string("AB"), std::string("AC")));
-  EXPECT_TRUE(CFileHasher::SameHash(std::string("AB"), std::string("AB")));
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ struct WalkRecord {
 
 class WalkRecorder {
  public:
-  explicit WalkRecorder(std::string root) : m_root(std::move(root)) {}
+  /** Records the walks of `root` by a scan whose pool has `threads` threads (0: the machine's). */
+  explicit WalkRecorder(std::string root, unsigned threads = 0) : m_root(std::move(root)) {
+    m_context.scan.settings.content.threads = threads;
+  }
 
   /** A walker of this recorder's scan that reports here. */
   CFolderWalker Walker(const WalkOptions& options) { return CFolderWalker(m_context.scan, options, Hooks()); }
@@ -88,16 +91,9 @@ void MakeTree(const TempDir& dir) {
   dir.WriteFile(".hdir/e.txt", "e");
 }
 
-/** The walk's tests with the walk reading every folder itself and with helpers reading ahead of it. */
-class FolderWalkerThreads : public ::testing::TestWithParam<unsigned> {
- protected:
-  /** Options of a walk by the test's threads. */
-  static WalkOptions Options() {
-    WalkOptions options;
-    options.threads = GetParam();
-    return options;
-  }
-};
+/** The walk's tests with the walk reading every folder itself (a scan of one thread) and with helpers reading ahead
+ *  of it (the scan's other threads). */
+class FolderWalkerThreads : public ::testing::TestWithParam<unsigned> {};
 
 INSTANTIATE_TEST_SUITE_P(ReadBy, FolderWalkerThreads, ::testing::Values(1u, 2u, 8u),
                          [](const ::testing::TestParamInfo<unsigned>& info) {
@@ -107,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(ReadBy, FolderWalkerThreads, ::testing::Values(1u, 2u, 
 TEST_P(FolderWalkerThreads, ReportsFilesAnnouncesFoldersAndSkipsHiddenAndExcluded) {
   TempDir dir;
   MakeTree(dir);
-  WalkRecorder recorder(dir.Path());
-  CFolderWalker walker = recorder.Walker(Options());
+  WalkRecorder recorder(dir.Path(), GetParam());
+  CFolderWalker walker = recorder.Walker(WalkOptions{});
   EXPECT_TRUE(walker.Walk(dir.Path()));
   const WalkRecord record = recorder.Sorted();
   EXPECT_EQ(record.files, (Names{"a.txt", "sub/b.txt", "sub/deep/c.txt"}));
@@ -121,8 +117,8 @@ TEST_P(FolderWalkerThreads, ReportsFilesAnnouncesFoldersAndSkipsHiddenAndExclude
 TEST_P(FolderWalkerThreads, HiddenItemsWhenAllowedAndNoDescentWithoutRecursion) {
   TempDir dir;
   MakeTree(dir);
-  WalkRecorder recorder(dir.Path());
-  WalkOptions options = Options();
+  WalkRecorder recorder(dir.Path(), GetParam());
+  WalkOptions options;
   options.includeHidden = true;
   options.recurse = false;
   CFolderWalker walker = recorder.Walker(options);
@@ -140,8 +136,8 @@ TEST_P(FolderWalkerThreads, LinksAreNeverFollowedAndSpecialFilesNeverReported) {
   std::filesystem::create_directory_symlink("..", dir / "d/loop");
   std::filesystem::create_symlink(dir / "f.txt", dir / "link.txt");
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-  WalkRecorder recorder(dir.Path());
-  CFolderWalker walker = recorder.Walker(Options());
+  WalkRecorder recorder(dir.Path(), GetParam());
+  CFolderWalker walker = recorder.Walker(WalkOptions{});
   walker.Walk(dir.Path());
   const WalkRecord record = recorder.Sorted();
   EXPECT_EQ(record.files, (Names{"d/e.txt", "f.txt"}));
@@ -153,8 +149,8 @@ TEST_P(FolderWalkerThreads, EachFolderIsWalkedOnceAcrossOverlappingScanPaths) {
   TempDir dir;
   dir.WriteFile("sub/b.txt", "b");
   dir.WriteFile("a.txt", "a");
-  WalkRecorder recorder(dir.Path());
-  CFolderWalker walker = recorder.Walker(Options());
+  WalkRecorder recorder(dir.Path(), GetParam());
+  CFolderWalker walker = recorder.Walker(WalkOptions{});
   walker.Walk(dir / "sub/");
   walker.Walk(dir.Path());
   walker.Walk(dir.Path() + "/");
@@ -191,13 +187,14 @@ TEST_P(FolderWalkerThreads, CancelStopsAtTheNextEntry) {
   TempDir dir;
   for (char c = 'a'; c <= 't'; ++c) dir.WriteFile(std::string(1, c), "x");
   TestScanContext context;
+  context.scan.settings.content.threads = GetParam();
   int files = 0;
   CFolderWalker::Hooks hooks;
   hooks.onFile = [&](const std::string&, std::string_view, const struct stat&, uint32_t) {
     ++files;
     context.scan.CancelToken().Cancel();
   };
-  CFolderWalker walker(context.scan, Options(), hooks);
+  CFolderWalker walker(context.scan, WalkOptions{}, hooks);
   EXPECT_FALSE(walker.Walk(dir.Path()));
   EXPECT_EQ(files, 1);
 }
@@ -225,6 +222,7 @@ WalkCalls WalkInOrder(const std::string& root, const OrderedWalk& walk) {
   WalkCalls result;
   std::vector<std::string>& calls = result.calls;
   TestScanContext context;
+  context.scan.settings.content.threads = walk.threads;
   if (walk.descriptors) context.scan.settings.descriptors = *walk.descriptors;
   if (walk.cancelled) context.scan.CancelToken().Cancel();
   // The events logged since the last call go before it: the walk logs them on its own thread, in order.
@@ -250,9 +248,7 @@ WalkCalls WalkInOrder(const std::string& root, const OrderedWalk& walk) {
     calls.push_back("skip " + std::to_string(static_cast<int>(reason)) + " " + folder + "/" + std::string(name));
   };
   hooks.isExcluded = [](const std::string& path) { return path.size() >= 5 && path.substr(path.size() - 5) == "/excl"; };
-  WalkOptions options;
-  options.threads = walk.threads;
-  CFolderWalker walker(context.scan, options, hooks);
+  CFolderWalker walker(context.scan, WalkOptions{}, hooks);
   walker.Walk(root);
   takeEvents();
   result.mostFoldersOpen = walker.GetMostFoldersOpen();
@@ -291,11 +287,10 @@ TEST(FolderWalker, EveryFolderOpenedIsClosedOnceTheWalkerEnds) {
     size_t files = 0;
     {
       TestScanContext context;
+      context.scan.settings.content.threads = threads;
       CFolderWalker::Hooks hooks;
       hooks.onFile = [&files](const std::string&, std::string_view, const struct stat&, uint32_t) { ++files; };
-      WalkOptions options;
-      options.threads = threads;
-      CFolderWalker walker(context.scan, options, hooks);
+      CFolderWalker walker(context.scan, WalkOptions{}, hooks);
       walker.Walk(dir.Path());
     }
     EXPECT_EQ(files, 150u) << threads;
@@ -328,6 +323,7 @@ TEST(FolderWalker, AChainOfTwentyThousandFoldersIsWalkedToItsEndAndItsDuplicates
   for (const unsigned threads : {1u, 8u}) {
     SCOPED_TRACE(threads);
     TestScanContext context;
+    context.scan.settings.content.threads = threads;
     // Only counts of the folders: their paths together would fill hundreds of megabytes.
     Names files;
     size_t folders = 0;
@@ -337,7 +333,6 @@ TEST(FolderWalker, AChainOfTwentyThousandFoldersIsWalkedToItsEndAndItsDuplicates
     };
     hooks.onFolder = [&folders](const std::string&) { ++folders; };
     WalkOptions options;
-    options.threads = threads;
     options.includeSystem = true;
     CFolderWalker walker(context.scan, options, hooks);
     EXPECT_TRUE(walker.Walk(dir.Path()));
@@ -426,6 +421,7 @@ TEST(FolderWalker, HelpersListingAheadNeverHoldMoreFoldersThanTheirShare) {
   const DescriptorLimit limit(22);
   ASSERT_TRUE(limit.IsSet());
   TestScanContext context;
+  context.scan.settings.content.threads = 3;
   const size_t share = context.scan.settings.descriptors.ahead;
   ASSERT_GT(share, 0u);
   ASSERT_LT(share, static_cast<size_t>(kFolders));
@@ -452,9 +448,7 @@ TEST(FolderWalker, HelpersListingAheadNeverHoldMoreFoldersThanTheirShare) {
     settled = std::chrono::steady_clock::now() < guard;
     settledAt = last;
   };
-  WalkOptions options;
-  options.threads = 3;
-  CFolderWalker walker(context.scan, options, hooks);
+  CFolderWalker walker(context.scan, WalkOptions{}, hooks);
   EXPECT_TRUE(walker.Walk(dir.Path()));
   ASSERT_TRUE(settled);
   EXPECT_EQ(settledAt, share) << "the helpers filled their share while the walk waited";

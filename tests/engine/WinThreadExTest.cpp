@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "engine/NotifyHub.h"
 #include "engine/WinThreadEx.h"
@@ -98,8 +100,10 @@ TEST_F(WorkerFixture, AThreadThatCannotBeMadeIsNeverIdle) {
   ASSERT_TRUE(noThreads.IsSet());
   // Its owner learns it as from a thread that never started: the idle event stays clear.
   EXPECT_FALSE(worker.CreateThread());
+  EXPECT_EQ(worker.GetThreadError(), EAGAIN);
   EXPECT_FALSE(worker.IdleEvent().Wait(100));
   worker.StartWork();
+  EXPECT_EQ(worker.GetThreadError(), EAGAIN);
   EXPECT_FALSE(worker.IdleEvent().Wait(100));
   EXPECT_EQ(worker.jobs.load(), 0);
 }
@@ -194,6 +198,35 @@ TEST(WinThreadExStopWithin, AJobLeftToEndOnItsOwnKeepsItsWorkerUntilItHasEnded) 
   EXPECT_TRUE(idle->StopWithin(10000));
   EXPECT_EQ(idle->threadStops.load(), 1);
   EXPECT_EQ(idle.use_count(), 1);
+}
+
+// A thread made without an owner holds nothing that keeps its worker alive, so it is never left to end on its own:
+// the stop waits for its job to end, however short the wait asked for.
+TEST(WinThreadExStopWithin, AThreadWithoutAnOwnerIsWaitedForUntilItsJobHasEnded) {
+  CNotifyHub hub;
+  ObjectRecorder done;
+  hub.Subscribe(&done, WM_EXPORT_DONE);
+  GatedWorker worker(hub);
+  worker.holdJobs = true;
+  ASSERT_TRUE(worker.CreateThread());
+  worker.StartWork();
+  ASSERT_TRUE(worker.jobStarted.Wait(10000));
+  std::atomic<bool> answer{false};
+  CWinEvent stopped{true, false};
+  std::thread stopper([&] {
+    answer = worker.StopWithin(1);
+    stopped.Set();
+  });
+  EXPECT_FALSE(stopped.Wait(200)) << "the stop gave up on a job that still runs";
+  EXPECT_TRUE(worker.IsBusy());
+  worker.release.Set();
+  stopper.join();
+  EXPECT_TRUE(answer.load());
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_EQ(worker.threadStops.load(), 1);
+  EXPECT_TRUE(PumpUntil([&] { return !done.messages.empty(); }));
+  ASSERT_EQ(done.messages.size(), 1u);
+  EXPECT_EQ(done.messages[0].JobResult(), 10);
 }
 
 TEST(PumpWaitingMessages, DispatchesWhatIsQueuedForTheCallingThread) {

@@ -39,7 +39,8 @@ enum class EEnd {
   Abort,        ///< written, then given up (a cancel)
   Destroy,      ///< written, then the writer goes without a commit (an exception, an early return)
   WriteFails,   ///< the disk fills up while writing
-  PlaceFails,   ///< the complete file cannot take the target's name
+  PlaceFails,   ///< the complete file cannot take the target's name by the caller's own step
+  RenameFails,  ///< the complete file cannot take the target's name by the writer's own rename
   CallerFails,  ///< the caller's own step between Close and Commit failed (a backup that cannot be made)
 };
 
@@ -57,6 +58,8 @@ const EndCase kEnds[] = {
     {"Destroy", EEnd::Destroy, false, 0},
     {"WriteFails", EEnd::WriteFails, false, EFBIG},
     {"PlaceFails", EEnd::PlaceFails, false, EXDEV},
+    {"RenameFailsAcrossFileSystems", EEnd::RenameFails, false, EXDEV},
+    {"RenameFailsOnAFullDisk", EEnd::RenameFails, false, ENOSPC},
     {"CallerFails", EEnd::CallerFails, false, ENOSPC},
 };
 
@@ -65,9 +68,29 @@ int RenameIntoPlace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-/** Ends the write of `file` (open on the target) the way `end` says; answers the writer's last answer. */
-bool EndWrite(CAtomicFileWriter& file, EEnd end) {
-  switch (end) {
+/** While it lives, every rename of a kept file fails with the errno given, the file left under its old name. */
+class CFailingRename {
+ public:
+  explicit CFailingRename(int error) : m_replaced(SetKeptFileCalls({GetKeptFileCalls().fsync, &Rename})) {
+    s_error = error;
+  }
+  ~CFailingRename() { SetKeptFileCalls(m_replaced); }
+  CFailingRename(const CFailingRename&) = delete;
+  CFailingRename& operator=(const CFailingRename&) = delete;
+
+ private:
+  static int Rename(const char*, const char*) {
+    errno = s_error;
+    return -1;
+  }
+
+  static inline int s_error = 0;
+  KeptFileCalls m_replaced;
+};
+
+/** Ends the write of `file` (open on the target) the way `c` says; answers the writer's last answer. */
+bool EndWrite(CAtomicFileWriter& file, const EndCase& c) {
+  switch (c.end) {
     case EEnd::Commit: return file.Write(kNew) && file.Commit();
     case EEnd::CloseCommit: return file.Write(kNew) && file.Close() && file.Commit(RenameIntoPlace);
     case EEnd::Abort:
@@ -85,6 +108,10 @@ bool EndWrite(CAtomicFileWriter& file, EEnd end) {
     }
     case EEnd::PlaceFails:
       return file.Write(kNew) && file.Commit([](const std::string&, const std::string&) { return EXDEV; });
+    case EEnd::RenameFails: {
+      const CFailingRename failing(c.error);
+      return file.Write(kNew) && file.Commit();
+    }
     case EEnd::CallerFails:
       EXPECT_TRUE(file.Write(kNew) && file.Close());
       EXPECT_FALSE(file.TempPath().empty());
@@ -113,7 +140,7 @@ TEST(AtomicFileWriter, TheTargetIsTheOldFileOrTheNewOneAndNoTemporaryFileIsLeft)
         ASSERT_EQ(open.size(), 1u);
         EXPECT_EQ(open[0].path, file.TempPath());
         EXPECT_TRUE(open[0].closedOnExec);
-        answer = EndWrite(file, c.end);
+        answer = EndWrite(file, c);
         error = file.ErrorNumber();
         errorText = file.ErrorText();
         EXPECT_EQ(file.IsOpen(), c.end == EEnd::Destroy);

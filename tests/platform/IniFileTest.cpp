@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
@@ -10,63 +13,72 @@
 
 namespace {
 
-TEST(IniFile, LooksUpSectionsAndKeysWithoutRegardToCaseAndTrimsValues) {
-  TempDir dir;
-  CIniFile ini(dir.WriteFile("a.ini", "[General]\r\n  Version =  3 \r\n[ScanPaths]\r\nScanPath0=/home/u?1\r\n"));
-  EXPECT_EQ(ini.ReadValue("general", "VERSION"), "3");
-  EXPECT_EQ(ini.ReadValue("SCANPATHS", "scanpath0"), "/home/u?1");
-  EXPECT_EQ(ini.ReadValue("General", "Missing"), "");
-  EXPECT_EQ(ini.ReadValue("Missing", "Version"), "");
+/** The document of the INI file at `path`, as the program reads one. */
+CIniDocument Loaded(const std::string& path) {
+  CIniDocument doc;
+  CIniFile file(path);
+  EXPECT_TRUE(file.Load(doc)) << file.LastError();
+  return doc;
 }
 
-TEST(IniFile, WriteReplacesInPlaceAndKeepsEverythingElse) {
+TEST(IniFile, LooksUpSectionsAndKeysWithoutRegardToCaseAndTrimsValues) {
+  TempDir dir;
+  const CIniDocument doc =
+      Loaded(dir.WriteFile("a.ini", "[General]\r\n  Version =  3 \r\n[ScanPaths]\r\nScanPath0=/home/u?1\r\n"));
+  EXPECT_EQ(doc.Value("general", "VERSION"), "3");
+  EXPECT_EQ(doc.Value("SCANPATHS", "scanpath0"), "/home/u?1");
+  EXPECT_EQ(doc.Value("General", "Missing"), std::nullopt);
+  EXPECT_EQ(doc.Value("Missing", "Version"), std::nullopt);
+}
+
+TEST(IniFile, SetValueReplacesInPlaceAndSaveKeepsEverythingElse) {
   TempDir dir;
   const std::string path = dir.WriteFile("a.ini", "; comment\n[One]\nA=1\nB=2\n\n[Two]\nC=3\n");
+  CIniDocument doc = Loaded(path);
+  doc.SetValue("one", "b", "22");
+  doc.SetValue("One", "D", "4");
+  doc.SetValue("Three", "E", "5");
   CIniFile ini(path);
-  ASSERT_TRUE(ini.WriteString("one", "b", "22"));
-  ASSERT_TRUE(ini.WriteString("One", "D", "4"));
-  ASSERT_TRUE(ini.WriteString("Three", "E", "5"));
+  ASSERT_TRUE(ini.Save(doc, false)) << ini.LastError();
   EXPECT_EQ(TempDir::ReadFile(path), "; comment\n[One]\nA=1\nB=22\nD=4\n\n[Two]\nC=3\n[Three]\nE=5\n");
 }
 
-TEST(IniFile, WriteCreatesTheFile) {
+TEST(IniFile, SaveCreatesTheFile) {
   TempDir dir;
+  CIniDocument doc;
+  doc.SetValue("S", "K", "V");
   CIniFile ini(dir / "new.ini");
-  ASSERT_TRUE(ini.WriteString("S", "K", "V"));
+  ASSERT_TRUE(ini.Save(doc, false)) << ini.LastError();
   EXPECT_EQ(TempDir::ReadFile(dir / "new.ini"), "[S]\nK=V\n");
 }
 
-TEST(IniFile, SectionReadGivesKeyLinesInOrderWithoutBlanksAndReplacesTheLastRead) {
+TEST(IniFile, SectionKeysComeInOrderWithoutBlanks) {
   TempDir dir;
-  CIniFile ini(dir.WriteFile("a.ini", "[S]\n\nx=1\n\n y = 2\n[T]\nz=3\n"));
-  EXPECT_EQ(ini.ReadSection("s").SectionLines(), (std::vector<std::string>{"x=1", "y=2"}));
-  EXPECT_EQ(ini.ReadSection("T").SectionLines(), (std::vector<std::string>{"z=3"}));
+  const CIniDocument doc = Loaded(dir.WriteFile("a.ini", "[S]\n\nx=1\n\n y = 2\n[T]\nz=3\n"));
+  using Keys = std::vector<CIniDocument::KeyValue>;
+  EXPECT_EQ(doc.SectionKeys("s"), (Keys{{"x", "1"}, {"y", "2"}}));
+  EXPECT_EQ(doc.SectionKeys("T"), (Keys{{"z", "3"}}));
 }
 
 TEST(IniFile, NoLengthLimits) {
   TempDir dir;
-  CIniFile ini(dir / "long.ini");
   const std::string value(5000, 'v');
-  ASSERT_TRUE(ini.WriteString("S", "Long", value));
-  for (int i = 0; i < 400; ++i) ASSERT_TRUE(ini.WriteString("S", "Key" + std::to_string(i), "value"));
-  EXPECT_EQ(ini.ReadValue("S", "Long"), value);
-  EXPECT_EQ(ini.ReadSection("S").SectionLines().size(), 401u);
+  CIniDocument doc;
+  doc.SetValue("S", "Long", value);
+  for (int i = 0; i < 400; ++i) doc.SetValue("S", "Key" + std::to_string(i), "value");
+  CIniFile ini(dir / "long.ini");
+  ASSERT_TRUE(ini.Save(doc, false)) << ini.LastError();
+  const CIniDocument read = Loaded(dir / "long.ini");
+  EXPECT_EQ(read.Value("S", "Long"), value);
+  EXPECT_EQ(read.SectionKeys("S").size(), 401u);
 }
 
 TEST(IniFile, MissingFileReadsEmpty) {
   TempDir dir;
-  CIniFile ini(dir / "none.ini");
-  EXPECT_TRUE(ini.ReadSection("S").SectionLines().empty());
-  EXPECT_EQ(ini.ReadValue("S", "K"), "");
-  CIniDocument doc;
-  EXPECT_TRUE(ini.Load(doc));
-}
-
-TEST(IniFile, ValueWithLineEndIsRefused) {
-  TempDir dir;
-  CIniFile ini(dir / "a.ini");
-  EXPECT_FALSE(ini.WriteString("S", "K", "a\nB=injected"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "a.ini"));
+  const CIniDocument doc = Loaded(dir / "none.ini");
+  EXPECT_TRUE(doc.SectionKeys("S").empty());
+  EXPECT_EQ(doc.Value("S", "K"), std::nullopt);
+  EXPECT_FALSE(doc.HasSection("S"));
 }
 
 TEST(IniFile, SaveKeepsBackupAndReplacesAtomically) {
@@ -83,22 +95,25 @@ TEST(IniFile, SaveKeepsBackupAndReplacesAtomically) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
 }
 
-TEST(IniFile, FailedWriteIsReportedAndLeavesTheOldFileWhole) {
+TEST(IniFile, FailedSaveIsReportedAndLeavesTheOldFileWhole) {
   if (RunAsOrdinaryUser()) return;  // the super-user writes into read-only folders
   TempDir dir;
   const std::string path = dir.WriteFile("ro/a.ini", "[S]\nK=old\n");
   chmod((dir / "ro").c_str(), 0555);
+  CIniDocument doc = Loaded(path);
+  doc.SetValue("S", "K", "new");
   CIniFile ini(path);
-  EXPECT_FALSE(ini.WriteString("S", "K", "new"));
+  EXPECT_FALSE(ini.Save(doc, false));
   EXPECT_FALSE(ini.LastError().empty());
   EXPECT_EQ(TempDir::ReadFile(path), "[S]\nK=old\n");
 }
 
-TEST(IniFile, FailedWriteIntoMissingFolderIsReported) {
+TEST(IniFile, FailedSaveIntoMissingFolderIsReported) {
   TempDir dir;
+  CIniDocument doc;
+  doc.SetValue("S", "K", "V");
   CIniFile ini(dir / "no/such/folder/a.ini");
-  EXPECT_FALSE(ini.WriteString("S", "K", "V"));
-  EXPECT_EQ(ini.LastResult(), 0);
+  EXPECT_FALSE(ini.Save(doc, false));
   EXPECT_FALSE(ini.LastError().empty());
 }
 

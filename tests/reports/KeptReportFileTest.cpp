@@ -2,18 +2,33 @@
 // and owner of the file they write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/AppException.h"
 #include "engine/FileTypeStats.h"
 #include "reports/CsvReportExporter.h"
 #include "reports/FileTypeStatsCsv.h"
 #include "reports/ReportFile.h"
-#include "tests/support/ReportTestSupport.h"
 #include "tests/support/KeptFileChecks.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+/** The names in a folder, sorted. */
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 /** One writer of this library, called as the program calls it. */
 struct ReportWriter {
@@ -92,6 +107,57 @@ TEST(ReportFile, TheOpenReportIsNotInheritedByAStartedProgram) {
     EXPECT_TRUE(open[0].closedOnExec) << target;
     file.Abort();
   }
+}
+
+// A report that takes long to gather is refused before it starts when its target cannot take it. The probe answers
+// the reason the report's own write would give, and leaves the target and its folder as they were: no file made,
+// an earlier report whole, no temporary file.
+TEST(ReportFile, TheProbeOfATargetSaysWhyItCannotTakeTheReportAndChangesNothing) {
+  if (RunAsOrdinaryUser()) return;  // a folder without the right to write binds only an ordinary user
+  TempDir dir;
+  const std::string earlier = dir.WriteFile("old/r.csv", "the earlier report");
+  ASSERT_EQ(::mkdir((dir / "readonly").c_str(), 0555), 0);
+  struct Case {
+    const char* label;
+    std::string path;
+    bool writable;
+  };
+  const Case cases[] = {
+      {"a new report", dir / "new/r.csv", true},
+      {"an earlier report", earlier, true},
+      {"a missing folder", dir / "missing/r.csv", false},
+      {"a folder this user cannot write", dir / "readonly/r.csv", false},
+  };
+  ASSERT_EQ(::mkdir((dir / "new").c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string folder = std::filesystem::path(c.path).parent_path();
+    const std::vector<std::string> before =
+        std::filesystem::exists(folder) ? NamesIn(folder) : std::vector<std::string>{};
+
+    const std::string refusal = CReportFile::ProbeTarget(c.path);
+
+    if (c.writable) {
+      EXPECT_EQ(refusal, "");
+    } else {
+      CReportFile file;
+      EXPECT_FALSE(file.Open(c.path));
+      EXPECT_EQ(refusal, file.ErrorText());
+      EXPECT_EQ(refusal.rfind(c.path + ": ", 0), 0u) << refusal;
+    }
+    EXPECT_EQ(std::filesystem::exists(folder) ? NamesIn(folder) : std::vector<std::string>{}, before);
+  }
+  EXPECT_EQ(TempDir::ReadFile(earlier), "the earlier report");
+}
+
+// What is not a regular file is refused by the probe as by the report's write, without being opened.
+TEST(ReportFile, TheProbeRefusesTargetsThatAreNotFilesWithoutOpeningThem) {
+  ExpectNonRegularTargetsRefused(
+      [](const std::string& path, std::string& error) {
+        error = CReportFile::ProbeTarget(path);
+        return error.empty();
+      },
+      "r.csv");
 }
 
 }  // namespace

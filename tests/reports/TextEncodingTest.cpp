@@ -1,10 +1,10 @@
-// The text encoders of the reports: XML CDATA and text, HTML text, CSV fields.
+// The text encoders of the reports: XML CDATA, HTML and XML text, CSV fields.
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
 
 #include "reports/CsvField.h"
-#include "reports/HtmlText.h"
+#include "reports/MarkupText.h"
 #include "reports/XmlText.h"
 #include "tests/support/TestNames.h"
 
@@ -43,7 +43,7 @@ TEST_P(XmlEncodingTest, CDataReadsBackAsTheRepairedValue) {
 
 TEST_P(XmlEncodingTest, ElementTextReadsBackAsTheRepairedValue) {
   std::string encoded;
-  AppendXmlText(encoded, GetParam().value);
+  AppendMarkupText(encoded, GetParam().value);
   const auto text = ReadBack(encoded);
   ASSERT_TRUE(text.has_value()) << encoded;
   EXPECT_EQ(text->toStdString(), GetParam().readBack) << encoded;
@@ -51,39 +51,39 @@ TEST_P(XmlEncodingTest, ElementTextReadsBackAsTheRepairedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XmlEncodingTest,
-    ::testing::Values(XmlCase{"", ""}, XmlCase{"a&b<c>.txt", "a&b<c>.txt"}, XmlCase{"x]]>y", "x]]>y"},
-                      XmlCase{"]]>]]>", "]]>]]>"}, XmlCase{"]]]>", "]]]>"}, XmlCase{"a]]", "a]]"},
+    ::testing::Values(XmlCase{"", ""}, XmlCase{"a&b<c>.txt", "a&b<c>.txt"}, XmlCase{"say \"hi\"", "say \"hi\""},
+                      XmlCase{"x]]>y", "x]]>y"}, XmlCase{"]]>]]>", "]]>]]>"}, XmlCase{"]]]>", "]]]>"},
+                      XmlCase{"a]]", "a]]"},
                       XmlCase{"x]]></FileName><Duplicate><FileName><![CDATA[evil",
                               "x]]></FileName><Duplicate><FileName><![CDATA[evil"},
-                      XmlCase{"line\nfeed\r\nand cr\r", "line\nfeed\r\nand cr\r"},
-                      XmlCase{"tab\there", "tab\there"},
+                      XmlCase{"line\nfeed\r\nand cr\r", "line\nfeed\r\nand cr\r"}, XmlCase{"tab\there", "tab\there"},
                       XmlCase{"ctl\x01\x1F.txt", "ctl" + kFffd + kFffd + ".txt"},
                       XmlCase{"nonchar\xEF\xBF\xBE\xEF\xBF\xBF", "nonchar" + kFffd + kFffd},
                       XmlCase{"bad\xFF.txt", "bad" + kFffd + ".txt"}, XmlCase{"文件.txt", "文件.txt"}),
     [](const ::testing::TestParamInfo<XmlCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
-struct HtmlCase {
+struct MarkupCase {
   std::string value;
   std::string escaped;
 };
 
-class HtmlEncodingTest : public ::testing::TestWithParam<HtmlCase> {};
+class MarkupEncodingTest : public ::testing::TestWithParam<MarkupCase> {};
 
-TEST_P(HtmlEncodingTest, TextIsEscaped) {
+TEST_P(MarkupEncodingTest, TextIsEscaped) {
   std::string out;
-  AppendHtmlText(out, GetParam().value);
+  AppendMarkupText(out, GetParam().value);
   EXPECT_EQ(out, GetParam().escaped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HtmlEncodingTest,
-    ::testing::Values(HtmlCase{"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
-                      HtmlCase{"a&amp;b", "a&amp;amp;b"}, HtmlCase{"say \"hi\" 'x'", "say &quot;hi&quot; 'x'"},
-                      HtmlCase{"two\r\nlines", "two&#13;&#10;lines"}, HtmlCase{"ctl\x07", "ctl" + kFffd},
-                      HtmlCase{"bad\xC3", "bad" + kFffd}, HtmlCase{"文件\t.txt", "文件\t.txt"},
-                      HtmlCase{"nonchar\xEF\xBF\xBE\xEF\xBF\xBF<", "nonchar" + kFffd + kFffd + "&lt;"},
-                      HtmlCase{"last\xEF\xBF\xBD\xEF\xBF\xBC", "last\xEF\xBF\xBD\xEF\xBF\xBC"}),
-    [](const ::testing::TestParamInfo<HtmlCase>& info) { return IndexedTestName(info.index, info.param.value); });
+    Cases, MarkupEncodingTest,
+    ::testing::Values(MarkupCase{"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+                      MarkupCase{"a&amp;b", "a&amp;amp;b"}, MarkupCase{"say \"hi\" 'x'", "say &quot;hi&quot; 'x'"},
+                      MarkupCase{"two\r\nlines", "two&#13;&#10;lines"}, MarkupCase{"ctl\x07", "ctl" + kFffd},
+                      MarkupCase{"bad\xC3", "bad" + kFffd}, MarkupCase{"文件\t.txt", "文件\t.txt"},
+                      MarkupCase{"nonchar\xEF\xBF\xBE\xEF\xBF\xBF<", "nonchar" + kFffd + kFffd + "&lt;"},
+                      MarkupCase{"last\xEF\xBF\xBD\xEF\xBF\xBC", "last\xEF\xBF\xBD\xEF\xBF\xBC"}),
+    [](const ::testing::TestParamInfo<MarkupCase>& info) { return IndexedTestName(info.index, info.param.value); });
 
 struct CsvCase {
   std::string value;

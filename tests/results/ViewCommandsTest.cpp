@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <cstdio>
 
+#include "results/FilePropertyViewWnd.h"
 #include "results/FilterEditAction.h"
 #include "results/ResultCommandIds.h"
 #include "tests/results/MarkingFixture.h"
@@ -289,6 +290,38 @@ TEST_F(ViewCommandsTest, CopyingPathsPutsThemOnTheClipboardAndNothingWhenNoneIsM
   view.MarkAllButFirstInGroups();
   view.RunFileRowCommand(ID_RESULTS_COPY_MARKED_PATHS, 1);
   EXPECT_EQ(clipboard->text(), QStringLiteral("/two/a.txt\r\n/three/b.txt\r\n"));
+}
+
+// A file name that is not valid text is copied alike by the file menu's "copy path" and by the properties pane's
+// copy: the pane's full path line holds exactly what the menu put on the clipboard.
+TEST_F(ViewCommandsTest, ANameThatIsNotTextIsCopiedAlikeByTheFileMenuAndByThePropertiesPane) {
+  TempDir dir;
+  const std::string name = "bad\xFF\xC3 name.txt";
+  const std::string path = dir.WriteFile(name, "same");
+  dir.WriteFile("copy/" + name, "same");
+  AddGroup(m_list, {MakeFile(name, dir.Path(), 4), MakeFile(name, dir / "copy", 4)});
+  CPairhoundView& view = MakeView();
+  view.show();
+  int row = -1;
+  for (int r = 0; r < view.Model()->rowCount() && row < 0; ++r) {
+    const CDupFileRecord* record = view.Model()->RecordAt(r);
+    if (record != nullptr && record->GetFile()->GetFullPath() == path) row = r;
+  }
+  ASSERT_GE(row, 0);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  ChooseInNextPopup(ID_RESULTS_COPY_PATH);
+  RightClickRow(view, row);
+  const QString fromMenu = clipboard->text();
+  ASSERT_TRUE(fromMenu.endsWith(QStringLiteral(" name.txt"))) << fromMenu.toStdString();
+
+  CFilePropertyViewWnd pane(nullptr, false);
+  ASSERT_TRUE(pane.ShowFileProperties(path));
+  clipboard->clear();
+  pane.CopyAction()->trigger();
+  const QString fromPane = clipboard->text();
+  EXPECT_TRUE(fromPane.contains(QStringLiteral("\r\nFull path: ") + fromMenu + QStringLiteral("\r\n")))
+      << fromPane.toStdString();
 }
 
 TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {

@@ -1,9 +1,9 @@
-// Escaped text for the HTML report.
-#include "reports/HtmlText.h"
+// Escaped text for the HTML and XML reports.
+#include "reports/MarkupText.h"
 
 #include "platform/Utf8Text.h"
 
-void AppendHtmlText(std::string& out, std::string_view value) {
+void AppendMarkupText(std::string& out, std::string_view value) {
   // What needs more than a copy: the C0 controls but tab, and the mark-up characters.
   static constexpr CAsciiSet kSpecial = CAsciiSet::ControlsAnd("&<>\"");
   const size_t plain = PlainUtf8Prefix(value, kSpecial);
