@@ -239,6 +239,14 @@ TEST_F(XmlImportHostileInputTest, ATokenLongerThanTheBoundEndsTheReadBeforeThePa
   }
 }
 
+// Each comment is a token of its own: two adjacent ones, each within the bound but longer than it together, are read.
+TEST_F(XmlImportHostileInputTest, AdjacentCommentsWithinTheBoundAreEachATokenOfTheirOwn) {
+  const std::string comment = "<!--" + std::string(3 * 1024 * 1024, 'c') + "-->";
+  const XmlImportOutcome outcome = ImportText(ReportText(kGoodGroup + comment + comment));
+  EXPECT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
+}
+
 // Records and groups that cannot stand as they are: dropped with a warning, the rest of the report is read.
 struct DroppedCase {
   const char* label;
