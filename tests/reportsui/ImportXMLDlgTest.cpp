@@ -4,10 +4,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "ui/BusyProgressCtrl.h"
 
 namespace {
 
@@ -96,7 +98,40 @@ TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
   EXPECT_TRUE(dialog->ImportButton()->isEnabled());
   EXPECT_TRUE(dialog->CloseButton()->isEnabled());
   EXPECT_FALSE(dialog->CancelButton()->isEnabled());
-  EXPECT_EQ(dialog->BusyBar()->maximum(), 1);
+  EXPECT_FALSE(dialog->BusyAnimation()->IsRunning());
+}
+
+// What keeps running in a window by itself: its active timers and running animations (a style's among them).
+std::vector<std::string> RunningTimersAndAnimations(const QWidget& window) {
+  std::vector<std::string> running;
+  for (const QTimer* timer : window.findChildren<QTimer*>())
+    if (timer->isActive()) running.push_back(std::string("timer of ") + timer->parent()->metaObject()->className());
+  for (const QAbstractAnimation* animation : window.findChildren<QAbstractAnimation*>())
+    if (animation->state() == QAbstractAnimation::Running)
+      running.push_back(std::string(animation->metaObject()->className()) + " of " +
+                        animation->parent()->metaObject()->className());
+  return running;
+}
+
+// The busy animation runs while the worker reads; once the read has ended, nothing in the dialog runs by itself, so
+// a dialog left open after an import takes no processor time (a busy bar's style animation ran on for good).
+TEST_F(ImportXMLDlgTest, AnOpenDialogRunsNothingOnceTheImportHasEnded) {
+  const std::string report = MakeReport(4);
+  auto dialog = MakeDialog(1);
+  dialog->show();
+  dialog->PathEdit()->setText(QString::fromStdString(report));
+  dialog->ImportButton()->click();
+  ASSERT_TRUE(m_reached.Wait(20000));
+  dialog->repaint();  // a style starts its animations as it paints
+  EXPECT_TRUE(dialog->BusyAnimation()->IsRunning());
+
+  m_release.Set();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
+  dialog->repaint();
+
+  EXPECT_FALSE(dialog->BusyAnimation()->IsRunning());
+  EXPECT_EQ(RunningTimersAndAnimations(*dialog), std::vector<std::string>());
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
 }
 
 // A dialog whose worker the system would not make says so; an import asked for then tries the worker again and,
