@@ -284,12 +284,46 @@ TEST_F(XmlImportHostileInputTest, RecordsThatCannotStandAreDroppedWithAWarning) 
   }
 }
 
+// A file action resolves a record's folder: one that is not absolute and normal would act somewhere else (a relative
+// one in the program's working folder), so its record is dropped with a warning that names it.
+TEST_F(XmlImportHostileInputTest, ARecordWhoseFolderIsNotAbsoluteAndNormalIsDroppedWithAWarning) {
+  const struct {
+    const char* label;
+    std::string record;
+  } cases[] = {
+      {"relative", DuplicateXml("r", "relative/dir")},
+      {"missing", "<FileName>r</FileName><Size>10</Size>"},
+      {"empty", DuplicateXml("r", "")},
+      {"a name of two dots", DuplicateXml("r", "/srv/../etc")},
+      {"a name of two dots at the end", DuplicateXml("r", "/srv/..")},
+      {"a name of one dot", DuplicateXml("r", "/srv/./etc")},
+      {"an empty name", DuplicateXml("r", "/srv//etc")},
+      {"two trailing slashes", DuplicateXml("r", "/srv//")},
+      {"two slashes", DuplicateXml("r", "//")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_list.Reset();
+    CScanErrorLog::GetInstance().Clear();
+    std::remove(ErrorFile().c_str());
+    const XmlImportOutcome outcome = ImportText(ReportText(GroupXml({c.record, DuplicateXml("x"), DuplicateXml("y")})));
+    EXPECT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"x", "y"}));
+    const std::vector<CScanErrorEntry> events = CScanErrorLog::GetInstance().Entries();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].severity, CScanErrorEntry::kWarning);
+    EXPECT_NE(events[0].text.find("文件 \"r\" 的文件夹 "), std::string::npos) << events[0].text;
+    EXPECT_NE(TempDir::ReadFile(ErrorFile()).find(events[0].text), std::string::npos);
+  }
+}
+
 TEST_F(XmlImportHostileInputTest, ValuesReadAsTheReportMeansThem) {
   const std::string groups =
       "<DUPLICATEGROUP><duplicate><FILENAME>  plain.txt \r\n</FILENAME><size>12abc</size><LASTMOD>x</LASTMOD>"
       "<folder>/d</folder><FileHash>unknown</FileHash></duplicate>"
       "<Duplicate>junk<FileName><![CDATA[ spaced.txt ]]></FileName><Size> 7</Size><LastMod>-86400</LastMod>"
-      "<FileHash><![CDATA[ABCD]]></FileHash><Unknown>ignored</Unknown></Duplicate></DUPLICATEGROUP>";
+      "<FileHash><![CDATA[ABCD]]></FileHash><Unknown>ignored</Unknown><Folder>/d/e/</Folder></Duplicate>"
+      "</DUPLICATEGROUP>";
   const XmlImportOutcome outcome = ImportText(ReportText(groups));
   ASSERT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
   ASSERT_EQ(m_list.GetGroupCount(), 1u);
@@ -304,6 +338,22 @@ TEST_F(XmlImportHostileInputTest, ValuesReadAsTheReportMeansThem) {
   EXPECT_EQ(files[1].GetSize(), 7);
   EXPECT_EQ(files[1].GetLastWriteTime(), -86400);
   EXPECT_EQ(files[1].GetContentHash(), "ABCD");
+  EXPECT_EQ(files[1].GetFolder(), "/d/e") << "a folder's trailing slash is no part of it";
+}
+
+// A scan that matched names and not sizes or contents groups files of different sizes: such a group is kept as the
+// report holds it, the root folder as one of its folders.
+TEST_F(XmlImportHostileInputTest, AGroupWhoseSizesDifferIsKept) {
+  const XmlImportOutcome outcome =
+      ImportText(ReportText(GroupXml({DuplicateXml("a.iso", "/data", "953000000"), DuplicateXml("a.iso", "/", "1")})));
+  ASSERT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
+  const auto& files = m_list.GetGroups()[0]->GetFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].GetSize(), 953000000);
+  EXPECT_EQ(files[1].GetSize(), 1);
+  EXPECT_EQ(files[1].GetFullPath(), "/a.iso");
+  EXPECT_TRUE(CScanErrorLog::GetInstance().Entries().empty());
 }
 
 TEST_F(XmlImportHostileInputTest, ANameTheReportCouldNotHoldIsKeptAndReported) {
