@@ -65,10 +65,11 @@ class ImportXMLDlgTest : public ::testing::Test {
   }
   /** A report of `groups` groups of two files each, in the test's folder. */
   std::string MakeReport(int groups) { return WritePairsReport(groups, m_dir / "report.xml"); }
-  void RunImport(CImportXMLDlg& dialog, const std::string& path) {
+  /** Imports the report at `path` and waits for the end of the read, for at most `guardMs`. */
+  void RunImport(CImportXMLDlg& dialog, const std::string& path, int guardMs = kPumpGuardMs) {
     dialog.PathEdit()->setText(QString::fromStdString(path));
     dialog.ImportButton()->click();
-    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsImporting(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsImporting(); }, guardMs));
   }
 
   TempDir m_dir;
@@ -431,6 +432,50 @@ TEST_F(ImportXMLDlgTest, AHugeTokenIsRefusedWithTheMemoryThereIs) {
   EXPECT_NE(text.find("XML 报告格式错误（第 4 行，第 64 列）"), std::string::npos) << text;
   EXPECT_NE(text.find("超过 4194304 字节"), std::string::npos) << text;
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u) << "the group before the token stays";
+}
+
+// A report of 64 MiB of ever new element names (<e0/><e1/>...) is refused as a fault of its form while the program
+// has no more memory to spare than the parser's budget for a report and some room: what the parser keeps of the names
+// is bounded (it held 2.2 GB and read the file as a report without groups). Runs in a copy of this test program, under
+// that data limit.
+TEST_F(ImportXMLDlgTest, ManyDistinctElementNamesAreRefusedWithTheMemoryThereIs) {
+  if (RunFromBareProgramFolder([](const std::string& folder) {
+        std::filesystem::copy_file(CXmlParserModule::SearchPaths().front(), folder + "/" + kXmlParserModuleName);
+      }))
+    return;
+  const std::string report = m_dir / "names.xml";
+  {
+    std::ofstream out(report, std::ios::binary);
+    const std::string text = ReportText(GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")}));
+    out << text.substr(0, text.find("</Report>"));
+    std::string names;
+    for (uint64_t i = 0, written = 0; written < 64 * 1024 * 1024; ++i) {
+      names += "<e" + std::to_string(i) + "/>";
+      if (names.size() < 1024 * 1024) continue;
+      out << names;
+      written += names.size();
+      names.clear();
+    }
+    out << "</Report>\r\n";
+    ASSERT_TRUE(out.good()) << report;
+  }
+  auto dialog = MakeDialog();
+#ifndef GEMINOR_SANITIZED  // a sanitizer's shadow memory and quarantine are its own, not the import's
+  constexpr uint64_t kSpare = XmlParserMemoryBudget(CXmlReportReader::kMaxTokenBytes) + 32 * 1024 * 1024;
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_DATA, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, DataSize() + kSpare);
+  ASSERT_EQ(::setrlimit(RLIMIT_DATA, &limit), 0);
+#endif
+
+  // Some hundred thousand names are read before the budget is reached: slow under a sanitizer on a busy machine.
+  RunImport(*dialog, report, 4 * kPumpGuardMs);
+
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  EXPECT_NE(text.find("XML 报告格式错误（第 4 行，第 "), std::string::npos) << text;
+  EXPECT_NE(text.find("元素名和属性占用的内存超过 69206016 字节"), std::string::npos) << text;
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u) << "the group before the names stays";
 }
 
 // The XML parser module missing or broken beside the program, as a broken copy or installation leaves it: what
