@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/BusyProgressCtrl.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/GeneralSettings.h"
 #include "engine/HubMessage.h"
 #include "engine/NotifyHub.h"
+#include "ui/BusyProgressCtrl.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "app/BusyProgressCtrl.h"
 #include "engine/IHubReceiver.h"
+#include "ui/BusyProgressCtrl.h"
 
 class CFolderEnumThread;
 class QLabel;

@@ -1,6 +1,7 @@
 // Turns the elements of an XML duplicate report into duplicate groups, and records what the parser reports.
 #include "reports/XmlImportHandler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -33,6 +34,26 @@ ParsedNumber ParseNumber(const std::string& text) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A folder without its one trailing slash: "/a/b/" is the folder "/a/b"; "/" stays the root and "/a//" keeps its
+// empty name.
+std::string_view WithoutTrailingSlash(std::string_view folder) {
+  if (folder.size() > 1 && folder.ends_with('/') && !folder.ends_with("//")) folder.remove_suffix(1);
+  return folder;
+}
+
+// True for a folder as a scan names it: absolute, with a name between every two slashes and none of them "." or "..".
+bool IsNormalAbsoluteFolder(std::string_view folder) {
+  if (folder.empty() || folder.front() != '/') return false;
+  if (folder.size() == 1) return true;
+  for (size_t start = 1; start <= folder.size();) {
+    const size_t end = std::min(folder.find('/', start), folder.size());
+    const std::string_view name = folder.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 // "第 12 行，第 5 列": where in the report a message belongs.
 std::string Position(uint64_t line, uint64_t column) {
@@ -173,13 +194,20 @@ void CXmlImportHandler::EndRecord() {
     Report("Warning", "文件名 " + Quoted(record.name) + " 无效，这个文件记录已忽略。");
     return;
   }
+  // A file action on a record resolves its folder: a relative one would act in the program's working folder.
+  const std::string_view folder = WithoutTrailingSlash(record.folder);
+  if (!IsNormalAbsoluteFolder(folder)) {
+    Report("Warning", "文件 " + Quoted(record.name) + " 的文件夹 " + Quoted(record.folder) +
+                          " 不是以 / 开头、不含空名、. 和 .. 的绝对路径，这个文件记录已忽略。");
+    return;
+  }
   const ParsedNumber size = ParseNumber(record.sizeText);
   if (size.overflow || size.value < 0 || size.value > kMaxFileSize) {
     Report("Warning", "文件 " + Quoted(record.name) + " 的大小 " + Quoted(record.sizeText) + " 无效，这个文件记录已忽略。");
     return;
   }
   const ParsedNumber lastMod = ParseNumber(record.lastModText);
-  CDupFileInfo file(record.name, m_list.InternText(record.folder), size.value, lastMod.overflow ? 0 : lastMod.value);
+  CDupFileInfo file(record.name, m_list.InternText(folder), size.value, lastMod.overflow ? 0 : lastMod.value);
   if (record.hash != "unknown") file.SetContentHash(record.hash);
   if (!record.owner.empty() && record.owner != "unknown") file.SetOwner(m_list.InternText(record.owner));
   if (record.name.find(kReplacementChar) != std::string::npos ||

@@ -19,10 +19,13 @@ class CScanErrorLog;
  * The SAX handler of the report import: content, lexical events and the parser's messages. The root element must be a
  * report's (Report); each DuplicateGroup element becomes a group appended to the duplicate list when
  * its end tag is read (a group of fewer than two files is left out with a warning); each Duplicate
- * element inside it becomes one record. An element's text is every piece of character data inside it
- * joined (the writer splits CDATA sections and writes CR and LF as references between them); white
- * space is trimmed only outside the CDATA sections. Only the texts of the values a record keeps are
- * collected, into buffers reused from record to record.
+ * element inside it becomes one record. A record that cannot stand for a file is left out with a warning: one
+ * without a usable name, with a size that is no size, or with a folder that is not absolute and normal (a name
+ * between every two slashes, none of them "." or ".."; one trailing slash is dropped). Sizes within a group may
+ * differ: a scan that matched names and not sizes or contents makes such groups. An element's text is every piece of
+ * character data inside it joined (the writer splits CDATA sections and writes CR and LF as references between them);
+ * white space is trimmed only outside the CDATA sections. Only the texts of the values a record keeps are collected,
+ * into buffers reused from record to record.
  *
  * The parse ends at once, by throwing CXmlImportHandler::Stop, when the cancel token is seen, when the
  * root element is not a report's or elements nest deeper than a report's (kMaxDepth) - such a

@@ -71,6 +71,7 @@ enum class EXmlParseEnd {
   OutOfMemory,  ///< the parser ran out of memory
   Exception,    ///< the parser stopped with an exception of its own (text in XmlParseResult)
   TooLong,      ///< one token was longer than the parse allows (where it begins in XmlParseResult)
+  TooMuchHeld,  ///< the parser held more for the document than the parse allows (where it stood in XmlParseResult)
 };
 
 /** The end of one parse. */
@@ -78,10 +79,23 @@ struct XmlParseResult {
   EXmlParseEnd end = EXmlParseEnd::Completed;
   /** The parser's exception text, UTF-16; empty unless the end is Exception. */
   std::u16string exceptionText;
-  /** Where the token that was too long begins, counted from 1; 0 unless the end is TooLong. */
+  /**
+   * Counted from 1: where the token that was too long begins (TooLong), or where the parser stood when it last
+   * reported something before it held too much (TooMuchHeld); 0 for the other ends.
+   */
   uint64_t line = 0;
   uint64_t column = 0;
 };
+
+/** How far the parser may read beyond a token as long as the limit before it can tell where the token ends. */
+inline constexpr uint64_t kXmlReadAheadBytes = 1024;
+
+/**
+ * The most the parser may hold for one document whose tokens are at most `maxTokenBytes` long: room for its own
+ * reader and tables (about 0.2 MiB), for the buffers of its longest tokens (a few bytes a byte of the document
+ * each) and for the few names of a report, with a wide margin.
+ */
+constexpr uint64_t XmlParserMemoryBudget(uint64_t maxTokenBytes) { return 2 * 1024 * 1024 + 16 * maxTokenBytes; }
 
 /**
  * A hardened SAX parser: it validates nothing, reads no DTD and no external entity, limits entity
@@ -96,12 +110,18 @@ class IXmlParser {
    * pass through.
    *
    * A parser holds each token in memory until it is whole: a text, a CDATA section, a comment, a tag with its
-   * names and attribute values, a processing instruction. So the parse reads no further once it has read more
-   * than `maxTokenBytes` bytes of the document since the handler last heard of something (the document's start,
-   * an element, a piece of text, a comment, a processing instruction), and ends TooLong. A token is measured in
-   * the document's bytes whatever its encoding, give or take the parser's read-ahead (48 KiB of bytes and 16 Ki
-   * characters): one at least 112 KiB shorter than the limit is always read, and none longer than the limit and
-   * 160 KiB is ever held whole.
+   * names and attribute values, a processing instruction. A token is what the document holds from where the
+   * parser stood when the handler last heard of something (the document's start, an element, a piece of text, a
+   * comment, a processing instruction) to where it stands at the next, measured in the document's bytes whatever
+   * its encoding. A token of at most `maxTokenBytes` bytes is always read; a longer one ends the parse TooLong,
+   * and the parser is never handed more than kXmlReadAheadBytes of the document beyond the limit, so it never
+   * holds such a token whole.
+   *
+   * What the parser keeps from one token to the next (the distinct names of elements and attributes, the
+   * attributes of one tag, its buffers) is bounded as well: once it holds more than
+   * XmlParserMemoryBudget(maxTokenBytes) for the document, the parse ends TooMuchHeld at its next read of the
+   * document or report to the handler, whichever comes first. Elements, texts and whatever a document repeats
+   * hold nothing from one to the next.
    */
   virtual XmlParseResult Parse(IXmlInput& input, IXmlContentHandler& handler, uint64_t maxTokenBytes) = 0;
 
@@ -110,10 +130,10 @@ class IXmlParser {
 };
 
 /**
- * The module's file name, and the function it exports: `IXmlParser* GeminorXmlParser2()`. The number changes
+ * The module's file name, and the function it exports: `IXmlParser* GeminorXmlParser3()`. The number changes
  * with this interface, so that a module of another build is refused as no module of the program's rather than
  * called the wrong way.
  */
 inline constexpr const char* kXmlParserModuleName = "libgeminor_xmlparser.so";
-inline constexpr const char* kXmlParserEntryName = "GeminorXmlParser2";
+inline constexpr const char* kXmlParserEntryName = "GeminorXmlParser3";
 using XmlParserEntry = IXmlParser* (*)();

@@ -50,6 +50,11 @@ XmlImportOutcome CXmlReportReader::Read(const std::string& path, const CCancelTo
       handler.ReportFormatError(path, parsed.line, parsed.column,
                                 "从这里起的一段文本、注释或标记超过 " + std::to_string(m_maxTokenBytes) +
                                     " 字节，重复文件报告中没有这么长的内容。");
+    else if (parsed.end == EXmlParseEnd::TooMuchHeld)
+      handler.ReportFormatError(path, parsed.line, parsed.column,
+                                "读到这里，XML 解析器为这个文件的元素名和属性占用的内存超过 " +
+                                    std::to_string(XmlParserMemoryBudget(m_maxTokenBytes)) +
+                                    " 字节，重复文件报告用不了这么多。");
   } catch (const CXmlImportHandler::Stop& stop) {
     cancelled = stop.cancelled;
   } catch (const CXmlFileInput::Cancelled&) {

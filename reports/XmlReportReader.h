@@ -39,8 +39,10 @@ struct XmlImportOutcome {
  * appended file in the file-type statistics. The parser loads nothing from outside the file: no
  * DTD (a report with a document type declaration is refused), no external entity, and entity
  * expansion is limited; a document whose root is not a report's, or that nests deeper than a report,
- * is refused at once, and so is a token longer than any report holds (kMaxTokenBytes), so that no file
- * makes the parser's memory grow without bound. Messages go to the error file and the scan event log.
+ * is refused at once, and so is a token longer than any report holds (kMaxTokenBytes) and a document for which the
+ * parser would hold more than any report needs (XmlParserMemoryBudget of kMaxTokenBytes: ever new element names, a
+ * tag of very many attributes), so that no file makes the parser's memory grow without bound; elements a report
+ * does not hold are skipped and leave nothing behind. Messages go to the error file and the scan event log.
  */
 class CXmlReportReader {
  public:
@@ -49,9 +51,9 @@ class CXmlReportReader {
   /**
    * The longest token of a report (a text, a CDATA section, a comment, a tag with its attributes, a processing
    * instruction) in bytes of the file, as the parser measures it (IXmlParser::Parse): a longer one ends the read
-   * as a fault of the report's form before the parser has held it whole. Room for a value the handler keeps
-   * whole (CXmlImportHandler::kMaxTextUnits characters, at most 3 bytes each in UTF-8) and the parser's
-   * read-ahead; what the parser holds of a token stays some tens of MiB at most.
+   * as a fault of the report's form, the parser never handed more than kXmlReadAheadBytes of it beyond the bound.
+   * Room for a value the handler keeps whole (CXmlImportHandler::kMaxTextUnits characters, at most 3 bytes each in
+   * UTF-8) and its markup; what the parser holds of a token stays some tens of MiB at most.
    */
   static constexpr uint64_t kMaxTokenBytes = 4 * 1024 * 1024;
 
@@ -62,7 +64,7 @@ class CXmlReportReader {
   const std::string& GetErrorFilePath() const { return m_errorFilePath; }
   /** Called on the reading thread after each group is appended, with its index in the list. */
   void SetGroupAppended(GroupAppendedFn handler) { m_groupAppended = std::move(handler); }
-  /** The longest token read (default kMaxTokenBytes; tests lower or raise it). */
+  /** The longest token read, and with it what the parser may hold (default kMaxTokenBytes; tests lower or raise it). */
   void SetMaxTokenBytes(uint64_t bytes) { m_maxTokenBytes = bytes; }
 
   /**

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -18,11 +17,13 @@
 #include "engine/FolderEnumThread.h"
 #include "engine/NotifyHub.h"
 #include "reports/DuplicateTypeStats.h"
+#include "ui/BusyProgressCtrl.h"
 #include "ui/UserPrompts.h"
 
 namespace {
 
 constexpr uint32_t kWorkerReadyMs = 5000;
+constexpr int kBusyBlocks = 25;
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -68,8 +69,8 @@ void CImportXMLDlg::BuildControls() {
   pathRow->addWidget(m_pathEdit, 1);
   pathRow->addWidget(m_browseButton);
 
-  m_busyBar = new QProgressBar(this);
-  m_busyBar->setTextVisible(false);
+  m_busyAnimation = new CBusyProgressCtrl(kBusyBlocks, 0, this);
+  m_busyAnimation->setMinimumHeight(16);
 
   auto* note = new QLabel(
       "注意：载入一个现有的 XML 报告文件将不能恢复工程设置(例如：搜索路径等) 同以前报告的关联。"
@@ -94,7 +95,7 @@ void CImportXMLDlg::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(pathBox);
-  layout->addWidget(m_busyBar);
+  layout->addWidget(m_busyAnimation);
   layout->addWidget(note);
   layout->addLayout(buttons);
 
@@ -135,8 +136,13 @@ void CImportXMLDlg::SetImporting(bool importing) {
   m_cancelButton->setEnabled(importing);
   m_pathEdit->setReadOnly(importing);
   m_browseButton->setEnabled(!importing);
-  m_busyBar->setRange(0, importing ? 0 : 1);
-  m_busyBar->setValue(0);
+  if (importing) {
+    m_busyAnimation->Start();
+  } else {
+    m_busyAnimation->Stop();
+    m_busyAnimation->ResetPosition();
+    m_busyAnimation->update();
+  }
 }
 
 void CImportXMLDlg::OnImport() {

@@ -10,16 +10,16 @@
 #include "platform/Preference.h"
 #include "reports/XmlImportThread.h"
 
+class CBusyProgressCtrl;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QToolButton;
 
 /**
- * Takes the report's path (kept as LastImportPath), starts the import worker, shows a busy bar
- * while it reads and lets the user cancel; the results stay as they are until the read ends. Then,
- * when the document was a report, what was read takes the results' place (see
- * CXmlImportThread::CommitImport), its files are added to the duplicate totals of the file-type
+ * Takes the report's path (kept as LastImportPath), starts the import worker, shows a busy animation
+ * while it reads (and only then: an idle dialog runs no timer) and lets the user cancel; the results
+ * stay as they are until the read ends. Then, when the document was a report, what was read takes
+ * the results' place (see CXmlImportThread::CommitImport), its files are added to the duplicate totals of the file-type
  * statistics (also after a cancel or a failure: the groups kept are the results), and
  * WM_OPERATION_FINISHED goes out for an import with its outcome (completed, cancelled or failed, as
  * a scan's), so that the views show the groups that were read; a failure is shown with
@@ -56,7 +56,8 @@ class CImportXMLDlg : public QDialog, public IHubReceiver {
   QPushButton* ImportButton() const { return m_importButton; }
   QPushButton* CancelButton() const { return m_cancelButton; }
   QPushButton* CloseButton() const { return m_closeButton; }
-  QProgressBar* BusyBar() const { return m_busyBar; }
+  /** The busy animation, which runs while a read does and stands still otherwise. */
+  CBusyProgressCtrl* BusyAnimation() const { return m_busyAnimation; }
 
   void OnHubMessage(const HubMessage& message) override;
 
@@ -88,7 +89,7 @@ class CImportXMLDlg : public QDialog, public IHubReceiver {
 
   QLineEdit* m_pathEdit = nullptr;
   QToolButton* m_browseButton = nullptr;
-  QProgressBar* m_busyBar = nullptr;
+  CBusyProgressCtrl* m_busyAnimation = nullptr;
   QPushButton* m_importButton = nullptr;
   QPushButton* m_cancelButton = nullptr;
   QPushButton* m_helpButton = nullptr;

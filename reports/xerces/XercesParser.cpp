@@ -7,7 +7,9 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "reports/XmlParser.h"
+#include "reports/xerces/ParseMemory.h"
 #include "reports/xerces/XercesPlatform.h"
 
 static_assert(std::is_same_v<XMLCh, char16_t>, "the import reads the library's texts as UTF-16");
@@ -28,32 +31,55 @@ namespace {
 // Entity expansions allowed in one document; a report of ours uses none.
 constexpr XMLSize_t kEntityExpansionLimit = 1000;
 
-// How much of the document the parser has read, and how much it had read when it last reported something (the
-// document's start, an element, a text, a comment...). The library keeps a token in its buffers until it is whole
-// and reports it then, so what lies between is the most it can be holding: the reads stop once that passes the
-// limit, before the token is ever held whole.
+// Where the parser's token began and how much of the document it has been handed, so that a token longer than the
+// limit ends the parse before the parser holds it whole: the library keeps a token in its buffers until it is whole
+// and reports it then. And what the parser holds for the document from one token to the next, so that the parse ends
+// once that passes the budget.
 class CReadWindow {
  public:
-  /** Thrown from a read when the parser has read more than the limit since it last reported something. */
+  /** Thrown when a token is longer than the limit. */
   struct TooLong {};
+  /** Thrown when the parser holds more than its budget. */
+  struct TooMuchHeld {};
 
-  explicit CReadWindow(uint64_t limit) : m_limit(limit) {}
+  CReadWindow(uint64_t limit, const CParseMemory& memory) : m_limit(limit), m_memory(memory) {}
 
   /** The document is read again from its start. */
-  void Restart() { m_read = m_readWhenReported = 0; }
-  /** The parser reported something: what it had read is used up. */
-  void Reported() { m_readWhenReported = m_read; }
-  /** Before a read: throws TooLong when the parser has read more than the limit since it last reported. */
-  void CheckBeforeRead() const {
-    if (m_read - m_readWhenReported > m_limit) throw TooLong{};
+  void Restart() { m_handed = m_tokenStart = 0; }
+  /**
+   * The parser reported something, standing at `offset` of the document: the token that ends there is whole and the
+   * next begins. Throws TooLong when the token was longer than the limit, TooMuchHeld when the parser holds too much.
+   */
+  void Reported(uint64_t offset) {
+    CheckHeld();
+    if (offset > m_tokenStart && offset - m_tokenStart > m_limit) throw TooLong{};
+    m_tokenStart = offset;
   }
-  void AddRead(size_t bytes) { m_read += bytes; }
-  uint64_t Read() const { return m_read; }
+  /**
+   * Before a read: how many of `wanted` bytes the parser may be handed, at most the read-ahead past a token of the
+   * limit. Throws TooLong when it may have none (its token is longer than the limit), TooMuchHeld when the parser
+   * holds too much.
+   */
+  size_t Allowance(size_t wanted) const {
+    CheckHeld();
+    const uint64_t room = m_limit + kXmlReadAheadBytes;
+    const uint64_t end = m_tokenStart > UINT64_MAX - room ? UINT64_MAX : m_tokenStart + room;
+    if (m_handed >= end) throw TooLong{};
+    return static_cast<size_t>(std::min<uint64_t>(wanted, end - m_handed));
+  }
+  void AddHanded(size_t bytes) { m_handed += bytes; }
+  /** The bytes of the document the parser has been handed. */
+  uint64_t Handed() const { return m_handed; }
 
  private:
+  void CheckHeld() const {
+    if (m_memory.IsOverBudget()) throw TooMuchHeld{};
+  }
+
   uint64_t m_limit;
-  uint64_t m_read = 0;
-  uint64_t m_readWhenReported = 0;
+  const CParseMemory& m_memory;
+  uint64_t m_handed = 0;
+  uint64_t m_tokenStart = 0;
 };
 
 // The library reads its first block inside the constructor of its reader, which does not free what it has made when
@@ -70,7 +96,7 @@ class CInputStream : public xercesc::BinInputStream {
     m_first.resize(Read(m_first.data(), m_first.size()));
   }
 
-  XMLFilePos curPos() const override { return m_window.Read() - (m_first.size() - m_firstTaken); }
+  XMLFilePos curPos() const override { return m_window.Handed() - (m_first.size() - m_firstTaken); }
 
   XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
     if (m_firstTaken < m_first.size()) {
@@ -86,9 +112,8 @@ class CInputStream : public xercesc::BinInputStream {
 
  private:
   size_t Read(XMLByte* buffer, size_t size) {
-    m_window.CheckBeforeRead();
-    const size_t got = m_input.Read(buffer, size);
-    m_window.AddRead(got);
+    const size_t got = m_input.Read(buffer, m_window.Allowance(size));
+    m_window.AddHanded(got);
     return got;
   }
 
@@ -125,14 +150,20 @@ class CHandlerAdapter : public xercesc::DefaultHandler, public IXmlLocator {
  public:
   CHandlerAdapter(IXmlContentHandler& handler, CReadWindow& window) : m_handler(handler), m_window(window) {}
 
+  /**
+   * The reader whose position in the document's bytes each report is measured at; null when the library cannot tell
+   * it (a transcoding service without source offsets), and then what the parser has been handed stands for it.
+   */
+  void SetReader(const xercesc::SAX2XMLReader* reader) { m_reader = reader; }
+
   const char16_t* SystemId() const override { return m_locator != nullptr ? m_locator->getSystemId() : nullptr; }
   uint64_t Line() const override { return m_locator != nullptr ? m_locator->getLineNumber() : 0; }
   uint64_t Column() const override { return m_locator != nullptr ? m_locator->getColumnNumber() : 0; }
 
-  /** The end of a parse whose token that began at the last event was too long. */
-  XmlParseResult TooLongResult() const {
+  /** The end `end` of a parse at the last event: where the token that was too long began, or the parser stood. */
+  XmlParseResult ResultAtLastEvent(EXmlParseEnd end) const {
     XmlParseResult result;
-    result.end = EXmlParseEnd::TooLong;
+    result.end = end;
     result.line = m_reportedLine;
     result.column = m_reportedColumn;
     return result;
@@ -171,22 +202,30 @@ class CHandlerAdapter : public xercesc::DefaultHandler, public IXmlLocator {
   void Forward(EXmlMessage kind, const xercesc::SAXParseException& exc) {
     m_handler.Message(kind, exc.getSystemId(), exc.getLineNumber(), exc.getColumnNumber(), exc.getMessage());
   }
-  // What was read is used up; the next token begins where the parser stands now.
+  // The token that ends here is whole; the next begins where the parser stands now.
   void Reported() {
-    m_window.Reported();
+    m_window.Reported(Offset());
     m_reportedLine = Line();
     m_reportedColumn = Column();
   }
+  // Where the parser stands in the document's bytes (what it has been handed when the library cannot tell).
+  uint64_t Offset() const { return m_reader != nullptr ? m_reader->getSrcOffset() : m_window.Handed(); }
 
   IXmlContentHandler& m_handler;
   CReadWindow& m_window;
+  const xercesc::SAX2XMLReader* m_reader = nullptr;
   const xercesc::Locator* m_locator = nullptr;
   uint64_t m_reportedLine = 0;
   uint64_t m_reportedColumn = 0;
 };
 
-std::unique_ptr<xercesc::SAX2XMLReader> MakeHardenedReader(xercesc::SecurityManager& security) {
-  std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+std::unique_ptr<xercesc::SAX2XMLReader> MakeHardenedReader(xercesc::SecurityManager& security, CParseMemory& memory) {
+  std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader(&memory));
+  // The scanner for documents without a schema: unlike the default one, it keeps no list of an element's children
+  // when it validates nothing, which would grow by a pointer with every element of a report's root.
+  reader->setProperty(xercesc::XMLUni::fgXercesScannerName, const_cast<XMLCh*>(xercesc::XMLUni::fgDGXMLScanner));
+  // Each report is measured where the parser stands in the document's bytes.
+  reader->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
   reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
   reader->setFeature(xercesc::XMLUni::fgXercesSchema, false);
   reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
@@ -211,11 +250,13 @@ class CXercesParser final : public IXmlParser {
 
   XmlParseResult Parse(IXmlInput& input, IXmlContentHandler& handler, uint64_t maxTokenBytes) override {
     try {
-      CReadWindow window(maxTokenBytes);
+      CParseMemory memory(XmlParserMemoryBudget(maxTokenBytes));
+      CReadWindow window(maxTokenBytes, memory);
       CInputSource source(input, window);
       CHandlerAdapter adapter(handler, window);
       xercesc::SecurityManager security;
-      const std::unique_ptr<xercesc::SAX2XMLReader> reader = MakeHardenedReader(security);
+      const std::unique_ptr<xercesc::SAX2XMLReader> reader = MakeHardenedReader(security, memory);
+      if (xercesc::XMLPlatformUtils::fgTransService->supportsSrcOfs()) adapter.SetReader(reader.get());
       reader->setContentHandler(&adapter);
       reader->setErrorHandler(&adapter);
       reader->setLexicalHandler(&adapter);
@@ -223,7 +264,9 @@ class CXercesParser final : public IXmlParser {
       try {
         reader->parse(source);
       } catch (const CReadWindow::TooLong&) {
-        return adapter.TooLongResult();
+        return adapter.ResultAtLastEvent(EXmlParseEnd::TooLong);
+      } catch (const CReadWindow::TooMuchHeld&) {
+        return adapter.ResultAtLastEvent(EXmlParseEnd::TooMuchHeld);
       } catch (const xercesc::OutOfMemoryException&) {
         return {EXmlParseEnd::OutOfMemory, {}};
       } catch (const xercesc::XMLException& exc) {
@@ -238,7 +281,7 @@ class CXercesParser final : public IXmlParser {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) IXmlParser* GeminorXmlParser2() {
+extern "C" __attribute__((visibility("default"))) IXmlParser* GeminorXmlParser3() {
   static CXercesParser parser;
   return &parser;
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/BusyProgressCtrl.h"
 #include "app/DupScanProgressDlg.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -22,6 +21,7 @@
 #include "platform/WinRegistry.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
+#include "ui/BusyProgressCtrl.h"
 
 namespace {
 

@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"run.sh", {"--help"}, 0, "Usage: ./run.sh"},
                       ScriptCase{"run.sh", {"-h"}, 0, "-project:project.gmr"},
                       ScriptCase{"scripts/render-icons", {"--help"}, 0, "Usage: scripts/render-icons"},
-                      ScriptCase{"scripts/render-icons", {"--bogus"}, 2, ""}),
+                      ScriptCase{"scripts/render-icons", {"--bogus"}, 2, ""},
+                      ScriptCase{"bench/import-peak-memory.sh", {"--help"}, 0, "Usage: bench/import-peak-memory.sh"},
+                      ScriptCase{"bench/import-peak-memory.sh", {"--bogus"}, 2, ""},
+                      ScriptCase{"bench/import-peak-memory.sh", {"nosuchcase"}, 2, ""}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) {
       std::string name = std::to_string(info.index) + "_" + info.param.script;
       for (char& c : name)

@@ -17,6 +17,7 @@
 
 #include "engine/FileTypeStats.h"
 #include "engine/ScanErrorLog.h"
+#include "reports/XmlParser.h"
 #include "tests/support/ImportTestSupport.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -174,12 +175,13 @@ TEST_F(XmlImportHostileInputTest, AnOverlongValueEndsTheImport) {
   EXPECT_NE(outcome.errorText.find("超过"), std::string::npos) << outcome.errorText;
 }
 
-// A parser holds a token whole before it reports it: one longer than any report holds ends the read before the
-// parser has held it, with the position where it begins, and the groups before it stay. A token shorter than the
-// bound by more than the parser's read-ahead (IXmlParser::Parse) is read as ever.
+// A parser holds a token whole before it reports it: one longer than any report holds ends the read with the
+// position where it begins, and the groups before it stay. The bound is exact: a token of the bound is read, one a
+// character longer is not, whatever its kind, and one far longer ends the read at the same place.
 struct TokenCase {
   const char* label;
-  std::function<std::string(const std::string& filler)> document;  // the filler is the token's length
+  std::function<std::string(size_t tokenBytes)> document;  // a document whose token is that many bytes long
+  size_t unit;                                             // the bytes of one character of the token
   uint64_t line;
   uint64_t column;  // where the token begins: right after what the parser reported last
   size_t groupsKept;
@@ -187,56 +189,119 @@ struct TokenCase {
 
 TEST_F(XmlImportHostileInputTest, ATokenLongerThanTheBoundEndsTheReadBeforeTheParserHoldsIt) {
   constexpr uint64_t kBound = 256 * 1024;
-  constexpr size_t kReadAhead = 112 * 1024;
-  // The token's group follows a good one, on the report's fourth line.
-  const auto inGroup = [](const std::string& markup) {
-    return [markup](const std::string& filler) {
-      std::string text = ReportText(kGoodGroup + "<DuplicateGroup>" + markup + "</DuplicateGroup>");
-      const size_t at = text.find("%");
-      return text.replace(at, 1, filler);
+  // The token's group follows a good one, on the report's fourth line: `before` the token, the token with its
+  // filler as "%", and what comes `after` it.
+  const auto inGroup = [](const std::string& before, const std::string& token, const std::string& after) {
+    return [=](size_t tokenBytes) {
+      std::string text = token;
+      text.replace(text.find('%'), 1, std::string(tokenBytes - (token.size() - 1), 'x'));
+      return ReportText(kGoodGroup + "<DuplicateGroup>" + before + text + after + "</DuplicateGroup>");
     };
   };
   const TokenCase cases[] = {
-      {"CDATA", inGroup("<Duplicate><FileName><![CDATA[%]]></FileName></Duplicate>"), 4, 38, 1},
-      {"comment", inGroup("<Duplicate><!--%--></Duplicate>"), 4, 28, 1},
-      {"processing instruction", inGroup("<Duplicate><?note %?></Duplicate>"), 4, 28, 1},
-      {"attribute value", inGroup("<Duplicate note=\"%\"></Duplicate>"), 4, 17, 1},
-      {"element name", inGroup("<Duplicate><x%/></Duplicate>"), 4, 28, 1},
-      {"text of an element the report does not use", inGroup("<Duplicate><Note>%</Note></Duplicate>"), 4, 34, 1},
+      {"CDATA", inGroup("<Duplicate><FileName>", "<![CDATA[%]]>", "</FileName></Duplicate>"), 1, 4, 38, 1},
+      {"comment", inGroup("<Duplicate>", "<!--%-->", "</Duplicate>"), 1, 4, 28, 1},
+      {"processing instruction", inGroup("<Duplicate>", "<?note %?>", "</Duplicate>"), 1, 4, 28, 1},
+      {"attribute value", inGroup("", "<Duplicate note=\"%\">", "</Duplicate>"), 1, 4, 17, 1},
+      {"element name", inGroup("<Duplicate>", "<x%/>", "</Duplicate>"), 1, 4, 28, 1},
+      {"text of an element the report does not use", inGroup("<Duplicate><Note>", "%", "</Note></Duplicate>"), 1, 4, 34,
+       1},
       {"CDATA in a UTF-16 report",  // two bytes a character: the bound is in bytes of the file
-       [](const std::string& filler) {
+       [](size_t tokenBytes) {
          std::string text = ReportText(kGoodGroup +
                                            "<DuplicateGroup><Duplicate><FileName><![CDATA[%]]></FileName>"
                                            "</Duplicate></DuplicateGroup>",
                                        "UTF-16");
-         const QString utf16 = QString::fromStdString(text.replace(text.find('%'), 1, filler.size() / 2, 'x'));
+         const size_t characters = tokenBytes / 2 - std::string("<![CDATA[]]>").size();
+         const QString utf16 = QString::fromStdString(text.replace(text.find('%'), 1, characters, 'x'));
          return std::string("\xFF\xFE", 2) +
                 std::string(reinterpret_cast<const char*>(utf16.utf16()), static_cast<size_t>(utf16.size()) * 2);
        },
-       4, 38, 1},
-      {"white space before the root",  // the stretch begins with the document
-       [](const std::string& filler) {
-         return "<?xml version=\"1.0\"?>\r\n" + std::string(filler.size(), ' ') + "<Report>" + kGoodGroup + "</Report>";
+       2, 4, 38, 1},
+      {"white space before the root",  // the token begins with the document and ends with the root's tag
+       [](size_t tokenBytes) {
+         const std::string declaration = "<?xml version=\"1.0\"?>\r\n";
+         const std::string root = "<Report>";
+         return declaration + std::string(tokenBytes - declaration.size() - root.size(), ' ') + root + kGoodGroup +
+                "</Report>";
        },
-       1, 1, 0},
+       1, 1, 1, 0},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.label);
     m_list.Reset();
-    const std::string shorter = c.document(std::string(kBound - kReadAhead, 'x'));
-    const XmlImportOutcome read = ImportReport(m_list, m_dir.WriteFile("short.xml", shorter), ErrorFile(), kBound);
+    const XmlImportOutcome read =
+        ImportReport(m_list, m_dir.WriteFile("bound.xml", c.document(kBound)), ErrorFile(), kBound);
     EXPECT_EQ(read.status, EImportStatus::Completed) << read.errorText;
 
-    m_list.Reset();
-    const std::string longer = c.document(std::string(kBound + kReadAhead, 'x'));
-    const XmlImportOutcome refused = ImportReport(m_list, m_dir.WriteFile("long.xml", longer), ErrorFile(), kBound);
-    EXPECT_EQ(refused.status, EImportStatus::Failed);
-    const std::string position = "（第 " + std::to_string(c.line) + " 行，第 " + std::to_string(c.column) + " 列）";
-    EXPECT_EQ(refused.userErrorText.rfind("XML 报告格式错误" + position, 0), 0u) << refused.userErrorText;
-    EXPECT_NE(refused.userErrorText.find("超过 262144 字节"), std::string::npos) << refused.userErrorText;
-    EXPECT_NE(TempDir::ReadFile(ErrorFile()).find(refused.errorText), std::string::npos);
-    EXPECT_EQ(m_list.GetGroupCount(), c.groupsKept) << "the groups before the token stay";
+    for (const size_t tokenBytes : {kBound + c.unit, 4 * kBound}) {
+      SCOPED_TRACE(tokenBytes);
+      m_list.Reset();
+      const XmlImportOutcome refused =
+          ImportReport(m_list, m_dir.WriteFile("long.xml", c.document(tokenBytes)), ErrorFile(), kBound);
+      EXPECT_EQ(refused.status, EImportStatus::Failed);
+      const std::string position = "（第 " + std::to_string(c.line) + " 行，第 " + std::to_string(c.column) + " 列）";
+      EXPECT_EQ(refused.userErrorText.rfind("XML 报告格式错误" + position, 0), 0u) << refused.userErrorText;
+      EXPECT_NE(refused.userErrorText.find("超过 262144 字节"), std::string::npos) << refused.userErrorText;
+      EXPECT_NE(TempDir::ReadFile(ErrorFile()).find(refused.errorText), std::string::npos);
+      EXPECT_EQ(m_list.GetGroupCount(), c.groupsKept) << "the groups before the token stay";
+    }
   }
+}
+
+// What the parser keeps from one element to the next is bounded by the report's structure and a constant, whatever
+// the number of elements, attributes or distinct names (XmlParserMemoryBudget, small here with the bound): elements
+// a report never holds, repeated in any number, are read and leave nothing behind, while a document of ever new
+// element names, or a tag of very many attributes, ends the read once the parser holds more than the budget, with
+// the position it had reached and the groups before it kept.
+TEST_F(XmlImportHostileInputTest, WhatTheParserKeepsFromOneElementToTheNextIsBounded) {
+  constexpr uint64_t kBound = 256 * 1024;
+  const auto repeated = [](const std::string& element, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += element;
+    return text;
+  };
+  std::string distinct;
+  for (int i = 0; i < 200000; ++i) distinct += "<e" + std::to_string(i) + "/>";
+  std::string attributes = "<x";
+  for (int i = 0; attributes.size() < kBound - 64; ++i) attributes += " a" + std::to_string(i) + "=''";
+  attributes += "/>";
+  const struct {
+    const char* label;
+    std::string elements;  // after a good group, inside the report's root
+    bool read;
+  } cases[] = {
+      {"a million empty elements", repeated("<x/>", 1000000), true},
+      {"a million elements with a text", repeated("<x>abc</x>", 1000000), true},
+      {"a million empty groups", repeated("<DuplicateGroup/>", 1000000), true},
+      {"ever new element names", distinct, false},
+      {"a tag of many attributes", repeated(attributes, 4), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_list.Reset();
+    const XmlImportOutcome outcome =
+        ImportReport(m_list, m_dir.WriteFile("in.xml", ReportText(kGoodGroup + c.elements)), ErrorFile(), kBound);
+    EXPECT_EQ(m_list.GetGroupCount(), 1u);
+    if (c.read) {
+      EXPECT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+      continue;
+    }
+    EXPECT_EQ(outcome.status, EImportStatus::Failed);
+    EXPECT_EQ(outcome.userErrorText.rfind("XML 报告格式错误（第 ", 0), 0u) << outcome.userErrorText;
+    EXPECT_NE(outcome.userErrorText.find("元素名和属性占用的内存超过 " + std::to_string(XmlParserMemoryBudget(kBound)) +
+                                         " 字节"),
+              std::string::npos)
+        << outcome.userErrorText;
+  }
+}
+
+// Each comment is a token of its own: two adjacent ones, each within the bound but longer than it together, are read.
+TEST_F(XmlImportHostileInputTest, AdjacentCommentsWithinTheBoundAreEachATokenOfTheirOwn) {
+  const std::string comment = "<!--" + std::string(3 * 1024 * 1024, 'c') + "-->";
+  const XmlImportOutcome outcome = ImportText(ReportText(kGoodGroup + comment + comment));
+  EXPECT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+  EXPECT_EQ(m_list.GetGroupCount(), 1u);
 }
 
 // Records and groups that cannot stand as they are: dropped with a warning, the rest of the report is read.
@@ -276,12 +341,46 @@ TEST_F(XmlImportHostileInputTest, RecordsThatCannotStandAreDroppedWithAWarning) 
   }
 }
 
+// A file action resolves a record's folder: one that is not absolute and normal would act somewhere else (a relative
+// one in the program's working folder), so its record is dropped with a warning that names it.
+TEST_F(XmlImportHostileInputTest, ARecordWhoseFolderIsNotAbsoluteAndNormalIsDroppedWithAWarning) {
+  const struct {
+    const char* label;
+    std::string record;
+  } cases[] = {
+      {"relative", DuplicateXml("r", "relative/dir")},
+      {"missing", "<FileName>r</FileName><Size>10</Size>"},
+      {"empty", DuplicateXml("r", "")},
+      {"a name of two dots", DuplicateXml("r", "/srv/../etc")},
+      {"a name of two dots at the end", DuplicateXml("r", "/srv/..")},
+      {"a name of one dot", DuplicateXml("r", "/srv/./etc")},
+      {"an empty name", DuplicateXml("r", "/srv//etc")},
+      {"two trailing slashes", DuplicateXml("r", "/srv//")},
+      {"two slashes", DuplicateXml("r", "//")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_list.Reset();
+    CScanErrorLog::GetInstance().Clear();
+    std::remove(ErrorFile().c_str());
+    const XmlImportOutcome outcome = ImportText(ReportText(GroupXml({c.record, DuplicateXml("x"), DuplicateXml("y")})));
+    EXPECT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"x", "y"}));
+    const std::vector<CScanErrorEntry> events = CScanErrorLog::GetInstance().Entries();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].severity, CScanErrorEntry::kWarning);
+    EXPECT_NE(events[0].text.find("文件 \"r\" 的文件夹 "), std::string::npos) << events[0].text;
+    EXPECT_NE(TempDir::ReadFile(ErrorFile()).find(events[0].text), std::string::npos);
+  }
+}
+
 TEST_F(XmlImportHostileInputTest, ValuesReadAsTheReportMeansThem) {
   const std::string groups =
       "<DUPLICATEGROUP><duplicate><FILENAME>  plain.txt \r\n</FILENAME><size>12abc</size><LASTMOD>x</LASTMOD>"
       "<folder>/d</folder><FileHash>unknown</FileHash></duplicate>"
       "<Duplicate>junk<FileName><![CDATA[ spaced.txt ]]></FileName><Size> 7</Size><LastMod>-86400</LastMod>"
-      "<FileHash><![CDATA[ABCD]]></FileHash><Unknown>ignored</Unknown></Duplicate></DUPLICATEGROUP>";
+      "<FileHash><![CDATA[ABCD]]></FileHash><Unknown>ignored</Unknown><Folder>/d/e/</Folder></Duplicate>"
+      "</DUPLICATEGROUP>";
   const XmlImportOutcome outcome = ImportText(ReportText(groups));
   ASSERT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
   ASSERT_EQ(m_list.GetGroupCount(), 1u);
@@ -296,6 +395,22 @@ TEST_F(XmlImportHostileInputTest, ValuesReadAsTheReportMeansThem) {
   EXPECT_EQ(files[1].GetSize(), 7);
   EXPECT_EQ(files[1].GetLastWriteTime(), -86400);
   EXPECT_EQ(files[1].GetContentHash(), "ABCD");
+  EXPECT_EQ(files[1].GetFolder(), "/d/e") << "a folder's trailing slash is no part of it";
+}
+
+// A scan that matched names and not sizes or contents groups files of different sizes: such a group is kept as the
+// report holds it, the root folder as one of its folders.
+TEST_F(XmlImportHostileInputTest, AGroupWhoseSizesDifferIsKept) {
+  const XmlImportOutcome outcome =
+      ImportText(ReportText(GroupXml({DuplicateXml("a.iso", "/data", "953000000"), DuplicateXml("a.iso", "/", "1")})));
+  ASSERT_EQ(outcome.status, EImportStatus::Completed) << outcome.errorText;
+  ASSERT_EQ(m_list.GetGroupCount(), 1u);
+  const auto& files = m_list.GetGroups()[0]->GetFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].GetSize(), 953000000);
+  EXPECT_EQ(files[1].GetSize(), 1);
+  EXPECT_EQ(files[1].GetFullPath(), "/a.iso");
+  EXPECT_TRUE(CScanErrorLog::GetInstance().Entries().empty());
 }
 
 TEST_F(XmlImportHostileInputTest, ANameTheReportCouldNotHoldIsKeptAndReported) {

@@ -4,10 +4,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "ui/BusyProgressCtrl.h"
 
 namespace {
 
@@ -63,10 +65,11 @@ class ImportXMLDlgTest : public ::testing::Test {
   }
   /** A report of `groups` groups of two files each, in the test's folder. */
   std::string MakeReport(int groups) { return WritePairsReport(groups, m_dir / "report.xml"); }
-  void RunImport(CImportXMLDlg& dialog, const std::string& path) {
+  /** Imports the report at `path` and waits for the end of the read, for at most `guardMs`. */
+  void RunImport(CImportXMLDlg& dialog, const std::string& path, int guardMs = kPumpGuardMs) {
     dialog.PathEdit()->setText(QString::fromStdString(path));
     dialog.ImportButton()->click();
-    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsImporting(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsImporting(); }, guardMs));
   }
 
   TempDir m_dir;
@@ -96,7 +99,40 @@ TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
   EXPECT_TRUE(dialog->ImportButton()->isEnabled());
   EXPECT_TRUE(dialog->CloseButton()->isEnabled());
   EXPECT_FALSE(dialog->CancelButton()->isEnabled());
-  EXPECT_EQ(dialog->BusyBar()->maximum(), 1);
+  EXPECT_FALSE(dialog->BusyAnimation()->IsRunning());
+}
+
+// What keeps running in a window by itself: its active timers and running animations (a style's among them).
+std::vector<std::string> RunningTimersAndAnimations(const QWidget& window) {
+  std::vector<std::string> running;
+  for (const QTimer* timer : window.findChildren<QTimer*>())
+    if (timer->isActive()) running.push_back(std::string("timer of ") + timer->parent()->metaObject()->className());
+  for (const QAbstractAnimation* animation : window.findChildren<QAbstractAnimation*>())
+    if (animation->state() == QAbstractAnimation::Running)
+      running.push_back(std::string(animation->metaObject()->className()) + " of " +
+                        animation->parent()->metaObject()->className());
+  return running;
+}
+
+// The busy animation runs while the worker reads; once the read has ended, nothing in the dialog runs by itself, so
+// a dialog left open after an import takes no processor time (a busy bar's style animation ran on for good).
+TEST_F(ImportXMLDlgTest, AnOpenDialogRunsNothingOnceTheImportHasEnded) {
+  const std::string report = MakeReport(4);
+  auto dialog = MakeDialog(1);
+  dialog->show();
+  dialog->PathEdit()->setText(QString::fromStdString(report));
+  dialog->ImportButton()->click();
+  ASSERT_TRUE(m_reached.Wait(20000));
+  dialog->repaint();  // a style starts its animations as it paints
+  EXPECT_TRUE(dialog->BusyAnimation()->IsRunning());
+
+  m_release.Set();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
+  dialog->repaint();
+
+  EXPECT_FALSE(dialog->BusyAnimation()->IsRunning());
+  EXPECT_EQ(RunningTimersAndAnimations(*dialog), std::vector<std::string>());
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
 }
 
 // A dialog whose worker the system would not make says so; an import asked for then tries the worker again and,
@@ -396,6 +432,50 @@ TEST_F(ImportXMLDlgTest, AHugeTokenIsRefusedWithTheMemoryThereIs) {
   EXPECT_NE(text.find("XML 报告格式错误（第 4 行，第 64 列）"), std::string::npos) << text;
   EXPECT_NE(text.find("超过 4194304 字节"), std::string::npos) << text;
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u) << "the group before the token stays";
+}
+
+// A report of 64 MiB of ever new element names (<e0/><e1/>...) is refused as a fault of its form while the program
+// has no more memory to spare than the parser's budget for a report and some room: what the parser keeps of the names
+// is bounded (it held 2.2 GB and read the file as a report without groups). Runs in a copy of this test program, under
+// that data limit.
+TEST_F(ImportXMLDlgTest, ManyDistinctElementNamesAreRefusedWithTheMemoryThereIs) {
+  if (RunFromBareProgramFolder([](const std::string& folder) {
+        std::filesystem::copy_file(CXmlParserModule::SearchPaths().front(), folder + "/" + kXmlParserModuleName);
+      }))
+    return;
+  const std::string report = m_dir / "names.xml";
+  {
+    std::ofstream out(report, std::ios::binary);
+    const std::string text = ReportText(GroupXml({DuplicateXml("a.txt"), DuplicateXml("b.txt")}));
+    out << text.substr(0, text.find("</Report>"));
+    std::string names;
+    for (uint64_t i = 0, written = 0; written < 64 * 1024 * 1024; ++i) {
+      names += "<e" + std::to_string(i) + "/>";
+      if (names.size() < 1024 * 1024) continue;
+      out << names;
+      written += names.size();
+      names.clear();
+    }
+    out << "</Report>\r\n";
+    ASSERT_TRUE(out.good()) << report;
+  }
+  auto dialog = MakeDialog();
+#ifndef GEMINOR_SANITIZED  // a sanitizer's shadow memory and quarantine are its own, not the import's
+  constexpr uint64_t kSpare = XmlParserMemoryBudget(CXmlReportReader::kMaxTokenBytes) + 32 * 1024 * 1024;
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_DATA, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, DataSize() + kSpare);
+  ASSERT_EQ(::setrlimit(RLIMIT_DATA, &limit), 0);
+#endif
+
+  // Some hundred thousand names are read before the budget is reached: slow under a sanitizer on a busy machine.
+  RunImport(*dialog, report, 4 * kPumpGuardMs);
+
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  EXPECT_NE(text.find("XML 报告格式错误（第 4 行，第 "), std::string::npos) << text;
+  EXPECT_NE(text.find("元素名和属性占用的内存超过 69206016 字节"), std::string::npos) << text;
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u) << "the group before the names stays";
 }
 
 // The XML parser module missing or broken beside the program, as a broken copy or installation leaves it: what

@@ -1,5 +1,5 @@
 // Busy progress control: block layout, stepping on a GUI-thread timer and painting.
-#include "app/BusyProgressCtrl.h"
+#include "ui/BusyProgressCtrl.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -3,9 +3,9 @@
 
 #include <QImage>
 
-#include "app/BusyProgressCtrl.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TestNames.h"
+#include "ui/BusyProgressCtrl.h"
 
 namespace {
 
