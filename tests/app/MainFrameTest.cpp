@@ -803,7 +803,8 @@ TEST_F(MainFrameTest, OnlyARunThatEndsByItselfSkipsTheWaitAfterTheScan) {
     int interval;
   };
   for (const Case& c : {Case{{}, 500}, Case{{"-project:/p.gmr", "-csv:/tmp/r.csv"}, 500},
-                        Case{{"-project:/p.gmr", "-csv:/tmp/r.csv", "-exit"}, 0}, Case{{"-project:/p.gmr", "-exit"}, 0}}) {
+                        Case{{"-project:/p.gmr", "-csv:/tmp/r.csv", "-exit"}, 0}, Case{{"-project:/p.gmr", "-exit"}, 0},
+                        Case{{"-project", "-exit"}, 500}}) {
     const CCmdLineParser parser(c.args);
     CUnattendedRun run(parser);
     m_context.commandLine = c.args.empty() ? nullptr : &run;
