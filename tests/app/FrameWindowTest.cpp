@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
 #include "engine/ContentHash.h"
+#include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "filetypes/FileTypesGraphViewCount.h"
@@ -59,9 +61,11 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/SummaryReportDlg.h"
+#include "results/DupResultMgrDlg.h"
 #include "results/FindInResultsDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "results/ResultCommandIds.h"
 #include "results/ResultsModel.h"
 #include "settings/AppearanceSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
@@ -73,6 +77,7 @@
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
+#include "ui/DialogPrompts.h"
 #include "ui/FolderBrowseDlg.h"
 #include "ui/PrinterSettings.h"
 
@@ -487,6 +492,86 @@ TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem)
   // Reset brings back the toolbar as first built.
   RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) { dialog.OnReset(); });
   EXPECT_EQ(Frame().Commands().ToolBarItems(), CCommandBars::DefaultToolBarItems());
+}
+
+/** The program's own message boxes; every other prompt is scripted. */
+class CRealMessageBoxes : public CFakePrompts {
+ public:
+  Button ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                     QMessageBox::StandardButtons buttons, Button defaultButton) override {
+    return m_dialogs.ShowMessage(parent, icon, title, text, buttons, defaultButton);
+  }
+
+ private:
+  CDialogPrompts m_dialogs;
+};
+
+// Marking every file of 200 groups and deleting them asks whether to remove the groups' last copies. On a 1366x768
+// screen that box lies in the free area with its buttons in view, the list of groups scrolling in it; its No button
+// answers (the groups are kept, and with no other file to delete nothing is).
+TEST_F(FrameWindowTest, TheLastCopyWarningForTwoHundredGroupsFitsTheScreenWithItsButtons) {
+  for (int group = 0; group < 200; ++group) {
+    const std::string folder = "groups/第 " + std::to_string(group) + " 组的一个相当长的文件夹名称/";
+    for (const char* copy : {"a/", "b/"})
+      m_dir.WriteFile(folder + copy + "照片_" + std::to_string(group) + ".jpg", "group " + std::to_string(group));
+  }
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  ScanOnly(m_dir / "groups");
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 200u);
+  Frame().ResultsView()->Action(ID_RESULTS_MARK_ALL)->trigger();
+
+  const CRealMessageBoxes boxes;
+  const QRect free = screen->availableGeometry();
+  bool warned = false;
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (auto* manager = qobject_cast<CDupResultMgrDlg*>(dialog)) {
+      // The manager's run button, once; then, the question answered No, the manager is left as the user leaves it.
+      if (manager->property("ran").toBool()) {
+        manager->reject();
+      } else {
+        manager->setProperty("ran", true);
+        QMetaObject::invokeMethod(manager, &CDupResultMgrDlg::OnGo, Qt::QueuedConnection);
+      }
+      return;
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (buttons == nullptr) return;
+    QString text;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) text += label->text();
+    if (!text.startsWith(QStringLiteral("警告：下列 200 个重复组"))) {
+      // The deletion warning goes on; the message that nothing is left to delete is taken note of.
+      for (const auto answer : {QDialogButtonBox::Yes, QDialogButtonBox::Ok})
+        if (QAbstractButton* button = buttons->button(answer)) return button->click();
+      return;
+    }
+    warned = true;
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    ASSERT_EQ(buttons->buttons().size(), 3);
+    for (QAbstractButton* button : buttons->buttons()) {
+      const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+      EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+      EXPECT_TRUE(free.contains(place)) << button->text().toStdString();
+    }
+    buttons->button(QDialogButtonBox::No)->click();
+  });
+  answerer.start();
+  Frame().UpdateCommandUI();
+  Action(ID_RESULTS_DELETE_MARKED)->trigger();
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 200u);
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "groups/第 0 组的一个相当长的文件夹名称/a/照片_0.jpg"));
 }
 
 TEST_F(FrameWindowTest, CustomiseLabelsCarryAccessKeysThatMoveTheFocusToTheirLists) {
