@@ -83,7 +83,6 @@ const CommandInfo kCommands[] = {
     {ID_RESULTS_MOVE_MARKED, "移动标记项目(&M)...", "Ctrl+Alt+M", "", QStyle::SP_FileDialogToParent, false},
     {ID_RESULTS_ZIP_MARKED, "&Zip 标记项目...", "Ctrl+Alt+Z", "", QStyle::SP_DriveFDIcon, false},
     {ID_RESULTS_DELETE_MARKED, "删除标记项目(&D)", "Ctrl+Alt+D", "", QStyle::SP_TrashIcon, false},
-    {ID_RESULTS_EMPTY_RECYCLE_BIN, "清空回收站(&Y)...", "", "永久删除回收站中的所有项目\n清空回收站", kNoIcon, false},
     {ID_RESULTS_FILTER, "过滤结果(&F)...", "Ctrl+Alt+F", "", QStyle::SP_FileDialogContentsView, false},
     {ID_RESULTS_CLEAR_FILTER, "清除过滤器(&C)", "", "\n清除过滤器", kNoIcon, false},
     {ID_RESULTS_SUMMARY_REPORT, "摘要报告(&S)", "", "显示摘要报告\n摘要报告", QStyle::SP_FileDialogDetailedView, false},
@@ -212,8 +211,7 @@ void CCommandBars::BuildMenus(QMainWindow* frame) {
           {ID_RESULTS_MARK_OLDER, ID_RESULTS_MARK_NEWER, kSeparator, ID_RESULTS_MARK_FIRST,
            ID_RESULTS_MARK_ALL_BUT_FIRST});
   AddItems(results, {kSeparator, ID_RESULTS_MARK_ALL, ID_RESULTS_CLEAR_MARKS, kSeparator, ID_RESULTS_MOVE_MARKED,
-                     ID_RESULTS_ZIP_MARKED, ID_RESULTS_DELETE_MARKED, ID_RESULTS_EMPTY_RECYCLE_BIN, kSeparator,
-                     ID_RESULTS_FILTER,
+                     ID_RESULTS_ZIP_MARKED, ID_RESULTS_DELETE_MARKED, kSeparator, ID_RESULTS_FILTER,
                      ID_RESULTS_CLEAR_FILTER, kSeparator, ID_RESULTS_SUMMARY_REPORT});
 
   QMenu* help = addTop(QStringLiteral("帮助(&H)"));

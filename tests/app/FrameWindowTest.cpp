@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMargins>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrinter>
@@ -572,6 +574,41 @@ TEST_F(FrameWindowTest, TheLastCopyWarningForTwoHundredGroupsFitsTheScreenWithIt
   EXPECT_TRUE(warned);
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 200u);
   EXPECT_TRUE(std::filesystem::exists(m_dir / "groups/第 0 组的一个相当长的文件夹名称/a/照片_0.jpg"));
+}
+
+// No command empties the trash, which holds more than this program put there. A toolbar stored while one did (its id
+// was 32897) loads without it, every other item in its place.
+TEST_F(FrameWindowTest, NoCommandEmptiesTheTrashAndAToolbarStoredWithOneLoadsWithoutIt) {
+  constexpr qint32 kEmptiedTheTrash = 32897;
+  std::vector<QAction*> actions;
+  for (QMenu* menu : Frame().Commands().Menus()) {
+    for (QAction* action : menu->actions()) actions.push_back(action);
+    for (QMenu* submenu : menu->findChildren<QMenu*>())
+      for (QAction* action : submenu->actions()) actions.push_back(action);
+  }
+  for (QAction* action : Frame().ResultsView()->findChildren<QAction*>()) actions.push_back(action);
+  for (const QAction* action : actions) {
+    EXPECT_NE(action->data().toInt(), kEmptiedTheTrash) << action->text().toStdString();
+    EXPECT_FALSE(action->text().contains(QStringLiteral("回收站"))) << action->text().toStdString();
+  }
+  EXPECT_EQ(Frame().Commands().ItemAction(kEmptiedTheTrash), nullptr);
+
+  // As the toolbar was stored then: its marks, its version (2), the bars shown, and its items.
+  QByteArray stored;
+  QDataStream out(&stored, QIODevice::WriteOnly);
+  const QList<qint32> items = {
+      ID_FILE_NEW,      ID_PROJECT_RUN, CCommandBars::kToolBarSeparator, ID_RESULTS_DELETE_MARKED,
+      kEmptiedTheTrash, ID_APP_ABOUT};
+  out << quint32{0x474D4342} << quint32{2} << true << true << items;
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\CommandBars", "State", stored);
+  m_template.reset();
+  MakeFrame();
+  EXPECT_EQ(Frame().Commands().ToolBarItems(),
+            (std::vector<int>{ID_FILE_NEW, ID_PROJECT_RUN, CCommandBars::kToolBarSeparator, ID_RESULTS_DELETE_MARKED,
+                              ID_APP_ABOUT}));
+  EXPECT_FALSE(Frame().Commands().ToolBar()->isHidden());
 }
 
 TEST_F(FrameWindowTest, CustomiseLabelsCarryAccessKeysThatMoveTheFocusToTheirLists) {
