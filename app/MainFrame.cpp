@@ -436,7 +436,7 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_VIEW_CUSTOMIZE, [this] {
     CCustomizeDlg dialog(*m_commands, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    m_commands->SetToolBarItems(dialog.ToolBarItems());
+    m_commands->SetToolBarItems(dialog.ToolBarItems(), dialog.UserMenus());
     m_layout->SaveCommandBars();
   });
   c.SetHandler(ID_FILE_PRINT_SETUP,

@@ -1,6 +1,7 @@
 // The main window as a user meets it: focus, the command states, panes, printing, customising and layout.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QDockWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -454,7 +456,7 @@ TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem)
   RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
     std::vector<QString> names;
     for (const auto& [name, items] : dialog.Categories()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<QString>{"文件", "查看", "工具", "结果", "帮助", "所有命令", "内置菜单"}));
+    EXPECT_EQ(names, (std::vector<QString>{"文件", "查看", "工具", "结果", "帮助", "所有命令", "内置菜单", "新菜单"}));
     ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("工具")));
     ASSERT_TRUE(dialog.SelectCommand(ID_TOOLS_FILE_HASH));
     dialog.SelectToolBarRow(-1);
@@ -576,6 +578,101 @@ TEST_F(FrameWindowTest, TheLastCopyWarningForTwoHundredGroupsFitsTheScreenWithIt
   EXPECT_TRUE(std::filesystem::exists(m_dir / "groups/第 0 组的一个相当长的文件夹名称/a/照片_0.jpg"));
 }
 
+// The category "新菜单" offers a new menu: on the toolbar it is a drop-down menu of the user's own, which the user
+// names and fills with commands. It is kept with the command bars and comes back after a restart, in the window and in
+// the sheet, and taken off like any item.
+TEST_F(FrameWindowTest, CustomiseMakesAMenuOfTheUsersOwnThatIsNamedFilledAndKept) {
+  ShowActive();
+  const std::vector<int> before = Frame().Commands().ToolBarItems();
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("新菜单")));
+    ASSERT_EQ(dialog.Categories().back().second, std::vector<int>{CCustomizeDlg::kNewMenuItem});
+    ASSERT_TRUE(dialog.SelectCommand(CCustomizeDlg::kNewMenuItem));
+    dialog.SelectToolBarRow(0);
+    EXPECT_FALSE(dialog.RenameButton()->isEnabled());
+    dialog.OnAdd();  // the new menu, after the first button
+    const int menuRow = 1;
+    ASSERT_EQ(dialog.ToolBarItems()[menuRow], CCommandBars::UserMenuItem(0));
+
+    // Its name, edited in place.
+    ASSERT_TRUE(dialog.RenameButton()->isEnabled());
+    dialog.RenameButton()->click();
+    auto* tree = dialog.findChild<QAbstractItemView*>(QStringLiteral("toolbar"));
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("新菜单"));
+    editor->selectAll();
+    QInputMethodEvent typed;  // as an input method commits what is typed in Chinese
+    typed.setCommitString(QStringLiteral("我的工具"));
+    QApplication::sendEvent(editor, &typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter ends the editing, not the sheet";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.UserMenus().front().name, QStringLiteral("我的工具"));
+
+    // Its commands: the hash calculator, then the preferences after it, a separator and About.
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("工具")));
+    ASSERT_TRUE(dialog.SelectCommand(ID_TOOLS_FILE_HASH));
+    dialog.SelectToolBarRow(0);
+    EXPECT_FALSE(dialog.AddToMenuButton()->isEnabled()) << "the first button is no menu";
+    dialog.SelectMenuEntry(menuRow, -1);
+    ASSERT_TRUE(dialog.AddToMenuButton()->isEnabled());
+    dialog.AddToMenuButton()->click();
+    ASSERT_TRUE(dialog.SelectCommand(ID_GLOBAL_SETTINGS));
+    dialog.AddToMenuButton()->click();
+    dialog.OnAddSeparator();
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("帮助")));
+    ASSERT_TRUE(dialog.SelectCommand(ID_APP_ABOUT));
+    dialog.AddToMenuButton()->click();
+  });
+  const std::vector<CCommandBars::UserMenu> expected = {
+      {QStringLiteral("我的工具"),
+       {ID_TOOLS_FILE_HASH, ID_GLOBAL_SETTINGS, CCommandBars::kToolBarSeparator, ID_APP_ABOUT}}};
+  std::vector<int> items = before;
+  items.insert(items.begin() + 1, CCommandBars::UserMenuItem(0));
+  const auto checkToolBar = [&] {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame().Commands().ToolBarItems(), items);
+    ASSERT_EQ(Frame().Commands().UserMenus(), expected);
+    QAction* menuAction = Frame().Commands().ItemAction(CCommandBars::UserMenuItem(0));
+    ASSERT_NE(menuAction, nullptr);
+    auto* button = qobject_cast<QToolButton*>(Frame().Commands().ToolBar()->widgetForAction(menuAction));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("我的工具"));
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    const QList<QAction*> entries = menuAction->menu()->actions();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0], Action(ID_TOOLS_FILE_HASH));
+    EXPECT_EQ(entries[1], Action(ID_GLOBAL_SETTINGS));
+    EXPECT_TRUE(entries[2]->isSeparator());
+    EXPECT_EQ(entries[3], Action(ID_APP_ABOUT));
+  };
+  checkToolBar();
+
+  // Its commands are the commands themselves: chosen there, the preferences open.
+  RunDialog<CSettingsGlobalDlg>(Frame().Commands().ItemAction(CCommandBars::UserMenuItem(0))->menu()->actions()[1],
+                                [](CSettingsGlobalDlg&) {});
+
+  // Kept with the command bars.
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  checkToolBar();
+
+  // The sheet shows it with its commands; removed there, it is gone.
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [&expected](CCustomizeDlg& dialog) {
+    EXPECT_EQ(dialog.UserMenus(), expected);
+    dialog.SelectToolBarRow(1);
+    dialog.OnRemove();
+  });
+  EXPECT_EQ(Frame().Commands().ToolBarItems(), before);
+  EXPECT_TRUE(Frame().Commands().UserMenus().empty());
+}
+
 // No command empties the trash, which holds more than this program put there. A toolbar stored while one did (its id
 // was 32897) loads without it, every other item in its place.
 TEST_F(FrameWindowTest, NoCommandEmptiesTheTrashAndAToolbarStoredWithOneLoadsWithoutIt) {
@@ -628,7 +725,7 @@ TEST_F(FrameWindowTest, CustomiseLabelsCarryAccessKeysThatMoveTheFocusToTheirLis
       for (QLabel* candidate : dialog.findChildren<QLabel*>())
         if (candidate->text() == text) label = candidate;
       ASSERT_NE(label, nullptr);
-      auto* list = dialog.findChild<QListWidget*>(QString::fromLatin1(listName));
+      auto* list = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(listName));
       ASSERT_NE(list, nullptr);
       EXPECT_EQ(label->buddy(), list);
 
