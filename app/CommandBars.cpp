@@ -83,7 +83,6 @@ const CommandInfo kCommands[] = {
     {ID_RESULTS_MOVE_MARKED, "移动标记项目(&M)...", "Ctrl+Alt+M", "", QStyle::SP_FileDialogToParent, false},
     {ID_RESULTS_ZIP_MARKED, "&Zip 标记项目...", "Ctrl+Alt+Z", "", QStyle::SP_DriveFDIcon, false},
     {ID_RESULTS_DELETE_MARKED, "删除标记项目(&D)", "Ctrl+Alt+D", "", QStyle::SP_TrashIcon, false},
-    {ID_RESULTS_EMPTY_RECYCLE_BIN, "清空回收站(&Y)...", "", "永久删除回收站中的所有项目\n清空回收站", kNoIcon, false},
     {ID_RESULTS_FILTER, "过滤结果(&F)...", "Ctrl+Alt+F", "", QStyle::SP_FileDialogContentsView, false},
     {ID_RESULTS_CLEAR_FILTER, "清除过滤器(&C)", "", "\n清除过滤器", kNoIcon, false},
     {ID_RESULTS_SUMMARY_REPORT, "摘要报告(&S)", "", "显示摘要报告\n摘要报告", QStyle::SP_FileDialogDetailedView, false},
@@ -212,8 +211,7 @@ void CCommandBars::BuildMenus(QMainWindow* frame) {
           {ID_RESULTS_MARK_OLDER, ID_RESULTS_MARK_NEWER, kSeparator, ID_RESULTS_MARK_FIRST,
            ID_RESULTS_MARK_ALL_BUT_FIRST});
   AddItems(results, {kSeparator, ID_RESULTS_MARK_ALL, ID_RESULTS_CLEAR_MARKS, kSeparator, ID_RESULTS_MOVE_MARKED,
-                     ID_RESULTS_ZIP_MARKED, ID_RESULTS_DELETE_MARKED, ID_RESULTS_EMPTY_RECYCLE_BIN, kSeparator,
-                     ID_RESULTS_FILTER,
+                     ID_RESULTS_ZIP_MARKED, ID_RESULTS_DELETE_MARKED, kSeparator, ID_RESULTS_FILTER,
                      ID_RESULTS_CLEAR_FILTER, kSeparator, ID_RESULTS_SUMMARY_REPORT});
 
   QMenu* help = addTop(QStringLiteral("帮助(&H)"));
@@ -254,6 +252,10 @@ void CCommandBars::BuildToolBar(QMainWindow* frame) {
 
 QAction* CCommandBars::ItemAction(int item) const {
   if (item == ID_RESULTS_FILTER_EDIT) return m_filterEdit;
+  if (IsUserMenuItem(item)) {
+    const size_t menu = static_cast<size_t>(kFirstUserMenuItem - item);
+    return menu < m_userMenuWidgets.size() ? m_userMenuWidgets[menu]->menuAction() : nullptr;
+  }
   if (item < 0) {
     const size_t menu = static_cast<size_t>(-1 - item);
     return menu < m_menus.size() ? m_menus[menu]->menuAction() : nullptr;
@@ -271,21 +273,53 @@ std::vector<int> CCommandBars::ToolBarItems() const {
     }
     for (size_t menu = 0; menu < m_menus.size(); ++menu)
       if (action == m_menus[menu]->menuAction()) items.push_back(MenuItem(static_cast<int>(menu)));
+    for (size_t menu = 0; menu < m_userMenuWidgets.size(); ++menu)
+      if (action == m_userMenuWidgets[menu]->menuAction()) items.push_back(UserMenuItem(static_cast<int>(menu)));
     if (action->data().isValid()) items.push_back(action->data().toInt());
   }
   return items;
 }
 
-void CCommandBars::SetToolBarItems(const std::vector<int>& items) {
+bool CCommandBars::IsMenuCommand(int item) const {
+  return item == kToolBarSeparator || (item > 0 && item != ID_RESULTS_FILTER_EDIT && ItemAction(item) != nullptr);
+}
+
+void CCommandBars::SetToolBarItems(const std::vector<int>& items, const std::vector<UserMenu>& userMenus) {
   m_toolBar->clear();
+  for (QMenu* menu : m_userMenuWidgets) delete menu;
+  m_userMenuWidgets.clear();
+  m_userMenus.clear();
+  std::vector<bool> placed(userMenus.size(), false);
   for (const int item : items) {
     if (item == kToolBarSeparator) {
       m_toolBar->addSeparator();
+    } else if (IsUserMenuItem(item)) {
+      const size_t menu = static_cast<size_t>(kFirstUserMenuItem - item);
+      if (menu >= userMenus.size() || placed[menu]) continue;
+      placed[menu] = true;
+      AddUserMenu(userMenus[menu]);
     } else if (QAction* action = ItemAction(item); action != nullptr && !m_toolBar->actions().contains(action)) {
       m_toolBar->addAction(action);
     }
   }
   StyleToolBarButtons();
+}
+
+void CCommandBars::AddUserMenu(const UserMenu& menu) {
+  UserMenu kept{menu.name.trimmed().isEmpty() ? QString::fromUtf8(kNewMenuName) : menu.name, {}};
+  auto* widget = new QMenu(kept.name, m_toolBar);
+  for (const int item : menu.items) {
+    if (!IsMenuCommand(item)) continue;
+    kept.items.push_back(item);
+    if (item == kToolBarSeparator)
+      widget->addSeparator();
+    else
+      widget->addAction(Action(item));
+  }
+  connect(widget, &QMenu::aboutToShow, this, &CCommandBars::menuAboutToShow);
+  m_userMenus.push_back(kept);
+  m_userMenuWidgets.push_back(widget);
+  m_toolBar->addAction(widget->menuAction());
 }
 
 // Mark-all drops its quick-marking menu; New, Run and Export show their captions, Clear filter only its caption.
@@ -297,7 +331,9 @@ void CCommandBars::StyleToolBarButtons() {
   for (const int id : std::initializer_list<int>{ID_FILE_NEW, ID_PROJECT_RUN, ID_FILE_EXPORT, ID_RESULTS_CLEAR_FILTER})
     if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(Action(id))))
       button->setToolButtonStyle(id == ID_RESULTS_CLEAR_FILTER ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-  for (QMenu* menu : m_menus)
+  std::vector<QMenu*> dropDowns = m_menus;
+  dropDowns.insert(dropDowns.end(), m_userMenuWidgets.begin(), m_userMenuWidgets.end());
+  for (QMenu* menu : dropDowns)
     if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(menu->menuAction())))
       button->setPopupMode(QToolButton::InstantPopup);
 }

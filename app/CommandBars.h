@@ -26,6 +26,13 @@ class CCommandBars : public QObject {
   using Handler = std::function<void()>;
   using Rule = std::function<bool()>;
 
+  /** A drop-down menu of the user's own on the toolbar: its name and its items (commands, kToolBarSeparator). */
+  struct UserMenu {
+    QString name;
+    std::vector<int> items;
+    bool operator==(const UserMenu&) const = default;
+  };
+
   /** Creates the actions, the menu bar and the toolbar of `frame`. */
   explicit CCommandBars(QMainWindow* frame);
 
@@ -53,14 +60,27 @@ class CCommandBars : public QObject {
   static constexpr int kToolBarSeparator = 0;
   /** The toolbar item of a built-in menu (a button that drops the menu down), by the menu's place. */
   static constexpr int MenuItem(int menuIndex) { return -1 - menuIndex; }
+  /** The toolbar item of a menu of the user's own, by its place in UserMenus(). */
+  static constexpr int UserMenuItem(int userMenuIndex) { return kFirstUserMenuItem - userMenuIndex; }
+  /** True for the toolbar item of a menu of the user's own. */
+  static constexpr bool IsUserMenuItem(int item) { return item <= kFirstUserMenuItem; }
+  /** The name a new menu of the user's own starts with. */
+  static constexpr const char* kNewMenuName = "新菜单";
   /** The toolbar's items as first built: command ids, kToolBarSeparator between groups. */
   static const std::vector<int>& DefaultToolBarItems();
   /** The items the toolbar shows now, left to right. */
   std::vector<int> ToolBarItems() const;
-  /** Rebuilds the toolbar from `items`; items the bars do not know are left out. */
-  void SetToolBarItems(const std::vector<int>& items);
+  /** The user's own menus on the toolbar, in the order of their items there. */
+  const std::vector<UserMenu>& UserMenus() const { return m_userMenus; }
+  /**
+   * Rebuilds the toolbar from `items` and the user's own menus they name by UserMenuItem (a name left empty gets
+   * kNewMenuName); items the bars do not know are left out, and so are the items of a menu that are no command.
+   */
+  void SetToolBarItems(const std::vector<int>& items, const std::vector<UserMenu>& userMenus = {});
   /** The action that an item puts on the toolbar (a command, the filter box or a menu's button), or null. */
   QAction* ItemAction(int item) const;
+  /** True when `item` may stand in a menu of the user's own: a command with an action, or a separator. */
+  bool IsMenuCommand(int item) const;
 
   QToolBar* ToolBar() const { return m_toolBar; }
   /** The top-level menus, left to right. */
@@ -78,9 +98,12 @@ class CCommandBars : public QObject {
     Rule checked;
   };
 
+  static constexpr int kFirstUserMenuItem = -1000;
+
   void CreateActions();
   void BuildMenus(QMainWindow* frame);
   void BuildToolBar(QMainWindow* frame);
+  void AddUserMenu(const UserMenu& menu);
   void StyleToolBarButtons();
   void AddItems(QMenu* menu, const std::vector<int>& items);
   QMenu* AddMenu(QMenu* parent, const QString& title, const std::vector<int>& items);
@@ -94,5 +117,7 @@ class CCommandBars : public QObject {
   QToolBar* m_toolBar = nullptr;
   QAction* m_filterEdit = nullptr;
   QMenu* m_markMenu = nullptr;
+  std::vector<UserMenu> m_userMenus;
+  std::vector<QMenu*> m_userMenuWidgets;  ///< the drop-down menus of m_userMenus, in the same order
   std::function<void()> m_updateHook;
 };

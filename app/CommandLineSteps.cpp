@@ -35,18 +35,20 @@ bool TellScanRefused(QWidget* parent, CUnattendedRun* run) {
 }
 
 bool TellReportTargetRefused(CUnattendedRun& run) {
-  if (!run.HasProjectFlag() || !run.IsUnattended()) return false;
+  if (!run.HasProjectFlag()) return false;
+  if (!run.GetReportFailure().empty()) return true;
   const std::optional<ReportRequest> request = run.GetReportRequest();
   if (!request) return false;
   const std::string refusal = CReportFile::ProbeTarget(TextToPath(CReportExport::CommandLineTarget(*request)));
   if (refusal.empty()) return false;
-  CUserPrompts::WriteToStandardError(QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(refusal)));
+  const QString failure = QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(refusal));
+  CUserPrompts::WriteToStandardError(failure);
   CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
-  run.SetExitStatus(EExitStatus::ReportNotWritten);
+  run.SetReportFailure(failure.toStdString());
   return true;
 }
 
-void RunActionsAfterScan(CUnattendedRun& run, EScanOutcome outcome, const std::function<bool()>& writeReport) {
+void RunActionsAfterScan(CUnattendedRun& run, EScanOutcome outcome, const std::function<bool(QString&)>& writeReport) {
   if (outcome != EScanOutcome::Completed) {
     CUserPrompts::WriteToStandardError(
         outcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
@@ -55,8 +57,10 @@ void RunActionsAfterScan(CUnattendedRun& run, EScanOutcome outcome, const std::f
                   QString::fromStdString(CFolderEnumThread::GetInstance().GetNothingScannedReason())
             : QStringLiteral("扫描失败。"));
     run.SetExitStatus(EExitStatus::ScanFailed);
-  } else if (run.GetReportRequest() && !writeReport()) {
+  } else if (run.GetReportRequest() && run.GetReportFailure().empty()) {
+    QString failure;
+    if (writeReport(failure)) return;
     CUserPrompts::WriteToStandardError(QStringLiteral("报告没有写出。"));
-    run.SetExitStatus(EExitStatus::ReportNotWritten);
+    run.SetReportFailure(failure.toStdString());
   }
 }

@@ -17,7 +17,8 @@
 namespace {
 
 constexpr quint32 kCommandBarsMagic = 0x474D4342;  // "GMCB"
-constexpr quint32 kCommandBarsVersion = 2;  // 1: the bars' visibility only; 2: also the toolbar's items
+// 1: the bars' visibility only; 2: also the toolbar's items; 3: also the user's own menus (names and items)
+constexpr quint32 kCommandBarsVersion = 3;
 constexpr int kLayoutVersion = 1;
 // A first window takes these shares of the screen's free area, leaving a margin that shows it is a window; more
 // of it above and below, where the window manager adds the title bar once the window is shown...
@@ -62,8 +63,14 @@ bool CFrameLayout::SaveCommandBars() const {
   QDataStream out(&data, QIODevice::WriteOnly);
   QList<qint32> items;
   for (const int item : m_commands.ToolBarItems()) items << item;
+  QList<QString> menuNames;
+  QList<QList<qint32>> menuItems;
+  for (const CCommandBars::UserMenu& menu : m_commands.UserMenus()) {
+    menuNames << menu.name;
+    menuItems << QList<qint32>(menu.items.begin(), menu.items.end());
+  }
   out << kCommandBarsMagic << kCommandBarsVersion << !m_commands.ToolBar()->isHidden()
-      << !m_frame.statusBar()->isHidden() << items;
+      << !m_frame.statusBar()->isHidden() << items << menuNames << menuItems;
   return Write(kCommandBarsSection, kCommandBarsValue, data);
 }
 
@@ -75,11 +82,18 @@ bool CFrameLayout::LoadCommandBars() {
   bool toolBarShown = true;
   bool statusBarShown = true;
   QList<qint32> items;
+  QList<QString> menuNames;
+  QList<QList<qint32>> menuItems;
   in >> magic >> version >> toolBarShown >> statusBarShown;
   if (version >= 2) in >> items;
-  if (in.status() != QDataStream::Ok || magic != kCommandBarsMagic || version < 1 || version > kCommandBarsVersion)
+  if (version >= 3) in >> menuNames >> menuItems;
+  if (in.status() != QDataStream::Ok || magic != kCommandBarsMagic || version < 1 || version > kCommandBarsVersion ||
+      menuNames.size() != menuItems.size())
     return false;
-  if (version >= 2) m_commands.SetToolBarItems(std::vector<int>(items.begin(), items.end()));
+  std::vector<CCommandBars::UserMenu> menus;
+  for (qsizetype i = 0; i < menuNames.size(); ++i)
+    menus.push_back({menuNames[i], std::vector<int>(menuItems[i].begin(), menuItems[i].end())});
+  if (version >= 2) m_commands.SetToolBarItems(std::vector<int>(items.begin(), items.end()), menus);
   m_commands.ToolBar()->setVisible(toolBarShown);
   m_frame.statusBar()->setVisible(statusBarShown);
   return true;

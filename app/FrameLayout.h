@@ -10,7 +10,8 @@ class QMainWindow;
 
 /**
  * The saved state of the main window, as blocks of bytes in the settings: the command bars
- * (section "CommandBars": which bars show and the toolbar's items in their order), the docking layout (section "DockingPaneLayouts",
+ * (section "CommandBars": which bars show, the toolbar's items in their order and the user's own menus on it), the
+ * docking layout (section "DockingPaneLayouts",
  * value "NormalLayout": docks and toolbars with their places and sizes) and the window placement
  * (section "Settings", value "WindowPlacement"). A missing or unreadable block leaves the window
  * as it is.

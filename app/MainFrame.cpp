@@ -436,7 +436,7 @@ void CMainFrame::RegisterCommands() {
   c.SetHandler(ID_VIEW_CUSTOMIZE, [this] {
     CCustomizeDlg dialog(*m_commands, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    m_commands->SetToolBarItems(dialog.ToolBarItems());
+    m_commands->SetToolBarItems(dialog.ToolBarItems(), dialog.UserMenus());
     m_layout->SaveCommandBars();
   });
   c.SetHandler(ID_FILE_PRINT_SETUP,
@@ -585,10 +585,12 @@ void CMainFrame::UpdateScanCounters() {
 void CMainFrame::ResetCounterPanes() { m_counters->Reset(); }
 
 void CMainFrame::OnProjectRun() {
-  // A report that cannot be written is refused before the scan; the window still scans for the user.
-  if (CUnattendedRun* run = m_context.commandLine; run != nullptr && TellReportTargetRefused(*run)) {
+  // A report that cannot be written is refused before the scan. A run given `exit` ends here; otherwise the window
+  // scans for the user all the same and tells of the report where it would have been written, after the scan.
+  if (CUnattendedRun* run = m_context.commandLine;
+      run != nullptr && TellReportTargetRefused(*run) && run->ShouldExit()) {
     EndCommandLineActions(*run);
-    if (run->ShouldExit()) return;
+    return;
   }
   SavePanesToSettings();
   if (m_propertiesPane != nullptr) m_propertiesPane->ClearProperties();
@@ -692,10 +694,12 @@ void CMainFrame::OnFileImportXml() {
   dialog.exec();
 }
 
-bool CMainFrame::OnFileExport() {
+bool CMainFrame::OnFileExport(QString* failure) {
   CExportDlg dialog(this, m_context.commandLine);
   dialog.exec();
-  return dialog.Conclude() == CExportDlg::EOutcome::Written;
+  const bool written = dialog.Conclude() == CExportDlg::EOutcome::Written;
+  if (failure != nullptr) *failure = dialog.GetErrorText();
+  return written;
 }
 
 void CMainFrame::OnViewEventLog() {
@@ -708,25 +712,37 @@ void CMainFrame::RunCommandLineActions() {
   if (m_runningCommandLine || run == nullptr || !run->HasProjectFlag() ||
       !run->Parser().HasOption(CUnattendedRun::kProject))
     return;
-  if (!run->IsUnattended()) {
+  if (!run->AsksForActions()) {
     run->ClearProjectFlag();
     return;
   }
   m_runningCommandLine = true;
-  RunActionsAfterScan(*run, m_lastScanOutcome, [this] { return OnFileExport(); });
+  // A report that fails while the window's boxes are shown is told by the export dialog itself.
+  const bool refusedBeforeTheScan = !run->GetReportFailure().empty();
+  const bool exportTellsInABox = !CUserPrompts::IsUnattended();
+  RunActionsAfterScan(*run, m_lastScanOutcome, [this](QString& failure) { return OnFileExport(&failure); });
   m_runningCommandLine = false;
-  EndCommandLineActions(*run);
+  EndCommandLineActions(*run, !refusedBeforeTheScan && exportTellsInABox);
 }
 
-void CMainFrame::EndCommandLineActions(CUnattendedRun& run) {
+void CMainFrame::EndCommandLineActions(CUnattendedRun& run, bool reportFailureShown) {
   run.ClearProjectFlag();
-  // A run asked to stop during its report ends with the report's outcome.
-  if (run.ShouldExit() || run.IsReportStopRequested()) {
+  // A run asked to stop during its report ends with the report's outcome, telling nothing more.
+  if (run.IsReportStopRequested()) {
     EndCommandLineRun(static_cast<int>(run.GetExitStatus()));
     return;
   }
-  CUserPrompts::SetUnattended(false);
-  if (m_context.recentFiles != nullptr) m_context.recentFiles->SetReadOnly(false);
+  if (!run.ShouldExit()) {
+    CUserPrompts::SetUnattended(false);
+    if (m_context.recentFiles != nullptr) m_context.recentFiles->SetReadOnly(false);
+  }
+  // Standard error has said it; a window session started from a launcher has no one reading that, so the window
+  // says it too, as the export dialog tells a report it could not write.
+  if (run.GetExitStatus() == EExitStatus::ReportNotWritten && !reportFailureShown && !CUserPrompts::IsUnattended())
+    CUserPrompts::Show(this, QMessageBox::Critical,
+                       run.GetReportFailure().empty() ? QStringLiteral("报告没有写出。")
+                                                      : QString::fromStdString(run.GetReportFailure()));
+  if (run.ShouldExit()) EndCommandLineRun(static_cast<int>(run.GetExitStatus()));
 }
 
 void CMainFrame::EndCommandLineRun(int status) {

@@ -146,11 +146,15 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void OnGlobalSettings();
   /** The XML import dialog; the results view waits for the import's end. */
   void OnFileImportXml();
-  /** The export dialog; answers whether it wrote a report. */
-  bool OnFileExport();
+  /** The export dialog; answers whether it wrote a report, and puts why not into `failure` when given. */
+  bool OnFileExport(QString* failure = nullptr);
   /** The scan events dialog. */
   void OnViewEventLog();
-  /** After the first scan of an unattended run: writes the report and ends the program as asked. */
+  /**
+   * After the first scan of a run started with `project` that asks for a report or for `exit`: writes the report
+   * and ends the program as asked. A report that was not written is told in a box as well, unless the run is
+   * unattended.
+   */
   void RunCommandLineActions();
   /** True while the wait before the command-line actions runs (500 ms; none in a run given `exit`). */
   bool IsCommandLineTimerActive() const { return m_commandLineTimer.isActive(); }
@@ -192,7 +196,8 @@ class CMainFrame : public QMainWindow, public IHubReceiver, public IProjectPanes
   void OpenRecentFile(int index);
   void OnHelpReleaseNotes();
   void CyclePaneFocus(int step);
-  void EndCommandLineActions(CUnattendedRun& run);
+  /** Ends the command-line actions; a report that was not written is told in a box unless `reportFailureShown`. */
+  void EndCommandLineActions(CUnattendedRun& run, bool reportFailureShown = false);
   void EndCommandLineRun(int status);
   bool IsScanning() const;
 

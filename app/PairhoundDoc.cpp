@@ -59,10 +59,9 @@ bool CPairhoundDoc::OnNewDocument() {
   m_settings.SetDefaults();
   m_settings.AddDefaultExcludedPaths(defaults);
   m_settings.AddDefaultScanPaths(defaults);
-  if (!m_firstNew) {
-    if (m_panes != nullptr) m_panes->LoadPanesFromSettings();
-    SetModifiedFlag(true);
-  }
+  // The panes show every new project, the first one too: what they show is what a run scans and a save writes.
+  if (m_panes != nullptr) m_panes->LoadPanesFromSettings();
+  if (!m_firstNew) SetModifiedFlag(true);
   m_firstNew = false;
   return true;
 }

@@ -34,7 +34,8 @@ class CPairhoundDoc : public QObject {
   /** The window that owns the document's message boxes and file choosers. */
   void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
 
-  /** Gives the settings the defaults of a new project; from the second call on the panes show them and the project counts as changed. */
+  /** Gives the settings the defaults of a new project and shows them in the panes; from the second call on, the
+   *  project counts as changed. */
   bool OnNewDocument();
   /** Reads the project file into the settings and fills the panes; false (reported) when it cannot be read. */
   bool OnOpenDocument(const std::string& path);

@@ -41,18 +41,21 @@ std::string CUnattendedRun::CheckCommandLine() const {
   const bool asksForActions = anyReportOption || m_parser.HasOption(kDate) || m_parser.HasOption(kExit);
   if (asksForActions && !m_parser.HasOption(kProject))
     return "选项 -html、-csv、-xml、-date 和 -exit 只能与 -project:<工程文件> 一起使用。";
-  if (asksForActions && !m_parser.HasValue(kProject)) return "选项 -project 需要一个工程文件：-project:<工程文件>";
+  // A project named after a blank (-project p.gmr) opens nothing: with actions asked for, that is a slip of the pen.
+  if (asksForActions && !m_parser.HasValue(kProject) && !m_parser.GetFileToOpen().empty())
+    return "选项 -project 需要一个工程文件：-project:<工程文件>";
   if (anyReportOption && !anyReportPath) return "报告选项需要一个文件：-html:<文件>、-csv:<文件> 或 -xml:<文件>";
   return std::string();
 }
 
-bool CUnattendedRun::IsUnattended() const {
-  if (!m_parser.HasValue(kProject)) return false;
+bool CUnattendedRun::AsksForActions() const {
   if (ShouldExit()) return true;
   for (const char* option : kReportOptions)
     if (m_parser.HasValue(option)) return true;
   return false;
 }
+
+bool CUnattendedRun::IsUnattended() const { return m_parser.HasValue(kProject) && AsksForActions(); }
 
 bool CUnattendedRun::IsReportPending() const {
   if (!m_projectFlag || !m_scanCompleted) return false;
@@ -82,4 +85,9 @@ std::optional<ReportRequest> CUnattendedRun::GetReportRequest(std::time_t now) c
 
 void CUnattendedRun::SetExitStatus(EExitStatus status) {
   if (m_status == EExitStatus::Done) m_status = status;
+}
+
+void CUnattendedRun::SetReportFailure(const std::string& reason) {
+  if (m_reportFailure.empty()) m_reportFailure = reason;
+  SetExitStatus(EExitStatus::ReportNotWritten);
 }

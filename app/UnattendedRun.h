@@ -29,9 +29,10 @@ struct ReportRequest {
 /**
  * The command-line options as the program acts on them. `project` opens a project and scans it at
  * once; after that scan `html`, `csv` or `xml` write one report (the first of them with a value),
- * `date` puts the date into its name and `exit` ends the program. The project-option flag is set
- * while these actions are still to come. A run that both names a project and asks for a report or
- * for `exit` is unattended: nobody is there to answer a message box.
+ * `date` puts the date into its name and `exit` ends the program. `project` without a value opens
+ * nothing: the window stays for the user, and these actions follow the first scan the user runs. The
+ * project-option flag is set while the actions are still to come. A run that both names a project and
+ * asks for a report or for `exit` is unattended: nobody is there to answer a message box.
  */
 class CUnattendedRun {
  public:
@@ -65,6 +66,8 @@ class CUnattendedRun {
   void SetReportStopRequested() { m_reportStopRequested = true; }
   /** True once a signal asked the run to stop while its report was pending: the run ends with the report. */
   bool IsReportStopRequested() const { return m_reportStopRequested; }
+  /** True when the run asks for a report or for `exit`, with or without a project. */
+  bool AsksForActions() const;
   /** True when the run names a project and asks for a report or for `exit`. */
   bool IsUnattended() const;
   /** The project file named by `project`; empty when the option is absent or has no value. */
@@ -73,8 +76,8 @@ class CUnattendedRun {
   bool ShouldExit() const;
   /** True for an unattended run given `exit`: it ends by itself, and nobody sees its windows. */
   bool EndsByItself() const { return IsUnattended() && ShouldExit(); }
-  /** The wait before the next command-line step: none in a run that ends by itself (`exit`), else `delayMs`. */
-  int StepDelayMs(int delayMs) const { return ShouldExit() ? 0 : delayMs; }
+  /** The wait before the next command-line step: none in a run that ends by itself, else `delayMs`. */
+  int StepDelayMs(int delayMs) const { return EndsByItself() ? 0 : delayMs; }
   /** The report asked for, dated with `now` when `date` was given; none when no report option has a value. */
   std::optional<ReportRequest> GetReportRequest(std::time_t now = std::time(nullptr)) const;
 
@@ -82,6 +85,10 @@ class CUnattendedRun {
   EExitStatus GetExitStatus() const { return m_status; }
   /** Records how the run ended; the first failure is kept. */
   void SetExitStatus(EExitStatus status);
+  /** Records why the report asked for was not written (the first reason is kept) and the status that says so. */
+  void SetReportFailure(const std::string& reason);
+  /** Why the report asked for was not written; empty while nothing failed. */
+  const std::string& GetReportFailure() const { return m_reportFailure; }
 
  private:
   const CCmdLineParser& m_parser;
@@ -89,4 +96,5 @@ class CUnattendedRun {
   bool m_scanCompleted = false;
   bool m_reportStopRequested = false;
   EExitStatus m_status = EExitStatus::Done;
+  std::string m_reportFailure;
 };

@@ -66,7 +66,8 @@ void CUnattendedScan::OnScanFinished(EScanOutcome outcome) {
 void CUnattendedScan::RunActions() {
   if (!m_run.HasProjectFlag()) return;
   try {
-    RunActionsAfterScan(m_run, m_lastOutcome, [this] { return WriteReport(); });
+    // Nobody reads the reason but on standard error, where the report's own message has put it.
+    RunActionsAfterScan(m_run, m_lastOutcome, [this](QString&) { return WriteReport(); });
   } catch (const std::bad_alloc&) {
     // The export, stopped on the way out, took its temporary file with it.
     m_run.SetExitStatus(m_lastOutcome == EScanOutcome::Completed ? EExitStatus::ReportNotWritten

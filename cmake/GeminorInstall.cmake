@@ -77,8 +77,20 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 # The libraries the program links are found by dpkg-shlibdeps. What it loads at run time comes with them: the xcb
 # and offscreen platforms and the JPEG image format with libqt6gui6 (PNG and BMP are built into it), the printing
-# through CUPS with libqt6printsupport6, GIO with libglib2.0-0. The Wayland platform is not needed (Qt falls back
-# to X11 through XWayland) but gives a Wayland desktop its native windows.
+# through CUPS with libqt6printsupport6. GIO (the trash, the desktop's opener), which the program loads by its
+# name, comes with no library it links: the package depends on the one that holds it where the package is built
+# (libglib2.0-0 on Debian). The Wayland platform is not needed (Qt falls back to X11 through XWayland) but gives a
+# Wayland desktop its native windows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+find_program(GEMINOR_DPKG_QUERY dpkg-query)
+if(GEMINOR_DPKG_QUERY)
+  execute_process(COMMAND "${GEMINOR_DPKG_QUERY}" -S "${GIO_LIBDIR}/libgio-2.0.so.0" OUTPUT_VARIABLE gio_owner
+                  RESULT_VARIABLE gio_owner_found ERROR_QUIET)
+  if(gio_owner_found EQUAL 0)
+    # "libglib2.0-0:amd64: /usr/lib/.../libgio-2.0.so.0": the package's name, without its architecture.
+    string(REGEX REPLACE "[:,].*" "" gio_owner "${gio_owner}")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${gio_owner}")
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wqy-microhei, xdg-utils, qt6-wayland")
 include(CPack)

@@ -103,17 +103,19 @@ const SProjectValue kProjectValues[] = {
 };
 
 /**
- * Takes a value of the file into its field. A text is taken as it stands: an empty mask list stays empty, and
- * the scan then refuses to start, as it does for a list emptied in the window. A number is read as atoi reads
- * it (16-bit fields keep the low 16 bits); an empty number leaves the field as it was.
+ * Takes a value of the file into its field; an empty value leaves the field as it was (a new project's), so a
+ * project saved with the mask box cleared matches every name. A text is otherwise taken as it stands: a mask list
+ * of separators only stays, and the scan refuses it. A number is read as atoi reads it (16-bit fields keep the low
+ * 16 bits).
  */
 void ReadValue(const std::string& text, const SProjectValue& value, CProjectSettings& settings) {
+  if (text.empty()) return;
   std::visit(
       [&](auto field) {
         using Field = std::remove_reference_t<decltype(field(settings))>;
         if constexpr (std::is_same_v<Field, std::string>) {
           field(settings) = text;
-        } else if (!text.empty()) {
+        } else {
           const int64_t number = ParseLeadingInt64(text);
           if constexpr (std::is_same_v<Field, int64_t>)
             field(settings) = number;

@@ -7,7 +7,6 @@
 #include "results/FilterEditAction.h"
 #include "results/PairhoundView.h"
 #include "results/ResultCommandIds.h"
-#include "results/ShellHelpers.h"
 
 namespace {
 /** One entry of a menu of choices: the value it picks, its command id and its text. */
@@ -50,7 +49,6 @@ CResultViewCommands::CResultViewCommands(CPairhoundView& view) : QObject(&view),
   Add(ID_RESULTS_DELETE_MARKED, QStringLiteral("删除标记项目(&D)"),
       [this] { m_view.RunMarkedFilesAction(EResultMgrMode::Delete); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
-  Add(ID_RESULTS_EMPTY_RECYCLE_BIN, QStringLiteral("清空回收站(&Y)..."), [this] { EmptyRecycleBin(&m_view); });
   Add(ID_RESULTS_FILTER, QStringLiteral("过滤结果(&F)..."), [this] { m_view.ShowFindDialog(); })
       ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F")));
   Add(ID_RESULTS_CLEAR_FILTER, QStringLiteral("清除过滤器(&C)"), [this] { m_view.ClearTextFilter(); });

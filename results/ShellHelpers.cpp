@@ -1,4 +1,4 @@
-// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, clipboard, type icons.
+// Shell commands: open, open the folder, terminal, properties, a folder chooser, clipboard, file-type icons.
 #include "results/ShellHelpers.h"
 
 #include <sys/stat.h>
@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "fileops/TrashBin.h"
 #include "platform/FileUtil.h"
 #include "platform/PathParts.h"
 #include "platform/PathText.h"
@@ -89,27 +88,6 @@ bool OpenCommandPrompt(const std::string& path, QWidget* parent) {
 }
 
 bool ShellProperties(const std::string& path, QWidget* parent) { return CFilePropertiesDlg::ShowFor(path, parent); }
-
-bool EmptyRecycleBin(QWidget* owner) {
-  const std::vector<std::string> folders = TrashFolders();
-  const size_t items = CountTrashItems(folders);
-  if (items == 0) {
-    CUserPrompts::Show(owner, QMessageBox::Information, QStringLiteral("回收站是空的。"));
-    return true;
-  }
-  const QString question = QStringLiteral("确实要永久删除回收站中的这 %1 项吗？").arg(items);
-  if (CUserPrompts::Show(owner, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
-      QMessageBox::Yes)
-    return false;
-  const std::vector<CFileOpFailure> failures = EmptyTrashFolders(folders);
-  if (failures.empty()) return true;
-  QString text = QStringLiteral("回收站中有 %1 项无法删除：").arg(failures.size());
-  for (size_t i = 0; i < failures.size() && i < 10; ++i)
-    text += QStringLiteral("\n") + PathToText(failures[i].path) + QStringLiteral(" - ") +
-            QString::fromStdString(failures[i].reason);
-  CUserPrompts::Show(owner, QMessageBox::Critical, text);
-  return false;
-}
 
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start) {
   const QString folder = CUserPrompts::AskFolder(owner, QStringLiteral("选择文件夹..."), PathToText(start));

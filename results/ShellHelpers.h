@@ -1,4 +1,4 @@
-// Shell commands: open, open the folder, terminal, properties, the trash, a folder chooser, clipboard, type icons.
+// Shell commands: open, open the folder, terminal, properties, a folder chooser, clipboard, file-type icons.
 #pragma once
 
 #include <QIcon>
@@ -36,12 +36,6 @@ bool OpenCommandPrompt(const std::string& path, QWidget* parent = nullptr);
 /** Shows the file's properties in a dialog of their own; a vanished file is reported. */
 bool ShellProperties(const std::string& path, QWidget* parent = nullptr);
 
-/**
- * Empties this user's trash for good after asking "确实要永久删除回收站中的这 %d 项吗？" (default No); an empty
- * trash is only reported. Items that cannot be deleted are reported with the reason. True when the trash was
- * emptied (or already empty).
- */
-bool EmptyRecycleBin(QWidget* owner);
 /**
  * The folder chooser titled "选择文件夹...", opening at `start` when given (a typed path must name a folder);
  * the chosen folder's path is appended to `result`. True when a folder was chosen.

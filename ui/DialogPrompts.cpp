@@ -12,6 +12,7 @@
 #include "ui/DesktopLauncher.h"
 #include "ui/FileDialog.h"
 #include "ui/FolderBrowseDlg.h"
+#include "ui/MessageDlg.h"
 #include "ui/PrintDialog.h"
 
 namespace {
@@ -29,9 +30,9 @@ QAction* PreviewPrintAction(const QPrintPreviewDialog& preview) {
 CDialogPrompts::Button CDialogPrompts::ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                                    const QString& text, QMessageBox::StandardButtons buttons,
                                                    Button defaultButton) {
-  QMessageBox box(icon, title, text, buttons, parent);
-  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
-  return static_cast<Button>(box.exec());
+  CMessageDlg box(icon, title, text, buttons, parent);
+  box.SetDefaultButton(defaultButton);
+  return box.Ask();
 }
 
 QString CDialogPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& path,

@@ -4,9 +4,9 @@
 #include "ui/IUserPrompts.h"
 
 /**
- * QMessageBox, the file dialog CFileDialog, the folder chooser CFolderBrowseDlg, the printer chooser CPrintDialog (also
- * behind the preview's print button), QPageSetupDialog and QPrintPreviewDialog, each modal over its parent; URLs and
- * programs go to the desktop through CDesktopLauncher.
+ * The message box CMessageDlg, the file dialog CFileDialog, the folder chooser CFolderBrowseDlg, the printer chooser
+ * CPrintDialog (also behind the preview's print button), QPageSetupDialog and QPrintPreviewDialog, each modal over its
+ * parent; URLs and programs go to the desktop through CDesktopLauncher.
  */
 class CDialogPrompts : public IUserPrompts {
  public:

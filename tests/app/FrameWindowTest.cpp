@@ -1,19 +1,23 @@
 // The main window as a user meets it: focus, the command states, panes, printing, customising and layout.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMargins>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrinter>
@@ -30,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +56,7 @@
 #include "app/SplashScreenEx.h"
 #include "app/UnattendedRun.h"
 #include "engine/ContentHash.h"
+#include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/ProjectSettings.h"
 #include "filetypes/FileTypesGraphViewCount.h"
@@ -59,9 +65,11 @@
 #include "platform/FileUtil.h"
 #include "platform/WinRegistry.h"
 #include "reportsui/SummaryReportDlg.h"
+#include "results/DupResultMgrDlg.h"
 #include "results/FindInResultsDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "results/ResultCommandIds.h"
 #include "results/ResultsModel.h"
 #include "settings/AppearanceSettings.h"
 #include "settingsui/SettingsAppearanceDlg.h"
@@ -73,6 +81,7 @@
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
+#include "ui/DialogPrompts.h"
 #include "ui/FolderBrowseDlg.h"
 #include "ui/PrinterSettings.h"
 
@@ -447,7 +456,7 @@ TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem)
   RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
     std::vector<QString> names;
     for (const auto& [name, items] : dialog.Categories()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<QString>{"文件", "查看", "工具", "结果", "帮助", "所有命令", "内置菜单"}));
+    EXPECT_EQ(names, (std::vector<QString>{"文件", "查看", "工具", "结果", "帮助", "所有命令", "内置菜单", "新菜单"}));
     ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("工具")));
     ASSERT_TRUE(dialog.SelectCommand(ID_TOOLS_FILE_HASH));
     dialog.SelectToolBarRow(-1);
@@ -489,6 +498,216 @@ TEST_F(FrameWindowTest, CustomiseShowsHidesAndOrdersToolbarCommandsAndKeepsThem)
   EXPECT_EQ(Frame().Commands().ToolBarItems(), CCommandBars::DefaultToolBarItems());
 }
 
+/** The program's own message boxes; every other prompt is scripted. */
+class CRealMessageBoxes : public CFakePrompts {
+ public:
+  Button ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                     QMessageBox::StandardButtons buttons, Button defaultButton) override {
+    return m_dialogs.ShowMessage(parent, icon, title, text, buttons, defaultButton);
+  }
+
+ private:
+  CDialogPrompts m_dialogs;
+};
+
+// Marking every file of 200 groups and deleting them asks whether to remove the groups' last copies. On a 1366x768
+// screen that box lies in the free area with its buttons in view, the list of groups scrolling in it; its No button
+// answers (the groups are kept, and with no other file to delete nothing is).
+TEST_F(FrameWindowTest, TheLastCopyWarningForTwoHundredGroupsFitsTheScreenWithItsButtons) {
+  for (int group = 0; group < 200; ++group) {
+    const std::string folder = "groups/第 " + std::to_string(group) + " 组的一个相当长的文件夹名称/";
+    for (const char* copy : {"a/", "b/"})
+      m_dir.WriteFile(folder + copy + "照片_" + std::to_string(group) + ".jpg", "group " + std::to_string(group));
+  }
+  QScreen* screen = test_screens::ScreenOfSize({1366, 768});
+  ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(screen);
+  ShowActive();
+  ScanOnly(m_dir / "groups");
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  ASSERT_EQ(CDupList::GetInstance().GetGroupCount(), 200u);
+  Frame().ResultsView()->Action(ID_RESULTS_MARK_ALL)->trigger();
+
+  const CRealMessageBoxes boxes;
+  const QRect free = screen->availableGeometry();
+  bool warned = false;
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (auto* manager = qobject_cast<CDupResultMgrDlg*>(dialog)) {
+      // The manager's run button, once; then, the question answered No, the manager is left as the user leaves it.
+      if (manager->property("ran").toBool()) {
+        manager->reject();
+      } else {
+        manager->setProperty("ran", true);
+        QMetaObject::invokeMethod(manager, &CDupResultMgrDlg::OnGo, Qt::QueuedConnection);
+      }
+      return;
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (buttons == nullptr) return;
+    QString text;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) text += label->text();
+    if (!text.startsWith(QStringLiteral("警告：下列 200 个重复组"))) {
+      // The deletion warning goes on; the message that nothing is left to delete is taken note of.
+      for (const auto answer : {QDialogButtonBox::Yes, QDialogButtonBox::Ok})
+        if (QAbstractButton* button = buttons->button(answer)) return button->click();
+      return;
+    }
+    warned = true;
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    ASSERT_EQ(buttons->buttons().size(), 3);
+    for (QAbstractButton* button : buttons->buttons()) {
+      const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+      EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+      EXPECT_TRUE(free.contains(place)) << button->text().toStdString();
+    }
+    buttons->button(QDialogButtonBox::No)->click();
+  });
+  answerer.start();
+  Frame().UpdateCommandUI();
+  Action(ID_RESULTS_DELETE_MARKED)->trigger();
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 200u);
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "groups/第 0 组的一个相当长的文件夹名称/a/照片_0.jpg"));
+}
+
+// The category "新菜单" offers a new menu: on the toolbar it is a drop-down menu of the user's own, which the user
+// names and fills with commands. It is kept with the command bars and comes back after a restart, in the window and in
+// the sheet, and taken off like any item.
+TEST_F(FrameWindowTest, CustomiseMakesAMenuOfTheUsersOwnThatIsNamedFilledAndKept) {
+  ShowActive();
+  const std::vector<int> before = Frame().Commands().ToolBarItems();
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("新菜单")));
+    ASSERT_EQ(dialog.Categories().back().second, std::vector<int>{CCustomizeDlg::kNewMenuItem});
+    ASSERT_TRUE(dialog.SelectCommand(CCustomizeDlg::kNewMenuItem));
+    dialog.SelectToolBarRow(0);
+    EXPECT_FALSE(dialog.RenameButton()->isEnabled());
+    dialog.OnAdd();  // the new menu, after the first button
+    const int menuRow = 1;
+    ASSERT_EQ(dialog.ToolBarItems()[menuRow], CCommandBars::UserMenuItem(0));
+
+    // Its name, edited in place.
+    ASSERT_TRUE(dialog.RenameButton()->isEnabled());
+    dialog.RenameButton()->click();
+    auto* tree = dialog.findChild<QAbstractItemView*>(QStringLiteral("toolbar"));
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("新菜单"));
+    editor->selectAll();
+    QInputMethodEvent typed;  // as an input method commits what is typed in Chinese
+    typed.setCommitString(QStringLiteral("我的工具"));
+    QApplication::sendEvent(editor, &typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter ends the editing, not the sheet";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.UserMenus().front().name, QStringLiteral("我的工具"));
+
+    // Its commands: the hash calculator, then the preferences after it, a separator and About.
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("工具")));
+    ASSERT_TRUE(dialog.SelectCommand(ID_TOOLS_FILE_HASH));
+    dialog.SelectToolBarRow(0);
+    EXPECT_FALSE(dialog.AddToMenuButton()->isEnabled()) << "the first button is no menu";
+    dialog.SelectMenuEntry(menuRow, -1);
+    ASSERT_TRUE(dialog.AddToMenuButton()->isEnabled());
+    dialog.AddToMenuButton()->click();
+    ASSERT_TRUE(dialog.SelectCommand(ID_GLOBAL_SETTINGS));
+    dialog.AddToMenuButton()->click();
+    dialog.OnAddSeparator();
+    ASSERT_TRUE(dialog.SelectCategory(QStringLiteral("帮助")));
+    ASSERT_TRUE(dialog.SelectCommand(ID_APP_ABOUT));
+    dialog.AddToMenuButton()->click();
+  });
+  const std::vector<CCommandBars::UserMenu> expected = {
+      {QStringLiteral("我的工具"),
+       {ID_TOOLS_FILE_HASH, ID_GLOBAL_SETTINGS, CCommandBars::kToolBarSeparator, ID_APP_ABOUT}}};
+  std::vector<int> items = before;
+  items.insert(items.begin() + 1, CCommandBars::UserMenuItem(0));
+  const auto checkToolBar = [&] {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame().Commands().ToolBarItems(), items);
+    ASSERT_EQ(Frame().Commands().UserMenus(), expected);
+    QAction* menuAction = Frame().Commands().ItemAction(CCommandBars::UserMenuItem(0));
+    ASSERT_NE(menuAction, nullptr);
+    auto* button = qobject_cast<QToolButton*>(Frame().Commands().ToolBar()->widgetForAction(menuAction));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("我的工具"));
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    const QList<QAction*> entries = menuAction->menu()->actions();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0], Action(ID_TOOLS_FILE_HASH));
+    EXPECT_EQ(entries[1], Action(ID_GLOBAL_SETTINGS));
+    EXPECT_TRUE(entries[2]->isSeparator());
+    EXPECT_EQ(entries[3], Action(ID_APP_ABOUT));
+  };
+  checkToolBar();
+
+  // Its commands are the commands themselves: chosen there, the preferences open.
+  RunDialog<CSettingsGlobalDlg>(Frame().Commands().ItemAction(CCommandBars::UserMenuItem(0))->menu()->actions()[1],
+                                [](CSettingsGlobalDlg&) {});
+
+  // Kept with the command bars.
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  m_template.reset();
+  MakeFrame();
+  ShowActive();
+  checkToolBar();
+
+  // The sheet shows it with its commands; removed there, it is gone.
+  RunCustomize(Action(ID_VIEW_CUSTOMIZE), [&expected](CCustomizeDlg& dialog) {
+    EXPECT_EQ(dialog.UserMenus(), expected);
+    dialog.SelectToolBarRow(1);
+    dialog.OnRemove();
+  });
+  EXPECT_EQ(Frame().Commands().ToolBarItems(), before);
+  EXPECT_TRUE(Frame().Commands().UserMenus().empty());
+}
+
+// No command empties the trash, which holds more than this program put there. A toolbar stored while one did (its id
+// was 32897) loads without it, every other item in its place.
+TEST_F(FrameWindowTest, NoCommandEmptiesTheTrashAndAToolbarStoredWithOneLoadsWithoutIt) {
+  constexpr qint32 kEmptiedTheTrash = 32897;
+  std::vector<QAction*> actions;
+  for (QMenu* menu : Frame().Commands().Menus()) {
+    for (QAction* action : menu->actions()) actions.push_back(action);
+    for (QMenu* submenu : menu->findChildren<QMenu*>())
+      for (QAction* action : submenu->actions()) actions.push_back(action);
+  }
+  for (QAction* action : Frame().ResultsView()->findChildren<QAction*>()) actions.push_back(action);
+  for (const QAction* action : actions) {
+    EXPECT_NE(action->data().toInt(), kEmptiedTheTrash) << action->text().toStdString();
+    EXPECT_FALSE(action->text().contains(QStringLiteral("回收站"))) << action->text().toStdString();
+  }
+  EXPECT_EQ(Frame().Commands().ItemAction(kEmptiedTheTrash), nullptr);
+
+  // As the toolbar was stored then: its marks, its version (2), the bars shown, and its items.
+  QByteArray stored;
+  QDataStream out(&stored, QIODevice::WriteOnly);
+  const QList<qint32> items = {
+      ID_FILE_NEW,      ID_PROJECT_RUN, CCommandBars::kToolBarSeparator, ID_RESULTS_DELETE_MARKED,
+      kEmptiedTheTrash, ID_APP_ABOUT};
+  out << quint32{0x474D4342} << quint32{2} << true << true << items;
+  m_prompts.answers = {QMessageBox::No};
+  ASSERT_TRUE(Frame().close());
+  CWinRegistry().SetRegBinary(HKEY_CURRENT_USER, std::string(kAppRegKey) + "\\CommandBars", "State", stored);
+  m_template.reset();
+  MakeFrame();
+  EXPECT_EQ(Frame().Commands().ToolBarItems(),
+            (std::vector<int>{ID_FILE_NEW, ID_PROJECT_RUN, CCommandBars::kToolBarSeparator, ID_RESULTS_DELETE_MARKED,
+                              ID_APP_ABOUT}));
+  EXPECT_FALSE(Frame().Commands().ToolBar()->isHidden());
+}
+
 TEST_F(FrameWindowTest, CustomiseLabelsCarryAccessKeysThatMoveTheFocusToTheirLists) {
   ShowActive();
   RunCustomize(Action(ID_VIEW_CUSTOMIZE), [](CCustomizeDlg& dialog) {
@@ -506,7 +725,7 @@ TEST_F(FrameWindowTest, CustomiseLabelsCarryAccessKeysThatMoveTheFocusToTheirLis
       for (QLabel* candidate : dialog.findChildren<QLabel*>())
         if (candidate->text() == text) label = candidate;
       ASSERT_NE(label, nullptr);
-      auto* list = dialog.findChild<QListWidget*>(QString::fromLatin1(listName));
+      auto* list = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(listName));
       ASSERT_NE(list, nullptr);
       EXPECT_EQ(label->buddy(), list);
 

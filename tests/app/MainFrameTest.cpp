@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
@@ -25,7 +26,9 @@
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
 #include "app/CounterPanes.h"
+#include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
+#include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
 #include "app/PaneFoldersArray.h"
 #include "app/ProductVersion.h"
@@ -453,6 +456,33 @@ TEST_F(MainFrameTest, RefusedScanIsReportedAndChangesNothing) {
   EXPECT_FALSE(Frame().IsCommandLineTimerActive());
 }
 
+// The user clears the mask box: Run refuses, as with any empty mask list, and Save writes the box as it stands. The
+// project file read again leaves a new project's masks, which the box then shows and Run scans: every name.
+TEST_F(MainFrameTest, AMaskBoxClearedIsRefusedByRunAndSavedEmptyAndOpensAsEveryName) {
+  ScanOnly(MakeTree());
+  QLineEdit* masks = Frame().FiltersPanel()->MasksPage()->MaskCombo()->lineEdit();
+  masks->selectAll();
+  QTest::keyClick(masks, Qt::Key_Delete);
+  ASSERT_TRUE(masks->text().isEmpty());
+  Action(ID_PROJECT_RUN)->trigger();
+  EXPECT_FALSE(CFolderEnumThread::GetInstance().IsScanning());
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].text, QStringLiteral("扫描初始化进程失败。请检查工程设置是否正确。"));
+
+  m_prompts.savePath = QString::fromStdString(m_dir / "cleared.gmr");
+  Action(ID_FILE_SAVE_AS)->trigger();
+  EXPECT_NE(TempDir::ReadFile(m_dir / "cleared.gmr").find("SearchMask=\n"), std::string::npos)
+      << TempDir::ReadFile(m_dir / "cleared.gmr");
+
+  m_prompts.openPath = QString::fromStdString(m_dir / "cleared.gmr");
+  Action(ID_FILE_OPEN)->trigger();
+  EXPECT_EQ(masks->text(), QStringLiteral("*.*"));
+  Action(ID_PROJECT_RUN)->trigger();
+  ASSERT_TRUE(PumpUntil([this] { return Frame().IsCommandLineTimerActive(); }));
+  EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 1u);
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
+}
+
 // Runs the import dialog that the frame opens next on `report` and closes it; `whileOpen` runs first.
 void ImportThroughTheNextDialog(const std::string& report, const std::function<void()>& whileOpen) {
   QTimer::singleShot(0, [report, whileOpen] {
@@ -773,7 +803,8 @@ TEST_F(MainFrameTest, OnlyARunThatEndsByItselfSkipsTheWaitAfterTheScan) {
     int interval;
   };
   for (const Case& c : {Case{{}, 500}, Case{{"-project:/p.gmr", "-csv:/tmp/r.csv"}, 500},
-                        Case{{"-project:/p.gmr", "-csv:/tmp/r.csv", "-exit"}, 0}, Case{{"-project:/p.gmr", "-exit"}, 0}}) {
+                        Case{{"-project:/p.gmr", "-csv:/tmp/r.csv", "-exit"}, 0}, Case{{"-project:/p.gmr", "-exit"}, 0},
+                        Case{{"-project", "-exit"}, 500}}) {
     const CCmdLineParser parser(c.args);
     CUnattendedRun run(parser);
     m_context.commandLine = c.args.empty() ? nullptr : &run;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -30,11 +31,14 @@
 #include "app/CommandIds.h"
 #include "app/CounterPanes.h"
 #include "app/ExportDlg.h"
+#include "app/FilterMasksDlg.h"
 #include "app/FilterTaskPanel.h"
+#include "app/HistoryComboBox.h"
 #include "app/MainFrame.h"
 #include "app/PairhoundApp.h"
 #include "app/PairhoundDoc.h"
 #include "app/PaneFoldersArray.h"
+#include "app/PathText.h"
 #include "app/ResetDocTemplate.h"
 #include "app/UnattendedScan.h"
 #include "engine/DupFileInfo.h"
@@ -254,12 +258,151 @@ TEST_F(PairhoundAppTest, AWindowThatWritesAReportGroupsItsResultsAndIsLaidOutAsA
   EXPECT_EQ(resultsSize(), anyWindow);
 }
 
-TEST_F(PairhoundAppTest, ProjectOptionWithoutAValueOpensNothing) {
+/** A folder list as the user reads it: each folder with its tick. */
+using FolderLines = std::vector<std::pair<std::string, bool>>;
+
+FolderLines LinesOf(const CPaneFoldersArray& pane) {
+  FolderLines lines;
+  for (int row = 0; row < pane.List()->count(); ++row)
+    lines.emplace_back(pane.List()->item(row)->text().toStdString(),
+                       pane.List()->item(row)->checkState() == Qt::Checked);
+  return lines;
+}
+
+FolderLines LinesOf(const CPathList& list) {
+  FolderLines lines;
+  for (size_t i = 0; i < list.GetSize(); ++i)
+    lines.emplace_back(PathToText(list.Paths()[i]).toStdString(), list.Flags()[i] != 0);
+  return lines;
+}
+
+// Started with `project` and no value, the program opens nothing from the option and shows a new project: its
+// panes show the folders and masks that Run then scans and Save As writes.
+TEST_F(PairhoundAppTest, ProjectOptionWithoutAValueShowsInItsPanesWhatItScansAndSaves) {
   ASSERT_TRUE(Start({"-project"}));
   EXPECT_TRUE(Doc()->GetPathName().empty());
   EXPECT_FALSE(Doc()->IsModified());
   EXPECT_TRUE(m_app->GetCommandLine().HasProjectFlag());
   EXPECT_FALSE(CFolderEnumThread::GetInstance().IsScanning());
+
+  CMainFrame* frame = m_app->GetMainFrame();
+  const FolderLines scanShown = LinesOf(*frame->ScanPathsPane());
+  const FolderLines excludedShown = LinesOf(*frame->ExcludedPathsPane());
+  const std::string masksShown = frame->FiltersPanel()->MasksPage()->MaskCombo()->currentText().toStdString();
+  EXPECT_FALSE(scanShown.empty()) << "a new project scans the home folder";
+  EXPECT_EQ(masksShown, "*.*");
+  EXPECT_EQ(frame->GetPane(IDP_SCAN_PATHS)->windowTitle(), QStringLiteral("搜索路径 (%1)").arg(scanShown.size()));
+
+  // Run scans what the panes show; the scan is stopped at once, as what it reads is known as it starts.
+  frame->GetAction(ID_PROJECT_RUN)->trigger();
+  const CProjectSettings& scanned = CProjectSettings::GetInstance();
+  EXPECT_EQ(LinesOf(scanned.ScanPaths), scanShown);
+  EXPECT_EQ(LinesOf(scanned.ExcludedPaths), excludedShown);
+  EXPECT_EQ(scanned.Filter.SearchMask, masksShown);
+  CFolderEnumThread::GetInstance().CancelScan();
+  ASSERT_TRUE(PumpUntil([frame] { return frame->IsCommandLineTimerActive(); }));
+
+  // Save As writes what the panes show.
+  m_prompts.savePath = QString::fromStdString(m_dir / "saved.gmr");
+  frame->GetAction(ID_FILE_SAVE_AS)->trigger();
+  CProjectSettings saved;
+  saved.Read(m_dir / "saved.gmr");
+  EXPECT_EQ(LinesOf(saved.ScanPaths), scanShown);
+  EXPECT_EQ(LinesOf(saved.ExcludedPaths), excludedShown);
+  EXPECT_EQ(saved.Filter.SearchMask, masksShown);
+  EXPECT_FALSE(Doc()->IsModified());
+}
+
+// Started with `project` and `exit` but no project, the program opens nothing and stays open for the user; the first
+// scan the user runs ends it 500 ms after it finishes, with the report the options ask for.
+TEST_F(PairhoundAppTest, ProjectAndExitWithoutAProjectEndAfterTheFirstScanTheUserRuns) {
+  m_dir.WriteFile("tree/a/x.txt", "same\n");
+  m_dir.WriteFile("tree/b/x.txt", "same\n");
+  CProjectSettings project;
+  project.ScanPaths.Add(m_dir / "tree", 1);
+  project.Write(m_dir / "scan.gmr");
+  const std::string report = m_dir / "report.csv";
+  const std::vector<std::string> lines[] = {{"-project", "-exit"}, {"-project", "-csv:" + report, "-exit"}};
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line.size());
+    int status = -1;
+    const std::string errors = StandardErrorOf([&] {
+      ASSERT_TRUE(Start(line));
+      CMainFrame* frame = m_app->GetMainFrame();
+      ASSERT_NE(frame, nullptr);
+      EXPECT_TRUE(frame->isVisible());
+      EXPECT_FALSE(CUserPrompts::IsUnattended()) << "the user acts in this window";
+      EXPECT_TRUE(Doc()->GetPathName().empty());
+      EXPECT_FALSE(CFolderEnumThread::GetInstance().IsScanning());
+
+      m_prompts.openPath = QString::fromStdString(m_dir / "scan.gmr");
+      frame->GetAction(ID_FILE_OPEN)->trigger();
+      frame->GetAction(ID_PROJECT_RUN)->trigger();
+      QTimer hung;
+      hung.setSingleShot(true);
+      QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+      hung.start(60000);
+      status = QCoreApplication::exec();
+      EXPECT_EQ(frame->CommandLineTimerInterval(), 500);
+      EXPECT_EQ(frame->LastOutcome(), EScanOutcome::Completed);
+    });
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_TRUE(m_prompts.messages.empty()) << m_prompts.messages.front().text.toStdString();
+    EXPECT_FALSE(m_app->GetCommandLine().HasProjectFlag());
+    if (line.size() == 3) {
+      const std::string csv = TempDir::ReadFile(report);
+      EXPECT_NE(csv.find("\"x.txt\""), csv.rfind("\"x.txt\"")) << csv;
+    }
+    m_app.reset();
+  }
+}
+
+// A window session asked for a report it cannot write says so in one box, as the export dialog does, once its scan
+// has ended: whether the report was refused before the scan or failed as it was written, and whether the session
+// named its project or the user ran the first scan (`project` without a value). Standard error says it too, and the
+// program ends with the status of a report not written when the user closes it.
+TEST_F(PairhoundAppTest, AReportAWindowSessionCouldNotWriteIsToldInABox) {
+  m_dir.WriteFile("tree/a/x.txt", "same\n");
+  m_dir.WriteFile("tree/b/x.txt", "same\n");
+  CProjectSettings project;
+  project.ScanPaths.Add(m_dir / "tree", 1);
+  project.Write(m_dir / "scan.gmr");
+  for (const bool projectNamed : {true, false}) {
+    const struct {
+      const char* name;
+      bool folderAtStart;  ///< the report's folder is there when the scan starts, and removed once it has started
+    } cases[] = {{"refused before its scan", false}, {"failed as it was written", true}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (projectNamed ? ", the project named" : ", the user's first scan"));
+      m_prompts.messages.clear();
+      const std::string folder = m_dir / "out";
+      if (c.folderAtStart) ::mkdir(folder.c_str(), 0755);
+      const std::string report = "-csv:" + folder + "/report.csv";
+      const std::string errors = StandardErrorOf([&] {
+        ASSERT_TRUE(Start({projectNamed ? "-project:" + (m_dir / "scan.gmr") : "-project", report}));
+        if (!projectNamed) {
+          m_prompts.openPath = QString::fromStdString(m_dir / "scan.gmr");
+          m_app->GetMainFrame()->GetAction(ID_FILE_OPEN)->trigger();
+          m_app->GetMainFrame()->GetAction(ID_PROJECT_RUN)->trigger();
+        }
+        if (c.folderAtStart) ::rmdir(folder.c_str());
+        ASSERT_TRUE(PumpUntil([this] { return !m_app->GetCommandLine().HasProjectFlag(); }));
+      });
+      EXPECT_EQ(m_app->GetMainFrame()->LastOutcome(), EScanOutcome::Completed);
+      EXPECT_EQ(CFolderEnumThread::GetInstance().GetFileCount(), 2) << "the window scans for the user all the same";
+      EXPECT_TRUE(m_app->GetMainFrame()->isVisible());
+      ASSERT_EQ(m_prompts.messages.size(), 1u) << errors;
+      EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
+      EXPECT_TRUE(m_prompts.messages[0].text.startsWith(QStringLiteral("导出报告失败：")))
+          << m_prompts.messages[0].text.toStdString();
+      EXPECT_TRUE(m_prompts.messages[0].text.contains(QString::fromStdString(folder)))
+          << m_prompts.messages[0].text.toStdString();
+      EXPECT_NE(errors.find("geminor: 报告没有写出。"), std::string::npos) << errors;
+      EXPECT_EQ(m_app->GetCommandLine().GetExitStatus(), EExitStatus::ReportNotWritten);
+      EXPECT_FALSE(CUserPrompts::IsUnattended());
+      m_app.reset();
+    }
+  }
 }
 
 TEST_F(PairhoundAppTest, ReopensTheLastProject) {

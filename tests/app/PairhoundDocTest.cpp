@@ -28,15 +28,17 @@ class PairhoundDocTest : public ::testing::Test {
   CFakePrompts m_prompts;
 };
 
-TEST_F(PairhoundDocTest, FirstNewProjectIsQuietLaterOnesFillThePanesAndCountAsChanged) {
+// Every new project is shown in the panes, so that they show what a run scans; only the first, made as the program
+// starts, does not count as changed.
+TEST_F(PairhoundDocTest, EveryNewProjectFillsThePanesAndAllButTheFirstCountAsChanged) {
   m_settings.ScanPaths.Add("/left/over", 1);
   ASSERT_TRUE(m_doc.OnNewDocument());
-  EXPECT_EQ(m_panes.loads, 0);
+  EXPECT_EQ(m_panes.loads, 1);
   EXPECT_FALSE(m_doc.IsModified());
   EXPECT_FALSE(m_settings.ScanPaths.MatchesAny("/left/over"));
 
   ASSERT_TRUE(m_doc.OnNewDocument());
-  EXPECT_EQ(m_panes.loads, 1);
+  EXPECT_EQ(m_panes.loads, 2);
   EXPECT_TRUE(m_doc.IsModified());
 }
 

@@ -41,21 +41,22 @@ TEST_P(CommandLineCheck, AcceptsOrRefusesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineCheck,
-    ::testing::Values(CheckCase{{}, true, false}, CheckCase{{"/home/u/p.gmr"}, true, false},
-                      CheckCase{{"-project:/p.gmr"}, true, false},
-                      CheckCase{{"-project:/p.gmr", "-exit"}, true, true},
-                      CheckCase{{"-project:/p.gmr", "-csv:/o.csv"}, true, true},
-                      CheckCase{{"-Project:/p.gmr", "-HTML:/o.html", "-Date", "-EXIT"}, true, true},
-                      CheckCase{{"-project:/p.gmr", "-html", "-csv:/o.csv"}, true, true},
-                      CheckCase{{"-project"}, true, false},
-                      // refused: options that only act with a project, a project without a file,
-                      // a report without a file, options nobody knows
-                      CheckCase{{"-exit"}, false, false}, CheckCase{{"-csv:/o.csv"}, false, false},
-                      CheckCase{{"-date", "/p.gmr"}, false, false}, CheckCase{{"-project", "-exit"}, false, false},
-                      CheckCase{{"-project", "/p.gmr", "-csv:/o.csv"}, false, false},
-                      CheckCase{{"-project:/p.gmr", "-csv", "-exit"}, false, true},
-                      CheckCase{{"-project:/p.gmr", "-report:/o.csv"}, false, false},
-                      CheckCase{{"-project:/p.gmr", "-exti"}, false, false}),
+    ::testing::Values(
+        CheckCase{{}, true, false}, CheckCase{{"/home/u/p.gmr"}, true, false},
+        CheckCase{{"-project:/p.gmr"}, true, false}, CheckCase{{"-project:/p.gmr", "-exit"}, true, true},
+        CheckCase{{"-project:/p.gmr", "-csv:/o.csv"}, true, true},
+        CheckCase{{"-Project:/p.gmr", "-HTML:/o.html", "-Date", "-EXIT"}, true, true},
+        CheckCase{{"-project:/p.gmr", "-html", "-csv:/o.csv"}, true, true}, CheckCase{{"-project"}, true, false},
+        // a project without a file: the window stays for the user, whose first scan the actions follow
+        CheckCase{{"-project", "-exit"}, true, false}, CheckCase{{"-project", "-csv:/o.csv"}, true, false},
+        // refused: options that only act with a project, a project named after a blank,
+        // a report without a file, options nobody knows
+        CheckCase{{"-exit"}, false, false}, CheckCase{{"-csv:/o.csv"}, false, false},
+        CheckCase{{"-date", "/p.gmr"}, false, false}, CheckCase{{"-project", "/p.gmr", "-exit"}, false, false},
+        CheckCase{{"-project", "/p.gmr", "-csv:/o.csv"}, false, false},
+        CheckCase{{"-project:/p.gmr", "-csv", "-exit"}, false, true},
+        CheckCase{{"-project:/p.gmr", "-report:/o.csv"}, false, false},
+        CheckCase{{"-project:/p.gmr", "-exti"}, false, false}),
     [](const ::testing::TestParamInfo<CheckCase>& info) {
       std::string line;
       for (const std::string& arg : info.param.args) line += arg + " ";

@@ -399,7 +399,6 @@ TEST_F(AwkwardTreesTest, AProjectThatCanMatchNothingIsRefusedAsTheWindowRefusesI
     const char* reason;
   };
   const Case cases[] = {
-      {"empty mask list", "[FilterCriteria]\nSearchMask=\n", "文件名掩码为空"},
       {"blank mask list", "[FilterCriteria]\nSearchMask= ;, \n", "文件名掩码为空"},
       {"no match criterion",
        "[FileMatchOptions]\nMatchFileNames=0\nMatchFileSizes=0\nMatchContents=0\nMatchLastMod=0\n", "没有选择匹配条件"},

@@ -124,8 +124,9 @@ TEST(BareEnvironment, AWindowSessionWithoutADisplayEndsWhateverItsOptions) {
       {"a stale DISPLAY", {{"DISPLAY", "<dead display>"}}, {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
       {"a stale WAYLAND_DISPLAY", {{"WAYLAND_DISPLAY", "wayland-gone"}}, {"DISPLAY", "QT_QPA_PLATFORM"}},
   };
+  // -project without a project and -exit: the user, who must run the scan, needs the window.
   const std::vector<std::vector<std::string>> commandLines = {
-      {}, {"-project:<project>"}, {"-project:<project>", "-csv:<report>"}};
+      {}, {"-project:<project>"}, {"-project:<project>", "-csv:<report>"}, {"-project", "-exit"}};
   for (const BareEnvironment& environment : environments) {
     for (const std::vector<std::string>& line : commandLines) {
       TempDir dir;

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
             "SearchSubFolders=7\nSkipZeroLengthFiles=-1\nSearchHiddenFilesFolders=2\nSearchSystemFolders=-4\n", 0, 10,
             ""},
         HandEditedCase{"CaseSwitchOfMinusThree", "", "SearchMask=*.TXT\nMasksCaseSensitive=-3\n", 0, 0, ""},
+        // A mask box saved empty leaves a new project's masks: every name.
+        HandEditedCase{"EmptyMaskList", "", "SearchMask=\n", 0, 8, ""},
         // A byte that is not UTF-8 matches no name once the mask list has been text.
         HandEditedCase{"MaskThatIsNotUtf8", "ScanPath0=<t>/c?1\nScanPath1=<t>/d?1\n", "SearchMask=\xff*\n", 0, 0, ""},
         // The mask list is cut where an edit field ends: here every mask lies beyond it.

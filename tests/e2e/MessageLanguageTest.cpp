@@ -65,7 +65,7 @@ TEST_F(MessageLanguageTest, ABadCommandLineIsToldInTheProgramsLanguage) {
   } cases[] = {
       {{"-bogus"}, "未知的选项 -bogus"},
       {{"-exit"}, "只能与 -project:<工程文件> 一起使用"},
-      {{"-project", "-exit"}, "需要一个工程文件"},
+      {{"-project", "p.gmr", "-exit"}, "需要一个工程文件"},
       {{"-project:p.gmr", "-csv"}, "报告选项需要一个文件"},
       {{"-project:p.gmr", "-csv:out.csv", "-exit:yes"}, "选项 -exit 不带值"},
   };

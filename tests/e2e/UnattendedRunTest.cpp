@@ -170,8 +170,10 @@ TEST_F(UnattendedRunTest, MissingOrBrokenProjectExitsThree) {
 
 TEST_F(UnattendedRunTest, BadCommandLineExitsTwo) {
   const std::string project = WriteProject("scan.gmr", true);
-  const std::vector<std::vector<std::string>> lines = {
-      {"-exit"}, {"-project", "-exit"}, {"-project:" + project, "-csv", "-exit"}, {"-project:" + project, "-bogus"}};
+  const std::vector<std::vector<std::string>> lines = {{"-exit"},
+                                                       {"-project", project, "-exit"},
+                                                       {"-project:" + project, "-csv", "-exit"},
+                                                       {"-project:" + project, "-bogus"}};
   for (const auto& line : lines) {
     const RunResult result = Run(line);
     EXPECT_EQ(result.exitStatus, 2) << line.back();

@@ -116,7 +116,7 @@ TEST(ProjectSettings, AFileLackingKeysOpensWithDefaultsNotThePreviousProject) {
   EXPECT_EQ(settings.ScanPaths.GetSize(), 0u);
   EXPECT_EQ(settings.ExcludedPaths.GetSize(), 0u);
   EXPECT_EQ(settings.Filter.SizeMatchType, 2);
-  EXPECT_EQ(settings.Filter.SearchMask, "") << "an empty mask list is kept, and the scan refuses it";
+  EXPECT_EQ(settings.Filter.SearchMask, "*.*") << "an empty mask list leaves a new project's";
   EXPECT_EQ(settings.Filter.DateMatchType, 0);
   EXPECT_EQ(settings.Filter.SkipZeroLengthFiles, 1);
   EXPECT_EQ(settings.Filter.SearchSubFolders, 1);

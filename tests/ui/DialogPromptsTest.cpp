@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -34,6 +35,7 @@
 
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
+#include "ui/MessageDlg.h"
 #include "ui/PrintDialog.h"
 #include "ui/UserPrompts.h"
 
@@ -303,9 +305,9 @@ TEST(DialogPrompts, ThePrinterChooserRefusesAFileThatIsNotARegularFileAndStaysOp
       std::vector<ModalScript::Step> steps;
       if (fromThePreview) steps.push_back({IsA<QPrintPreviewDialog>, TriggerPrint});
       steps.push_back({IsA<QPrintDialog>, PressPrint});
-      steps.push_back({IsA<QMessageBox>, [&refusal](QWidget& box) {
-                         refusal = static_cast<QMessageBox&>(box).text();
-                         static_cast<QMessageBox&>(box).accept();
+      steps.push_back({IsA<CMessageDlg>, [&refusal](QWidget& box) {
+                         refusal = static_cast<CMessageDlg&>(box).TextLabel()->text();
+                         static_cast<CMessageDlg&>(box).ButtonOf(QMessageBox::Ok)->click();
                        }});
       steps.push_back({IsA<QPrintDialog>, [&stayedOpen](QWidget& chooser) {
                          stayedOpen = true;
