@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1167,6 +1168,137 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
         right = std::max(right, view->header()->sectionViewportPosition(column) + view->columnWidth(column));
     EXPECT_LE(right, view->viewport()->width());
   }
+}
+
+// The columns as the first results' rule has them, whatever refit them last: sizes and times whole; a name or folder
+// cut only once the hash, owner and type show no more than their captions; every column in the view.
+void ExpectColumnsFollowTheFirstResultsRule(const CPairhoundView& view) {
+  bool longTextCut = false;
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (view.isColumnHidden(column) || !GetResultColumnInfo(column).autoSize) continue;
+    SCOPED_TRACE(GetResultColumnInfo(column).caption);
+    const TextNeed need = WidestText(view, column);
+    const int width = view.columnWidth(column);
+    if (GetResultColumnInfo(column).giving == EColumnGiving::ToCaption) continue;
+    if (GetResultColumnInfo(column).giving == EColumnGiving::ToMadeWidth) {
+      longTextCut = longTextCut || width < need.cell;
+      continue;
+    }
+    EXPECT_GE(width, need.cell);
+    EXPECT_GE(width, need.text);
+  }
+  if (longTextCut) {
+    for (const int column : {kColHash, kColOwner, kColType}) {
+      if (view.isColumnHidden(column)) continue;
+      EXPECT_LE(view.columnWidth(column), view.header()->sectionSizeHint(column));
+    }
+  }
+  int right = 0;
+  for (int column = 0; column < kResultColumnCount; ++column)
+    if (!view.isColumnHidden(column))
+      right = std::max(right, view.header()->sectionViewportPosition(column) + view.columnWidth(column));
+  EXPECT_LE(right, view.viewport()->width());
+}
+
+// Shows the hidden column `caption` again as a user does: the field chooser from the View menu's command, and a
+// double-click on the column's name there.
+void ShowColumnFromTheFieldChooser(CMainFrame& frame, const QString& caption) {
+  frame.GetAction(ID_REPORT_FIELD_CHOOSER)->trigger();
+  QListWidget* list = frame.FieldChooserList();
+  ASSERT_TRUE(PumpUntil([list] { return list->isVisible(); }));
+  const QList<QListWidgetItem*> items = list->findItems(caption, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  const QPoint middle = list->visualItemRect(items.front()).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle);
+  frame.GetAction(ID_REPORT_FIELD_CHOOSER)->trigger();
+}
+
+// After the first results the user widens a column by its header, or shows the hidden type column: the columns make
+// room as the first results did. The column the user widened keeps its new width while another column has room to
+// give.
+TEST_F(FrameWindowTest, AColumnWidenedOrShownAgainLeavesTheSizesAndTimesWhole) {
+  for (const char* folder : {"a", "b"}) {
+    m_dir.WriteFile(std::string("many/") + folder + "/报告.txt", std::string(100, 'r'));
+    for (int pair = 0; pair < 40; ++pair)
+      m_dir.WriteFile(std::string("many/") + folder + "/" + std::to_string(pair) + ".txt",
+                      std::string(1000 + pair, 'p'));
+  }
+  struct Case {
+    const char* what;
+    int widened;  // the column dragged wider, or -1
+    int by;
+  };
+  const Case cases[] = {{"the name widened", kColName, 80},
+                        {"the folder widened", kColFolder, 80},
+                        {"the size widened", kColSize, 40},
+                        {"the type shown from the field chooser", -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(test_screens::ScreenOfSize({1366, 768}));
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / "many", HASH_SHA1));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_TRUE(view->AutoColumnSizing());
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    if (c.widened >= 0) {
+      const int before = view->columnWidth(c.widened);
+      DragColumnEdge(*view, c.widened, c.by);
+      QCoreApplication::processEvents();
+      const int after = view->columnWidth(c.widened);
+      EXPECT_GT(after, before);
+      // Less than the user asked for only once every other column that gives way has given all it can: the hash and
+      // owner down to the least width a column may have, the other name or folder down to its caption.
+      if (after < before + c.by) {
+        for (const int column : {kColHash, kColOwner})
+          EXPECT_LE(view->columnWidth(column), view->header()->minimumSectionSize());
+        for (const int column : {kColName, kColFolder}) {
+          if (column == c.widened) continue;
+          EXPECT_LE(view->columnWidth(column), view->header()->sectionSizeHint(column));
+        }
+      }
+    } else {
+      ASSERT_FALSE(view->IsColumnVisible(kColType));
+      ASSERT_NO_FATAL_FAILURE(ShowColumnFromTheFieldChooser(Frame(), QStringLiteral("类型")));
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(view->IsColumnVisible(kColType));
+      EXPECT_GE(view->columnWidth(kColType), view->header()->sectionSizeHint(kColType));
+    }
+    ExpectColumnsFollowTheFirstResultsRule(*view);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  }
+}
+
+// A long name among the last of more rows than a screen shows is whole in the first results of a wide screen, where
+// the columns have the room: every row's name is measured, not only those of the first screens.
+TEST_F(FrameWindowTest, FirstResultsOnAWideScreenShowALongNameAmongTheLastRowsWhole) {
+  const TempDir tree("/tmp");
+  constexpr int kPairs = 600;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    char name[96];
+    std::snprintf(name, sizeof name, "文件_%04d_document_%s.txt", pair,
+                  pair == kPairs - 2 ? "name_with_a_much_longer_tail_here" : "name");
+    for (const char* folder : {"原始资料/", "备份副本/"})
+      tree.WriteFile(folder + std::string(name), std::to_string(pair));
+  }
+  ForgetWindowSettings();
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(test_screens::ScreenOfSize({1920, 1080}));
+  ShowActive();
+  ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), tree.Path(), HASH_CRC32));
+  CPairhoundView* view = Frame().ResultsView();
+  ASSERT_EQ(view->Model()->DisplayedRecordCount(), 2 * kPairs);
+  for (const int column : {kColName, kColFolder}) {
+    SCOPED_TRACE(GetResultColumnInfo(column).caption);
+    const TextNeed need = WidestText(*view, column);
+    EXPECT_GE(view->columnWidth(column), need.cell);
+    EXPECT_GE(view->columnWidth(column), need.text);
+  }
+  ExpectColumnsFollowTheFirstResultsRule(*view);
 }
 
 TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
