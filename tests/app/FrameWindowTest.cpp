@@ -74,6 +74,7 @@
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
+#include "tests/support/UiFonts.h"
 #include "ui/FolderBrowseDlg.h"
 #include "ui/PrinterSettings.h"
 
@@ -88,6 +89,9 @@ class FrameWindowTest : public CFrameFixture {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
 };
+
+// The window's layout and its columns, under each of the interface fonts users have.
+class FrameWindowLayoutTest : public UnderEachUiFont<FrameWindowTest> {};
 
 TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
   ShowActive();
@@ -707,7 +711,8 @@ QTabBar* TabBarOf(const CMainFrame& frame, const QDockWidget* pane) {
   return nullptr;
 }
 
-TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasTheRoom) {
+TEST_P(FrameWindowLayoutTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasTheRoom) {
+  if (!RunsHere()) return;
   for (const QSize& size : test_screens::Sizes()) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     QScreen* screen = test_screens::ScreenOfSize(size);
@@ -763,7 +768,8 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
 
 // On a netbook's screen the first window takes the whole free height with its title bar and borders, not its client
 // area: the frame the platform reports lies in the free area.
-TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
+TEST_P(FrameWindowLayoutTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
   ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
   m_template.reset();
@@ -786,7 +792,8 @@ TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
 
 // A netbook's screen loses the height of a panel, and the window manager adds a title bar and borders: the first
 // window, as small as it may be, still lies in the free area with them, whichever the window manager draws.
-TEST_F(FrameWindowTest, OnANetbookScreenWithAPanelTheFirstWindowFitsWithItsTitleBarAndBorders) {
+TEST_P(FrameWindowLayoutTest, OnANetbookScreenWithAPanelTheFirstWindowFitsWithItsTitleBarAndBorders) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
   ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
   m_template.reset();
@@ -873,7 +880,8 @@ int CellNeed(const CPairhoundView& view, int row, int column) {
   return view.itemDelegate()->sizeHint(option, view.Model()->index(row, column)).width();
 }
 
-TEST_F(FrameWindowTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindow) {
+TEST_P(FrameWindowLayoutTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindow) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize({1366, 768});
   ASSERT_NE(screen, nullptr);
   Frame().setScreen(screen);
@@ -938,7 +946,8 @@ std::vector<int> ColumnWidths(const CPairhoundView& view) {
   return widths;
 }
 
-TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
+TEST_P(FrameWindowLayoutTest, TheFirstResultsKeepTheWidthsTheUserSet) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize({1366, 768});
   ASSERT_NE(screen, nullptr);
   Frame().setScreen(screen);
@@ -956,7 +965,8 @@ TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
   EXPECT_EQ(ColumnWidths(*view), set);
 }
 
-TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
+TEST_P(FrameWindowLayoutTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize({1366, 768});
   ASSERT_NE(screen, nullptr);
   // A first session that shows no results saves the widths the columns were made with: they settle nothing.
@@ -1031,7 +1041,8 @@ void FilterFromTheToolbar(CMainFrame& frame, const QString& text) {
 
 // A filter of a few rows hides the results' scroll bar and clearing it shows it again: the view's width changes
 // back and forth, and every column must come back to the width it had, also in the layout saved at the end.
-TEST_F(FrameWindowTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndTheSavedLayoutAsTheyWere) {
+TEST_P(FrameWindowLayoutTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndTheSavedLayoutAsTheyWere) {
+  if (!RunsHere()) return;
   for (int pair = 0; pair < 40; ++pair) {
     const std::string name = "pair_" + std::to_string(pair) + ".txt";
     m_dir.WriteFile("pairs/a/" + name, name);
@@ -1094,20 +1105,23 @@ TextNeed WidestText(const CPairhoundView& view, int column) {
 // On a tree of small files, in short folders or in folders too long for any view, the first results show every
 // size and time whole; where the texts do not all fit, the hash and owner give way first, down to their captions,
 // then the name and folder (on a netbook's narrow view down to their captions too), and every column lies in the
-// view.
-TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
+// view. The tree lies in a folder of its own right in /tmp, so that its folders are as long wherever the tests'
+// temporary folder lies: which texts fit is then the same on every machine.
+TEST_P(FrameWindowLayoutTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
+  if (!RunsHere()) return;
+  const TempDir tree("/tmp");
   const std::string deep =
       "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
       "按客户名称分类整理/华东地区分公司/合同与发票副本/已审核待归档的文件/二〇二六年十二月";
   for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙",
                                     std::string("many/a"), std::string("many/b")}) {
-    m_dir.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
-    m_dir.WriteFile(folder + "/data.bin", std::string(100, 'd'));
+    tree.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
+    tree.WriteFile(folder + "/data.bin", std::string(100, 'd'));
   }
   // More rows than the view shows: its scroll bar takes its width from the room the columns share.
   for (int pair = 0; pair < 40; ++pair)
     for (const char* folder : {"many/a/", "many/b/"})
-      m_dir.WriteFile(folder + std::to_string(pair) + ".txt", std::string(200 + pair, 'p'));
+      tree.WriteFile(folder + std::to_string(pair) + ".txt", std::string(200 + pair, 'p'));
   struct Case {
     QSize screen;
     const char* tree;
@@ -1131,7 +1145,7 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
     MakeFrame();
     Frame().setScreen(screen);
     ShowActive();
-    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / c.tree, HASH_SHA1));
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), tree / c.tree, HASH_SHA1));
     CPairhoundView* view = Frame().ResultsView();
     const bool many = std::string(c.tree) == "many";
     ASSERT_EQ(view->Model()->DisplayedRecordCount(), many ? 84 : 4);
@@ -1217,7 +1231,8 @@ void ShowColumnFromTheFieldChooser(CMainFrame& frame, const QString& caption) {
 // After the first results the user widens a column by its header, or shows the hidden type column: the columns make
 // room as the first results did. The column the user widened keeps its new width while another column has room to
 // give.
-TEST_F(FrameWindowTest, AColumnWidenedOrShownAgainLeavesTheSizesAndTimesWhole) {
+TEST_P(FrameWindowLayoutTest, AColumnWidenedOrShownAgainLeavesTheSizesAndTimesWhole) {
+  if (!RunsHere()) return;
   for (const char* folder : {"a", "b"}) {
     m_dir.WriteFile(std::string("many/") + folder + "/报告.txt", std::string(100, 'r'));
     for (int pair = 0; pair < 40; ++pair)
@@ -1274,7 +1289,8 @@ TEST_F(FrameWindowTest, AColumnWidenedOrShownAgainLeavesTheSizesAndTimesWhole) {
 
 // A long name among the last of more rows than a screen shows is whole in the first results of a wide screen, where
 // the columns have the room: every row's name is measured, not only those of the first screens.
-TEST_F(FrameWindowTest, FirstResultsOnAWideScreenShowALongNameAmongTheLastRowsWhole) {
+TEST_P(FrameWindowLayoutTest, FirstResultsOnAWideScreenShowALongNameAmongTheLastRowsWhole) {
+  if (!RunsHere()) return;
   const TempDir tree("/tmp");
   constexpr int kPairs = 600;
   for (int pair = 0; pair < kPairs; ++pair) {
@@ -1301,7 +1317,8 @@ TEST_F(FrameWindowTest, FirstResultsOnAWideScreenShowALongNameAmongTheLastRowsWh
   ExpectColumnsFollowTheFirstResultsRule(*view);
 }
 
-TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
+TEST_P(FrameWindowLayoutTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
+  if (!RunsHere()) return;
   ShowActive();
   QMainWindow& frame = Frame();
   const auto squeeze = [&frame] {
@@ -1336,7 +1353,8 @@ TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSave
                                              << Frame().centralWidget()->height();
 }
 
-TEST_F(FrameWindowTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsReport) {
+TEST_P(FrameWindowLayoutTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsReport) {
+  if (!RunsHere()) return;
   const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
   CUnattendedRun run(parser);
   m_context.commandLine = &run;
@@ -1358,5 +1376,7 @@ TEST_F(FrameWindowTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsRe
                                              << Frame().centralWidget()->height();
   CUserPrompts::SetUnattended(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(UiFonts, FrameWindowLayoutTest, ::testing::ValuesIn(ui_fonts::Families()), ui_fonts::CaseName);
 
 }  // namespace
