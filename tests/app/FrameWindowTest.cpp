@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
@@ -32,12 +33,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
+#include "app/CounterPanes.h"
 #include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
@@ -53,7 +56,9 @@
 #include "app/UnattendedRun.h"
 #include "engine/ContentHash.h"
 #include "engine/FolderEnumThread.h"
+#include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
+#include "engine/SharedText.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -1315,6 +1320,69 @@ TEST_P(FrameWindowLayoutTest, FirstResultsOnAWideScreenShowALongNameAmongTheLast
     EXPECT_GE(view->columnWidth(column), need.text);
   }
   ExpectColumnsFollowTheFirstResultsRule(*view);
+}
+
+// The counter panes of the status bar whose text does not show whole: a label narrower than its text, or one that
+// reaches beyond its pane or the status bar.
+std::vector<std::string> CutCounters(CMainFrame& frame) {
+  std::vector<std::string> cut;
+  const QStatusBar* bar = frame.statusBar();
+  for (const int id : {CCounterPanes::ID_INDICATOR_DUPLICATES, CCounterPanes::ID_INDICATOR_SPACE_USED,
+                       CCounterPanes::ID_INDICATOR_FILES, CCounterPanes::ID_INDICATOR_FOLDERS}) {
+    const QString text = frame.Counters().Text(id);
+    const auto* pane = bar->findChild<QWidget*>(QStringLiteral("pane%1").arg(id));
+    const QLabel* label = nullptr;
+    for (const QLabel* candidate : pane != nullptr ? pane->findChildren<QLabel*>() : QList<QLabel*>())
+      if (candidate->text() == text) label = candidate;
+    if (label == nullptr) {
+      cut.push_back(text.toStdString() + " (not shown)");
+      continue;
+    }
+    const QRect inBar(label->mapTo(bar, QPoint()), label->size());
+    if (label->contentsRect().width() < label->fontMetrics().horizontalAdvance(text) ||
+        !pane->rect().contains(label->geometry()) || !bar->rect().contains(inBar))
+      cut.push_back(text.toStdString());
+  }
+  return cut;
+}
+
+// The counters of the status bar show their numbers whole, however many digits they grow to: after a scan, and as
+// the frame shows the counts of a list of 100,000 duplicates when its operation ends.
+TEST_P(FrameWindowLayoutTest, TheStatusBarsCountersShowTheirNumbersWhole) {
+  if (!RunsHere()) return;
+  for (int file = 0; file < 1000; ++file)
+    for (const char* folder : {"counted/a/", "counted/b/"}) m_dir.WriteFile(folder + std::to_string(file), "x");
+  for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(test_screens::ScreenOfSize(size));
+    ShowActive();
+    EXPECT_EQ(CutCounters(Frame()), std::vector<std::string>());
+
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / "counted", HASH_CRC32));
+    EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_FILES), QStringLiteral("已扫描文件：2,000"));
+    EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：2,000"));
+    EXPECT_EQ(CutCounters(Frame()), std::vector<std::string>());
+
+    CNotifyHub& hub = CNotifyHub::GetInstance();
+    hub.Broadcast(HubMessage::OperationStarted(EOperation::Scan));
+    CDupList& list = CDupList::GetInstance();
+    list.Reset();
+    const CSharedText folder("/data/photos");
+    for (int group = 0; group < 10; ++group) {
+      auto files = std::make_unique<CDupGroup>();
+      for (int copy = 0; copy < 10000; ++copy)
+        files->AddFile(CDupFileInfo("photo_" + std::to_string(group) + ".jpg", folder, 1, 1700000000));
+      list.AppendGroup(std::move(files));
+    }
+    hub.Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->DisplayedRecordCount() == 100000; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：100,000"));
+    EXPECT_EQ(CutCounters(Frame()), std::vector<std::string>());
+  }
 }
 
 TEST_P(FrameWindowLayoutTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
