@@ -16,7 +16,7 @@ QString Grouped(int64_t number) { return QString::fromStdString(CNumberFormatter
 
 }  // namespace
 
-CCounterPanes::CCounterPanes(QStatusBar* statusBar) : QObject(statusBar) {
+CCounterPanes::CCounterPanes(QStatusBar* statusBar) : QObject(statusBar), m_statusBar(statusBar) {
   const std::pair<int, QStyle::StandardPixmap> panes[] = {
       {ID_INDICATOR_DUPLICATES, QStyle::SP_FileDialogListView},
       {ID_INDICATOR_SPACE_USED, QStyle::SP_DriveHDIcon},
@@ -46,6 +46,12 @@ void CCounterPanes::SetCounts(const ScanCounts& counts) {
   m_texts[ID_INDICATOR_SPACE_USED]->setText(QStringLiteral("使用空间：%1").arg(QString::fromStdString(spaceUsed)));
   m_texts[ID_INDICATOR_FILES]->setText(QStringLiteral("已扫描文件：%1").arg(Grouped(counts.filesScanned)));
   m_texts[ID_INDICATOR_FOLDERS]->setText(QStringLiteral("已扫描文件夹：%1").arg(Grouped(counts.foldersScanned)));
+  // Each pane takes the width of its new text at once. Left to the event loop, the change climbs from a text to its
+  // pane and from the pane to the status bar a round at a time, and whatever the window does in between (the
+  // results of a large scan being laid out) it shows the panes at the widths of their old texts, a number cut to its
+  // first digits.
+  for (const auto& [id, text] : m_texts) text->parentWidget()->layout()->activate();
+  if (QLayout* panes = m_statusBar->layout()) panes->activate();
 }
 
 QString CCounterPanes::Text(int paneId) const {

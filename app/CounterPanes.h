@@ -32,7 +32,7 @@ class CCounterPanes : public QObject {
 
   explicit CCounterPanes(QStatusBar* statusBar);
 
-  /** Shows the counts: grouped numbers and the size in the user's size unit. */
+  /** Shows the counts, grouped numbers and the size in the user's size unit, each pane at once as wide as its text. */
   void SetCounts(const ScanCounts& counts);
   /** Shows zero in every pane. */
   void Reset() { SetCounts(ScanCounts{}); }
@@ -40,5 +40,6 @@ class CCounterPanes : public QObject {
   QString Text(int paneId) const;
 
  private:
+  QStatusBar* m_statusBar;
   std::map<int, QLabel*> m_texts;
 };

@@ -9,7 +9,6 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QCursor>
-#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStackedBarSeries>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -42,6 +42,18 @@ constexpr int kMostValueTicks = kValueTicks + 1;
 // The room between the chart's texts and its edge. The chart stands in a pane below the results, where every
 // pixel of height it gives away is one its plot lacks.
 constexpr QMargins kChartMargins(6, 6, 6, 6);
+
+/**
+ * The height the chart gives a line of its labels in `font`: a line of a text document, as the chart lays out its
+ * texts, and the pixel of margin it keeps above and below each.
+ */
+int LabelLineHeight(const QFont& font) {
+  QTextDocument line;
+  line.setDefaultFont(font);
+  line.setDocumentMargin(0);
+  line.setPlainText(QStringLiteral("0123456789"));
+  return static_cast<int>(std::ceil(line.size().height())) + 2;
+}
 
 /** The extension under a bar; files without one go by the type name the report gives them ("文件"). */
 QString LabelOf(const std::string& extension) {
@@ -160,10 +172,10 @@ void CFileTypesGraphView::SetThreeD() {
 }
 
 // Beyond the least height the chart can be drawn in, the plot gets a line of the value axis' labels for each tick
-// the axis may have: there every label shows whole (the axis cuts a label short that is taller than its share of
-// the axis) and the bars stand tall enough to be compared.
+// the axis may have, as tall as the chart makes a line of its font: there every label shows whole (the axis cuts a
+// label short that is taller than its share of the axis) and the bars stand tall enough to be compared.
 QSize CFileTypesGraphView::sizeHint() const {
-  const int plotRoom = kMostValueTicks * QFontMetrics(m_valueAxis->labelsFont()).height();
+  const int plotRoom = kMostValueTicks * LabelLineHeight(m_valueAxis->labelsFont());
   const int chartHeight = static_cast<int>(std::ceil(m_chart->effectiveSizeHint(Qt::MinimumSize).height())) + plotRoom +
                           2 * m_chartView->frameWidth();
   return QSize(QWidget::sizeHint().width(), m_toolBar->sizeHint().height() + chartHeight);

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "results/ResultColumns.h"
+
 /** What one column asks for when it is sized to its texts. */
 struct ColumnWidthNeed {
   int content;    ///< the width its texts and header need, in pixels
@@ -18,3 +20,25 @@ struct ColumnWidthNeed {
  * Answers the widths in the order of `needs`.
  */
 std::vector<int> FitColumnWidths(const std::vector<ColumnWidthNeed>& needs, int room, bool lastRankYields);
+
+/** One column of a report as the report shares out the room it has. */
+struct ColumnShare {
+  int reference;         ///< its width where the room allows: its texts' width, or the width the user or a layout set
+  EColumnGiving giving;  ///< how it gives way
+  int madeWidth;         ///< the width it is made with
+  int caption;           ///< the width that shows its caption whole
+  bool held;             ///< the column the user sized last: it gives way after every other column that can
+};
+
+/**
+ * The widths of the columns in `room` pixels, in the order of `columns`, none narrower than `smallest`. Columns
+ * whose references fit the room keep them; with `fillRoom` they grow to fill it, each (the held one aside) in
+ * proportion to its reference, every boundary rounded down once, so that the same room always gives the same
+ * widths. Columns that do not fit give way in turn, each kind in proportion to what each column can give: the hash
+ * and owner down to their captions; then, with `fillRoom`, the name and folder down to the widths they are made with
+ * and on to their captions, the hash and owner on to `smallest`, and last the held column (a name or folder to its
+ * caption, a hash or owner to `smallest`). Sizes and times do not give way while another column can: only a room too
+ * narrow for every column at its least width is shared out in proportion to the widths reached. Without `fillRoom`
+ * the name and folder keep their references and the report grows past the room.
+ */
+std::vector<int> ShareColumnWidths(const std::vector<ColumnShare>& columns, int room, int smallest, bool fillRoom);

@@ -16,7 +16,6 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
@@ -38,9 +37,10 @@ constexpr quint32 kStateMagic = 0x474D5253;  // "GMRS"
 // 1: header, grouping and sorting; 2: also whether the widths were settled (by the user or the first results).
 constexpr qint32 kStateVersion = 2;
 constexpr int kHeadingButtonWidth = 20;
-// The rows measured when the columns are sized to their texts: enough to see the long names, few enough that a
-// million rows do not hold up the window.
-constexpr int kColumnSampleRows = 500;
+// The rows measured when the columns are sized to their texts (and when the user asks a column to fit its texts):
+// every row of most scans, so that no long name is missed, and few enough that a million rows do not hold up the
+// window.
+constexpr int kMeasuredRows = 5000;
 
 /** Makes every row as tall as the paint manager says the report's fonts need. */
 class CRowHeightDelegate : public QStyledItemDelegate {
@@ -100,13 +100,17 @@ CPairhoundView::CPairhoundView(QWidget* parent, CDupList* list)
   m_groupBox->hide();
 
   connect(header(), &QHeaderView::sectionClicked, this, &CPairhoundView::OnHeaderClicked);
-  // A width the user drags is one the first results must not change. Every width set other than by filling the view
-  // (a drag, a best fit, a column shown again) is what the view fills its width from; a column being hidden is not.
+  // A width the user drags is one the first results must not change. A width set other than by filling the view (a
+  // drag, a best fit, a column shown again, a restored layout) is the one that column fills the view from; a column
+  // being hidden is not. The column the user sizes keeps its width while the others make room for it.
   header()->viewport()->installEventFilter(this);
-  connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int newSize) {
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int newSize) {
     if (m_sizingColumns || newSize == 0) return;
-    if (m_headerPressed) m_widthsSettled = true;
-    TakeReferenceWidths();
+    m_referenceWidths[static_cast<size_t>(column)] = newSize;
+    if (!m_headerPressed) return;
+    m_widthsSettled = true;
+    m_heldColumn = column;
+    ApplyAutoColumnSizing();
   });
   header()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(header(), &QHeaderView::customContextMenuRequested, this, &CPairhoundView::OnHeaderRClick);
@@ -141,7 +145,7 @@ void CPairhoundView::CreateColumns() {
   columns->setStretchLastSection(false);
   columns->setSortIndicatorShown(true);
   columns->setMinimumSectionSize(18);
-  columns->setResizeContentsPrecision(kColumnSampleRows);
+  columns->setResizeContentsPrecision(kMeasuredRows);
   for (int c = 0; c < kResultColumnCount; ++c) {
     const ResultColumnInfo& info = GetResultColumnInfo(c);
     columns->resizeSection(c, info.width);
@@ -306,7 +310,9 @@ bool CPairhoundView::LoadReportState() {
     header()->restoreState(previous);
     return false;
   }
-  TakeReferenceWidths();
+  // The columns fill the view from the widths restored.
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (!isColumnHidden(c)) m_referenceWidths[static_cast<size_t>(c)] = columnWidth(c);
   m_model->SetGroupColumn(groupColumn);
   m_model->SetGroupOrder(static_cast<Qt::SortOrder>(groupOrder));
   m_model->SetSortColumn(sortColumn, static_cast<Qt::SortOrder>(sortOrder));
@@ -459,79 +465,73 @@ void CPairhoundView::FitColumnsWhenDue() {
   if (!m_widthsSettled && isVisible() && m_model->rowCount() > 0) FitColumnsToContents();
 }
 
-// Each column gets the width of its texts in a sample of the rows (the header's precision). Where they do not all
-// fit the view, the hash and owner give way first, down to their captions; then, while the columns fill the view,
-// the name and folder, down to the widths they are made with. Sizes and times are short: they always read whole.
+// Each column gets the width of its texts. Where they do not all fit the view, the hash and owner give way first,
+// down to their captions; then, while the columns fill the view, the name and folder, down to the widths they are
+// made with. Sizes and times are short: they read whole.
 void CPairhoundView::FitColumnsToContents() {
   m_widthsSettled = true;
-  std::vector<int> columns;
-  std::vector<int> smallest;  // how far each column gives way in a view too narrow for the least widths
-  std::vector<ColumnWidthNeed> needs;
+  m_heldColumn = -1;
   for (int c = 0; c < kResultColumnCount; ++c) {
-    const ResultColumnInfo& info = GetResultColumnInfo(c);
-    if (isColumnHidden(c) || !info.autoSize) continue;
-    const int caption = header()->sectionSizeHint(c);
-    const int content = std::max(sizeHintForColumn(c), caption);
-    int least = content;
-    if (info.giving == EColumnGiving::ToCaption) least = caption;
-    if (info.giving == EColumnGiving::ToMadeWidth) least = info.width;
-    columns.push_back(c);
-    smallest.push_back(info.giving == EColumnGiving::ToMadeWidth ? std::min(caption, content)
-                                                                 : std::min(least, content));
-    needs.push_back({content, std::min(least, content), info.giving == EColumnGiving::ToCaption ? 0 : 1});
+    if (isColumnHidden(c) || !GetResultColumnInfo(c).autoSize) continue;
+    m_referenceWidths[static_cast<size_t>(c)] = std::max(ContentWidth(c), header()->sectionSizeHint(c));
   }
   // Measured after the rows were laid out, with the scroll bars they need: the view shows or hides its scroll bars
   // only when the event loop next runs, unless a layout request makes it do so now.
   QEvent layoutRequest(QEvent::LayoutRequest);
   QCoreApplication::sendEvent(this, &layoutRequest);
-  int room = viewport()->width();
-  for (int c = 0; c < kResultColumnCount; ++c)
-    if (!isColumnHidden(c) && !GetResultColumnInfo(c).autoSize) room -= columnWidth(c);
-  std::vector<int> widths = FitColumnWidths(needs, room, m_autoColumnSizing.Get());
-  // A view too narrow even for that (a small screen) lets the name and folder give way on, down to their
-  // captions, before the columns are shared out: the sizes and times still read whole.
-  if (m_autoColumnSizing.Get() && std::accumulate(widths.begin(), widths.end(), 0) > room) {
-    std::vector<ColumnWidthNeed> narrower;
-    for (size_t i = 0; i < needs.size(); ++i) narrower.push_back({widths[i], std::min(smallest[i], widths[i]), 0});
-    widths = FitColumnWidths(narrower, room, true);
-  }
-  m_sizingColumns = true;
-  for (size_t i = 0; i < columns.size(); ++i) setColumnWidth(columns[i], widths[i]);
-  m_sizingColumns = false;
-  TakeReferenceWidths();
-  ApplyAutoColumnSizing();
+  ShareRoom(m_autoColumnSizing.Get());
 }
 
-// The sizable columns share the room the view has in proportion to their reference widths, each boundary rounded
-// down once: the same room always gives the same widths, however often the view's width changed in between.
+// The widest cell of a column as the view draws it, over the first rows: every row of most scans. The texts are
+// measured in the view's font, and the cells of the widest few as the view's items size themselves (a marked name
+// in bold among them).
+int CPairhoundView::ContentWidth(int column) const {
+  constexpr size_t kCandidates = 8;
+  const QFontMetricsF metrics(font());
+  std::vector<std::pair<qreal, int>> widest;  // the widest texts and their rows, widest first
+  const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+  for (int row = 0; row < rows; ++row) {
+    if (m_model->IsHeadingRow(row)) continue;
+    const qreal width = metrics.horizontalAdvance(m_model->index(row, column).data().toString());
+    if (widest.size() == kCandidates && width <= widest.back().first) continue;
+    if (widest.size() == kCandidates) widest.pop_back();
+    widest.insert(std::upper_bound(widest.begin(), widest.end(), std::make_pair(width, row),
+                                   [](const auto& a, const auto& b) { return a.first > b.first; }),
+                  {width, row});
+  }
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int content = 0;
+  for (const auto& [width, row] : widest)
+    content = std::max(content, itemDelegate()->sizeHint(option, m_model->index(row, column)).width());
+  return content;
+}
+
+// Every refit of the columns to the view's width, the first results' included, follows one rule: the hash and owner
+// give way first, then the name and folder; sizes and times read whole while another column has room to give.
 void CPairhoundView::ApplyAutoColumnSizing() {
-  if (!m_autoColumnSizing.Get() || m_sizingColumns) return;
+  if (m_autoColumnSizing.Get()) ShareRoom(true);
+}
+
+void CPairhoundView::ShareRoom(bool fillRoom) {
+  if (m_sizingColumns) return;
   int room = viewport()->width();
   std::vector<int> sizable;
-  int64_t total = 0;
+  std::vector<ColumnShare> shares;
   for (int c = 0; c < kResultColumnCount; ++c) {
     if (isColumnHidden(c)) continue;
-    if (!GetResultColumnInfo(c).autoSize) {
+    const ResultColumnInfo& info = GetResultColumnInfo(c);
+    if (!info.autoSize) {
       room -= columnWidth(c);
       continue;
     }
     sizable.push_back(c);
-    total += m_referenceWidths[static_cast<size_t>(c)];
+    shares.push_back({m_referenceWidths[static_cast<size_t>(c)], info.giving, info.width, header()->sectionSizeHint(c),
+                      c == m_heldColumn});
   }
-  if (total <= 0 || room <= 0) return;
+  if (room <= 0 || shares.empty()) return;
+  const std::vector<int> widths = ShareColumnWidths(shares, room, header()->minimumSectionSize(), fillRoom);
   m_sizingColumns = true;
-  int64_t reference = 0;
-  int placed = 0;
-  for (const int c : sizable) {
-    reference += m_referenceWidths[static_cast<size_t>(c)];
-    const int boundary = static_cast<int>(reference * room / total);
-    setColumnWidth(c, std::max(header()->minimumSectionSize(), boundary - placed));
-    placed = boundary;
-  }
+  for (size_t i = 0; i < sizable.size(); ++i) setColumnWidth(sizable[i], widths[i]);
   m_sizingColumns = false;
-}
-
-void CPairhoundView::TakeReferenceWidths() {
-  for (int c = 0; c < kResultColumnCount; ++c)
-    if (!isColumnHidden(c)) m_referenceWidths[static_cast<size_t>(c)] = columnWidth(c);
 }

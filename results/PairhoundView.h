@@ -239,9 +239,11 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   void OnHeaderClicked(int column);
   void OnReportSelChanged();
   void ApplyAutoColumnSizing();
-  void TakeReferenceWidths();
   void FitColumnsWhenDue();
   void FitColumnsToContents();
+  int ContentWidth(int column) const;
+  /** Sets the sizable columns' widths from their references in the room the view has (see ShareColumnWidths). */
+  void ShareRoom(bool fillRoom);
   void UpdateSortIndicator();
   void CreateColumns();
   bool SetFilterText(const QString& text);
@@ -275,6 +277,7 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   // The widths the columns fill the view from, in proportion: as the user, the first results or the saved layout
   // left them, never what a scaling rounded, so that the widths come back exactly when the view's width does.
   std::array<int, kResultColumnCount> m_referenceWidths{};
+  int m_heldColumn = -1;  // the column the user sized last, which the others make room for
   bool m_awaitingResults = false;
   bool m_groupBoxVisible = false;
   bool m_placingGroupBox = false;

@@ -36,6 +36,7 @@
 #include "settingsui/SettingsProjectDlg.h"
 #include "settingsui/WizardPropSheet.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/UiFonts.h"
 #include "tests/update/LoopbackServer.h"
 #include "update/UpdateCheckDlg.h"
 
@@ -79,7 +80,7 @@ std::vector<std::string> ClippedTexts(QWidget& window) {
   return clipped;
 }
 
-class DialogLayoutTest : public ::testing::Test {
+class DialogLayoutTestBase : public ::testing::Test {
  protected:
   void SetUp() override { m_locale.Install(); }
 
@@ -93,7 +94,11 @@ class DialogLayoutTest : public ::testing::Test {
   CChineseLocale m_locale;
 };
 
-TEST_F(DialogLayoutTest, PreferencesShowEveryTabAndPageWhole) {
+// Under each of the interface fonts users have.
+class DialogLayoutTest : public UnderEachUiFont<DialogLayoutTestBase> {};
+
+TEST_P(DialogLayoutTest, PreferencesShowEveryTabAndPageWhole) {
+  if (!RunsHere()) return;
   CSettingsGlobalDlg dialog;
   EXPECT_EQ(Open(dialog), std::vector<std::string>());
   for (int page = 0; page < dialog.Tabs()->count(); ++page) {
@@ -103,7 +108,8 @@ TEST_F(DialogLayoutTest, PreferencesShowEveryTabAndPageWhole) {
   }
 }
 
-TEST_F(DialogLayoutTest, UpdateCheckShowsItsWholeFailureText) {
+TEST_P(DialogLayoutTest, UpdateCheckShowsItsWholeFailureText) {
+  if (!RunsHere()) return;
   LoopbackServer::Script script;
   script.reply = "HTTP/1.0 503 Service Temporarily Unavailable For Scheduled Maintenance Of The Update Server\r\n\r\n";
   LoopbackServer server(script);
@@ -124,7 +130,8 @@ TEST_F(DialogLayoutTest, UpdateCheckShowsItsWholeFailureText) {
   }
 }
 
-TEST_F(DialogLayoutTest, WizardStepsShowTheirTextsWhole) {
+TEST_P(DialogLayoutTest, WizardStepsShowTheirTextsWhole) {
+  if (!RunsHere()) return;
   CWizardPropSheet wizard;
   wizard.show();
   for (const int id : wizard.pageIds()) {
@@ -136,7 +143,8 @@ TEST_F(DialogLayoutTest, WizardStepsShowTheirTextsWhole) {
   }
 }
 
-TEST_F(DialogLayoutTest, EveryOtherDialogShowsItsTextsWhole) {
+TEST_P(DialogLayoutTest, EveryOtherDialogShowsItsTextsWhole) {
+  if (!RunsHere()) return;
   QMainWindow frame;
   CCommandBars commands(&frame);
   const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> dialogs = {
@@ -162,5 +170,7 @@ TEST_F(DialogLayoutTest, EveryOtherDialogShowsItsTextsWhole) {
     dialog->hide();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(UiFonts, DialogLayoutTest, ::testing::ValuesIn(ui_fonts::Families()), ui_fonts::CaseName);
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QValueAxis>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -36,6 +38,7 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TestScreens.h"
+#include "tests/support/UiFonts.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ const QSize kScreens[] = {{1366, 768}, {1920, 1080}};
 
 std::string Name(const QSize& size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
 
-class FramePanesReadTest : public CFrameFixture {
+class FramePanesReadTest : public UnderEachUiFont<CFrameFixture> {
  protected:
   /** Opens a first window (no saved placement or layout) on the screen of `size`. */
   void OpenFirstWindowOn(const QSize& size) {
@@ -95,7 +98,8 @@ void ExpectCaptionsWhole(const QTreeWidget& grid) {
   EXPECT_GT(grid.columnWidth(1), 0);
 }
 
-TEST_F(FramePanesReadTest, ThePropertiesPaneShowsEveryCaptionWholeAndTheValuesTakeTheRest) {
+TEST_P(FramePanesReadTest, ThePropertiesPaneShowsEveryCaptionWholeAndTheValuesTakeTheRest) {
+  if (!RunsHere()) return;
   for (const QSize& size : kScreens) {
     SCOPED_TRACE(Name(size));
     ASSERT_NO_FATAL_FAILURE(OpenFirstWindowOn(size));
@@ -135,7 +139,8 @@ QStringList AxisLabels(const QChart& chart) {
   return labels;
 }
 
-TEST_F(FramePanesReadTest, TheChartsOfTheFirstLayoutHaveRoomForTheirLabelsAndBars) {
+TEST_P(FramePanesReadTest, TheChartsOfTheFirstLayoutHaveRoomForTheirLabelsAndBars) {
+  if (!RunsHere()) return;
   // Ten copies of a file of 1 MiB: both charts' value axes run to 10 in steps of 2, the most labels they show.
   for (int copy = 0; copy < 10; ++copy)
     m_dir.WriteFile("copies/" + std::to_string(copy) + "/copy.dat", std::string(1 << 20, 'x'));
@@ -167,6 +172,10 @@ TEST_F(FramePanesReadTest, TheChartsOfTheFirstLayoutHaveRoomForTheirLabelsAndBar
       EXPECT_GE(barHeight, 80);
     }
     EXPECT_TRUE(Frame().IsResultsViewUsable());
+    // The height the views below take, their tab bar included, for the README (the chart shown last is in front).
+    const int below = Frame().statusBar()->geometry().top() - Frame().GetPane(IDP_FILE_TYPES_CHART_SIZE)->y();
+    std::printf("%s, %s: the views below the results take %d of the window's %d pixels\n", GetParam().c_str(),
+                Name(size).c_str(), below, Frame().frameGeometry().height());
   }
 }
 
@@ -202,7 +211,8 @@ void ExpectDepth(const CFileTypesGraphView& chart, bool shown) {
   EXPECT_EQ(faces.lastSide, shown);
 }
 
-TEST_F(FramePanesReadTest, TheThreeDSwitchChangesTheShownChartAtOnceAndHoldsThroughResizesAndNewResults) {
+TEST_P(FramePanesReadTest, TheThreeDSwitchChangesTheShownChartAtOnceAndHoldsThroughResizesAndNewResults) {
+  if (!RunsHere()) return;
   ASSERT_NO_FATAL_FAILURE(OpenFirstWindowOn({1366, 768}));
   ASSERT_NO_FATAL_FAILURE(ScanTree());
   ASSERT_NO_FATAL_FAILURE(Activate());
@@ -248,5 +258,7 @@ TEST_F(FramePanesReadTest, TheThreeDSwitchChangesTheShownChartAtOnceAndHoldsThro
     ExpectDepth(*chart, true);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(UiFonts, FramePanesReadTest, ::testing::ValuesIn(ui_fonts::Families()), ui_fonts::CaseName);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
@@ -34,14 +35,17 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AboutDlg.h"
 #include "app/CommandBars.h"
 #include "app/CommandIds.h"
+#include "app/CounterPanes.h"
 #include "app/CustomizeDlg.h"
 #include "app/DupScanProgressDlg.h"
 #include "app/FilterMasksDlg.h"
@@ -58,7 +62,9 @@
 #include "engine/ContentHash.h"
 #include "engine/DupList.h"
 #include "engine/FolderEnumThread.h"
+#include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
+#include "engine/SharedText.h"
 #include "filetypes/FileTypesGraphViewCount.h"
 #include "filetypes/FileTypesGraphViewSize.h"
 #include "filetypes/FileTypesReportView.h"
@@ -81,6 +87,7 @@
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
+#include "tests/support/UiFonts.h"
 #include "ui/DialogPrompts.h"
 #include "ui/FolderBrowseDlg.h"
 #include "ui/PrinterSettings.h"
@@ -96,6 +103,9 @@ class FrameWindowTest : public CFrameFixture {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
 };
+
+// The window's layout and its columns, under each of the interface fonts users have.
+class FrameWindowLayoutTest : public UnderEachUiFont<FrameWindowTest> {};
 
 TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
   ShowActive();
@@ -925,7 +935,8 @@ QTabBar* TabBarOf(const CMainFrame& frame, const QDockWidget* pane) {
   return nullptr;
 }
 
-TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasTheRoom) {
+TEST_P(FrameWindowLayoutTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasTheRoom) {
+  if (!RunsHere()) return;
   for (const QSize& size : test_screens::Sizes()) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     QScreen* screen = test_screens::ScreenOfSize(size);
@@ -981,7 +992,8 @@ TEST_F(FrameWindowTest, AFirstWindowCoversMostOfItsScreenAndTheResultsViewHasThe
 
 // On a netbook's screen the first window takes the whole free height with its title bar and borders, not its client
 // area: the frame the platform reports lies in the free area.
-TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
+TEST_P(FrameWindowLayoutTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
   ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
   m_template.reset();
@@ -1004,7 +1016,8 @@ TEST_F(FrameWindowTest, OnANetbookScreenTheFirstWindowsFrameLiesInTheFreeArea) {
 
 // A netbook's screen loses the height of a panel, and the window manager adds a title bar and borders: the first
 // window, as small as it may be, still lies in the free area with them, whichever the window manager draws.
-TEST_F(FrameWindowTest, OnANetbookScreenWithAPanelTheFirstWindowFitsWithItsTitleBarAndBorders) {
+TEST_P(FrameWindowLayoutTest, OnANetbookScreenWithAPanelTheFirstWindowFitsWithItsTitleBarAndBorders) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize(test_screens::NetbookSize());
   ASSERT_NE(screen, nullptr) << "the tests run on the offscreen platform with its test screens";
   m_template.reset();
@@ -1091,7 +1104,8 @@ int CellNeed(const CPairhoundView& view, int row, int column) {
   return view.itemDelegate()->sizeHint(option, view.Model()->index(row, column)).width();
 }
 
-TEST_F(FrameWindowTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindow) {
+TEST_P(FrameWindowLayoutTest, FirstResultsShowWholeNamesSizesAndFoldersInTheFirstWindow) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize({1366, 768});
   ASSERT_NE(screen, nullptr);
   Frame().setScreen(screen);
@@ -1156,7 +1170,8 @@ std::vector<int> ColumnWidths(const CPairhoundView& view) {
   return widths;
 }
 
-TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
+TEST_P(FrameWindowLayoutTest, TheFirstResultsKeepTheWidthsTheUserSet) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize({1366, 768});
   ASSERT_NE(screen, nullptr);
   Frame().setScreen(screen);
@@ -1174,7 +1189,8 @@ TEST_F(FrameWindowTest, TheFirstResultsKeepTheWidthsTheUserSet) {
   EXPECT_EQ(ColumnWidths(*view), set);
 }
 
-TEST_F(FrameWindowTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
+TEST_P(FrameWindowLayoutTest, ALaterSessionKeepsTheSavedWidthsOnceTheyWereSettled) {
+  if (!RunsHere()) return;
   QScreen* screen = test_screens::ScreenOfSize({1366, 768});
   ASSERT_NE(screen, nullptr);
   // A first session that shows no results saves the widths the columns were made with: they settle nothing.
@@ -1249,7 +1265,8 @@ void FilterFromTheToolbar(CMainFrame& frame, const QString& text) {
 
 // A filter of a few rows hides the results' scroll bar and clearing it shows it again: the view's width changes
 // back and forth, and every column must come back to the width it had, also in the layout saved at the end.
-TEST_F(FrameWindowTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndTheSavedLayoutAsTheyWere) {
+TEST_P(FrameWindowLayoutTest, FilteringAndClearingFromTheToolbarLeavesEveryWidthAndTheSavedLayoutAsTheyWere) {
+  if (!RunsHere()) return;
   for (int pair = 0; pair < 40; ++pair) {
     const std::string name = "pair_" + std::to_string(pair) + ".txt";
     m_dir.WriteFile("pairs/a/" + name, name);
@@ -1312,20 +1329,23 @@ TextNeed WidestText(const CPairhoundView& view, int column) {
 // On a tree of small files, in short folders or in folders too long for any view, the first results show every
 // size and time whole; where the texts do not all fit, the hash and owner give way first, down to their captions,
 // then the name and folder (on a netbook's narrow view down to their captions too), and every column lies in the
-// view.
-TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
+// view. The tree lies in a folder of its own right in /tmp, so that its folders are as long wherever the tests'
+// temporary folder lies: which texts fit is then the same on every machine.
+TEST_P(FrameWindowLayoutTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGiveWayFirst) {
+  if (!RunsHere()) return;
+  const TempDir tree("/tmp");
   const std::string deep =
       "deep/资料整理与归档二〇二六年度/项目文档与备份资料汇总/第三季度客户往来文件/原始扫描件与电子版本/"
       "按客户名称分类整理/华东地区分公司/合同与发票副本/已审核待归档的文件/二〇二六年十二月";
   for (const std::string& folder : {std::string("short/a"), std::string("short/b"), deep + "/甲", deep + "/乙",
                                     std::string("many/a"), std::string("many/b")}) {
-    m_dir.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
-    m_dir.WriteFile(folder + "/data.bin", std::string(100, 'd'));
+    tree.WriteFile(folder + "/报告.txt", std::string(100, 'r'));
+    tree.WriteFile(folder + "/data.bin", std::string(100, 'd'));
   }
   // More rows than the view shows: its scroll bar takes its width from the room the columns share.
   for (int pair = 0; pair < 40; ++pair)
     for (const char* folder : {"many/a/", "many/b/"})
-      m_dir.WriteFile(folder + std::to_string(pair) + ".txt", std::string(200 + pair, 'p'));
+      tree.WriteFile(folder + std::to_string(pair) + ".txt", std::string(200 + pair, 'p'));
   struct Case {
     QSize screen;
     const char* tree;
@@ -1349,7 +1369,7 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
     MakeFrame();
     Frame().setScreen(screen);
     ShowActive();
-    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / c.tree, HASH_SHA1));
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), tree / c.tree, HASH_SHA1));
     CPairhoundView* view = Frame().ResultsView();
     const bool many = std::string(c.tree) == "many";
     ASSERT_EQ(view->Model()->DisplayedRecordCount(), many ? 84 : 4);
@@ -1388,7 +1408,204 @@ TEST_F(FrameWindowTest, FirstResultsShowSizesAndTimesWholeWhereTheHashAndOwnerGi
   }
 }
 
-TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
+// The columns as the first results' rule has them, whatever refit them last: sizes and times whole; a name or folder
+// cut only once the hash, owner and type show no more than their captions; every column in the view.
+void ExpectColumnsFollowTheFirstResultsRule(const CPairhoundView& view) {
+  bool longTextCut = false;
+  for (int column = 0; column < kResultColumnCount; ++column) {
+    if (view.isColumnHidden(column) || !GetResultColumnInfo(column).autoSize) continue;
+    SCOPED_TRACE(GetResultColumnInfo(column).caption);
+    const TextNeed need = WidestText(view, column);
+    const int width = view.columnWidth(column);
+    if (GetResultColumnInfo(column).giving == EColumnGiving::ToCaption) continue;
+    if (GetResultColumnInfo(column).giving == EColumnGiving::ToMadeWidth) {
+      longTextCut = longTextCut || width < need.cell;
+      continue;
+    }
+    EXPECT_GE(width, need.cell);
+    EXPECT_GE(width, need.text);
+  }
+  if (longTextCut) {
+    for (const int column : {kColHash, kColOwner, kColType}) {
+      if (view.isColumnHidden(column)) continue;
+      EXPECT_LE(view.columnWidth(column), view.header()->sectionSizeHint(column));
+    }
+  }
+  int right = 0;
+  for (int column = 0; column < kResultColumnCount; ++column)
+    if (!view.isColumnHidden(column))
+      right = std::max(right, view.header()->sectionViewportPosition(column) + view.columnWidth(column));
+  EXPECT_LE(right, view.viewport()->width());
+}
+
+// Shows the hidden column `caption` again as a user does: the field chooser from the View menu's command, and a
+// double-click on the column's name there.
+void ShowColumnFromTheFieldChooser(CMainFrame& frame, const QString& caption) {
+  frame.GetAction(ID_REPORT_FIELD_CHOOSER)->trigger();
+  QListWidget* list = frame.FieldChooserList();
+  ASSERT_TRUE(PumpUntil([list] { return list->isVisible(); }));
+  const QList<QListWidgetItem*> items = list->findItems(caption, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  const QPoint middle = list->visualItemRect(items.front()).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle);
+  frame.GetAction(ID_REPORT_FIELD_CHOOSER)->trigger();
+}
+
+// After the first results the user widens a column by its header, or shows the hidden type column: the columns make
+// room as the first results did. The column the user widened keeps its new width while another column has room to
+// give.
+TEST_P(FrameWindowLayoutTest, AColumnWidenedOrShownAgainLeavesTheSizesAndTimesWhole) {
+  if (!RunsHere()) return;
+  for (const char* folder : {"a", "b"}) {
+    m_dir.WriteFile(std::string("many/") + folder + "/报告.txt", std::string(100, 'r'));
+    for (int pair = 0; pair < 40; ++pair)
+      m_dir.WriteFile(std::string("many/") + folder + "/" + std::to_string(pair) + ".txt",
+                      std::string(1000 + pair, 'p'));
+  }
+  struct Case {
+    const char* what;
+    int widened;  // the column dragged wider, or -1
+    int by;
+  };
+  const Case cases[] = {{"the name widened", kColName, 80},
+                        {"the folder widened", kColFolder, 80},
+                        {"the size widened", kColSize, 40},
+                        {"the type shown from the field chooser", -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(test_screens::ScreenOfSize({1366, 768}));
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / "many", HASH_SHA1));
+    CPairhoundView* view = Frame().ResultsView();
+    ASSERT_TRUE(view->AutoColumnSizing());
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    if (c.widened >= 0) {
+      const int before = view->columnWidth(c.widened);
+      DragColumnEdge(*view, c.widened, c.by);
+      QCoreApplication::processEvents();
+      const int after = view->columnWidth(c.widened);
+      EXPECT_GT(after, before);
+      // Less than the user asked for only once every other column that gives way has given all it can: the hash and
+      // owner down to the least width a column may have, the other name or folder down to its caption.
+      if (after < before + c.by) {
+        for (const int column : {kColHash, kColOwner})
+          EXPECT_LE(view->columnWidth(column), view->header()->minimumSectionSize());
+        for (const int column : {kColName, kColFolder}) {
+          if (column == c.widened) continue;
+          EXPECT_LE(view->columnWidth(column), view->header()->sectionSizeHint(column));
+        }
+      }
+    } else {
+      ASSERT_FALSE(view->IsColumnVisible(kColType));
+      ASSERT_NO_FATAL_FAILURE(ShowColumnFromTheFieldChooser(Frame(), QStringLiteral("类型")));
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(view->IsColumnVisible(kColType));
+      EXPECT_GE(view->columnWidth(kColType), view->header()->sectionSizeHint(kColType));
+    }
+    ExpectColumnsFollowTheFirstResultsRule(*view);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  }
+}
+
+// A long name among the last of more rows than a screen shows is whole in the first results of a wide screen, where
+// the columns have the room: every row's name is measured, not only those of the first screens.
+TEST_P(FrameWindowLayoutTest, FirstResultsOnAWideScreenShowALongNameAmongTheLastRowsWhole) {
+  if (!RunsHere()) return;
+  const TempDir tree("/tmp");
+  constexpr int kPairs = 600;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    char name[96];
+    std::snprintf(name, sizeof name, "文件_%04d_document_%s.txt", pair,
+                  pair == kPairs - 2 ? "name_with_a_much_longer_tail_here" : "name");
+    for (const char* folder : {"原始资料/", "备份副本/"})
+      tree.WriteFile(folder + std::string(name), std::to_string(pair));
+  }
+  ForgetWindowSettings();
+  m_template.reset();
+  MakeFrame();
+  Frame().setScreen(test_screens::ScreenOfSize({1920, 1080}));
+  ShowActive();
+  ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), tree.Path(), HASH_CRC32));
+  CPairhoundView* view = Frame().ResultsView();
+  ASSERT_EQ(view->Model()->DisplayedRecordCount(), 2 * kPairs);
+  for (const int column : {kColName, kColFolder}) {
+    SCOPED_TRACE(GetResultColumnInfo(column).caption);
+    const TextNeed need = WidestText(*view, column);
+    EXPECT_GE(view->columnWidth(column), need.cell);
+    EXPECT_GE(view->columnWidth(column), need.text);
+  }
+  ExpectColumnsFollowTheFirstResultsRule(*view);
+}
+
+// The counter panes of the status bar whose text does not show whole: a label narrower than its text, or one that
+// reaches beyond its pane or the status bar.
+std::vector<std::string> CutCounters(CMainFrame& frame) {
+  std::vector<std::string> cut;
+  const QStatusBar* bar = frame.statusBar();
+  for (const int id : {CCounterPanes::ID_INDICATOR_DUPLICATES, CCounterPanes::ID_INDICATOR_SPACE_USED,
+                       CCounterPanes::ID_INDICATOR_FILES, CCounterPanes::ID_INDICATOR_FOLDERS}) {
+    const QString text = frame.Counters().Text(id);
+    const auto* pane = bar->findChild<QWidget*>(QStringLiteral("pane%1").arg(id));
+    const QLabel* label = nullptr;
+    for (const QLabel* candidate : pane != nullptr ? pane->findChildren<QLabel*>() : QList<QLabel*>())
+      if (candidate->text() == text) label = candidate;
+    if (label == nullptr) {
+      cut.push_back(text.toStdString() + " (not shown)");
+      continue;
+    }
+    const QRect inBar(label->mapTo(bar, QPoint()), label->size());
+    if (label->contentsRect().width() < label->fontMetrics().horizontalAdvance(text) ||
+        !pane->rect().contains(label->geometry()) || !bar->rect().contains(inBar))
+      cut.push_back(text.toStdString());
+  }
+  return cut;
+}
+
+// The counters of the status bar show their numbers whole, however many digits they grow to: after a scan, and as
+// the frame shows the counts of a list of 100,000 duplicates when its operation ends.
+TEST_P(FrameWindowLayoutTest, TheStatusBarsCountersShowTheirNumbersWhole) {
+  if (!RunsHere()) return;
+  for (int file = 0; file < 1000; ++file)
+    for (const char* folder : {"counted/a/", "counted/b/"}) m_dir.WriteFile(folder + std::to_string(file), "x");
+  for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    m_template.reset();
+    ForgetWindowSettings();
+    MakeFrame();
+    Frame().setScreen(test_screens::ScreenOfSize(size));
+    ShowActive();
+    EXPECT_EQ(CutCounters(Frame()), std::vector<std::string>());
+
+    ASSERT_NO_FATAL_FAILURE(ScanFolder(Frame(), m_dir / "counted", HASH_CRC32));
+    EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_FILES), QStringLiteral("已扫描文件：2,000"));
+    EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：2,000"));
+    EXPECT_EQ(CutCounters(Frame()), std::vector<std::string>());
+
+    CNotifyHub& hub = CNotifyHub::GetInstance();
+    hub.Broadcast(HubMessage::OperationStarted(EOperation::Scan));
+    CDupList& list = CDupList::GetInstance();
+    list.Reset();
+    const CSharedText folder("/data/photos");
+    for (int group = 0; group < 10; ++group) {
+      auto files = std::make_unique<CDupGroup>();
+      for (int copy = 0; copy < 10000; ++copy)
+        files->AddFile(CDupFileInfo("photo_" + std::to_string(group) + ".jpg", folder, 1, 1700000000));
+      list.AppendGroup(std::move(files));
+    }
+    hub.Broadcast(HubMessage::OperationFinished(EOperation::Scan, EScanOutcome::Completed));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().ResultsView()->Model()->DisplayedRecordCount() == 100000; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame().Counters().Text(CCounterPanes::ID_INDICATOR_DUPLICATES), QStringLiteral("重复：100,000"));
+    EXPECT_EQ(CutCounters(Frame()), std::vector<std::string>());
+  }
+}
+
+TEST_P(FrameWindowLayoutTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSaved) {
+  if (!RunsHere()) return;
   ShowActive();
   QMainWindow& frame = Frame();
   const auto squeeze = [&frame] {
@@ -1423,7 +1640,8 @@ TEST_F(FrameWindowTest, ResultsViewKeepsAUsableSizeAndASqueezedLayoutIsNeverSave
                                              << Frame().centralWidget()->height();
 }
 
-TEST_F(FrameWindowTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsReport) {
+TEST_P(FrameWindowLayoutTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsReport) {
+  if (!RunsHere()) return;
   const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-csv:/nowhere/r.csv"});
   CUnattendedRun run(parser);
   m_context.commandLine = &run;
@@ -1445,5 +1663,7 @@ TEST_F(FrameWindowTest, ResultsViewOfAReportRunHasAUsableSizeBeforeAndAfterItsRe
                                              << Frame().centralWidget()->height();
   CUserPrompts::SetUnattended(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(UiFonts, FrameWindowLayoutTest, ::testing::ValuesIn(ui_fonts::Families()), ui_fonts::CaseName);
 
 }  // namespace

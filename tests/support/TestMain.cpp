@@ -11,6 +11,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestScreens.h"
+#include "tests/support/UiFonts.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
   }
   setenv("GEMINOR_CONFIG_DIR", (home / "config").c_str(), 1);
   setenv("GEMINOR_HOME", (home / "data").c_str(), 1);
+  // A process started to run a layout test under one font reads a font configuration of its own.
+  ui_fonts::ChooseForProcess(home.Path());
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new CFreshSettingsPerTest);
   QApplication app(argc, argv);

@@ -17,6 +17,7 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreens.h"
+#include "tests/support/UiFonts.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::vector<std::string> CutShort(QFileDialog& dialog) {
   return cut;
 }
 
-class FileDialogColumnsTest : public ::testing::Test {
+class FileDialogColumnsTestBase : public ::testing::Test {
  protected:
   // The kinds of files read in the program's language.
   void SetUp() override { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
@@ -68,7 +69,11 @@ class FileDialogColumnsTest : public ::testing::Test {
   QLocale m_locale;
 };
 
-TEST_F(FileDialogColumnsTest, EveryFileDialogShowsTheSizesKindsAndDatesOfAFolderWhole) {
+// Under each of the interface fonts users have.
+class FileDialogColumnsTest : public UnderEachUiFont<FileDialogColumnsTestBase> {};
+
+TEST_P(FileDialogColumnsTest, EveryFileDialogShowsTheSizesKindsAndDatesOfAFolderWhole) {
+  if (!RunsHere()) return;
   TempDir dir;
   dir.WriteFile("说明.txt", "纯文本");
   dir.WriteFile("季度报告.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
@@ -119,5 +124,7 @@ TEST_F(FileDialogColumnsTest, EveryFileDialogShowsTheSizesKindsAndDatesOfAFolder
     EXPECT_TRUE(onScreen);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(UiFonts, FileDialogColumnsTest, ::testing::ValuesIn(ui_fonts::Families()), ui_fonts::CaseName);
 
 }  // namespace
