@@ -165,7 +165,9 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
   ASSERT_EQ(::symlink(("../links/" + name).c_str(), (dir / "chain/" + name).c_str()), 0);
   ASSERT_EQ(::symlink("gone", (dir / "dangling/" + name).c_str()), 0);
   ASSERT_EQ(::symlink(name.c_str(), (dir / "loop/" + name).c_str()), 0);
-  // Links that stand for the file's folder: a relative one, and an absolute one reached through it.
+  // Links that stand for the file's folder, which holds a file of the name: a relative one, and an absolute one
+  // reached through it.
+  const std::string ownNamed = dir.WriteFile("own/" + name, kOldContent);
   ASSERT_EQ(::symlink("../own", (dir / "links/own-folder").c_str()), 0);
   ASSERT_EQ(::symlink((dir / "links/own-folder").c_str(), (dir / "chain/own-folder").c_str()), 0);
   std::vector<std::string> watched;
@@ -175,8 +177,8 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
       {"link to an own link", dir / "chain/" + name, own, true},
       {"link to nothing", dir / "dangling/" + name, "", false},
       {"link to itself", dir / "loop/" + name, "", false},
-      {"own link for the folder", dir / "links/own-folder/real-" + name, own, true},
-      {"own links for the folder, one to the other", dir / "chain/own-folder/real-" + name, own, true},
+      {"own link for the folder", dir / "links/own-folder/" + name, ownNamed, true},
+      {"own links for the folder, one to the other", dir / "chain/own-folder/" + name, ownNamed, true},
   };
   for (const SLinkCase& c : cases) ExpectLinkCase(write, c, watched);
   if (::geteuid() != 0) return;  // only the super-user can make another user's links
@@ -199,7 +201,11 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
   ASSERT_EQ(PlantLinkAsOrdinaryUser(dir / "shared-theirs", name, theirs), 0);
   ASSERT_EQ(::symlink(secret.c_str(), (dir / "shared-mine/" + name).c_str()), 0);
   ASSERT_EQ(::symlink((dir / "shared/" + name).c_str(), (dir / "via/" + name).c_str()), 0);
-  // The same links standing for the file's folder: the secret folder is the super-user's and private.
+  // The same links standing for the file's folder, which holds a file of the name: the secret folder is the
+  // super-user's and private.
+  const std::string secretNamed = dir.WriteFile("secret/" + name, kOldContent);
+  ASSERT_EQ(::chmod(secretNamed.c_str(), 0600), 0);
+  const std::string theirsNamed = dir.WriteFile("theirs/" + name, kOldContent);
   ASSERT_EQ(::chmod((dir / "secret").c_str(), 0700), 0);
   ASSERT_EQ(PlantLinkAsOrdinaryUser(dir / "shared", "evildir", dir / "secret"), 0);
   ASSERT_EQ(PlantLinkAsOrdinaryUser(dir / "shared-theirs", "theirdir", dir / "theirs"), 0);
@@ -213,13 +219,13 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
       {"own link to another user's link in a shared folder", dir / "via/" + name, secret, false},
       {"the folder owner's link in a shared folder", dir / "shared-theirs/" + name, theirs, true},
       {"own link in a shared folder", dir / "shared-mine/" + name, secret, true},
-      {"another user's link for the folder in a shared folder", dir / "shared/evildir/real-" + name, secret, false,
+      {"another user's link for the folder in a shared folder", dir / "shared/evildir/" + name, secretNamed, false,
        dir / "shared/evildir"},
-      {"own link for the folder to another user's link for it in a shared folder", dir / "via/evildir/real-" + name,
-       secret, false, dir / "shared/evildir"},
-      {"the folder owner's link for the folder in a shared folder", dir / "shared-theirs/theirdir/real-" + name, theirs,
+      {"own link for the folder to another user's link for it in a shared folder", dir / "via/evildir/" + name,
+       secretNamed, false, dir / "shared/evildir"},
+      {"the folder owner's link for the folder in a shared folder", dir / "shared-theirs/theirdir/" + name, theirsNamed,
        true},
-      {"own link for the folder in a shared folder", dir / "shared-mine/mydir/real-" + name, secret, true},
+      {"own link for the folder in a shared folder", dir / "shared-mine/mydir/" + name, secretNamed, true},
   };
   for (const SLinkCase& c : cases) ExpectLinkCase(write, c, watched);
 }
