@@ -55,60 +55,74 @@ SSettingsStore& Store() {
   return *store;
 }
 
-// Reads the settings file at `path` into the store, unless what the store keeps is still that file. The file is
-// looked at as every file the program keeps is (CheckWriteTarget): where it may not be written (another user's link
-// in a shared folder on the way, a link to nothing, a folder or FIFO in its place), or it is there but cannot be
-// read, it is not used at all, and the user is told once. False then; a missing file reads as empty.
-bool LoadStore(SSettingsStore& store, const std::string& path) {
+// Reads the settings file at `path` into the store, unless what the store keeps is still that file; a missing file
+// reads as empty. The file is looked at as every file the program keeps is (CheckWriteTarget), and answered as that
+// check found it. Where it may not be written (another user's link on the way in a shared folder, a link to
+// nothing, a folder or FIFO in its place), or it is there but cannot be read, nothing is read and `refusal` says why
+// ("<path>: <reason>"); it is left empty otherwise.
+CWriteTarget LoadStore(SSettingsStore& store, const std::string& path, std::string& refusal) {
   const CWriteTarget target = CheckWriteTarget(path);
-  std::string error;
   if (target.error != 0) {
-    error = target.path + ": " + target.reason;
+    refusal = target.path + ": " + target.reason;
   } else if (!target.exists) {
     store.text = CPreferenceFileText();
     store.path.clear();
-    return true;
-  } else if (store.path == path && SameFile(store.file, target.existing)) {
-    return true;
-  } else if (std::string data; ReadWholeFile(target.path, data, &error)) {
+  } else if (store.path != path || !SameFile(store.file, target.existing)) {
+    std::string data;
+    store.path.clear();
+    if (!ReadWholeFile(target.path, data, &refusal)) return target;
     store.text.Parse(data);
     store.path = path;
     store.file = target.existing;
-    return true;
   }
-  store.path.clear();
-  CUserDataNotice::RecordSettingsFile(path, error);
-  return false;
+  return target;
 }
 
-// The text of the value `key`, or nothing where it is missing or the settings file is not used.
+// The text of the value `key`, or nothing where it is missing or the settings file is not used. A settings file that
+// is not used is told to the user (once a session, CUserDataNotice), outside the store's lock.
 std::optional<std::string> ValueText(const QString& key) {
   const std::string path = CWinRegistry::SettingsFilePath();
   if (path.empty()) return std::nullopt;
-  SSettingsStore& store = Store();
-  const std::lock_guard<std::mutex> hold(store.lock);
-  if (!LoadStore(store, path)) return std::nullopt;
-  const std::string* value = store.text.Find(key);
-  return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+  std::optional<std::string> value;
+  std::string refusal;
+  {
+    SSettingsStore& store = Store();
+    const std::lock_guard<std::mutex> hold(store.lock);
+    LoadStore(store, path, refusal);
+    if (const std::string* found = refusal.empty() ? store.text.Find(key) : nullptr) value = *found;
+  }
+  if (!refusal.empty()) CUserDataNotice::RecordSettingsFile(path, refusal);
+  return value;
 }
 
 // Reads the settings file afresh, lets `change` change its keys and writes it whole, as every kept file is written
-// (WriteFileAtomically: the file it replaces keeps its owner and mode). Its folder is made first where it is missing.
-// False when the file is not used or could not be written; nothing is written when nothing changed.
+// (WriteFileAtomically: the file it replaces keeps its owner and mode). The folders missing on the way are made first,
+// where the look at the file found the way, so never through a link. False when the file is not used (told as
+// ValueText tells it) or could not be written; nothing is written when nothing changed.
 bool ChangeStore(const std::function<void(CPreferenceFileText&)>& change) {
   const std::string path = CWinRegistry::SettingsFilePath();
   if (path.empty()) return false;
-  SSettingsStore& store = Store();
-  const std::lock_guard<std::mutex> hold(store.lock);
-  std::error_code ignored;  // a folder that cannot be made makes the write fail with the reason
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  if (!LoadStore(store, path)) return false;
-  CPreferenceFileText changed = store.text;
-  change(changed);
-  const std::string text = changed.Serialize();
-  if (text == store.text.Serialize()) return true;
-  store.path.clear();
-  return WriteFileAtomically(path, text, BackupMode::None, nullptr);
+  bool written = false;
+  std::string refusal;
+  {
+    SSettingsStore& store = Store();
+    const std::lock_guard<std::mutex> hold(store.lock);
+    const CWriteTarget target = LoadStore(store, path, refusal);
+    if (refusal.empty()) {
+      std::error_code ignored;  // a folder that cannot be made makes the write fail with the reason
+      std::filesystem::create_directories(std::filesystem::path(target.path).parent_path(), ignored);
+      CPreferenceFileText changed = store.text;
+      change(changed);
+      const std::string text = changed.Serialize();
+      written = text == store.text.Serialize();
+      if (!written) {
+        store.path.clear();
+        written = WriteFileAtomically(path, text, BackupMode::None, nullptr);
+      }
+    }
+  }
+  if (!refusal.empty()) CUserDataNotice::RecordSettingsFile(path, refusal);
+  return written;
 }
 
 }  // namespace

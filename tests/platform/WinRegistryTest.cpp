@@ -130,7 +130,13 @@ TEST(SettingsFileKept, AReplacedFileKeepsItsOwner) {
 }
 
 /** How the settings file may not be used: what stands at its path. */
-enum class ESettingsFault { OtherUsersLink, OtherUsersFolderLink, LinkToNothing, FolderInPlace };
+enum class ESettingsFault {
+  OtherUsersLink,
+  OtherUsersFolderLink,
+  NewFoldersBelowOtherUsersLink,
+  LinkToNothing,
+  FolderInPlace
+};
 
 struct SSettingsFault {
   const char* label;
@@ -145,7 +151,8 @@ class UnusableSettingsFile : public ::testing::TestWithParam<SSettingsFault> {};
 // fails, the file behind it keeps its content, owner and mode, and the user is told once, naming what was refused.
 TEST_P(UnusableSettingsFile, IsNeitherReadNorWrittenAndTheUserIsToldOnce) {
   const ESettingsFault fault = GetParam().fault;
-  const bool planted = fault == ESettingsFault::OtherUsersLink || fault == ESettingsFault::OtherUsersFolderLink;
+  const bool planted = fault == ESettingsFault::OtherUsersLink || fault == ESettingsFault::OtherUsersFolderLink ||
+                       fault == ESettingsFault::NewFoldersBelowOtherUsersLink;
   if (planted && ::geteuid() != 0) GTEST_SKIP() << "only the super-user can have another user plant a link";
   TempDir dir;
   // The super-user's private settings, and a sticky folder that everyone may write, as /tmp is.
@@ -167,6 +174,12 @@ TEST_P(UnusableSettingsFile, IsNeitherReadNorWrittenAndTheUserIsToldOnce) {
     case ESettingsFault::OtherUsersFolderLink:
       ASSERT_EQ(PlantLinkAsOrdinaryUser(shared, "config", dir / "private"), 0);
       folder = refused = shared + "/config";
+      break;
+    case ESettingsFault::NewFoldersBelowOtherUsersLink:
+      // No folder is made through the link for a settings file below it.
+      ASSERT_EQ(PlantLinkAsOrdinaryUser(shared, "config", dir / "private"), 0);
+      refused = shared + "/config";
+      folder = refused + "/new/deeper";
       break;
     case ESettingsFault::LinkToNothing: ASSERT_EQ(::symlink("gone.ini", refused.c_str()), 0); break;
     case ESettingsFault::FolderInPlace: ASSERT_EQ(::mkdir(refused.c_str(), 0755), 0); break;
@@ -207,6 +220,8 @@ TEST_P(UnusableSettingsFile, IsNeitherReadNorWrittenAndTheUserIsToldOnce) {
 INSTANTIATE_TEST_SUITE_P(Faults, UnusableSettingsFile,
                          ::testing::Values(SSettingsFault{"OtherUsersLink", ESettingsFault::OtherUsersLink},
                                            SSettingsFault{"OtherUsersFolderLink", ESettingsFault::OtherUsersFolderLink},
+                                           SSettingsFault{"NewFoldersBelowOtherUsersLink",
+                                                          ESettingsFault::NewFoldersBelowOtherUsersLink},
                                            SSettingsFault{"LinkToNothing", ESettingsFault::LinkToNothing},
                                            SSettingsFault{"FolderInPlace", ESettingsFault::FolderInPlace}),
                          [](const auto& info) { return std::string(info.param.label); });
