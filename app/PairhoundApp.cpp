@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "app/HelpManager.h"
 #include "app/IconlessStyle.h"
@@ -133,23 +136,46 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
 // The data files seeded into the user's data folder from the program's own.
 constexpr const char* kSeededDataFiles[] = {"protect.ini", "filetypes.ini"};
 
-// Where the user's copy of a data file cannot be read or made, the program's own copy is read in its place. The
-// user is told once a session: of what the start finds, or else of what is found first later. The box comes when
-// the event loop runs, over the main window; an unattended run says it on standard error.
+// The notices of unusable data or settings files that wait for the event loop to show them.
+std::mutex g_waitingNoticesLock;
+std::vector<std::string> g_waitingNotices;
+
+std::vector<std::string> TakeWaitingNotices() {
+  const std::lock_guard<std::mutex> hold(g_waitingNoticesLock);
+  return std::exchange(g_waitingNotices, {});
+}
+
+// Where the user's copy of a data file cannot be read or made, the program's own copy is read in its place; where
+// the settings file may not be used, it is neither read nor written. The user is told once a session: of what the
+// start finds, or else of what is found first later. The box comes when the event loop runs, over the main window;
+// an unattended run says it on standard error.
 void TellOfUnusableDataFiles() {
   for (const char* name : kSeededDataFiles) CDataFile::OfUserDataFolder(name).Read();
   CUserDataNotice::SetTeller([](const std::string& text) {
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr) return;
+    {
+      const std::lock_guard<std::mutex> hold(g_waitingNoticesLock);
+      g_waitingNotices.push_back(text);
+    }
     QMetaObject::invokeMethod(
         application,
-        [text] {
+        [] {
           const CPairhoundApp* app = CPairhoundApp::GetApp();
-          CUserPrompts::Show(app != nullptr ? app->GetMainFrame() : nullptr, QMessageBox::Warning,
-                             QString::fromStdString(text));
+          for (const std::string& notice : TakeWaitingNotices())
+            CUserPrompts::Show(app != nullptr ? app->GetMainFrame() : nullptr, QMessageBox::Warning,
+                               QString::fromStdString(notice));
         },
         Qt::QueuedConnection);
   });
+}
+
+// Once the event loop has ended no box is shown: what waited for one in vain (a settings file refused as the window
+// closed and saved its state) is told on standard error, as is what is found from then on.
+void TellNoticesOnStandardError() {
+  const auto tell = [](const std::string& text) { CUserPrompts::WriteToStandardError(QString::fromStdString(text)); };
+  for (const std::string& notice : TakeWaitingNotices()) tell(notice);
+  CUserDataNotice::SetTeller(tell);
 }
 
 // Without a home folder nothing is stored for the user; said once, so that lost preferences are no surprise.
@@ -267,8 +293,7 @@ bool CPairhoundApp::OpenFirstProject(const std::string& namedFile) {
 
   CResetDocTemplate* docTemplate = m_template.get();
   switch (ChooseStartupAction(facts, CFileUtil::FileExists)) {
-    case EStartupAction::Nothing:
-      break;
+    case EStartupAction::Nothing: break;
     case EStartupAction::FailProjectMissing:
       return Fail(EExitStatus::ProjectUnreadable,
                   QStringLiteral("工程文件不存在：%1").arg(PathToText(facts.projectPath)));
@@ -332,8 +357,8 @@ void CPairhoundApp::OnTerminationSignal(int signalNumber) {
   if (CUserPrompts::IsUnattended()) {
     const bool reportPending = m_commandLine.IsReportPending();
     const EExitStatus status = reportPending ? EExitStatus::ReportNotWritten : EExitStatus::ScanFailed;
-    CUserPrompts::WriteToStandardError(received + (reportPending ? QStringLiteral("，正在停止报告。")
-                                                                 : QStringLiteral("，扫描已取消，不写报告。")));
+    CUserPrompts::WriteToStandardError(
+        received + (reportPending ? QStringLiteral("，正在停止报告。") : QStringLiteral("，扫描已取消，不写报告。")));
     if (reportPending) {
       // The report's owner stops it and learns how it ended: one complete before the stop is in place, and
       // the run then ends as done (Run says which).
@@ -363,7 +388,7 @@ CPairhoundDoc* CPairhoundApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CPairhoundApp::ExitInstance() {
-  CUserDataNotice::SetTeller(nullptr);
+  TellNoticesOnStandardError();
   m_unattendedScan.reset();
   if (m_template) m_template->CloseAllDocuments();
   CFolderEnumThread::GetInstance().Shutdown();

@@ -1,16 +1,21 @@
 // Pictures of the main window for the documentation, taken when GEMINOR_SNAPSHOT_DIR names a folder.
 #include "app/WindowSnapshots.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QGraphicsView>
 #include <QTimer>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "engine/WinThreadEx.h"
+#include "platform/AtomicFile.h"
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
 #include "ui/UserPrompts.h"
@@ -19,9 +24,21 @@ namespace {
 
 constexpr QSize kChartSize(720, 440);
 
+// The picture is written as every file the program keeps is (WriteFileAtomically): a link on the way is followed only
+// where it may be.
 void Save(QWidget& widget, const QDir& folder, const QString& name) {
-  if (!widget.grab().save(folder.filePath(name)))
-    CUserPrompts::WriteToStandardError(QStringLiteral("无法保存 %1").arg(folder.filePath(name)));
+  const QString path = folder.filePath(name);
+  QByteArray picture;
+  QBuffer buffer(&picture);
+  buffer.open(QIODevice::WriteOnly);
+  std::string error;
+  if (!widget.grab().save(&buffer, "PNG") ||
+      !WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                           std::string_view(picture.constData(), static_cast<size_t>(picture.size())), BackupMode::None,
+                           &error))
+    CUserPrompts::WriteToStandardError(
+        QStringLiteral("无法保存 %1").arg(path) +
+        (error.empty() ? QString() : QStringLiteral("：") + QString::fromStdString(error)));
 }
 
 void TakeSnapshots(CMainFrame& frame, const QDir& folder) {

@@ -1,13 +1,20 @@
 #include "platform/WinRegistry.h"
 
-#include <QSettings>
 #include <QStandardPaths>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/AsciiText.h"
+#include "platform/AtomicFile.h"
+#include "platform/PreferenceFileText.h"
+#include "platform/PreferenceValueText.h"
 #include "platform/SessionFolders.h"
+#include "platform/UserDataNotice.h"
+#include "platform/WriteTarget.h"
 
 namespace {
 
@@ -28,16 +35,94 @@ QString KeyOf(const std::string& subkey, const std::string& name) {
   return GroupOf(subkey) + QString::fromStdString(name);
 }
 
-// The settings file, or null when there is none (the user has no home folder): nothing is then read or stored.
-std::unique_ptr<QSettings> OpenStore() {
-  const std::string path = CWinRegistry::SettingsFilePath();
-  if (path.empty()) return nullptr;
-  return std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-bool Commit(QSettings& store) {
-  store.sync();
-  return store.status() == QSettings::NoError;
+// The settings file as last read, kept while the file stays the same, and the lock that every read and every change
+// (from its read of the file to its write) holds.
+struct SSettingsStore {
+  std::mutex lock;
+  std::string path;  // the file read, empty when nothing is kept
+  struct stat file {};
+  CPreferenceFileText text;
+};
+
+SSettingsStore& Store() {
+  static SSettingsStore* const store = new SSettingsStore;  // never destroyed: a window may save during the exit
+  return *store;
+}
+
+// Reads the settings file at `path` into the store, unless what the store keeps is still that file; a missing file
+// reads as empty. The file is looked at as every file the program keeps is (CheckWriteTarget), and answered as that
+// check found it. Where it may not be written (another user's link on the way in a shared folder, a link to
+// nothing, a folder or FIFO in its place), or it is there but cannot be read, nothing is read and `refusal` says why
+// ("<path>: <reason>"); it is left empty otherwise.
+CWriteTarget LoadStore(SSettingsStore& store, const std::string& path, std::string& refusal) {
+  const CWriteTarget target = CheckWriteTarget(path);
+  if (target.error != 0) {
+    refusal = target.path + ": " + target.reason;
+  } else if (!target.exists) {
+    store.text = CPreferenceFileText();
+    store.path.clear();
+  } else if (store.path != path || !SameFile(store.file, target.existing)) {
+    std::string data;
+    store.path.clear();
+    if (!ReadWholeFile(target.path, data, &refusal)) return target;
+    store.text.Parse(data);
+    store.path = path;
+    store.file = target.existing;
+  }
+  return target;
+}
+
+// The text of the value `key`, or nothing where it is missing or the settings file is not used. A settings file that
+// is not used is told to the user (once a session, CUserDataNotice), outside the store's lock.
+std::optional<std::string> ValueText(const QString& key) {
+  const std::string path = CWinRegistry::SettingsFilePath();
+  if (path.empty()) return std::nullopt;
+  std::optional<std::string> value;
+  std::string refusal;
+  {
+    SSettingsStore& store = Store();
+    const std::lock_guard<std::mutex> hold(store.lock);
+    LoadStore(store, path, refusal);
+    if (const std::string* found = refusal.empty() ? store.text.Find(key) : nullptr) value = *found;
+  }
+  if (!refusal.empty()) CUserDataNotice::RecordSettingsFile(path, refusal);
+  return value;
+}
+
+// Reads the settings file afresh, lets `change` change its keys and writes it whole, as every kept file is written
+// (WriteFileAtomically: the file it replaces keeps its owner and mode). The folders missing on the way are made first,
+// where the look at the file found the way, so never through a link. False when the file is not used (told as
+// ValueText tells it) or could not be written; nothing is written when nothing changed.
+bool ChangeStore(const std::function<void(CPreferenceFileText&)>& change) {
+  const std::string path = CWinRegistry::SettingsFilePath();
+  if (path.empty()) return false;
+  bool written = false;
+  std::string refusal;
+  {
+    SSettingsStore& store = Store();
+    const std::lock_guard<std::mutex> hold(store.lock);
+    const CWriteTarget target = LoadStore(store, path, refusal);
+    if (refusal.empty()) {
+      std::error_code ignored;  // a folder that cannot be made makes the write fail with the reason
+      std::filesystem::create_directories(std::filesystem::path(target.path).parent_path(), ignored);
+      CPreferenceFileText changed = store.text;
+      change(changed);
+      const std::string text = changed.Serialize();
+      written = text == store.text.Serialize();
+      if (!written) {
+        store.path.clear();
+        written = WriteFileAtomically(path, text, BackupMode::None, nullptr);
+      }
+    }
+  }
+  if (!refusal.empty()) CUserDataNotice::RecordSettingsFile(path, refusal);
+  return written;
 }
 
 }  // namespace
@@ -50,38 +135,32 @@ std::string CWinRegistry::SettingsFilePath() {
 }
 
 int32_t CWinRegistry::GetRegInt(HKEY, const std::string& subkey, const std::string& name, int32_t def) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  if (!store) return def;
-  const QVariant value = store->value(KeyOf(subkey, name));
-  if (!value.isValid()) return def;
+  const std::optional<std::string> value = ValueText(KeyOf(subkey, name));
+  const std::optional<QString> text = value ? PreferenceTextOfValue(*value) : std::nullopt;
+  if (!text) return def;
   bool ok = false;
-  const qlonglong number = value.toString().trimmed().toLongLong(&ok);
+  const qlonglong number = text->trimmed().toLongLong(&ok);
   if (!ok || number < INT32_MIN || number > static_cast<qlonglong>(UINT32_MAX)) return def;
   return static_cast<int32_t>(static_cast<uint32_t>(number));
 }
 
 bool CWinRegistry::SetRegInt(HKEY, const std::string& subkey, const std::string& name, int32_t value) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  if (!store) return false;
-  store->setValue(KeyOf(subkey, name), value);
-  return Commit(*store);
+  const QString key = KeyOf(subkey, name);
+  return ChangeStore([&](CPreferenceFileText& text) { text.Set(key, PreferenceValueOfText(QString::number(value))); });
 }
 
 std::string CWinRegistry::GetRegString(HKEY, const std::string& subkey, const std::string& name,
                                        const std::string& def) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  if (!store) return def;
-  const QVariant value = store->value(KeyOf(subkey, name));
-  if (!value.isValid()) return def;
-  return value.toString().toStdString();
+  const std::optional<std::string> value = ValueText(KeyOf(subkey, name));
+  const std::optional<QString> text = value ? PreferenceTextOfValue(*value) : std::nullopt;
+  return text ? text->toStdString() : def;
 }
 
 bool CWinRegistry::SetRegString(HKEY, const std::string& subkey, const std::string& name,
                                 const std::string& value) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  if (!store) return false;
-  store->setValue(KeyOf(subkey, name), QString::fromStdString(value));
-  return Commit(*store);
+  const QString key = KeyOf(subkey, name);
+  return ChangeStore(
+      [&](CPreferenceFileText& text) { text.Set(key, PreferenceValueOfText(QString::fromStdString(value))); });
 }
 
 COLORREF CWinRegistry::ParseColorText(const std::string& text, COLORREF def) {
@@ -111,26 +190,19 @@ bool CWinRegistry::SetRegColor(HKEY root, const std::string& subkey, const std::
 }
 
 QByteArray CWinRegistry::GetRegBinary(HKEY, const std::string& subkey, const std::string& name) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  return store ? store->value(KeyOf(subkey, name)).toByteArray() : QByteArray();
+  const std::optional<std::string> value = ValueText(KeyOf(subkey, name));
+  const std::optional<QByteArray> bytes = value ? PreferenceBytesOfValue(*value) : std::nullopt;
+  return bytes ? *bytes : QByteArray();
 }
 
 bool CWinRegistry::SetRegBinary(HKEY, const std::string& subkey, const std::string& name,
                                 const QByteArray& value) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  if (!store) return false;
-  store->setValue(KeyOf(subkey, name), value);
-  return Commit(*store);
+  const QString key = KeyOf(subkey, name);
+  return ChangeStore([&](CPreferenceFileText& text) { text.Set(key, PreferenceValueOfBytes(value)); });
 }
 
 bool CWinRegistry::DeleteRegKey(HKEY, const std::string& subkey) const {
-  const std::unique_ptr<QSettings> store = OpenStore();
-  if (!store) return false;
   QString group = GroupOf(subkey);
   if (group.endsWith('/')) group.chop(1);
-  if (group.isEmpty())
-    store->clear();
-  else
-    store->remove(group);
-  return Commit(*store);
+  return ChangeStore([&](CPreferenceFileText& text) { text.RemoveGroup(group); });
 }

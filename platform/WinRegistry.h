@@ -1,4 +1,4 @@
-// Preference values under the program's key, kept in one per-user INI file (QSettings).
+// Preference values under the program's key, kept in one per-user INI file.
 #pragma once
 
 #include <QByteArray>
@@ -26,7 +26,12 @@ inline constexpr const char* kAppRegKey = "Software\\Velquist Software\\Geminor"
  * through CPreference and CPreferenceList only. Every read answers the caller's default when the value is
  * missing or unreadable; every write answers whether it reached the settings file.
  * The file is `$GEMINOR_CONFIG_DIR/Geminor.ini` when that variable is set, else
- * `$XDG_CONFIG_HOME/Velquist Software/Geminor.ini`.
+ * `$XDG_CONFIG_HOME/Velquist Software/Geminor.ini`, in the INI format of Qt's settings class (PreferenceFileText.h,
+ * PreferenceValueText.h). It is one of the files the program keeps: it is looked at before it is read and rewritten
+ * whole as every such file is (CheckWriteTarget, WriteFileAtomically). A settings file that may not be written there
+ * (a link another user put in a shared folder on the way, a link to nothing, a folder in its place) or cannot be read
+ * is not used at all: reads give the defaults, writes fail, the file is left as it is, and the user is told once
+ * (CUserDataNotice).
  */
 class CWinRegistry {
  public:

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/FileUtil.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // As many links as the system follows for one path before it gives up with ELOOP.
 constexpr int kMostLinks = 40;
 constexpr size_t kRandomLetters = 6;
@@ -32,27 +34,45 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-// Whether the link at `link` (its own status `st`) may be followed. Anyone may put a link into a folder that
-// everyone may write, and the sticky bit keeps only its removal to its owner: such a link is followed only when
-// it is this process's user's own or the folder owner's, as the system's protection of those folders has it.
-bool MayFollowLink(const std::string& link, const struct stat& st) {
-  if (st.st_uid == ::geteuid()) return true;
-  struct stat folder {};
-  if (StatPath(FolderOf(link), folder, true) != 0) return false;
+// Whether a link (its own status `link`) in the folder of status `folder` may be followed. Anyone may put a link
+// into a folder that everyone may write, and the sticky bit keeps only its removal to its owner: such a link is
+// followed only when it is this process's user's own or the folder owner's, as the system's protection of those
+// folders has it.
+bool MayFollowLink(const struct stat& folder, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
   constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-  return (folder.st_mode & kShared) != kShared || folder.st_uid == st.st_uid;
+  return (folder.st_mode & kShared) != kShared || folder.st_uid == link.st_uid;
 }
 
-// The text of the link at `path`. Answers 0 or the errno.
-int ReadLink(const std::string& path, std::string& text) {
-  const CPathAt at(path);
-  if (!at.IsOpen()) return at.Error();
+// The text of the link `name` in the folder `folder`. Answers 0 or the errno.
+int ReadLinkAt(int folder, const std::string& name, std::string& text) {
   char buffer[PATH_MAX];
-  const ssize_t length = ::readlinkat(at.Folder(), at.Name(), buffer, sizeof buffer);
+  const ssize_t length = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
   if (length < 0) return errno;
   if (static_cast<size_t>(length) == sizeof buffer) return ENAMETOOLONG;
   text.assign(buffer, static_cast<size_t>(length));
   return 0;
+}
+
+// Puts the names of `path` between its slashes on `pending`, last first, so that the next one to walk is at the
+// back.
+void PushNames(const std::string& path, std::vector<std::string>& pending) {
+  size_t end = path.size();
+  while (end > 0) {
+    const size_t slash = path.rfind('/', end - 1);
+    const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    if (end > begin) pending.push_back(path.substr(begin, end - begin));
+    if (slash == std::string::npos) break;
+    end = slash;
+  }
+}
+
+// The path of `name` in the folder at `folder` ("" for the working folder).
+std::string Below(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
 }
 
 CWriteTarget Refused(const std::string& path, int error, std::string reason) {
@@ -178,31 +198,73 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& old) {
 CWriteTarget CheckWriteTarget(const std::string& path) {
   CWriteTarget target;
   target.path = path;
-  std::string link;  // the last link followed
-  struct stat st {};
-  for (int links = 0;; ++links) {
-    if (const int error = StatPath(target.path, st, false); error != 0) {
-      // Nothing at the path itself: the file is new. Nothing where a link leads: the link would become the file.
-      return link.empty() ? target : LinkLeadsNowhere(link, error);
+  if (path.empty()) return target;
+  // The path is walked name by name, as the system resolves it, so that every link on the way is looked at before
+  // it is followed: a link that stands for a folder of the target as well as one that stands for the file. What
+  // has been walked is then a path without links, the one the file is written to.
+  std::vector<std::string> pending;
+  PushNames(path, pending);
+  std::string walked = path[0] == '/' ? "/" : "";
+  std::optional<CFdCloser> folder;
+  folder.emplace(::open(walked.empty() ? "." : "/", kFolderFlags));
+  struct stat folderStatus {};
+  if (!folder->IsOpen() || ::fstat(folder->Get(), &folderStatus) != 0) return target;
+  struct stat current = folderStatus;  // the status of what `walked` names
+  std::string lastLink;                // the link followed for the last name, when one was
+  int links = 0;
+  // Nothing where the last link leads: the link would become the file. Nothing on the way otherwise: the file is
+  // new, and creating it there fails with the system's reason.
+  const auto unreachable = [&](const std::string& here, int error) {
+    if (!lastLink.empty()) return LinkLeadsNowhere(lastLink, error);
+    target.path = here;
+    for (auto name = pending.rbegin(); name != pending.rend(); ++name) target.path = Below(target.path, *name);
+    return target;
+  };
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    const std::string here = Below(walked, name);
+    if (name == ".") {
+      walked = here;
+      current = folderStatus;
+      continue;
     }
-    if (!S_ISLNK(st.st_mode)) break;
-    if (links == kMostLinks) return LinkLeadsNowhere(target.path, ELOOP);
-    if (!MayFollowLink(target.path, st))
-      return Refused(target.path, EACCES, "是其他用户在所有人可写的共享文件夹（带粘滞位）中建立的符号链接，不能写入");
-    std::string text;
-    if (const int error = ReadLink(target.path, text); error != 0) return LinkLeadsNowhere(target.path, error);
-    link = target.path;
-    // A relative link is relative to the folder it lies in; the system resolves that folder when the file is
-    // written, with every permission and protection of its own.
-    target.path = !text.empty() && text[0] == '/' ? text : CFileUtil::GetFolderPart(link) + text;
+    struct stat st {};
+    if (::fstatat(folder->Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return unreachable(here, errno);
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMostLinks) return LinkLeadsNowhere(here, ELOOP);
+      if (!MayFollowLink(folderStatus, st))
+        return Refused(here, EACCES, "是其他用户在所有人可写的共享文件夹（带粘滞位）中建立的符号链接，不能写入");
+      std::string text;
+      if (const int error = ReadLinkAt(folder->Get(), name, text); error != 0) return LinkLeadsNowhere(here, error);
+      if (pending.empty()) lastLink = here;
+      // A relative link is relative to the folder it lies in; an absolute one starts again at the root.
+      PushNames(text, pending);
+      if (!text.empty() && text[0] == '/') {
+        walked.assign(1, '/');
+        folder.emplace(::open("/", kFolderFlags));
+        if (!folder->IsOpen() || ::fstat(folder->Get(), &folderStatus) != 0) return unreachable(walked, errno);
+      }
+      current = folderStatus;
+      continue;
+    }
+    walked = here;
+    current = st;
+    if (pending.empty()) break;
+    if (!S_ISDIR(st.st_mode)) return unreachable(here, ENOTDIR);
+    folder.emplace(::openat(folder->Get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (!folder->IsOpen() || ::fstat(folder->Get(), &folderStatus) != 0) return unreachable(here, errno);
   }
-  if (S_ISREG(st.st_mode)) {
+  // A path that ends in "/" names a folder, and no file is written in its place: creating one there fails.
+  if (path.back() == '/' && !S_ISDIR(current.st_mode)) return unreachable(walked + "/", ENOTDIR);
+  target.path = walked;
+  if (S_ISREG(current.st_mode)) {
     target.exists = true;
-    target.existing = st;
+    target.existing = current;
     return target;
   }
-  target.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  target.reason = "不是普通文件（" + FileKindText(st.st_mode) + "），不能写入";
+  target.error = S_ISDIR(current.st_mode) ? EISDIR : EINVAL;
+  target.reason = "不是普通文件（" + FileKindText(current.st_mode) + "），不能写入";
   return target;
 }
 

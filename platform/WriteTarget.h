@@ -8,7 +8,7 @@
 
 /** What stands at the path a file is about to be written to, looked at without opening it. */
 struct CWriteTarget {
-  /** The file to replace: the file the symbolic links at the path lead to (the links stay), else the path. When a
+  /** The file to write: the path as the walk found it, without the symbolic links on the way (the links stay). When a
    *  link is refused, that link. */
   std::string path;
   /** True when a regular file is there; `existing` then holds its status. */
@@ -29,12 +29,14 @@ struct CWriteTarget {
  * A path that cannot be looked at (a missing folder on the way) counts as missing: creating the file
  * there then fails with the system's reason.
  *
- * Symbolic links at the path are followed one by one (a link to a link too), each only where the system's
- * protection of shared folders would follow it, whether or not that protection is switched on: a link in a
- * folder that everyone may write and that has the sticky bit (such as /tmp) is followed only when it belongs
- * to this process's user or to the folder's owner. Any other such link is refused, as is a link that leads to
- * nothing, links that never end (more than 40), and a link whose file cannot be looked at: a link is never
- * replaced by the file, nor its file by a file another user aimed it at.
+ * The path is walked name by name, and every symbolic link on it is looked at before it is followed: a link that
+ * stands for one of the target's folders as well as one that stands for the file (a link to a link too). Each is
+ * followed only where the system's protection of shared folders would follow it, whether or not that protection is
+ * switched on: a link in a folder that everyone may write and that has the sticky bit (such as /tmp) is followed only
+ * when it belongs to this process's user or to the folder's owner. Any other such link is refused, naming the link,
+ * as is a link for the file that leads to nothing, more links than the system follows for one path (40, those of the
+ * folders included), and a link whose file cannot be looked at: a link is never replaced by the file, nor a file
+ * written where another user aimed a link. The file is then written to the path without links that the walk found.
  */
 CWriteTarget CheckWriteTarget(const std::string& path);
 

@@ -7,6 +7,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/FileWrite.h"
+#include "platform/WriteTarget.h"
 
 namespace {
 
@@ -44,10 +45,13 @@ std::string CImportErrorFile::DefaultPath() { return CFileUtil::GetUserDataFileP
 
 bool CImportErrorFile::Append(const std::string& message) const {
   if (m_path.empty()) return false;
-  // Opened without waiting and looked at on the descriptor: a FIFO, device or socket put where the file goes
-  // neither holds up the import nor takes the message.
+  // Looked at as every file the program keeps is, then opened where that walk found it, without waiting, and looked
+  // at again on the descriptor: a FIFO, device or socket put where the file goes neither holds up the import nor
+  // takes the message.
+  const CWriteTarget target = CheckWriteTarget(m_path);
+  if (target.error != 0) return false;
   const int fd =
-      ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+      ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

@@ -7,8 +7,10 @@
 /**
  * Appends one message per line (LF) to the error file: a line end or other control character in a message (a
  * file name may hold any) is written as its C escape ("\n", "\x01"), and a backslash as "\\". The file is
- * started afresh when it has grown past kMaxBytes, so it never grows without bound. Only a regular file is
- * written: a FIFO, device, socket or link at the path is left alone, at once. Writing fails quietly: the
+ * started afresh when it has grown past kMaxBytes, so it never grows without bound. The path is looked at as that
+ * of every file the program keeps (CheckWriteTarget): a link on the way, for the file or for one of its folders, is
+ * followed only where it may be (never another user's in a sticky folder that everyone may write), and only a
+ * regular file is written: a FIFO, device or socket at the path is left alone, at once. Writing fails quietly: the
  * caller also shows what matters to the user.
  */
 class CImportErrorFile {

@@ -548,6 +548,73 @@ TEST_F(PairhoundAppTest, AnUnattendedRunSaysOnceOnStandardErrorThatItsDataFilesC
   EXPECT_EQ(errors.find("无法使用数据文件夹", first + notice.size()), std::string::npos) << errors;
 }
 
+// The settings file lies behind a link the window may not follow: one that user 65534 planted in a sticky folder that
+// everyone may write (as /tmp), or for an ordinary user a link to nothing. The window says so once, over the main
+// window, reads nothing through the link and writes nothing through it as it closes and saves its state; the file
+// behind the link keeps its content and mode.
+TEST_F(PairhoundAppTest, AWindowSessionIsToldOnceThatItsSettingsFileIsRefusedAndLeavesItAsItIs) {
+  TempDir dir;
+  const std::string secret = dir.WriteFile("private/Geminor.ini", "[Settings]\nShowSplash=0\n");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const std::string shared = dir / "shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string link = shared + "/Geminor.ini";
+  if (::geteuid() == 0) {
+    const int planted = PlantLinkAsOrdinaryUser(shared, "Geminor.ini", secret);
+    if (planted == EPERM) GTEST_SKIP() << "the super-user cannot become an ordinary user here";
+    ASSERT_EQ(planted, 0);
+  } else {
+    ASSERT_EQ(::symlink("gone.ini", link.c_str()), 0);
+  }
+  CEnvironmentChange environment;
+  environment.Set("GEMINOR_CONFIG_DIR", shared);
+  ASSERT_TRUE(Start({}));
+  ASSERT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Warning);
+  const std::string text = m_prompts.messages[0].text.toStdString();
+  EXPECT_EQ(text.rfind("无法使用设置文件 " + link + "，本次运行不读取也不保存设置：\n" + link + ": ", 0), 0u) << text;
+  EXPECT_NE(text.find("符号链接"), std::string::npos) << text;
+
+  const std::string errors = StandardErrorOf([&] {
+    m_app->GetMainFrame()->CloseUnasked();
+    QCoreApplication::processEvents();
+    m_app.reset();
+  });
+  EXPECT_EQ(m_prompts.messages.size(), 1u);
+  EXPECT_EQ(errors.find("设置文件"), std::string::npos) << errors;
+  EXPECT_EQ(TempDir::ReadFile(secret), "[Settings]\nShowSplash=0\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "private"), std::filesystem::directory_iterator()),
+            1);
+}
+
+// The settings file is refused only as the window closes and saves its state (a folder was put in its place during
+// the session): no box is shown once the event loop has ended, and standard error says it, once.
+TEST_F(PairhoundAppTest, ASettingsFileRefusedAsTheWindowClosesIsToldOnStandardError) {
+  ASSERT_TRUE(Start({}));
+  ASSERT_TRUE(m_prompts.messages.empty());
+  const std::string settings = CWinRegistry::SettingsFilePath();
+  std::filesystem::remove(settings);
+  ASSERT_TRUE(std::filesystem::create_directories(settings));
+  const std::string errors = StandardErrorOf([&] {
+    m_app->GetMainFrame()->CloseUnasked();
+    m_app.reset();
+  });
+  EXPECT_TRUE(m_prompts.messages.empty());
+  const std::string notice = "geminor: 无法使用设置文件 " + settings + "，本次运行不读取也不保存设置：\n" + settings +
+                             ": 不是普通文件（文件夹），不能写入\n";
+  const size_t first = errors.find(notice);
+  EXPECT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find("无法使用设置文件", first + notice.size()), std::string::npos) << errors;
+  EXPECT_TRUE(std::filesystem::is_empty(settings));
+}
+
 TEST_F(PairhoundAppTest, AWindowSessionThatGetsNoScanThreadSaysWhyInABoxAndEnds) {
   if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
   ASSERT_FALSE(CFolderEnumThread::GetInstance().IsRunning());

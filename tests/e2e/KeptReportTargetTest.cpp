@@ -111,6 +111,104 @@ TEST_F(KeptReportTargetTest, ALinkAnotherUserPlantedInASharedFolderIsRefusedAndT
   EXPECT_EQ(NamesIn(m_dir / "private"), (std::vector<std::string>{"own.csv", "secret"}));
 }
 
+// The same rule for a link that stands for a folder of the report: one that another user planted in a sticky folder
+// that everyone may write is refused, naming it, whatever the system's own protection says, and the super-user's
+// private file in the folder it leads to keeps its content, owner and mode; the user's own link for a folder there
+// still leads the report into its folder, as does a relative target through such a link.
+TEST_F(KeptReportTargetTest, AFolderLinkAnotherUserPlantedInASharedFolderIsRefusedAndTheFolderBehindItStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can have another user plant a link";
+  const std::string shared = m_dir / "shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string secret = m_dir.WriteFile("private/report.csv", kOld);
+  ASSERT_EQ(::chmod((m_dir / "private").c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const int planted = PlantLinkAsOrdinaryUser(shared, "evildir", m_dir / "private");
+  if (planted == EPERM) GTEST_SKIP() << "the super-user cannot become an ordinary user here";
+  ASSERT_EQ(planted, 0);
+  ASSERT_EQ(::mkdir((m_dir / "mine").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink((m_dir / "mine").c_str(), (shared + "/mydir").c_str()), 0);
+  const std::vector<std::string> sharedNames = NamesIn(shared);
+
+  struct Case {
+    const char* option;
+    std::string target;
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"-csv:", shared + "/evildir/report.csv", 5},   {"-xml:", shared + "/evildir/report.xml", 5},
+      {"-html:", shared + "/evildir/report.html", 5}, {"-csv:", shared + "/mydir/report.csv", 0},
+      {"-csv:", "shared/mydir/relative.csv", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const ProgramResult result = RunReport(c.option, c.target);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.errorText;
+    if (c.exitStatus != 0) {
+      EXPECT_NE(result.errorText.find(shared + "/evildir: "), std::string::npos) << result.errorText;
+      EXPECT_NE(result.errorText.find("符号链接"), std::string::npos) << result.errorText;
+    }
+  }
+  EXPECT_EQ(TempDir::ReadFile(secret), kOld);
+  const struct stat secretStatus = StatusOf(secret, false);
+  EXPECT_EQ(secretStatus.st_mode & 07777, 0600u);
+  EXPECT_EQ(secretStatus.st_uid, 0u);
+  EXPECT_EQ(NamesIn(m_dir / "private"), std::vector<std::string>{"report.csv"});
+  EXPECT_EQ(StatusOf(shared + "/evildir", false).st_uid, kOtherUser);
+  EXPECT_EQ(NamesIn(shared), sharedNames);
+  EXPECT_EQ(NamesIn(m_dir / "mine"), (std::vector<std::string>{"relative.csv", "report.csv"}));
+  EXPECT_NE(TempDir::ReadFile(m_dir / "mine/relative.csv").find("dup.txt"), std::string::npos);
+}
+
+// The system follows at most 40 links for one path, those that stand for its folders included, and the report's
+// target is walked alike: 40 links are followed, whether for the file, for its folders or both, and the 41st is
+// refused as a loop with nothing written.
+TEST_F(KeptReportTargetTest, FortyLinksOnTheWayToTheReportAreFollowedAndTheFortyFirstIsRefused) {
+  constexpr int kLinks = 41;
+  const std::string chain = m_dir / "chain";
+  const std::string real = m_dir / "real";
+  ASSERT_EQ(::mkdir(chain.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(real.c_str(), 0755), 0);
+  // f1.csv -> f2.csv -> ... -> f41.csv -> the report in `real`; dir1 -> ... -> dir41 -> `real`; in `real`,
+  // r1.csv -> ... -> r21.csv -> the report there.
+  for (int i = 1; i <= kLinks; ++i) {
+    const std::string name = std::to_string(i);
+    const std::string next = std::to_string(i + 1);
+    ASSERT_EQ(::symlink((i < kLinks ? "f" + next + ".csv" : "../real/report.csv").c_str(),
+                        (chain + "/f" + name + ".csv").c_str()),
+              0);
+    ASSERT_EQ(::symlink((i < kLinks ? "dir" + next : "../real").c_str(), (chain + "/dir" + name).c_str()), 0);
+    if (i <= 21) {
+      ASSERT_EQ(::symlink((i < 21 ? "r" + next + ".csv" : "report.csv").c_str(), (real + "/r" + name + ".csv").c_str()),
+                0);
+    }
+  }
+  struct Case {
+    std::string target;
+    bool followed;
+  };
+  const Case cases[] = {
+      {chain + "/f2.csv", true},          {chain + "/f1.csv", false},           // 40 and 41 links for the file
+      {chain + "/dir2/report.csv", true}, {chain + "/dir1/report.csv", false},  // for its folder
+      {chain + "/dir22/r2.csv", true},    {chain + "/dir21/r2.csv", false},     // 20 + 20, and 21 + 20
+      {chain + "/dir22/r1.csv", false},                                         // 20 + 21
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    m_dir.WriteFile("real/report.csv", kOld);
+    const ProgramResult result = RunReport("-csv:", c.target);
+    EXPECT_EQ(result.exitStatus, c.followed ? 0 : 5) << result.errorText;
+    if (c.followed) {
+      EXPECT_NE(TempDir::ReadFile(real + "/report.csv").find("dup.txt"), std::string::npos);
+    } else {
+      EXPECT_NE(result.errorText.find("循环的符号链接"), std::string::npos) << result.errorText;
+      EXPECT_EQ(TempDir::ReadFile(real + "/report.csv"), kOld);
+    }
+    EXPECT_EQ(NamesIn(real).size(), 22u);
+    EXPECT_EQ(NamesIn(chain).size(), 2u * kLinks);
+  }
+}
+
 // The same rule for a run of an ordinary user: a link in a shared folder of a third user that neither the user nor
 // that folder's owner made is refused, and the user's own file it points to stays as it was.
 TEST_F(KeptReportTargetTest, AnOrdinaryUsersRunRefusesALinkAnotherUserPutInASharedFolder) {

@@ -35,6 +35,8 @@ TEST(WriteTarget, OnlyAMissingPathOrARegularFileMayTakeAFile) {
   std::filesystem::create_symlink("dangling", dir / "link-to-dangling");
   std::filesystem::create_symlink("loop", dir / "loop");
   std::filesystem::create_symlink("file/below", dir / "below-a-file");
+  std::filesystem::create_symlink("link-to-folder", dir / "link-to-folder-link");
+  std::filesystem::create_symlink(dir / "folder", dir / "folder/absolute-link-to-itself");
 
   struct Case {
     std::string path;
@@ -56,6 +58,18 @@ TEST(WriteTarget, OnlyAMissingPathOrARegularFileMayTakeAFile) {
       {dir / "link-to-fifo", dir / "fifo", false, EINVAL},
       {dir / "folder", dir / "folder", false, EISDIR},
       {dir / "link-to-folder", dir / "folder", false, EISDIR},
+      // Links for folders on the way are followed too: the file is written where they lead.
+      {dir / "link-to-folder/new", dir / "folder/new", false, 0},
+      {dir / "link-to-folder-link/new", dir / "folder/new", false, 0},
+      {dir / "folder/absolute-link-to-itself/new", dir / "folder/new", false, 0},
+      {dir / "link-to-folder/../file", dir / "folder/../file", true, 0},
+      {dir / "link-to-folder/../link-to-file", dir / "folder/../file", true, 0},
+      {dir / "dangling/new", dir / "gone/new", false, 0},
+      {dir / "link-to-file/new", dir / "file/new", false, 0},
+      {dir / "file/", dir / "file/", false, 0},
+      {dir / "folder/", dir / "folder", false, EISDIR},
+      {dir / "folder/.", dir / "folder/.", false, EISDIR},
+      {dir / "loop/new", dir / "loop", false, ELOOP},
   };
   for (const Case& c : cases) {
     const CWriteTarget target = CheckWriteTarget(c.path);
@@ -148,14 +162,26 @@ TEST(WriteTarget, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerMayBeTrusted) {
     const std::string link = folder + "/link";
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    // The link is followed alike when reached through a link of the process's own.
+    // The link is followed alike when reached through a link of the process's own, and a link there that stands
+    // for the file's folder alike.
     const std::string own = folder + "-own-link";
     ASSERT_EQ(::symlink(link.c_str(), own.c_str()), 0);
-    for (const std::string& path : {link, own}) {
+    const std::string folderLink = folder + "/folder-link";
+    ASSERT_EQ(::symlink(dir.Path().c_str(), folderLink.c_str()), 0);
+    ASSERT_EQ(::lchown(folderLink.c_str(), c.linkOwner, c.linkOwner), 0);
+    const std::string ownFolderLink = folder + "-own-folder-link";
+    ASSERT_EQ(::symlink(folderLink.c_str(), ownFolderLink.c_str()), 0);
+    const std::pair<std::string, std::string> paths[] = {
+        {link, link},
+        {own, link},
+        {folderLink + "/file", folderLink},
+        {ownFolderLink + "/file", folderLink},
+    };
+    for (const auto& [path, refused] : paths) {
       const CWriteTarget target = CheckWriteTarget(path);
       EXPECT_EQ(target.error, c.followed ? 0 : EACCES) << path;
       EXPECT_EQ(target.exists, c.followed) << path;
-      EXPECT_EQ(target.path, c.followed ? file : link) << path;
+      EXPECT_EQ(target.path, c.followed ? file : refused) << path;
       EXPECT_EQ(target.reason.find("符号链接") != std::string::npos, !c.followed) << target.reason;
     }
   }

@@ -108,9 +108,10 @@ std::vector<std::string> FolderState(const std::string& folder) {
 /** One link offered to a writer: where it lies, and whether the writer must follow it. */
 struct SLinkCase {
   std::string label;
-  std::string link;
+  std::string link;  ///< the path given to the writer: the link, or a name in a folder a link stands for
   std::string file;  ///< the file the link leads to, with the old content; empty for none
   bool followed;
+  std::string refused = std::string();  ///< the link a refusal names, when not `link` itself
 };
 
 /** Writes through `c.link` and checks the outcome: the file behind it replaced or left alone, the links as they were,
@@ -119,6 +120,13 @@ void ExpectLinkCase(const KeptFileWriter& write, const SLinkCase& c, const std::
   SCOPED_TRACE(c.label);
   struct stat before {};
   if (!c.file.empty()) {
+    // The old content again, in place, where an earlier case replaced it.
+    const int fd = ::open(c.file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << c.file;
+    const bool rewritten =
+        ::write(fd, kOldContent.data(), kOldContent.size()) == static_cast<ssize_t>(kOldContent.size());
+    ::close(fd);
+    ASSERT_TRUE(rewritten) << c.file;
     ASSERT_EQ(::stat(c.file.c_str(), &before), 0) << c.file;
   }
   std::vector<std::vector<std::string>> states;
@@ -128,7 +136,8 @@ void ExpectLinkCase(const KeptFileWriter& write, const SLinkCase& c, const std::
   EXPECT_EQ(written, c.followed) << error;
   if (!c.followed) {
     EXPECT_NE(error.find("符号链接"), std::string::npos) << error;
-    EXPECT_NE(error.find(std::filesystem::path(c.link).filename().string()), std::string::npos) << error;
+    const std::string refused = c.refused.empty() ? c.link : c.refused;
+    EXPECT_NE(error.find(std::filesystem::path(refused).filename().string()), std::string::npos) << error;
   }
   // A project keeps the file it replaces as a backup beside it; nothing else is added or changed.
   const auto withoutBackups = [](std::vector<std::string> state) {
@@ -156,6 +165,11 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
   ASSERT_EQ(::symlink(("../links/" + name).c_str(), (dir / "chain/" + name).c_str()), 0);
   ASSERT_EQ(::symlink("gone", (dir / "dangling/" + name).c_str()), 0);
   ASSERT_EQ(::symlink(name.c_str(), (dir / "loop/" + name).c_str()), 0);
+  // Links that stand for the file's folder, which holds a file of the name: a relative one, and an absolute one
+  // reached through it.
+  const std::string ownNamed = dir.WriteFile("own/" + name, kOldContent);
+  ASSERT_EQ(::symlink("../own", (dir / "links/own-folder").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "links/own-folder").c_str(), (dir / "chain/own-folder").c_str()), 0);
   std::vector<std::string> watched;
   for (const char* folder : {"own", "links", "chain", "dangling", "loop"}) watched.push_back(dir / folder);
   std::vector<SLinkCase> cases = {
@@ -163,6 +177,8 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
       {"link to an own link", dir / "chain/" + name, own, true},
       {"link to nothing", dir / "dangling/" + name, "", false},
       {"link to itself", dir / "loop/" + name, "", false},
+      {"own link for the folder", dir / "links/own-folder/" + name, ownNamed, true},
+      {"own links for the folder, one to the other", dir / "chain/own-folder/" + name, ownNamed, true},
   };
   for (const SLinkCase& c : cases) ExpectLinkCase(write, c, watched);
   if (::geteuid() != 0) return;  // only the super-user can make another user's links
@@ -185,6 +201,16 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
   ASSERT_EQ(PlantLinkAsOrdinaryUser(dir / "shared-theirs", name, theirs), 0);
   ASSERT_EQ(::symlink(secret.c_str(), (dir / "shared-mine/" + name).c_str()), 0);
   ASSERT_EQ(::symlink((dir / "shared/" + name).c_str(), (dir / "via/" + name).c_str()), 0);
+  // The same links standing for the file's folder, which holds a file of the name: the secret folder is the
+  // super-user's and private.
+  const std::string secretNamed = dir.WriteFile("secret/" + name, kOldContent);
+  ASSERT_EQ(::chmod(secretNamed.c_str(), 0600), 0);
+  const std::string theirsNamed = dir.WriteFile("theirs/" + name, kOldContent);
+  ASSERT_EQ(::chmod((dir / "secret").c_str(), 0700), 0);
+  ASSERT_EQ(PlantLinkAsOrdinaryUser(dir / "shared", "evildir", dir / "secret"), 0);
+  ASSERT_EQ(PlantLinkAsOrdinaryUser(dir / "shared-theirs", "theirdir", dir / "theirs"), 0);
+  ASSERT_EQ(::symlink((dir / "secret").c_str(), (dir / "shared-mine/mydir").c_str()), 0);
+  ASSERT_EQ(::symlink("../shared/evildir", (dir / "via/evildir").c_str()), 0);
   watched.clear();
   for (const char* folder : {"secret", "theirs", "shared", "shared-mine", "shared-theirs", "via"})
     watched.push_back(dir / folder);
@@ -193,6 +219,13 @@ void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std:
       {"own link to another user's link in a shared folder", dir / "via/" + name, secret, false},
       {"the folder owner's link in a shared folder", dir / "shared-theirs/" + name, theirs, true},
       {"own link in a shared folder", dir / "shared-mine/" + name, secret, true},
+      {"another user's link for the folder in a shared folder", dir / "shared/evildir/" + name, secretNamed, false,
+       dir / "shared/evildir"},
+      {"own link for the folder to another user's link for it in a shared folder", dir / "via/evildir/" + name,
+       secretNamed, false, dir / "shared/evildir"},
+      {"the folder owner's link for the folder in a shared folder", dir / "shared-theirs/theirdir/" + name, theirsNamed,
+       true},
+      {"own link for the folder in a shared folder", dir / "shared-mine/mydir/" + name, secretNamed, true},
   };
   for (const SLinkCase& c : cases) ExpectLinkCase(write, c, watched);
 }

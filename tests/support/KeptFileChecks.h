@@ -37,12 +37,14 @@ class CUmaskScope {
 void ExpectNonRegularTargetsRefused(const KeptFileWriter& write, const std::string& name);
 
 /**
- * Offers the writer symbolic links named `name`. The user's own link to the user's own file, and a link to that
- * link, are followed: the file they lead to is replaced with its mode kept, and the links stay as they were. A link
- * to nothing and a link to itself are refused with a message about the link, and stay links. As the super-user
- * also links in a sticky folder that everyone may write: one that user 65534 planted there (also reached through a
- * link of the user's own) is refused and the file it points to left as it was, whereas the user's own link there and
- * one of the folder's owner are followed. Nothing but the written file changes in any folder.
+ * Offers the writer symbolic links named `name`, and paths through links that stand for the file's folder. The
+ * user's own link to the user's own file, a link to that link, and the user's own links for the folder are followed:
+ * the file they lead to is replaced with its mode kept, and the links stay as they were. A link to nothing and a link
+ * to itself are refused with a message about the link, and stay links. As the super-user also links in a sticky
+ * folder that everyone may write, for the file and for its folder: one that user 65534 planted there (also reached
+ * through a link of the user's own) is refused with a message that names it, and the file it leads to left as it
+ * was, whereas the user's own link there and one of the folder's owner are followed. Nothing but the written file
+ * changes in any folder.
  */
 void ExpectLinksFollowedOnlyWhereAllowed(const KeptFileWriter& write, const std::string& name);
 
