@@ -17,13 +17,20 @@ install(FILES res/geminor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applicati
 install(FILES res/geminor-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME geminor.xml)
 # The icon in the icon theme: drawn as SVG, with pictures of the common sizes for desktops that want them, each
 # res/icons/geminor-<size>.png rendered from the SVG by scripts/render-icons; 48x48 is the program's window icon.
+# It is installed twice: as the program's (apps/geminor, the name its desktop entry gives) and as the project
+# file's (mimetypes/application-x-geminor-project, the name its MIME type gives), so that file managers show it for
+# a .gmr file.
 set(GEMINOR_ICON_DIR "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
-install(FILES res/icons/geminor.svg DESTINATION ${GEMINOR_ICON_DIR}/scalable/apps)
-install(FILES res/geminor.png DESTINATION ${GEMINOR_ICON_DIR}/48x48/apps)
 file(GLOB rendered_icons CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/res/icons/geminor-*.png")
-foreach(icon IN LISTS rendered_icons)
-  string(REGEX REPLACE ".*/geminor-([0-9]+)\\.png$" "\\1" size "${icon}")
-  install(FILES "${icon}" DESTINATION ${GEMINOR_ICON_DIR}/${size}x${size}/apps RENAME geminor.png)
+foreach(context_and_name IN ITEMS "apps/geminor" "mimetypes/application-x-geminor-project")
+  get_filename_component(context "${context_and_name}" DIRECTORY)
+  get_filename_component(name "${context_and_name}" NAME)
+  install(FILES res/icons/geminor.svg DESTINATION ${GEMINOR_ICON_DIR}/scalable/${context} RENAME ${name}.svg)
+  install(FILES res/geminor.png DESTINATION ${GEMINOR_ICON_DIR}/48x48/${context} RENAME ${name}.png)
+  foreach(icon IN LISTS rendered_icons)
+    string(REGEX REPLACE ".*/geminor-([0-9]+)\\.png$" "\\1" size "${icon}")
+    install(FILES "${icon}" DESTINATION ${GEMINOR_ICON_DIR}/${size}x${size}/${context} RENAME ${name}.png)
+  endforeach()
 endforeach()
 install(DIRECTORY help template DESTINATION ${CMAKE_INSTALL_DATADIR}/geminor)
 install(FILES res/ReleaseNotes.htm res/filetypes.ini res/protect.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/geminor)

@@ -30,11 +30,14 @@ function(geminor_test folder)
   # A parameterised case is named by its name generator, never by a print-out of its value. Each case carries its
   # folder's name as its label (`ctest -L engine`). The discovery flattens the properties into one list, where a
   # value that is itself a list would split: each property is given one value, the second variable of the
-  # environment through ENVIRONMENT_MODIFICATION.
+  # environment through ENVIRONMENT_MODIFICATION. The cases are listed when CTest starts rather than when the binary is
+  # built: a listing starts the test program, whose Qt would otherwise make its temporary and runtime folders in the
+  # build's environment (/tmp/runtime-<user> where XDG_RUNTIME_DIR is unset), not in the private ones test.sh gives
+  # CTest.
   gtest_discover_tests(${target}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "GEMINOR_BIN_DIR=set:${GEMINOR_BIN_DIR}"
                LABELS ${folder}
-    DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 endfunction()
 
 # Copies the files the program finds in its own folder (its read-only files and the seeds of the per-user

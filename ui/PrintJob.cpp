@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/SystemError.h"
 #include "platform/WriteTarget.h"
 #include "ui/UserPrompts.h"
 
@@ -58,6 +59,24 @@ void RenewPdfWriter(QPrinter& printer) {
   printer.setPdfVersion(version);
 }
 
+/**
+ * Readies the temporary file for Qt's PDF writer, which opens it again by its name: the file may have taken over the
+ * mode of a read-only file it replaces (0444), which would keep even its owner from opening it for writing, so its
+ * owner may write it until the document is printed (its mode is answered in `mode`, to be given back). The file is
+ * then opened by its name as the writer will open it. Answers 0, or the errno of the step that failed: the reason the
+ * print cannot start.
+ */
+int ReadyForPrinting(const CAtomicFileWriter& file, mode_t& mode) {
+  struct stat st {};
+  if (::fstat(file.Descriptor(), &st) != 0) return errno;
+  mode = st.st_mode & 07777;
+  if ((mode & S_IWUSR) == 0 && ::fchmod(file.Descriptor(), mode | S_IWUSR) != 0) return errno;
+  const int fd = ::open(file.TempPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 }  // namespace
 
 QString CPrintJob::RefusalOf(const QString& path) {
@@ -74,6 +93,13 @@ bool CPrintJob::Print(QWidget* parent, QPrinter& printer, const PaintFn& paint) 
   }
   CAtomicFileWriter file;
   if (!file.Open(PathOf(target), kTempPrefix, ".pdf")) return Fail(parent, TextOf(file.ErrorText()));
+  mode_t mode = 0;
+  if (const int err = ReadyForPrinting(file, mode); err != 0) {
+    file.Fail(err);
+    const std::string reason = GetSystemErrorText(WinErrorFromErrno(err));
+    return Fail(parent,
+                TextOf(file.Target().path) + QStringLiteral(": 打印无法开始：") + QString::fromStdString(reason));
+  }
   // The printer writes the temporary file; the file the user chose is named again for the next job.
   printer.setOutputFileName(TextOf(file.TempPath()));
   paint(printer);
@@ -82,6 +108,10 @@ bool CPrintJob::Print(QWidget* parent, QPrinter& printer, const PaintFn& paint) 
     file.Abort();
     RenewPdfWriter(printer);
     return Fail(parent, TextOf(file.Target().path) + QStringLiteral(": 打印的文档没有完整写出"));
+  }
+  if (::fchmod(file.Descriptor(), mode) != 0) {
+    file.Fail(errno);
+    return Fail(parent, TextOf(file.ErrorText()));
   }
   if (!file.Commit()) return Fail(parent, TextOf(file.ErrorText()));
   return true;

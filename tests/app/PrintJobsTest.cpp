@@ -3,6 +3,8 @@
 // the rules of every file the user keeps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QPageLayout>
@@ -10,9 +12,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -22,6 +27,7 @@
 #include "reportsui/SummaryReportDlg.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/KeptFileChecks.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
 #include "ui/PrinterSettings.h"
@@ -71,6 +77,32 @@ class PrintJobsTest : public CFrameFixture {
       return {};
     }
     return m_prompts.jobsOffered.back();
+  }
+
+  /** Every print the window offers, each started as a user starts it. */
+  std::vector<std::pair<const char*, std::function<void()>>> EveryPrint() {
+    return {
+        {"results", [this] { Frame().GetAction(ID_FILE_PRINT)->trigger(); }},
+        {"results preview", [this] { Frame().GetAction(ID_FILE_PRINT_PREVIEW)->trigger(); }},
+        {"summary", [this] { PrintSummary(); }},
+        {"file types", [this] { Frame().FileTypesReport()->PrintAction()->trigger(); }},
+        {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
+        {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
+    };
+  }
+
+  /**
+   * Prints with `print` to `path`, which the printer chooser picks. Answers false, with the message box's text in
+   * `error`, when a failure was told.
+   */
+  bool PrintTo(const std::function<void()>& print, const std::string& path, std::string& error) {
+    m_prompts.printToOfferedFile = false;
+    m_prompts.printToFile = QString::fromStdString(path);
+    const size_t shown = m_prompts.messages.size();
+    print();
+    if (m_prompts.messages.size() == shown) return true;
+    error = m_prompts.messages.back().text.toStdString();
+    return false;
   }
 };
 
@@ -127,30 +159,41 @@ TEST_F(PrintJobsTest, EveryPrintOffersAFileOfItsOwnAndLeavesTheEarlierOnesAlone)
 
 TEST_F(PrintJobsTest, EveryPrintToAFileKeepsTheRulesOfAKeptFile) {
   ScanTree();
-  const std::pair<const char*, std::function<void()>> prints[] = {
-      {"results", [this] { Frame().GetAction(ID_FILE_PRINT)->trigger(); }},
-      {"results preview", [this] { Frame().GetAction(ID_FILE_PRINT_PREVIEW)->trigger(); }},
-      {"summary", [this] { PrintSummary(); }},
-      {"file types", [this] { Frame().FileTypesReport()->PrintAction()->trigger(); }},
-      {"chart by count", [this] { Frame().FileTypesChartByCount()->PrintAction()->trigger(); }},
-      {"chart by size", [this] { Frame().FileTypesChartBySize()->PrintAction()->trigger(); }},
-  };
-  for (const auto& [name, print] : prints) {
+  for (const auto& [name, print] : EveryPrint()) {
     SCOPED_TRACE(name);
     // The printer chooser picks the file; a failure is told in a message box.
     const KeptFileWriter write = [this, print = print](const std::string& path, std::string& error) {
-      m_prompts.printToOfferedFile = false;
-      m_prompts.printToFile = QString::fromStdString(path);
-      const size_t shown = m_prompts.messages.size();
-      print();
-      if (m_prompts.messages.size() == shown) return true;
-      error = m_prompts.messages.back().text.toStdString();
-      return false;
+      return PrintTo(print, path, error);
     };
     // A print that fails for a full disk comes first: the prints after it on the same printer must come out whole.
     ExpectFailedWritesLeaveNothingBehind(write, "print.pdf");
     ExpectNonRegularTargetsRefused(write, "print.pdf");
     ExpectModesOfNewAndReplacedFiles(write, "print.pdf");
+  }
+}
+
+// The user's own read-only file (0444) is replaced by a print as by every other kept file, and keeps its mode: the
+// printer opens the temporary file by its name, which took over that mode. No mode stops the super-user, so the test
+// runs as an ordinary user.
+TEST_F(PrintJobsTest, EveryPrintReplacesTheUsersOwnReadOnlyFile) {
+  if (RunAsOrdinaryUser()) return;
+  ScanTree();
+  for (const auto& [name, print] : EveryPrint()) {
+    SCOPED_TRACE(name);
+    const std::string folder = m_dir / name;
+    const std::string path = m_dir.WriteFile(std::string(name) + "/print.pdf", "%PDF- an earlier print");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_TRUE(PrintTo(print, path, error)) << error;
+    const std::string bytes = TempDir::ReadFile(path);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes, "%PDF- an earlier print");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"print.pdf"});
   }
 }
 

@@ -49,13 +49,16 @@ bool XmlParserOfModule(const std::string& path, std::string& error) {
   return entry()->Start();
 }
 
-/** The value of `key` in the desktop entry `entry` (the text of a .desktop file); empty when it has none. */
-std::string DesktopEntryValue(const std::string& entry, const std::string& key) {
-  std::istringstream lines(entry);
+/** The rest of the first line of `text` that begins with `head`; empty when no line does. */
+std::string LineAfter(const std::string& text, const std::string& head) {
+  std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);)
-    if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+    if (line.starts_with(head)) return line.substr(head.size());
   return std::string();
 }
+
+/** The value of `key` in the desktop entry `entry` (the text of a .desktop file); empty when it has none. */
+std::string DesktopEntryValue(const std::string& entry, const std::string& key) { return LineAfter(entry, key + "="); }
 
 /**
  * The environment variables the program's sources read: those named to getenv and Qt's readers of the environment,
@@ -112,9 +115,9 @@ class InstallTest : public ::testing::Test {
     project.Write(m_dir / "scan.gmr");
   }
 
-  /** Installs the build into `prefix` in the test's folder and answers the prefix's path. */
-  std::string Install() {
-    const std::string prefix = m_dir / "prefix";
+  /** Installs the build into the prefix `under` in the test's folder and answers the prefix's path. */
+  std::string Install(const std::string& under = "prefix") {
+    const std::string prefix = m_dir / under;
     const CommandResult install =
         RunProcess(GEMINOR_CMAKE_COMMAND, {"--install", GEMINOR_BUILD_DIR, "--prefix", prefix}, m_dir);
     EXPECT_EQ(install.exitStatus, 0) << install.output << install.errorText;
@@ -179,37 +182,105 @@ TEST_F(InstallTest, TheDesktopEntryIsValidAndAProjectIsATextFile) {
   EXPECT_NE(described.find("<comment xml:lang=\"zh_CN\">"), std::string::npos) << described;
 }
 
-// The icon the entry names is in the icon theme as a scalable SVG and as pictures of the theme's common sizes, each
-// in the folder of its size.
-TEST_F(InstallTest, TheIconIsInstalledScalableAndInTheThemesSizes) {
+// The icon the entry names, and the one the project's MIME type names, are in the icon theme as a scalable SVG and as
+// pictures of the theme's common sizes, each in the folder of its size and of its kind (apps, mimetypes).
+TEST_F(InstallTest, TheIconsAreInstalledScalableAndInTheThemesSizes) {
   const std::string prefix = Install();
   ASSERT_FALSE(HasFailure());
-  const std::string icon = DesktopEntryValue(TempDir::ReadFile(prefix + "/share/applications/geminor.desktop"), "Icon");
-  ASSERT_EQ(icon, "geminor");
+  const CommandResult mime = RunCommand("update-mime-database", {prefix + "/share/mime"}, m_dir.Path());
+  ASSERT_EQ(mime.exitStatus, 0) << mime.errorText;
+  const struct {
+    std::string name;
+    const char* kind;
+  } icons[] = {
+      {DesktopEntryValue(TempDir::ReadFile(prefix + "/share/applications/geminor.desktop"), "Icon"), "apps"},
+      {LineAfter(TempDir::ReadFile(prefix + "/share/mime/icons"), "application/x-geminor-project:"), "mimetypes"},
+  };
+  EXPECT_EQ(icons[0].name, "geminor");
+  EXPECT_EQ(icons[1].name, "application-x-geminor-project");
   const std::string theme = prefix + "/share/icons/hicolor/";
+  for (const auto& [icon, kind] : icons) {
+    SCOPED_TRACE(icon);
+    ASSERT_FALSE(icon.empty());
+    QFile svg(QString::fromStdString(theme + "scalable/" + kind + "/" + icon + ".svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << "no scalable icon";
+    QXmlStreamReader drawing(&svg);
+    ASSERT_TRUE(drawing.readNextStartElement()) << drawing.errorString().toStdString();
+    EXPECT_EQ(drawing.name().toString(), "svg");
+    EXPECT_EQ(drawing.namespaceUri().toString(), "http://www.w3.org/2000/svg");
+    EXPECT_FALSE(drawing.attributes().value("viewBox").isEmpty());
+    while (!drawing.atEnd()) drawing.readNext();
+    EXPECT_FALSE(drawing.hasError()) << drawing.errorString().toStdString();
 
-  QFile svg(QString::fromStdString(theme + "scalable/apps/" + icon + ".svg"));
-  ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << "no scalable icon";
-  QXmlStreamReader drawing(&svg);
-  ASSERT_TRUE(drawing.readNextStartElement()) << drawing.errorString().toStdString();
-  EXPECT_EQ(drawing.name().toString(), "svg");
-  EXPECT_EQ(drawing.namespaceUri().toString(), "http://www.w3.org/2000/svg");
-  EXPECT_FALSE(drawing.attributes().value("viewBox").isEmpty());
-  while (!drawing.atEnd()) drawing.readNext();
-  EXPECT_FALSE(drawing.hasError()) << drawing.errorString().toStdString();
-
-  std::set<int> sizes;
-  QDirIterator pictures(QString::fromStdString(theme), {QString::fromStdString(icon + ".png")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-  while (pictures.hasNext()) {
-    const std::string path = pictures.next().toStdString();
-    const QSize size = QImageReader(QString::fromStdString(path)).size();
-    EXPECT_EQ(size.width(), size.height()) << path;
-    EXPECT_EQ(path,
-              theme + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "/apps/" + icon + ".png");
-    sizes.insert(size.width());
+    std::set<int> sizes;
+    QDirIterator pictures(QString::fromStdString(theme), {QString::fromStdString(icon + ".png")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (pictures.hasNext()) {
+      const std::string path = pictures.next().toStdString();
+      const QSize size = QImageReader(QString::fromStdString(path)).size();
+      EXPECT_EQ(size.width(), size.height()) << path;
+      EXPECT_EQ(path, theme + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "/" + kind + "/" +
+                          icon + ".png");
+      sizes.insert(size.width());
+    }
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(size)) << size;
   }
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(size)) << size;
+}
+
+/**
+ * The commands the README's "Installing" section gives to run after an install, each split into its words with
+ * `<prefix>` replaced by `prefix`.
+ */
+std::vector<std::vector<std::string>> ReadmeStepsAfterInstall(const std::string& prefix) {
+  const std::string readme = TempDir::ReadFile(std::string(GEMINOR_SOURCE_DIR) + "/README.md");
+  const size_t start = readme.find("\n## Installing\n");
+  const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
+  const std::regex command("`((?:update-mime-database|update-desktop-database|gtk-update-icon-cache) [^`]*)`");
+  std::vector<std::vector<std::string>> steps;
+  for (auto it = std::sregex_iterator(section.begin(), section.end(), command); it != std::sregex_iterator(); ++it) {
+    std::istringstream words((*it)[1].str());
+    std::vector<std::string> step;
+    for (std::string word; words >> word;) {
+      if (const size_t at = word.find("<prefix>"); at != std::string::npos) word.replace(at, 8, prefix);
+      step.push_back(word);
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+// After an install into a prefix in the user's home (~/.local) or one for every user (/usr/local), the steps the
+// README gives run as written, and then the desktop knows what the README says: a .gmr file is a Geminor project,
+// which the program's entry opens and which a file manager shows with its own icon (GIO names it first), found in
+// the prefix's icon theme.
+TEST_F(InstallTest, TheReadmesStepsAfterAnInstallLetTheDesktopShowAProjectWithItsIcon) {
+  for (const bool inHome : {true, false}) {
+    SCOPED_TRACE(inHome ? "~/.local" : "/usr/local");
+    const std::string prefix = Install(inHome ? "home/.local" : "usr/local");
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.remove("XDG_DATA_HOME");
+    desktop.insert("HOME", QString::fromStdString(m_dir / "home"));
+    desktop.insert("XDG_DATA_DIRS", QString::fromStdString((inHome ? "" : prefix + "/share:") + "/usr/share"));
+    const std::vector<std::vector<std::string>> steps = ReadmeStepsAfterInstall(prefix);
+    ASSERT_EQ(steps.size(), 3u) << "the README names the three desktop steps";
+    for (const std::vector<std::string>& step : steps) {
+      const CommandResult run =
+          RunCommand(step.front(), std::vector<std::string>(step.begin() + 1, step.end()), m_dir.Path(), desktop);
+      EXPECT_EQ(run.exitStatus, 0) << step.front() << " (scripts/install-deps installs it): " << run.output
+                                   << run.errorText;
+    }
+    const std::string type = "application/x-geminor-project";
+    EXPECT_NE(TempDir::ReadFile(prefix + "/share/applications/mimeinfo.cache").find(type + "=geminor.desktop;"),
+              std::string::npos);
+
+    const CommandResult info = RunCommand(
+        "gio", {"info", "-a", "standard::content-type,standard::icon", m_dir / "scan.gmr"}, m_dir.Path(), desktop);
+    ASSERT_EQ(info.exitStatus, 0) << info.errorText;
+    EXPECT_NE(info.output.find("standard::content-type: " + type + "\n"), std::string::npos) << info.output;
+    const std::string icon = "application-x-geminor-project";
+    EXPECT_NE(info.output.find("standard::icon: " + icon + ", "), std::string::npos) << info.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/icons/hicolor/48x48/mimetypes/" + icon + ".png"));
+  }
 }
 
 // The manual page's ENVIRONMENT section names every environment variable the program reads.

@@ -282,7 +282,8 @@ TEST_F(PackageTest, TheCopyrightFileNamesEveryLibraryLinkedInWithItsLicence) {
           << copyright;
       EXPECT_TRUE(NamesWord(Field(*paragraph, "Files"), installed)) << name << " is linked into " << installed;
       EXPECT_FALSE(Field(*paragraph, "Copyright").empty()) << name;
-      for (const std::string& package : PackagesHolding({archive})[archive])
+      std::map<std::string, std::set<std::string>> holders = PackagesHolding({archive});
+      for (const std::string& package : holders[archive])
         EXPECT_TRUE(NamesWord(Field(*paragraph, "Comment"), package)) << name << " comes from " << package;
       const std::string license = Field(*paragraph, "License");
       ASSERT_FALSE(LicenseNames(license).empty()) << name;

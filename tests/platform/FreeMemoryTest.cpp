@@ -23,6 +23,17 @@ long ResidentBytes() {
   return resident * ::sysconf(_SC_PAGESIZE);
 }
 
+/**
+ * A new block of `size` bytes, every byte written. The block escapes to code the compiler cannot see, so that no
+ * compiler may leave out the allocation or the writes (an allocation freed unread may be taken away whole).
+ */
+char* WrittenBlock(size_t size) {
+  char* block = new char[size];
+  std::memset(block, 1, size);
+  asm volatile("" : : "r"(block) : "memory");
+  return block;
+}
+
 TEST(FreeMemory, FreedBlocksBelowALiveOneLeaveTheResidentSet) {
 #ifdef GEMINOR_SANITIZED
   GTEST_SKIP() << "a sanitizer's allocator keeps freed blocks in its own quarantine and hands memory back its own way";
@@ -33,12 +44,8 @@ TEST(FreeMemory, FreedBlocksBelowALiveOneLeaveTheResidentSet) {
   constexpr size_t kBlocks = (size_t{64} << 20) / kBlock;
   std::vector<std::unique_ptr<char[]>> blocks;
   blocks.reserve(kBlocks);
-  for (size_t i = 0; i < kBlocks; ++i) {
-    blocks.emplace_back(new char[kBlock]);
-    std::memset(blocks.back().get(), 1, kBlock);
-  }
-  const std::unique_ptr<char[]> above(new char[kBlock]);
-  std::memset(above.get(), 1, kBlock);
+  for (size_t i = 0; i < kBlocks; ++i) blocks.emplace_back(WrittenBlock(kBlock));
+  const std::unique_ptr<char[]> above(WrittenBlock(kBlock));
   blocks.clear();
   blocks.shrink_to_fit();
   const long before = ResidentBytes();
