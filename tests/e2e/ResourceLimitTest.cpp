@@ -207,11 +207,45 @@ TEST_F(ResourceLimitTest, AnOrdinaryUserAtAProcessLimitGetsTheGroupsOrTheReason)
     m_run.SetLimit(RLIMIT_NPROC, processes);
     const ProgramResult result = Run();
     ExpectSoundEnd(result, folders.size(), folders);
+    // A report without a thread of its own is written on the program's.
+    EXPECT_NE(result.exitStatus, 5) << result.errorText;
     // Not one thread more than the program's own: its scan thread cannot be made.
     if (processes == 1) {
       EXPECT_EQ(result.exitStatus, 4);
       EXPECT_NE(result.errorText.find("无法创建扫描线程：" + GetErrnoText(EAGAIN)), std::string::npos)
           << result.errorText;
+    }
+  }
+}
+
+TEST_F(ResourceLimitTest, AtEveryLimitOnItsOwnProcessesTheProgramWritesItsReportOrSaysWhyItCouldNotScan) {
+#ifdef GEMINOR_SANITIZED
+  GTEST_SKIP() << "the leak checker makes a thread of its own as the program ends, which the limit refuses";
+#endif
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  if (!CProgramRun::CanCountOwnProcessesOnly())
+    GTEST_SKIP() << "the system lets this user make no user namespace, in which the limit would count the "
+                    "program's threads alone";
+  m_dir.WriteFile("t/a/dup.txt", kSame);
+  m_dir.WriteFile("t/b/dup.txt", kSame);
+  m_dir.WriteFile("t/c/d/other.txt", "other bytes\n");
+  m_dir.WriteFile("t/e/f/other.txt", "other bytes\n");
+  const std::vector<std::string> folders{m_dir / "t/a", m_dir / "t/b", m_dir / "t/c/d", m_dir / "t/e/f"};
+  m_run.CountOwnProcessesOnly();
+  // 1: the program's main thread alone, no scan thread. 2: the scan thread and nothing more, so no helper, no
+  // pool thread and no thread for the report, which the program then writes on its main thread.
+  for (rlim_t processes = 1; processes <= 10; ++processes) {
+    SCOPED_TRACE(std::to_string(processes) + " processes");
+    m_run.SetLimit(RLIMIT_NPROC, processes);
+    const ProgramResult result = Run();
+    ExpectSoundEnd(result, folders.size(), folders);
+    if (processes == 1) {
+      EXPECT_EQ(result.exitStatus, 4);
+      EXPECT_NE(result.errorText.find("无法创建扫描线程：" + GetErrnoText(EAGAIN)), std::string::npos)
+          << result.errorText;
+    } else {
+      EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+      EXPECT_EQ(result.errorText, "");
     }
   }
 }
