@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/FontConfiguration.h"
 #include "app/HelpManager.h"
 #include "app/IconlessStyle.h"
 #include "app/MainFrame.h"
@@ -24,8 +25,8 @@
 #include "platform/DataFile.h"
 #include "platform/FileUtil.h"
 #include "platform/SessionFolders.h"
-#include "platform/UserDataNotice.h"
 #include "platform/SystemError.h"
+#include "platform/UserDataNotice.h"
 #include "platform/WinRegistry.h"
 #include "reports/ReportExporter.h"
 #include "ui/UserPrompts.h"
@@ -170,6 +171,8 @@ CPairhoundApp::CPairhoundApp(int& argc, char** argv)
 CPairhoundApp::~CPairhoundApp() {
   ExitInstance();
   if (g_app == this) g_app = nullptr;
+  // The application goes with this object: one that drew nothing has its fonts' configuration left unloaded.
+  if (m_ownApplication && m_commandLine.EndsByItself()) LeaveFontConfigurationUnloaded();
 }
 
 CPairhoundApp* CPairhoundApp::GetApp() { return g_app; }

@@ -56,7 +56,7 @@ class ResourceLimitTest : public ::testing::Test {
   // memory or of a thread, 5 when its report could not be written. Never by a signal; nothing is left beside the
   // report, no core file, no temporary file.
   void ExpectSoundEnd(const ProgramResult& result, size_t files, const std::vector<std::string>& folders) {
-    ASSERT_TRUE(result.normalExit) << result.errorText;
+    ASSERT_TRUE(result.normalExit) << "ended by signal " << result.exitStatus << "\n" << result.errorText;
     std::set<std::string> expected{"config", "home", "scan.gmr", "t", "tmp"};
     if (result.exitStatus == 0) {
       const std::vector<std::string> rows = ReportRows();
