@@ -50,6 +50,10 @@ bool TellReportTargetRefused(CUnattendedRun& run) {
 
 void RunActionsAfterScan(CUnattendedRun& run, EScanOutcome outcome, const std::function<bool(QString&)>& writeReport) {
   if (outcome != EScanOutcome::Completed) {
+    // A failure whose reason never found room in the scan's events is told by the fixed reason standing in.
+    const char* unlogged = CFolderEnumThread::GetInstance().GetUnloggedFailureReason();
+    if (outcome == EScanOutcome::Failed && unlogged != nullptr)
+      CUserPrompts::WriteToStandardError(QString::fromUtf8(unlogged));
     CUserPrompts::WriteToStandardError(
         outcome == EScanOutcome::Cancelled ? QStringLiteral("扫描被取消。")
         : outcome == EScanOutcome::NothingScanned

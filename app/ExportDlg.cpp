@@ -96,8 +96,12 @@ CExportDlg::CExportDlg(QWidget* parent, CUnattendedRun* commandLine) : QDialog(p
     m_openReport->setChecked(m_storedOpenReport.Get());
   }
   if (!m_report.IsReady()) {
-    CUserPrompts::Show(this, QMessageBox::Critical, CReportExport::WorkerFailedText());
-    if (m_unattended) RefuseUnattended(CReportExport::WorkerFailedText());
+    CUserPrompts::Show(this, QMessageBox::Critical, m_report.WorkerFailedText());
+    // Refused once the dialog runs: one ended before it is shown would be shown all the same, waiting for the user.
+    if (m_unattended) {
+      m_unattendedTimer.stop();
+      QTimer::singleShot(0, this, [this] { RefuseUnattended(m_report.WorkerFailedText()); });
+    }
   }
 }
 

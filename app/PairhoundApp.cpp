@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/FontConfiguration.h"
 #include "app/HelpManager.h"
 #include "app/IconlessStyle.h"
 #include "app/MainFrame.h"
@@ -196,6 +197,8 @@ CPairhoundApp::CPairhoundApp(int& argc, char** argv)
 CPairhoundApp::~CPairhoundApp() {
   ExitInstance();
   if (g_app == this) g_app = nullptr;
+  // The application goes with this object: one that drew nothing has its fonts' configuration left unloaded.
+  if (m_ownApplication && m_commandLine.EndsByItself()) LeaveFontConfigurationUnloaded();
 }
 
 CPairhoundApp* CPairhoundApp::GetApp() { return g_app; }

@@ -8,17 +8,22 @@
 #include "reports/CsvReportExporter.h"
 #include "reports/HtmlReportExporter.h"
 #include "reports/XmlReportExporter.h"
+#include "ui/ThreadStartFailure.h"
 #include "ui/UserPrompts.h"
 
 namespace {
 
-std::shared_ptr<CReportExporter> MakeExporter(EReportFormat format) {
-  switch (format) {
-    case EReportFormat::Csv: return std::make_shared<CCsvReportExporter>();
-    case EReportFormat::Xml: return std::make_shared<CXmlReportExporter>();
-    case EReportFormat::Html: break;
-  }
-  return std::make_shared<CHtmlReportExporter>();
+std::shared_ptr<CReportExporter> MakeExporter(EReportFormat format, const std::string& path, ReportColumnMask mask) {
+  std::shared_ptr<CReportExporter> exporter;
+  if (format == EReportFormat::Csv)
+    exporter = std::make_shared<CCsvReportExporter>();
+  else if (format == EReportFormat::Xml)
+    exporter = std::make_shared<CXmlReportExporter>();
+  else
+    exporter = std::make_shared<CHtmlReportExporter>();
+  exporter->SetTargetPath(path);
+  exporter->SetColumnMask(mask);
+  return exporter;
 }
 
 }  // namespace
@@ -47,10 +52,9 @@ QString CReportExport::CommandLineTarget(const ReportRequest& request) {
   return PathToText(ChangeExtension(path, Extension(request.format))).trimmed();
 }
 
-const QString& CReportExport::WorkerFailedText() {
-  static const QString text =
-      QStringLiteral("错误 - 导出线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
-  return text;
+QString CReportExport::WorkerFailedText() const {
+  return QStringLiteral("错误 - 导出线程初始化失败。%1\r\n请报告这个事件给技术支持。")
+      .arg(ThreadStartFailureReason(m_thread.GetThreadError()));
 }
 
 CReportExport::CReportExport(QWidget* messageParent) : m_messageParent(messageParent) {
@@ -86,13 +90,20 @@ bool CReportExport::CheckTarget(const QString& pathText, ReportColumnMask mask) 
 }
 
 void CReportExport::Start(EReportFormat format, const std::string& path, ReportColumnMask mask) {
-  std::shared_ptr<CReportExporter> exporter = MakeExporter(format);
-  exporter->SetTargetPath(path);
-  exporter->SetColumnMask(mask);
+  std::shared_ptr<CReportExporter> exporter = MakeExporter(format, path, mask);
   m_exporter = exporter;
   m_errorText.clear();
   m_thread.SetExporter(exporter);
   m_thread.StartWork();
+}
+
+CReportExport::EOutcome CReportExport::WriteHere(EReportFormat format, const std::string& path, ReportColumnMask mask) {
+  const std::shared_ptr<CReportExporter> exporter = MakeExporter(format, path, mask);
+  m_errorText.clear();
+  exporter->Run();
+  if (RecordOutcome(*exporter) == EOutcome::Failed)
+    CUserPrompts::Show(m_messageParent, QMessageBox::Critical, m_errorText);
+  return m_outcome;
 }
 
 void CReportExport::Cancel() { m_thread.Cancel(); }
@@ -103,13 +114,17 @@ CReportExport::EOutcome CReportExport::Conclude() {
   m_exporter.reset();
   m_thread.Cancel();
   m_thread.Stop();
-  switch (exporter->GetOutcome()) {
+  return RecordOutcome(*exporter);
+}
+
+CReportExport::EOutcome CReportExport::RecordOutcome(const CReportExporter& exporter) {
+  switch (exporter.GetOutcome()) {
     case ExportOutcome::Done:
       m_outcome = EOutcome::Written;
       break;
     case ExportOutcome::Failed:
       m_outcome = EOutcome::Failed;
-      m_errorText = QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(exporter->GetErrorText()));
+      m_errorText = QStringLiteral("导出报告失败：%1").arg(QString::fromStdString(exporter.GetErrorText()));
       break;
     case ExportOutcome::Cancelled:
     case ExportOutcome::NotRun:

@@ -38,8 +38,8 @@ class CReportExport : public IHubReceiver {
   static std::string ChangeExtension(const std::string& path, const std::string& extension);
   /** The target of a report asked for on the command line: its path, trimmed, with the format's extension. */
   static QString CommandLineTarget(const ReportRequest& request);
-  /** What is said when the worker did not start. */
-  static const QString& WorkerFailedText();
+  /** What is said when the worker did not start, with why (the system's reason when it would not make the thread). */
+  QString WorkerFailedText() const;
 
   /** Starts the worker; `messageParent` (may be null) owns the message boxes. */
   explicit CReportExport(QWidget* messageParent = nullptr);
@@ -50,6 +50,8 @@ class CReportExport : public IHubReceiver {
 
   /** True when the worker reported ready in time. */
   bool IsReady() const { return m_ready; }
+  /** True when the system would not make the worker's thread (its limit on processes, no memory for a stack). */
+  bool HasNoThread() const { return m_thread.GetThreadError() != 0; }
   /**
    * True when a report with `mask` can go to `pathText` (trimmed): a path is given, a column is chosen and
    * the path can take a file. Otherwise the reason is the error text, shown to the user when it is about
@@ -58,6 +60,12 @@ class CReportExport : public IHubReceiver {
   bool CheckTarget(const QString& pathText, ReportColumnMask mask);
   /** Starts writing a report in `format` to `path`; the end comes through the hub. */
   void Start(EReportFormat format, const std::string& path, ReportColumnMask mask);
+  /**
+   * Writes a report in `format` to `path` on the calling thread, to its end, and answers how it ended: for a run in
+   * which nothing waits on that thread (no window) and the worker's thread could not be made. A failure is told as
+   * a report's on the worker is; no hub message and no finished handler follow.
+   */
+  EOutcome WriteHere(EReportFormat format, const std::string& path, ReportColumnMask mask);
   /** Asks the running report to stop. */
   void Cancel();
   /** True while a report is being written. */
@@ -77,6 +85,9 @@ class CReportExport : public IHubReceiver {
   void OnHubMessage(const HubMessage& message) override;
 
  private:
+  /** Records how `exporter`'s run ended as the outcome, with its error text. */
+  EOutcome RecordOutcome(const CReportExporter& exporter);
+
   QWidget* m_messageParent;
   CExportThread m_thread;
   bool m_ready = false;

@@ -90,13 +90,18 @@ void CUnattendedScan::TellOutOfMemory() noexcept {
 bool CUnattendedScan::WriteReport() {
   const std::optional<ReportRequest> request = m_run.GetReportRequest();
   CReportExport report;
-  if (!report.IsReady()) {
-    CUserPrompts::Show(nullptr, QMessageBox::Critical, CReportExport::WorkerFailedText());
+  // A worker the system would not make (its limit on processes) leaves the report to this thread, on which nothing
+  // waits in a run without a window, as the scan's loops are left to the scan's thread.
+  const bool writeHere = !report.IsReady() && report.HasNoThread();
+  if (!report.IsReady() && !writeHere) {
+    CUserPrompts::Show(nullptr, QMessageBox::Critical, report.WorkerFailedText());
     return false;
   }
   const QString pathText = CReportExport::CommandLineTarget(*request);
   const ReportColumnMask columns = CPreference<ReportColumnMask>(CReportExport::kExportCols, kAllReportColumns).Get();
   if (!report.CheckTarget(pathText, columns)) return false;
+  if (writeHere)
+    return report.WriteHere(request->format, TextToPath(pathText), columns) == CReportExport::EOutcome::Written;
   QEventLoop untilWritten;
   report.SetFinishedHandler([&untilWritten] { untilWritten.quit(); });
   report.Start(request->format, TextToPath(pathText), columns);

@@ -411,7 +411,7 @@ void CContentMatcher::FailForWantOfMemory(Candidate& candidate) noexcept {
   try {
     Fail(candidate, ENOMEM);
   } catch (const std::bad_alloc&) {
-    // No room even for the reason's text: the scan fails all the same, and the file leaves without a word.
+    // No room even for the reason's text: the scan fails for want of memory, which needs none, and the file leaves.
     m_scan.FailOutOfMemory();
     Leave(candidate, std::nullopt);
   }

@@ -181,6 +181,8 @@ int64_t CFolderEnumThread::OnJobOutOfMemory() {
 
 void CFolderEnumThread::OnJobDone(bool, int64_t outcome) {
   m_scan.ReleasePool();
+  // A failure whose reason found no memory is logged now that the stages have freed what they held.
+  m_scan.LogUnloggedReason();
   m_outcome.store(static_cast<EScanOutcome>(outcome));
   m_endTime.store(Now());
   // Windows that handle the end see the scan over; StartScan waits for the thread to be idle, after the send.

@@ -92,6 +92,11 @@ class CFolderEnumThread : private CWinThreadEx {
   int64_t GetEndTime() const { return m_endTime.load(); }
   EScanOutcome GetLastOutcome() const { return m_outcome.load(); }
   /**
+   * The reason of the last scan's failure when even at its end there was no memory to put it in the scan event
+   * log (CScanContext::GetUnloggedReason): a fixed text that takes no memory. Null when the log holds it.
+   */
+  const char* GetUnloggedFailureReason() const { return m_scan.GetUnloggedReason(); }
+  /**
    * Why the last scan looked at nothing (EScanOutcome::NothingScanned): its enabled scan paths could not be
    * opened, or lie on a virtual file system and were left out, or both.
    */

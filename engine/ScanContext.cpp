@@ -35,22 +35,40 @@ void CScanContext::AddEvent(const ScanEvent& event) const {
   m_events.Add(event.text, event.severity, static_cast<uint32_t>(event.errorCode), event.hasCode);
 }
 
-void CScanContext::Fail(std::string text, int errorCode) {
-  // Failed and cancelled before the event is added, which may find no memory left.
+bool CScanContext::MarkFailed() noexcept {
   const bool first = !m_failed.exchange(true);
   m_cancel.Cancel();
-  if (first) AddEvent({std::move(text), kScanEventError, errorCode, true});
+  return first;
+}
+
+void CScanContext::Fail(std::string text, int errorCode) noexcept {
+  // Failed and cancelled before the event is added, which may find no memory left.
+  if (!MarkFailed()) return;
+  try {
+    AddEvent({std::move(text), kScanEventError, errorCode, true});
+  } catch (const std::bad_alloc&) {
+    m_reasonUnlogged.store(true);
+  }
 }
 
 void CScanContext::FailOutOfMemory() noexcept {
+  if (!MarkFailed()) return;
+  // The fixed reason stands in from the start: making its event may find no memory either.
+  m_reasonUnlogged.store(true);
+  LogUnloggedReason();
+}
+
+void CScanContext::LogUnloggedReason() noexcept {
+  if (!m_reasonUnlogged.exchange(false)) return;
   try {
-    Fail(kOutOfMemoryText, ERROR_NOT_ENOUGH_MEMORY);
+    AddEvent({kOutOfMemoryText, kScanEventError, ERROR_NOT_ENOUGH_MEMORY, true});
   } catch (const std::bad_alloc&) {
-    // The scan has failed; only the event is missing.
+    m_reasonUnlogged.store(true);
   }
 }
 
 void CScanContext::Reset() {
   m_cancel.Reset();
   m_failed.store(false);
+  m_reasonUnlogged.store(false);
 }

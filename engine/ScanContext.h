@@ -78,18 +78,32 @@ class CScanContext {
   /**
    * Fails the scan, from any stage and any thread: the first failure's reason (`text` and the Windows error
    * code behind it) goes to the event log as an error, and every stage stops at its next look at the cancel
-   * token. The scan then ends as failed, not as cancelled.
+   * token. The scan then ends as failed, not as cancelled. Throws nothing: the scan has failed before its reason
+   * is copied into the log, and when there is no memory for that copy, kOutOfMemoryText stands in for it (see
+   * GetUnloggedReason).
    */
-  void Fail(std::string text, int errorCode);
+  void Fail(std::string text, int errorCode) noexcept;
   /**
-   * Fails the scan for want of memory (Fail with kOutOfMemoryText), from any stage and any thread. Throws nothing:
-   * with no room left even for the event, the scan still fails, without its reason in the log.
+   * Fails the scan for want of memory, from any stage and any thread, and needs no memory to do so: the reason,
+   * kOutOfMemoryText, goes to the event log, or stands in until there is room for it there (see
+   * GetUnloggedReason).
    */
   void FailOutOfMemory() noexcept;
   /** The reason of a scan that ran out of memory. */
   static constexpr const char* kOutOfMemoryText = "内存不足，扫描无法完成。";
   /** True once a stage failed the scan. */
   bool HasFailed() const { return m_failed.load(); }
+  /**
+   * The reason of a failure that found no memory to put its reason in the event log: kOutOfMemoryText, a text
+   * that takes no memory. Null when the log holds the failure's reason, or the scan has not failed.
+   */
+  const char* GetUnloggedReason() const { return m_reasonUnlogged.load() ? kOutOfMemoryText : nullptr; }
+  /**
+   * Puts the reason that stands in for a failure's lost one in the event log, now that there may be room for it
+   * (the scan thread does so as the scan ends, when its stages have freed what they held). Throws nothing:
+   * without room the reason stands in as before.
+   */
+  void LogUnloggedReason() noexcept;
   /** Clears the cancel token and the failure before the next scan. */
   void Reset();
   /** The gate that Pause closes (the progress dialog's Pause). */
@@ -126,8 +140,13 @@ class CScanContext {
   CNotifyHub& m_hub;
   CScanErrorLog& m_events;
   CFileTypeStats& m_stats;
+  /** Sets the failed flag and the cancel token; true for the scan's first failure. */
+  bool MarkFailed() noexcept;
+
   CCancelToken m_cancel;
   std::atomic<bool> m_failed{false};
+  /** Set while kOutOfMemoryText stands in for the failure's reason, which found no room in the event log. */
+  std::atomic<bool> m_reasonUnlogged{false};
   CPauseGate m_pause;
   std::unique_ptr<CWorkerPool> m_pool;
   /** The threads asked of the pool when it was made. */

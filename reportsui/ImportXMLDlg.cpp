@@ -18,6 +18,7 @@
 #include "engine/NotifyHub.h"
 #include "reports/DuplicateTypeStats.h"
 #include "ui/BusyProgressCtrl.h"
+#include "ui/ThreadStartFailure.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -115,7 +116,8 @@ void CImportXMLDlg::StartWorker() {
   m_workerReady = m_worker->IdleEvent().Wait(made ? kWorkerReadyMs : 0);
   if (!m_workerReady)
     CUserPrompts::Show(this, QMessageBox::Critical,
-                       "错误 - 导入线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
+                       QStringLiteral("错误 - 导入线程初始化失败。%1\r\n请报告这个事件给技术支持。")
+                           .arg(ThreadStartFailureReason(m_worker->GetThreadError())));
 }
 
 void CImportXMLDlg::SetHelpHandler(std::function<void()> handler) {

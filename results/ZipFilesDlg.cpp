@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "engine/NotifyHub.h"
+#include "ui/ThreadStartFailure.h"
 #include "ui/UserPrompts.h"
 
 CZipFilesDlg::CZipFilesDlg(std::string zipPath, const std::vector<CMarkedFile>& files, bool deleteSources,
@@ -67,7 +68,8 @@ void CZipFilesDlg::showEvent(QShowEvent* event) {
   m_started = true;
   if (!StartThread()) {
     CUserPrompts::Show(this, QMessageBox::Critical,
-                       QStringLiteral("错误 - zip 线程初始化失败，这个窗口无正确函数。\r\n请报告这个事件给技术支持。"));
+                       QStringLiteral("错误 - zip 线程初始化失败，%1\r\n请报告这个事件给技术支持。")
+                           .arg(ThreadStartFailureReason(m_thread.GetThreadError())));
     m_outcome.cancelled = true;
     QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
     return;
@@ -81,8 +83,8 @@ void CZipFilesDlg::showEvent(QShowEvent* event) {
 }
 
 bool CZipFilesDlg::StartThread() {
-  m_thread.CreateThread();
-  return m_thread.IdleEvent().Wait(kThreadStartTimeoutMs);
+  // A thread the system would not make never becomes ready: there is nothing to wait for.
+  return m_thread.CreateThread() && m_thread.IdleEvent().Wait(kThreadStartTimeoutMs);
 }
 
 void CZipFilesDlg::StopThread() { m_thread.Stop(); }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "settings/ProxySettings.h"
+#include "ui/ThreadStartFailure.h"
 #include "ui/UserPrompts.h"
 #include "update/VersionInfo.h"
 
@@ -140,8 +141,8 @@ bool CUpdateCheckDlg::StartCheck() {
   const bool started = m_worker.Start(
       request, [this](const UpdateCheckResult& result) { m_calls->Post([this, result] { OnCheckResult(result); }); });
   if (!started) {
-    // No thread for the request: the check failed before it began.
-    ShowStatus(kTextFailed);
+    // No thread for the request: the check failed before it began, and the status says why.
+    ShowStatus(QStringLiteral("%1 %2").arg(kTextFailed, ThreadStartFailureReason(m_worker.GetThreadError())));
     ShowVersions(kTextUnknown, kTextUnknown);
     emit checkFinished();
     return false;

@@ -54,7 +54,11 @@ bool CUpdateCheckWorker::Start(const UpdateCheckRequest& request, Notify notify)
   if (IsRunning()) return false;
   auto worker = std::make_shared<CRequest>(request, std::move(notify));
   // The thread shares the worker, so that one left to end on its own after Stop has all it touches.
-  if (!worker->CreateThread(worker)) return false;
+  m_threadError = 0;
+  if (!worker->CreateThread(worker)) {
+    m_threadError = worker->GetThreadError();
+    return false;
+  }
   worker->StartWork();
   m_request = std::move(worker);
   return true;

@@ -47,6 +47,8 @@ class CUpdateCheckWorker {
   /** Starts the request unless one is running or the system cannot make its thread; answers whether it started
    *  one. */
   bool Start(const UpdateCheckRequest& request, Notify notify);
+  /** The errno of the last Start whose thread the system would not make; 0 after one that made it. */
+  int GetThreadError() const { return m_threadError; }
   /** True from Start until Finish or Stop. */
   bool IsRunning() const { return m_request != nullptr; }
   /** Ends the thread after its result arrived (returns at once then). */
@@ -58,4 +60,5 @@ class CUpdateCheckWorker {
  private:
   class CRequest;
   std::shared_ptr<CRequest> m_request;
+  int m_threadError = 0;
 };

@@ -20,10 +20,13 @@
 #include "app/UnattendedRun.h"
 #include "engine/DupList.h"
 #include "platform/FileUtil.h"
+#include "platform/SystemError.h"
 #include "platform/WinRegistry.h"
 #include "tests/app/FrameTestSupport.h"
 #include "tests/app/HeldOwnerLookUp.h"
 #include "tests/support/DatedFileName.h"
+#include "tests/support/NoNewThreads.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -330,6 +333,33 @@ TEST_F(ExportDlgTest, UnattendedExportThatCannotStartClosesWithAFailure) {
   EXPECT_EQ(dlg.GetOutcome(), Dlg::EOutcome::Failed);
   EXPECT_FALSE(CFileUtil::FileExists(m_dir / "r.xml"));
   EXPECT_EQ(StoredInt(Dlg::kExportCols), 0);
+}
+
+// A dialog whose worker the system would not make says why, with the system's reason; an unattended one ends as
+// failed with nothing written.
+TEST_F(ExportDlgTest, WithoutAThreadTheDialogSaysWhyAndAnUnattendedExportFails) {
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  const QString failed = QStringLiteral("错误 - 导出线程初始化失败。无法创建线程：%1\r\n请报告这个事件给技术支持。")
+                             .arg(QString::fromStdString(GetErrnoText(EAGAIN)));
+  const CCmdLineParser parser(std::vector<std::string>{"-project:/p.gmr", "-xml:" + (m_dir / "r.xml"), "-exit"});
+  CUnattendedRun run(parser);
+  std::unique_ptr<Dlg> attended;
+  std::unique_ptr<Dlg> unattended;
+  {
+    const CNoNewThreads noThreads;
+    ASSERT_TRUE(noThreads.IsSet());
+    attended = std::make_unique<Dlg>(nullptr, nullptr);
+    unattended = std::make_unique<Dlg>(nullptr, &run);
+  }
+  QTimer::singleShot(20000, unattended.get(), &QDialog::accept);
+  EXPECT_EQ(unattended->exec(), QDialog::Rejected);
+  EXPECT_EQ(unattended->GetOutcome(), Dlg::EOutcome::Failed);
+  EXPECT_FALSE(CFileUtil::FileExists(m_dir / "r.xml"));
+  ASSERT_FALSE(m_prompts.messages.empty());
+  for (const CFakePrompts::Message& message : m_prompts.messages) {
+    EXPECT_EQ(message.icon, QMessageBox::Critical);
+    EXPECT_EQ(message.text, failed);
+  }
 }
 
 /** A FIFO at `path` with a reader held open without blocking, so that a writer that opened it would not hang. */

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -50,6 +51,14 @@ void CProgramRun::SetProcessors(const std::vector<int>& processors) {
   m_processors = set;
 }
 
+bool CProgramRun::CanCountOwnProcessesOnly() {
+  // Tried in a child of its own: a process with more than one thread can make no user namespace.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(::unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void CProgramRun::SetEnv(const std::string& name, const std::string& value) { m_env.insert(Text(name), Text(value)); }
 
 void CProgramRun::SetDescriptorLimit(rlim_t soft, rlim_t hard) { SetLimitPair(RLIMIT_NOFILE, rlimit{soft, hard}); }
@@ -77,7 +86,9 @@ ProgramResult CProgramRun::Run(const std::vector<std::string>& args) {
 void CProgramRun::Start(const std::vector<std::string>& args) {
   // Set in the child between fork and exec, as taskset and ulimit do: the program starts with them, and this
   // process keeps its own.
-  m_process.setChildProcessModifier([processors = m_processors, limits = m_limits] {
+  m_process.setChildProcessModifier([processors = m_processors, limits = m_limits, own = m_ownUserNamespace] {
+    // Before the limits: the namespace's own count of processes starts from this one alone.
+    if (own && ::unshare(CLONE_NEWUSER) != 0) ::_exit(127);
     if (processors && ::sched_setaffinity(0, sizeof *processors, &*processors) != 0) ::_exit(127);
     // Whatever this test program did with SIGXFSZ, the program starts with it as from a shell.
     struct sigaction byDefault {};

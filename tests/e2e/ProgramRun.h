@@ -42,6 +42,14 @@ class CProgramRun {
   void UnsetEnv(const std::string& name);
   /** Lets the run use only the processors numbered `processors` (its affinity mask, as taskset sets it). */
   void SetProcessors(const std::vector<int>& processors);
+  /**
+   * Starts the program in a user namespace of its own (as `unshare -U` does), so that a limit on processes
+   * (SetLimit with RLIMIT_NPROC) counts the program's own threads, not those its user runs elsewhere, this test
+   * program's among them. Only where this process may make user namespaces (CanCountOwnProcessesOnly).
+   */
+  void CountOwnProcessesOnly() { m_ownUserNamespace = true; }
+  /** True when a process started from here may make a user namespace of its own (the system allows it). */
+  static bool CanCountOwnProcessesOnly();
   /** The run's temporary folder ($TMPDIR). */
   const std::string& TempFolder() const { return m_tempFolder; }
 
@@ -78,6 +86,7 @@ class CProgramRun {
   /** What the child takes on before the program starts, when asked for. */
   std::optional<cpu_set_t> m_processors;
   std::vector<std::pair<int, rlimit>> m_limits;  ///< the limits the child sets: resource and value
+  bool m_ownUserNamespace = false;
 };
 
 /** How a run of another program (a build tool, a script) ended, with what it wrote. */

@@ -56,7 +56,7 @@ class ResourceLimitTest : public ::testing::Test {
   // memory or of a thread, 5 when its report could not be written. Never by a signal; nothing is left beside the
   // report, no core file, no temporary file.
   void ExpectSoundEnd(const ProgramResult& result, size_t files, const std::vector<std::string>& folders) {
-    ASSERT_TRUE(result.normalExit) << result.errorText;
+    ASSERT_TRUE(result.normalExit) << "ended by signal " << result.exitStatus << "\n" << result.errorText;
     std::set<std::string> expected{"config", "home", "scan.gmr", "t", "tmp"};
     if (result.exitStatus == 0) {
       const std::vector<std::string> rows = ReportRows();
@@ -67,7 +67,9 @@ class ResourceLimitTest : public ::testing::Test {
         })) << folder;
       expected.insert("out.csv");
     } else if (result.exitStatus == 4) {
-      const bool noMemory = result.errorText.find(GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY)) != std::string::npos;
+      // The system's reason with the event that failed the scan, or the fixed reason that stood in for it.
+      const bool noMemory = result.errorText.find(GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY)) != std::string::npos ||
+                            result.errorText.find(kOutOfMemoryText) != std::string::npos;
       const bool noThread = result.errorText.find("无法创建扫描线程：" + GetErrnoText(EAGAIN)) != std::string::npos;
       EXPECT_TRUE(noMemory || noThread) << result.errorText;
     } else if (result.exitStatus == 5) {
@@ -98,16 +100,20 @@ class ResourceLimitTest : public ::testing::Test {
           failedForMemory || (result.exitStatus == 4 &&
                               result.errorText.find(GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY)) != std::string::npos);
       completed = result.exitStatus == 0;
+      if (completed) m_completedAt = mib * kMiB;
     }
     EXPECT_TRUE(completed);
     return failedForMemory;
   }
 
+  static constexpr const char* kOutOfMemoryText = "内存不足，扫描无法完成。";
   static constexpr const char* kContentMatch =
       "[FileMatchOptions]\nMatchFileNames=0\nMatchFileSizes=1\nMatchContents=1\nMatchLastMod=0\n";
 
   TempDir m_dir;
   CProgramRun m_run{m_dir.Path()};
+  /** The address-space limit at which RunUpToTheLimitTheScanNeeds found every group. */
+  rlim_t m_completedAt = 0;
 };
 
 TEST_F(ResourceLimitTest, TwoEqualFilesUnderAnAddressSpaceLimitGiveTheirGroup) {
@@ -129,6 +135,32 @@ TEST_F(ResourceLimitTest, TwoEqualFilesUnderAnAddressSpaceLimitGiveTheirGroup) {
       if (mib >= 125) {
         EXPECT_EQ(result.exitStatus, 0) << result.errorText;
       }
+    }
+  }
+}
+
+TEST_F(ResourceLimitTest, EveryRunThatRunsOutOfMemoryJustShortOfWhatTheScanNeedsSaysWhy) {
+#ifdef GEMINOR_SANITIZED
+  GTEST_SKIP() << "a sanitizer reserves terabytes of address space as the program starts";
+#endif
+  // A small tree, a few files to a folder: the scan runs short in its walk, its sort or its content stage, on its
+  // own thread or a helper, and the reason itself may find no memory to be kept in.
+  for (int folder = 0; folder < 8; ++folder)
+    for (int file = 0; file < 8; ++file)
+      m_dir.WriteFile("t/f" + std::to_string(folder) + "/" + std::to_string(file) + ".dat",
+                      "content " + std::to_string((folder * 8 + file) / 2) + "\n");
+  const std::vector<std::string> folders{m_dir / "t/f0", m_dir / "t/f7"};
+  RunUpToTheLimitTheScanNeeds(64, folders);
+  ASSERT_NE(m_completedAt, 0u);
+  // Every 256 KiB over the 8 MiB below that limit, twice each: no run that fails leaves its reason out.
+  constexpr rlim_t kStep = 256 << 10;
+  for (rlim_t limit = m_completedAt - 8 * kMiB; limit < m_completedAt; limit += kStep) {
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(std::to_string(limit >> 10) + " KiB, run " + std::to_string(run));
+      m_run.SetLimit(RLIMIT_AS, limit);
+      const ProgramResult result = Run();
+      if (result.normalExit && result.exitStatus == 127) continue;
+      ExpectSoundEnd(result, 64, folders);
     }
   }
 }
@@ -175,11 +207,45 @@ TEST_F(ResourceLimitTest, AnOrdinaryUserAtAProcessLimitGetsTheGroupsOrTheReason)
     m_run.SetLimit(RLIMIT_NPROC, processes);
     const ProgramResult result = Run();
     ExpectSoundEnd(result, folders.size(), folders);
+    // A report without a thread of its own is written on the program's.
+    EXPECT_NE(result.exitStatus, 5) << result.errorText;
     // Not one thread more than the program's own: its scan thread cannot be made.
     if (processes == 1) {
       EXPECT_EQ(result.exitStatus, 4);
       EXPECT_NE(result.errorText.find("无法创建扫描线程：" + GetErrnoText(EAGAIN)), std::string::npos)
           << result.errorText;
+    }
+  }
+}
+
+TEST_F(ResourceLimitTest, AtEveryLimitOnItsOwnProcessesTheProgramWritesItsReportOrSaysWhyItCouldNotScan) {
+#ifdef GEMINOR_SANITIZED
+  GTEST_SKIP() << "the leak checker makes a thread of its own as the program ends, which the limit refuses";
+#endif
+  if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
+  if (!CProgramRun::CanCountOwnProcessesOnly())
+    GTEST_SKIP() << "the system lets this user make no user namespace, in which the limit would count the "
+                    "program's threads alone";
+  m_dir.WriteFile("t/a/dup.txt", kSame);
+  m_dir.WriteFile("t/b/dup.txt", kSame);
+  m_dir.WriteFile("t/c/d/other.txt", "other bytes\n");
+  m_dir.WriteFile("t/e/f/other.txt", "other bytes\n");
+  const std::vector<std::string> folders{m_dir / "t/a", m_dir / "t/b", m_dir / "t/c/d", m_dir / "t/e/f"};
+  m_run.CountOwnProcessesOnly();
+  // 1: the program's main thread alone, no scan thread. 2: the scan thread and nothing more, so no helper, no
+  // pool thread and no thread for the report, which the program then writes on its main thread.
+  for (rlim_t processes = 1; processes <= 10; ++processes) {
+    SCOPED_TRACE(std::to_string(processes) + " processes");
+    m_run.SetLimit(RLIMIT_NPROC, processes);
+    const ProgramResult result = Run();
+    ExpectSoundEnd(result, folders.size(), folders);
+    if (processes == 1) {
+      EXPECT_EQ(result.exitStatus, 4);
+      EXPECT_NE(result.errorText.find("无法创建扫描线程：" + GetErrnoText(EAGAIN)), std::string::npos)
+          << result.errorText;
+    } else {
+      EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+      EXPECT_EQ(result.errorText, "");
     }
   }
 }

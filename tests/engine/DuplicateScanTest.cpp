@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -399,6 +400,47 @@ TEST(DuplicateScan, RunningOutOfDescriptorsFailsTheScanWithTheReason) {
     EXPECT_EQ(result.events[0].severity, kScanEventError);
     EXPECT_TRUE(result.events[0].hasCode);
     EXPECT_EQ(result.events[0].errorCode, ERROR_TOO_MANY_OPEN_FILES) << result.events[0].text;
+  }
+}
+
+TEST(DuplicateScan, AFileAContentStageFindsNoMemoryForFailsTheScanWithTheReason) {
+  // Three equal files, large enough for every stage: one of them finding no memory in a stage must not leave the
+  // other two as a group of a scan that completed.
+  constexpr size_t kSize = 3 * 1024 * 1024;
+  struct Case {
+    const char* stage;
+    EContentStep step;
+    unsigned threads;
+  };
+  const Case cases[] = {
+      {"open", EContentStep::Open, 4},
+      {"head", EContentStep::Head, 4},
+      {"tail", EContentStep::Tail, 4},
+      {"middle", EContentStep::Middle, 4},
+      {"head, the scan's own thread alone", EContentStep::Head, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    TempDir dir, tmp;
+    for (const char* name : {"a", "b", "c"}) dir.WriteFile(name, std::string(kSize, 'x'));
+    const std::string failing = dir / "b";
+    CDupList list;
+    TestScan scan{dir.Path(), {dir.Path()}, Options(false, true, false, true), WalkOptions{}, ContentCheckOptions{},
+                  tmp.Path(), nullptr};
+    scan.content.threads = c.threads;
+    scan.content.readHook = [&](const std::string& path, EContentStep step, int64_t, int64_t) {
+      if (path == failing && step == c.step) throw std::bad_alloc();
+    };
+    TestScanContext context;
+    const TestScanResult result = scan.Run(list, context);
+    EXPECT_FALSE(result.completed);
+    EXPECT_TRUE(context.scan.HasFailed());
+    EXPECT_EQ(result.events.size(), 1u);
+    if (result.events.empty()) continue;
+    EXPECT_EQ(result.events[0].text, "无法读取文件 " + failing + " 以比较内容");
+    EXPECT_EQ(result.events[0].severity, kScanEventError);
+    EXPECT_TRUE(result.events[0].hasCode);
+    EXPECT_EQ(result.events[0].errorCode, ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 

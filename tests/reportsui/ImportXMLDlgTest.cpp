@@ -22,6 +22,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ScanErrorLog.h"
 #include "platform/FileUtil.h"
+#include "platform/SystemError.h"
 #include "platform/WinEvent.h"
 #include "platform/WinRegistry.h"
 #include "reports/XmlParser.h"
@@ -135,12 +136,14 @@ TEST_F(ImportXMLDlgTest, AnOpenDialogRunsNothingOnceTheImportHasEnded) {
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
 }
 
-// A dialog whose worker the system would not make says so; an import asked for then tries the worker again and,
-// still without one, says so again instead of waiting for ever. Once a thread can be made, the import runs.
+// A dialog whose worker the system would not make says so, with the system's reason; an import asked for then tries
+// the worker again and, still without one, says so again instead of waiting for ever. Once a thread can be made, the
+// import runs.
 TEST_F(ImportXMLDlgTest, WithoutAWorkerAnImportSaysSoAndNeverWaits) {
   if (RunAsOrdinaryUser()) return;  // the limit on processes does not bind the super-user
   const std::string report = MakeReport(2);
-  const QString failed = QStringLiteral("错误 - 导入线程初始化失败。这个窗口无正确函数。\r\n请报告这个事件给技术支持。");
+  const QString failed = QStringLiteral("错误 - 导入线程初始化失败。无法创建线程：%1\r\n请报告这个事件给技术支持。")
+                             .arg(QString::fromStdString(GetErrnoText(EAGAIN)));
   std::unique_ptr<CImportXMLDlg> dialog;
   {
     const CNoNewThreads noThreads;

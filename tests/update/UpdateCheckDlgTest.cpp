@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/QueuedCalls.h"
+#include "platform/SystemError.h"
 #include "settings/ProxySettings.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FakePrompts.h"
@@ -171,7 +172,8 @@ TEST_F(UpdateCheckDlgTest, ACheckWithoutAThreadIsAFailure) {
   }
   EXPECT_TRUE(finished);
   EXPECT_FALSE(dialog->IsBusy());
-  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS), "更新检查失败。请稍后重试。");
+  EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_STATUS),
+            QStringLiteral("更新检查失败。请稍后重试。 无法创建线程：") + QString::fromStdString(GetErrnoText(EAGAIN)));
   EXPECT_EQ(Text(*dialog, CUpdateCheckDlg::IDC_EDIT_LATEST), "未知");
 }
 
