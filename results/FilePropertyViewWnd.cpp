@@ -204,5 +204,7 @@ void CFilePropertyViewWnd::OnSaveProperties() {
 }
 
 void CFilePropertyViewWnd::OnCopyProperties() {
-  if (HasProperties()) CopyTextToClipboard(BuildPropertiesText(m_record));
+  if (HasProperties()) CopyToClipboard(BuildPropertiesText(m_record));
 }
+
+void CFilePropertyViewWnd::CopyToClipboard(const std::string& text) { PlaceTextOnClipboard(text); }

@@ -96,9 +96,18 @@ bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& sta
   return true;
 }
 
-void CopyTextToClipboard(const std::string& text) {
+void PlaceTextOnClipboard(const std::string& text) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(PathToText(text));
 }
+
+void CopyStringsToClipboard(const std::vector<std::string>& strings) {
+  std::string text;
+  for (const std::string& line : strings)
+    if (!line.empty()) text.append(line).append("\r\n");
+  PlaceTextOnClipboard(text);
+}
+
+void CopyTextToClipboard(const std::string& text) { CopyStringsToClipboard({text}); }
 
 QIcon GetShellSmallIcon(const std::string& path) {
   CSystemImageList& icons = CSystemImageList::GetInstance();

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -116,6 +118,14 @@ TEST_F(ShellHelpersTest, TerminalStartsInTheFilesFolderWithoutAShell) {
   EXPECT_FALSE(OpenCommandPrompt(m_dir / "none/x.txt"));
   EXPECT_EQ(m_prompts.started.size(), 2u);
   EXPECT_EQ(m_prompts.messages.size(), 1u);
+}
+
+TEST_F(ShellHelpersTest, CopiedStringsAreLinesEachEndedByCrLfAndEmptyOnesAreLeftOut) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  CopyStringsToClipboard({"/one/a.txt", "", "/two/新建 a.txt"});
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/a.txt\r\n/two/新建 a.txt\r\n"));
+  CopyTextToClipboard("/one/a.txt");
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/a.txt\r\n"));
 }
 
 TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {

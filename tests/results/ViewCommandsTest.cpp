@@ -286,14 +286,14 @@ TEST_F(ViewCommandsTest, CopyingPathsPutsThemOnTheClipboardAndNothingWhenNoneIsM
   view.RunFileRowCommand(ID_RESULTS_COPY_MARKED_PATHS, 1);
   EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
   view.RunFileRowCommand(ID_RESULTS_COPY_PATH, 4);
-  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/b.txt"));
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/b.txt\r\n"));
   view.MarkAllButFirstInGroups();
   view.RunFileRowCommand(ID_RESULTS_COPY_MARKED_PATHS, 1);
   EXPECT_EQ(clipboard->text(), QStringLiteral("/two/a.txt\r\n/three/b.txt\r\n"));
 }
 
 // A file name that is not valid text is copied alike by the file menu's "copy path" and by the properties pane's
-// copy: the pane's full path line holds exactly what the menu put on the clipboard.
+// copy: the pane's full path line holds exactly the path the menu put on the clipboard as one line.
 TEST_F(ViewCommandsTest, ANameThatIsNotTextIsCopiedAlikeByTheFileMenuAndByThePropertiesPane) {
   TempDir dir;
   const std::string name = "bad\xFF\xC3 name.txt";
@@ -312,8 +312,9 @@ TEST_F(ViewCommandsTest, ANameThatIsNotTextIsCopiedAlikeByTheFileMenuAndByThePro
   clipboard->clear();
   ChooseInNextPopup(ID_RESULTS_COPY_PATH);
   RightClickRow(view, row);
-  const QString fromMenu = clipboard->text();
-  ASSERT_TRUE(fromMenu.endsWith(QStringLiteral(" name.txt"))) << fromMenu.toStdString();
+  const QString copied = clipboard->text();
+  ASSERT_TRUE(copied.endsWith(QStringLiteral(" name.txt\r\n"))) << copied.toStdString();
+  const QString fromMenu = copied.chopped(2);
 
   CFilePropertyViewWnd pane(nullptr, false);
   ASSERT_TRUE(pane.ShowFileProperties(path));
