@@ -19,6 +19,7 @@
 #include "results/FilterEditAction.h"
 #include "results/ResultCommandIds.h"
 #include "tests/results/MarkingFixture.h"
+#include "tests/results/ViewGrouping.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST_F(ViewCommandsTest, ARenamedFileTakesItsNewPlaceAtTheNextGrouping) {
   view.RunFileRowCommand(ID_RESULTS_RENAME_FILE, 5);
   EXPECT_EQ(view.Model()->data(view.Model()->index(5, kColName)).toString(), QStringLiteral("0.txt"));
 
-  view.GroupByColumnIndex(kColName);
+  GroupByColumn(view, kColName);
   ASSERT_EQ(view.Model()->HeadingCount(), 3);
   EXPECT_TRUE(view.Model()->HeadingCaption(0).startsWith("名称：0.txt ")) << view.Model()->HeadingCaption(0).toStdString();
   EXPECT_TRUE(view.Model()->HeadingCaption(2).startsWith("名称：a.txt ")) << view.Model()->HeadingCaption(2).toStdString();
@@ -267,11 +268,11 @@ TEST_F(ViewCommandsTest, MarkCommandsOfTheRowMenusActOnTheRowsGroup) {
   view.RunGroupRowCommand(ID_RESULTS_OPEN_FILE, 0);
   EXPECT_TRUE(m_actions.calls.empty());
 
-  view.GroupByColumnIndex(-1);
+  Ungroup(view);
   view.RunFileRowCommand(ID_RESULTS_UNMARK_GROUP, 3);
   EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}}));
 
-  view.GroupByColumnIndex(kColName);
+  GroupByColumn(view, kColName);
   view.RunGroupRowCommand(ID_GROUP_COLLAPSE_ALL, 0);
   EXPECT_EQ(view.Model()->rowCount(), 2);
   view.RunGroupRowCommand(ID_GROUP_EXPAND_ALL, 1);
@@ -347,7 +348,7 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(m_actions.calls.empty());
 
-  view.GroupByColumnIndex(-1);
+  Ungroup(view);
   view.MarkAllButFirstInGroups();
   m_actions.managerAnswer = [] { return false; };
   EXPECT_EQ(view.RunMarkedFilesAction(EResultMgrMode::Delete), 1);
