@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <cstdlib>
 
@@ -47,7 +46,7 @@ bool OpenWithDesktop(const QUrl& url, QWidget* parent, const QString& what, cons
 QUrl LocalFileUrl(const std::string& path) {
   if (path.empty() || path.front() != '/') return {};
   const QString name = PathToText(path);
-  if (QFile::encodeName(name).toStdString() != path) return {};
+  if (TextToPath(name) != path) return {};
   return QUrl::fromLocalFile(name);
 }
 
@@ -92,7 +91,7 @@ bool ShellProperties(const std::string& path, QWidget* parent) { return CFilePro
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start) {
   const QString folder = CUserPrompts::AskFolder(owner, QStringLiteral("选择文件夹..."), PathToText(start));
   if (folder.isEmpty()) return false;
-  result += QFile::encodeName(folder).toStdString();
+  result += TextToPath(folder);
   return true;
 }
 

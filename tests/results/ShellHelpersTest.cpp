@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTreeWidget>
 #include <QWindow>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "platform/FileSizeSignal.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/FilePropertyViewWnd.h"
@@ -50,7 +50,7 @@ TEST_F(ShellHelpersTest, FileUrlsKeepEveryCharacterOfTheNameAsPartOfThePath) {
     EXPECT_EQ(url.scheme(), "file");
     EXPECT_FALSE(url.hasQuery());
     EXPECT_FALSE(url.hasFragment());
-    EXPECT_EQ(QFile::encodeName(url.toLocalFile()).toStdString(), path);
+    EXPECT_EQ(TextToPath(url.toLocalFile()), path);
   }
   EXPECT_TRUE(m_prompts.messages.empty());
 }
