@@ -14,34 +14,18 @@ std::string UnquoteValue(const std::string& value) {
 
 }  // namespace
 
-CCmdLineParser::CCmdLineParser(NameCase nameCase) : m_nameCase(nameCase) {}
-
-CCmdLineParser::CCmdLineParser(const std::vector<std::string>& args, NameCase nameCase) : m_nameCase(nameCase) {
-  Parse(args);
-}
-
-void CCmdLineParser::Parse(const std::vector<std::string>& args) {
-  m_args = args;
-  m_options.clear();
-  m_loneArgs.clear();
+CCmdLineParser::CCmdLineParser(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (const std::string& arg : args) {
     if (arg.empty()) continue;
     if (optionsEnded || arg.front() != '-') {
-      m_loneArgs.push_back(arg);
+      if (m_fileToOpen.empty()) m_fileToOpen = arg;
     } else if (arg == "--") {
       optionsEnded = true;
     } else {
       AddOption(arg);
     }
   }
-}
-
-void CCmdLineParser::Parse(int argc, const char* const* argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] != nullptr) args.emplace_back(argv[i]);
-  Parse(args);
 }
 
 void CCmdLineParser::AddOption(const std::string& argument) {
@@ -51,15 +35,11 @@ void CCmdLineParser::AddOption(const std::string& argument) {
                                                                                        : separator - nameStart);
   if (name.empty()) return;
   const std::string value = separator == std::string::npos ? std::string() : UnquoteValue(argument.substr(separator + 1));
-  m_options.emplace(NormalizeName(name), value);
-}
-
-std::string CCmdLineParser::NormalizeName(const std::string& name) const {
-  return m_nameCase == NameCase::Keep ? name : LowerAscii(name);
+  m_options.emplace(LowerAscii(name), value);
 }
 
 CCmdLineParser::OptionMap::const_iterator CCmdLineParser::Find(const std::string& name) const {
-  return m_options.find(NormalizeName(name));
+  return m_options.find(LowerAscii(name));
 }
 
 bool CCmdLineParser::HasOption(const std::string& name) const { return Find(name) != m_options.end(); }
@@ -73,5 +53,3 @@ const char* CCmdLineParser::GetOptionValue(const std::string& name) const {
   const auto it = Find(name);
   return it == m_options.end() ? nullptr : it->second.c_str();
 }
-
-std::string CCmdLineParser::GetFileToOpen() const { return m_loneArgs.empty() ? std::string() : m_loneArgs.front(); }

@@ -2,7 +2,6 @@
 #include "app/FileHashDlg.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "engine/WinThreadEx.h"
+#include "platform/PathText.h"
 #include "platform/SystemError.h"
 #include "ui/UserPrompts.h"
 
@@ -164,7 +164,7 @@ void CFileHashDlg::OnCalculate() {
         QStringLiteral("无法创建线程：") + QString::fromStdString(GetErrnoText(m_worker->GetThreadError())));
     return;
   }
-  m_worker->SetJob(QFile::encodeName(path).toStdString(), hashType, ++m_hashNumber);
+  m_worker->SetJob(TextToPath(path), hashType, ++m_hashNumber);
   m_hashing = true;
   m_worker->StartWork();
 }

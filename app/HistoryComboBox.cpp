@@ -56,12 +56,6 @@ void CHistoryComboBox::TrimTo(int count) {
   while (this->count() > std::max(0, count)) removeItem(this->count() - 1);
 }
 
-QStringList CHistoryComboBox::Entries() const {
-  QStringList entries;
-  for (int i = 0; i < count(); ++i) entries << itemText(i);
-  return entries;
-}
-
 // The edit field's focus proxy is the combo box, so a typed key arrives here first; the combo box then hands
 // it to the edit field directly, past any event filter on the field.
 void CHistoryComboBox::keyPressEvent(QKeyEvent* event) {

@@ -30,8 +30,6 @@ class CHistoryComboBox : public QComboBox {
 
   /** Deletes entries from the end until at most `count` remain. */
   void TrimTo(int count);
-  /** The entries, most recent first. */
-  QStringList Entries() const;
 
   /** The settings section of a history name: "ComboHistory\<name>". */
   static std::string HistorySection(const std::string& historyName);

@@ -52,7 +52,6 @@ class CPairhoundApp : public QObject {
   /** Opens a project file through the document template; null when it could not be opened. */
   CPairhoundDoc* OpenDocumentFile(const std::string& path);
 
-  const CCmdLineParser& GetParser() const { return m_parser; }
   CUnattendedRun& GetCommandLine() { return m_commandLine; }
   CRecentFileList& GetRecentFiles() { return m_recentFiles; }
   CResetDocTemplate* GetDocTemplate() const { return m_template.get(); }

@@ -1,7 +1,6 @@
 // The scan events dialog: the list of events, the selected event in full, and the event file.
 #include "app/ScanErrorDlg.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -14,6 +13,7 @@
 #include "app/ScanEventFile.h"
 #include "app/ScanEventText.h"
 #include "engine/ScanErrorLog.h"
+#include "platform/PathText.h"
 #include "ui/UserPrompts.h"
 
 namespace {
@@ -110,7 +110,7 @@ void CScanErrorDlg::OnSave() {
                                                      QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
   if (path.isEmpty()) return;
   std::string error;
-  if (!WriteEventFile(QFile::encodeName(path).toStdString(), &error))
+  if (!WriteEventFile(TextToPath(path), &error))
     CUserPrompts::Show(this, QMessageBox::Critical,
                        QStringLiteral("无法保存扫描事件：") + QString::fromStdString(error));
 }

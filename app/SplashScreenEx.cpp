@@ -23,7 +23,7 @@ bool CSplashScreenEx::Create(QWidget* parent, const QString& text, int timeoutMs
   m_timeoutMs = timeoutMs;
   m_style = style;
   setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  // The window system draws no shadow for us here; the flag is kept for callers that read it.
+  // The window system draws no shadow for us here: SPLASH_DROP_SHADOW changes nothing.
   return true;
 }
 

@@ -55,10 +55,6 @@ class CSplashScreenEx : public QWidget {
    *  pixels in each row. */
   static QRegion BitmapToRegion(const QImage& image, QRgb transparent);
 
-  uint32_t Style() const { return m_style; }
-  int TimeoutMs() const { return m_timeoutMs; }
-  const QString& Text() const { return m_text; }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QFile>
 #include <QGraphicsView>
 #include <QTimer>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "engine/WinThreadEx.h"
 #include "platform/AtomicFile.h"
+#include "platform/PathText.h"
 #include "results/PairhoundView.h"
 #include "results/ResultsModel.h"
 #include "ui/UserPrompts.h"
@@ -33,9 +33,8 @@ void Save(QWidget& widget, const QDir& folder, const QString& name) {
   buffer.open(QIODevice::WriteOnly);
   std::string error;
   if (!widget.grab().save(&buffer, "PNG") ||
-      !WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                           std::string_view(picture.constData(), static_cast<size_t>(picture.size())), BackupMode::None,
-                           &error))
+      !WriteFileAtomically(TextToPath(path), std::string_view(picture.constData(), static_cast<size_t>(picture.size())),
+                           BackupMode::None, &error))
     CUserPrompts::WriteToStandardError(
         QStringLiteral("无法保存 %1").arg(path) +
         (error.empty() ? QString() : QStringLiteral("：") + QString::fromStdString(error)));

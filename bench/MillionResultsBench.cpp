@@ -35,6 +35,7 @@
 #include "results/DupResultMgrDlg.h"
 #include "results/PairhoundView.h"
 #include "results/ResultColumns.h"
+#include "results/ResultCommandIds.h"
 #include "results/ResultsModel.h"
 
 namespace {
@@ -220,7 +221,7 @@ void BM_ViewGroupByOwnerFirstTime(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ForgetOwners(list);
-    view.GroupByColumnIndex(kColName);
+    view.RunHeaderCommand(ID_HEADER_SORT_ASCENDING, kColName);
     view.Populate();
     QApplication::processEvents();  // the window lays out the rows shown, as it does before the next click
     state.ResumeTiming();
@@ -243,7 +244,7 @@ void BM_ViewFilterEveryColumn(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     view.ClearTextFilter();
-    view.GroupByColumnIndex(kColName);
+    view.RunHeaderCommand(ID_HEADER_SORT_ASCENDING, kColName);
     if (state.range(0) == 0) ForgetOwners(list);
     view.Populate();
     QApplication::processEvents();

@@ -31,7 +31,7 @@ const CDupList& ReportModel() {
         CDupFileInfo file(name, "/home/user/图片/folder " + std::to_string((i + copy * 500) % 1000), size,
                           1124700000 + i);
         file.SetContentHash("0A1B2C3D4E5F60718293A4B5C6D7E8F9");
-        group->AddFile(file);
+        group->AddFile(std::move(file));
       }
       model->AppendGroup(std::move(group));
     }

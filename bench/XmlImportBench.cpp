@@ -34,7 +34,7 @@ class CBenchReport {
         folder.append(std::to_string(copy));
         CDupFileInfo file(name, folder, 4096 + i, 1124700000 + i);
         file.SetContentHash("0A1B2C3D4E5F60718293A4B5C6D7E8F9");
-        group->AddFile(file);
+        group->AddFile(std::move(file));
       }
       model.AppendGroup(std::move(group));
     }

@@ -36,12 +36,6 @@ void CDupGroup::Clear() {
   FreeStorage();
 }
 
-void CDupGroup::Reserve(size_t files) {
-  if (files > m_capacity) Grow(files);
-}
-
-void CDupGroup::AddFile(const CDupFileInfo& record) { AddFile(CDupFileInfo(record)); }
-
 void CDupGroup::AddFile(CDupFileInfo&& record) {
   if (m_size == m_capacity) Grow(m_capacity < 2 ? 2 : 2 * static_cast<size_t>(m_capacity));
   CDupFileInfo* added = new (m_files + m_size) CDupFileInfo(std::move(record));

@@ -56,11 +56,7 @@ class CDupGroup {
   }
   /** Removes every record and frees the storage the group owns. */
   void Clear();
-  /** Makes room for `files` records in all, so that adding up to that many moves none. */
-  void Reserve(size_t files);
-  /** Points the record at this group and appends a copy of it. */
-  void AddFile(const CDupFileInfo& record);
-  /** The same, taking the record over. */
+  /** Takes the record over, points it at this group and appends it. */
   void AddFile(CDupFileInfo&& record);
 
  private:

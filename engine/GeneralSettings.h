@@ -14,8 +14,6 @@ class CGeneralSettings {
   int32_t FilterFilenameOnly() const { return m_filterFilenameOnly.Get(); }
   int32_t ReopenLastProject() const { return m_reopenLastProject.Get(); }
   int32_t AutoGroupResults() const { return m_autoGroupResults.Get(); }
-  /** The stored progress interval, unchanged (it may be below 1). */
-  int32_t ScanProgressUpdate() const { return m_scanProgressUpdate.Get(); }
   /** The progress interval as used: a stored value below 1 counts as 1. */
   int32_t ScanProgressStep() const;
 

@@ -181,13 +181,6 @@ CProjectSettings& CProjectSettings::GetInstance() {
   return instance;
 }
 
-CProjectSettings::CProjectSettings(const CProjectSettings& other) { Copy(other); }
-
-CProjectSettings& CProjectSettings::operator=(const CProjectSettings& other) {
-  if (this != &other) Copy(other);
-  return *this;
-}
-
 void CProjectSettings::Copy(const CProjectSettings& other) {
   ScanPaths = other.ScanPaths;
   ExcludedPaths = other.ExcludedPaths;

@@ -25,14 +25,9 @@ class CProjectSettings {
 
   /** Settings with the defaults of SetDefaults and no file path. */
   CProjectSettings() = default;
-  /** Copies the lists, the filter and the match options; the copy has no file path and its
-   *  panes-loaded flag is off. */
-  CProjectSettings(const CProjectSettings& other);
-  /** As the copy constructor; this object's file path and panes-loaded flag stay. */
-  CProjectSettings& operator=(const CProjectSettings& other);
-  /** Copies the lists, the filter and the match options of `other`. */
-  void Copy(const CProjectSettings& other);
-
+  /** A project is read, edited and written in place, never copied. */
+  CProjectSettings(const CProjectSettings&) = delete;
+  CProjectSettings& operator=(const CProjectSettings&) = delete;
   /** A fresh filter, the default match options and both lists emptied; the file path and the
    *  panes-loaded flag stay. */
   void SetDefaults();
@@ -76,5 +71,8 @@ class CProjectSettings {
   int32_t PanesLoaded = 0;         ///< set by the frame once its panes show these settings
 
  private:
+  /** Copies the lists, the filter and the match options of `other`. */
+  void Copy(const CProjectSettings& other);
+
   std::string m_path;
 };

@@ -60,7 +60,6 @@ void CShellFileOp::Reset() {
   m_attempted = 0;
   m_destinations.clear();
   m_failures.clear();
-  m_placed.clear();
 }
 
 bool CShellFileOp::IsRunnable() const {
@@ -73,9 +72,7 @@ bool CShellFileOp::Execute(int* started, int* result, int* aborted) {
   m_started = false;
   if (started != nullptr) *started = 0;
   if (!IsRunnable()) return false;
-  if (m_function != FO_DELETE && m_destinations.size() > 1) m_flags |= FOF_MULTIDESTFILES;
   m_failures.clear();
-  m_placed.clear();
   m_aborted = false;
   m_started = true;
   if (started != nullptr) *started = 1;
@@ -139,9 +136,5 @@ void CShellFileOp::RunOne(const CMarkedFile& file, size_t index) {
     moved = PlaceFile(file, folder.empty() ? std::string(".") : folder, CFileUtil::GetFileNamePart(destination),
                       keepSource, renameOnCollision);
   }
-  if (moved.Succeeded()) {
-    m_placed.emplace_back(file.path, moved.finalPath);
-  } else {
-    Fail(file.path, moved.reason.empty() ? ErrnoText(moved.error) : moved.reason);
-  }
+  if (!moved.Succeeded()) Fail(file.path, moved.reason.empty() ? ErrnoText(moved.error) : moved.reason);
 }

@@ -13,7 +13,6 @@ inline constexpr uint32_t FO_COPY = 2;
 inline constexpr uint32_t FO_DELETE = 3;
 inline constexpr uint32_t FO_RENAME = 4;
 
-inline constexpr uint16_t FOF_MULTIDESTFILES = 0x1;
 inline constexpr uint16_t FOF_SILENT = 0x4;
 inline constexpr uint16_t FOF_RENAMEONCOLLISION = 0x8;
 inline constexpr uint16_t FOF_NOCONFIRMATION = 0x10;
@@ -66,9 +65,6 @@ class CShellFileOp {
 
   /** The source paths in the order added. */
   std::vector<std::string> GetSources() const { return PathsOf(Sources()); }
-  uint32_t GetFunction() const { return m_function; }
-  /** The flag word of the last run (FOF_MULTIDESTFILES added when there are several destinations). */
-  uint16_t GetFlags() const { return m_flags; }
 
   /**
    * Runs the operation. Refused (false, nothing done, started 0) unless ready, the function is known,
@@ -82,8 +78,6 @@ class CShellFileOp {
   const std::vector<CFileOpFailure>& GetFailures() const { return m_failures; }
   /** How many sources the last run reached (all of them unless it was aborted). */
   size_t GetAttempted() const { return m_attempted; }
-  /** Where each file went that the last move, copy or rename placed (source path, new path). */
-  const std::vector<std::pair<std::string, std::string>>& GetPlaced() const { return m_placed; }
 
  private:
   const std::vector<CMarkedFile>& Sources() const { return m_sourceList != nullptr ? *m_sourceList : m_sources; }
@@ -103,7 +97,6 @@ class CShellFileOp {
   std::vector<std::string> m_destinations;
   ProgressFn m_progress;
   std::vector<CFileOpFailure> m_failures;
-  std::vector<std::pair<std::string, std::string>> m_placed;
 };
 
 /** The report text of an errno value: the system's text, but ESTALE names a file that changed since the scan. */

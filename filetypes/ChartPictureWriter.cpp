@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -16,6 +15,7 @@
 #include <QScreen>
 
 #include "platform/AtomicFile.h"
+#include "platform/PathText.h"
 
 namespace {
 // The screen resolution fonts are laid out for when there is no screen to ask.
@@ -101,7 +101,7 @@ bool CChartPictureWriter::Write(QChart& chart, EFormat format, const QString& pa
     return false;
   }
   std::string reason;
-  if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(picture.constData(), picture.size()),
+  if (!WriteFileAtomically(TextToPath(path), std::string_view(picture.constData(), picture.size()),
                            BackupMode::None, &reason)) {
     if (error) *error = QStringLiteral("不能写入文件：%1").arg(QString::fromStdString(reason));
     return false;

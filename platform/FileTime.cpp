@@ -25,8 +25,8 @@ int64_t GetLastWriteTime(const std::string& path) {
   return TimeFromTimespec(st.st_mtim);
 }
 
-std::string FormatFileTime(int64_t time, bool withTime) {
+std::string FormatFileTime(int64_t time) {
   struct tm tm {};
   if (!LocalTime(time, tm)) return "unknown";
-  return Strftime(withTime ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d", tm);
+  return Strftime("%Y-%m-%d %H:%M:%S", tm);
 }

@@ -12,7 +12,7 @@ inline int64_t TimeFromTimespec(const struct timespec& ts) { return static_cast<
 int64_t GetLastWriteTime(const std::string& path);
 
 /**
- * The local date as "YYYY-MM-DD", with the time of day " HH:MM:SS" when `withTime` is set;
- * "unknown" for a negative time or one the local calendar cannot hold.
+ * The local date and time of day as "YYYY-MM-DD HH:MM:SS"; "unknown" for a negative time or one the local
+ * calendar cannot hold.
  */
-std::string FormatFileTime(int64_t time, bool withTime);
+std::string FormatFileTime(int64_t time);

@@ -59,7 +59,7 @@ bool CCsvReportExporter::WriteGroup(const CDupGroup& group) {
           AppendCell(SizeText(file.GetSizeOnDisk()));
           AppendCell(std::to_string(file.GetSizeOnDisk()));
           break;
-        case ReportColumn::Modified: AppendCell(FormatFileTime(file.GetLastWriteTime(), true)); break;
+        case ReportColumn::Modified: AppendCell(FormatFileTime(file.GetLastWriteTime())); break;
         case ReportColumn::Hash: AppendCell(file.GetContentHash()); break;
         case ReportColumn::Owner: AppendCell(file.GetOwner()); break;
         case ReportColumn::Type: AppendCell(file.GetFileTypeName()); break;

@@ -61,7 +61,7 @@ bool CHtmlReportExporter::WriteHeader() {
   m_line.append("<body>").append(kEol);
   m_line.append("<h1>Geminor</h1>").append(kEol);
   m_line.append("<h2> 重复文件报告 - ");
-  AppendMarkupText(m_line, FormatFileTime(now, true));
+  AppendMarkupText(m_line, FormatFileTime(now));
   m_line.append("        </h2>").append(kEol);
   m_line.append("<h3> ").append(std::to_string(DupList().GetDuplicateCount())).append(" 文件  -  合计 ");
   AppendMarkupText(m_line, SizeText(DupList().GetTotalSize()));
@@ -106,7 +106,7 @@ bool CHtmlReportExporter::WriteGroup(const CDupGroup& group) {
         case ReportColumn::FileName: AppendPathCell(file.GetName()); break;
         case ReportColumn::Size: AppendCell(SizeText(file.GetSize())); break;
         case ReportColumn::Allocated: AppendCell(SizeText(file.GetSizeOnDisk())); break;
-        case ReportColumn::Modified: AppendCell(FormatFileTime(file.GetLastWriteTime(), true)); break;
+        case ReportColumn::Modified: AppendCell(FormatFileTime(file.GetLastWriteTime())); break;
         case ReportColumn::Hash: AppendCell(file.GetContentHash()); break;
         case ReportColumn::Owner: AppendCell(file.GetOwner()); break;
         case ReportColumn::Type: AppendCell(file.GetFileTypeName()); break;

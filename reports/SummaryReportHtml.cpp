@@ -62,7 +62,7 @@ std::string BuildSummaryHtml(const SummaryFigures& figures, bool forPrint) {
   html.append("\"><font face=\"arial\" size=+1>");
   html.append("<font color=darkblue size=4><b>重复文件摘要报告</b></font><br><br>");
   html.append("<font color=black size=3><b>创建 ");
-  AppendMarkupText(html, FormatFileTime(figures.endTime, true));
+  AppendMarkupText(html, FormatFileTime(figures.endTime));
   html.append("</b></font><br><br>");
   AppendPathTable(html, "搜索路径：", figures.scanPaths);
   AppendPathTable(html, "排除路径：", figures.excludedPaths);

@@ -118,7 +118,7 @@ void CXmlReportExporter::AppendDuplicate(const CDupFileInfo& file) {
         AppendNumber(m_line, "\t\t\t<LastMod>"sv, file.GetLastWriteTime(), "</LastMod>\r\n"sv);
         if (!m_time.known || m_time.value != file.GetLastWriteTime()) {
           m_time = {true, file.GetLastWriteTime(), {}};
-          AppendMarkupText(m_time.text, FormatFileTime(file.GetLastWriteTime(), true));
+          AppendMarkupText(m_time.text, FormatFileTime(file.GetLastWriteTime()));
         }
         m_line.append("\t\t\t<LastModString>"sv).append(m_time.text).append("</LastModString>\r\n"sv);
         break;

@@ -2,7 +2,6 @@
 #include "reportsui/ImportXMLDlg.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "engine/FileTypeStats.h"
 #include "engine/FolderEnumThread.h"
 #include "engine/NotifyHub.h"
+#include "platform/PathText.h"
 #include "reports/DuplicateTypeStats.h"
 #include "ui/BusyProgressCtrl.h"
 #include "ui/ThreadStartFailure.h"
@@ -154,7 +154,7 @@ void CImportXMLDlg::OnImport() {
   // spare by now), and the dialog says so again when there is none.
   if (!m_workerReady) StartWorker();
   if (!m_workerReady) return;
-  const std::string rawPath = QFile::encodeName(path).toStdString();
+  const std::string rawPath = TextToPath(path);
   switch (m_worker->StartImport(rawPath)) {
     case CXmlImportThread::EStartResult::Started:
       m_importedPath = path;

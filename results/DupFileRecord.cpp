@@ -45,7 +45,7 @@ std::string CDupFileRecord::GetCaption(int column) const {
     case kColName: return std::string(m_file->GetName());
     case kColSize: return CSizeDisplaySettings::GetInstance().FormatSize(m_file->GetSize());
     case kColAllocated: return CSizeDisplaySettings::GetInstance().FormatSize(m_file->GetSizeOnDisk());
-    case kColModified: return FormatFileTime(m_file->GetLastWriteTime(), true);
+    case kColModified: return FormatFileTime(m_file->GetLastWriteTime());
     case kColHash: return m_file->GetContentHash();
     case kColOwner: return m_file->GetOwner();
     case kColType: return m_file->GetFileTypeName();

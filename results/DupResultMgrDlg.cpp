@@ -3,7 +3,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include "fileops/ProtectionChecks.h"
 #include "fileops/ScannedFileCheck.h"
 #include "platform/NumberFormatter.h"
+#include "platform/PathText.h"
 #include "platform/WriteTarget.h"
 #include "results/BackgroundTask.h"
 #include "results/ResultFileListModel.h"
@@ -55,7 +55,7 @@ QMessageBox::StandardButton Message(QWidget* parent, QMessageBox::Icon icon, con
   return CUserPrompts::Show(parent, icon, Text(text), buttons, defaultButton);
 }
 
-std::string Trimmed(const QLineEdit* edit) { return QFile::encodeName(edit->text().trimmed()).toStdString(); }
+std::string Trimmed(const QLineEdit* edit) { return TextToPath(edit->text().trimmed()); }
 
 void SelectWhole(QLineEdit* edit) {
   edit->setFocus();
@@ -164,8 +164,8 @@ void CDupResultMgrDlg::CreateControls() {
 
 void CDupResultMgrDlg::BrowseMoveTarget() {
   std::string folder;
-  if (BrowseForFolder(folder, this, QFile::encodeName(m_moveTarget->text()).toStdString()))
-    m_moveTarget->setText(QFile::decodeName(QByteArray::fromStdString(folder)));
+  if (BrowseForFolder(folder, this, TextToPath(m_moveTarget->text())))
+    m_moveTarget->setText(PathToText(folder));
 }
 
 void CDupResultMgrDlg::BrowseZipTarget() {

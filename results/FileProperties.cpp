@@ -86,10 +86,10 @@ std::string CFileProperties::GetSizeOnDiskText() const {
   return CSizeDisplaySettings::GetInstance().FormatSize(m_sizeOnDisk);
 }
 
-std::string CFileProperties::GetCreatedText() const { return FormatFileTime(m_created, true); }
+std::string CFileProperties::GetCreatedText() const { return FormatFileTime(m_created); }
 
-std::string CFileProperties::GetModifiedText() const { return FormatFileTime(m_modified, true); }
+std::string CFileProperties::GetModifiedText() const { return FormatFileTime(m_modified); }
 
-std::string CFileProperties::GetAccessedText() const { return FormatFileTime(m_accessed, true); }
+std::string CFileProperties::GetAccessedText() const { return FormatFileTime(m_accessed); }
 
 bool CFileProperties::HasAttributes() const { return m_attributes != INVALID_FILE_ATTRIBUTES; }

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -196,7 +195,7 @@ void CFilePropertyViewWnd::OnSaveProperties() {
       CUserPrompts::AskSaveFileName(this, QStringLiteral("保存文件属性"), QString::fromUtf8(kDefaultFileName),
                                     QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
   if (chosen.isEmpty()) return;
-  const std::string target = QFile::encodeName(chosen).toStdString();
+  const std::string target = TextToPath(chosen);
   std::string error;
   if (!WriteFileAtomically(target, BuildPropertiesText(m_record), BackupMode::None, &error))
     CUserPrompts::Show(this, QMessageBox::Critical,
@@ -204,5 +203,7 @@ void CFilePropertyViewWnd::OnSaveProperties() {
 }
 
 void CFilePropertyViewWnd::OnCopyProperties() {
-  if (HasProperties()) CopyTextToClipboard(BuildPropertiesText(m_record));
+  if (HasProperties()) CopyToClipboard(BuildPropertiesText(m_record));
 }
+
+void CFilePropertyViewWnd::CopyToClipboard(const std::string& text) { PlaceTextOnClipboard(text); }

@@ -70,6 +70,8 @@ class CFilePropertyViewWnd : public QWidget, public IHubReceiver {
   QTreeWidgetItem* AddCategory(const QString& caption);
   QTreeWidgetItem* AddItem(QTreeWidgetItem* category, const QString& caption, const std::string& value);
   void FillGrid();
+  /** Puts the text on the clipboard as it stands: the properties text keeps its own line ends. */
+  void CopyToClipboard(const std::string& text);
   void ShowNotice(const QString& text);
   void UpdateCommands();
   void SetDivider();

@@ -212,12 +212,6 @@ void CPairhoundView::GroupByShownColumn(int column) {
   UpdateSortIndicator();
 }
 
-void CPairhoundView::GroupByColumnIndex(int column) {
-  m_model->SetGroupColumn(column >= 0 && column < kResultColumnCount ? column : -1);
-  m_model->SetGroupOrder(Qt::AscendingOrder);
-  RefreshReport();
-}
-
 void CPairhoundView::SortByColumn(int column, Qt::SortOrder order) {
   m_model->SetSortColumn(column >= 0 && column < kResultColumnCount ? column : -1, order);
   RefreshReport();

@@ -78,8 +78,6 @@ class CPairhoundView : public QTreeView, public IHubReceiver {
   static int GetAutoGroupColumn();
   /** Makes the column the only grouping column when it is shown; nothing for a hidden column or -1. */
   void GroupByShownColumn(int column);
-  /** Groups by a column index (-1: not grouped); populates. */
-  void GroupByColumnIndex(int column);
   /** Sorts the rows of each heading by a column (-1: list order); populates. */
   void SortByColumn(int column, Qt::SortOrder order);
 

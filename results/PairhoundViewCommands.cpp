@@ -107,10 +107,7 @@ void CPairhoundView::RunFileRowCommand(int id, int row) {
     case ID_RESULTS_COPY_MARKED_PATHS: {
       std::vector<std::string> paths;
       CollectMarkedPaths(paths);
-      if (paths.empty()) break;
-      std::string text;
-      for (const std::string& marked : paths) text += marked + "\r\n";
-      CopyTextToClipboard(text);
+      if (!paths.empty()) CopyStringsToClipboard(paths);
       break;
     }
     case ID_RESULTS_PROPERTIES:

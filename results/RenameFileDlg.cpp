@@ -2,18 +2,18 @@
 #include "results/RenameFileDlg.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/PathText.h"
 #include "ui/UserPrompts.h"
 
 CRenameFileDlg::CRenameFileDlg(const std::string& oldName, QWidget* parent)
     : QDialog(parent), m_oldName(oldName), m_name(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("重命名文件"));
-  m_name->setText(QFile::decodeName(QByteArray::fromStdString(oldName)));
+  m_name->setText(PathToText(oldName));
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
   buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
@@ -29,9 +29,9 @@ CRenameFileDlg::CRenameFileDlg(const std::string& oldName, QWidget* parent)
 void CRenameFileDlg::OnOK() {
   const QString typed = m_name->text();
   // A name the box shows unchanged keeps its raw bytes (they need not be UTF-8).
-  const std::string name = typed == QFile::decodeName(QByteArray::fromStdString(m_oldName))
+  const std::string name = typed == PathToText(m_oldName)
                                ? m_oldName
-                               : QFile::encodeName(typed).toStdString();
+                               : TextToPath(typed);
   if (name.find_first_of(kForbiddenChars) != std::string::npos) {
     CUserPrompts::Show(this, QMessageBox::Critical, QStringLiteral("文件名中不能包含下列字符：/\\:*?\"<>|"));
     m_name->setFocus();

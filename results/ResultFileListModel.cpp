@@ -1,10 +1,10 @@
 // The result manager's list of files.
 #include "results/ResultFileListModel.h"
 
-#include <QFile>
 
 #include "fileops/ProtectionChecks.h"
 #include "fileops/ScannedFileCheck.h"
+#include "platform/PathText.h"
 #include "ui/SystemImageList.h"
 
 CResultFileListModel::CResultFileListModel(const std::vector<CMarkedFile>& files, QObject* parent)
@@ -32,10 +32,10 @@ QVariant CResultFileListModel::data(const QModelIndex& index, int role) const {
     CSystemImageList& icons = CSystemImageList::GetInstance();
     return icons.GetIcon(icons.GetIconIndex(path, true));
   }
-  if (role == Qt::ToolTipRole && index.column() == 0) return QFile::decodeName(QByteArray::fromStdString(path));
+  if (role == Qt::ToolTipRole && index.column() == 0) return PathToText(path);
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case 0: return QFile::decodeName(QByteArray::fromStdString(path));
+    case 0: return PathToText(path);
     case 1:
     case 2: {
       const uint8_t flags = Flags(row);

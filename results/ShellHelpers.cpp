@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <cstdlib>
 
@@ -47,7 +46,7 @@ bool OpenWithDesktop(const QUrl& url, QWidget* parent, const QString& what, cons
 QUrl LocalFileUrl(const std::string& path) {
   if (path.empty() || path.front() != '/') return {};
   const QString name = PathToText(path);
-  if (QFile::encodeName(name).toStdString() != path) return {};
+  if (TextToPath(name) != path) return {};
   return QUrl::fromLocalFile(name);
 }
 
@@ -92,13 +91,22 @@ bool ShellProperties(const std::string& path, QWidget* parent) { return CFilePro
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start) {
   const QString folder = CUserPrompts::AskFolder(owner, QStringLiteral("选择文件夹..."), PathToText(start));
   if (folder.isEmpty()) return false;
-  result += QFile::encodeName(folder).toStdString();
+  result += TextToPath(folder);
   return true;
 }
 
-void CopyTextToClipboard(const std::string& text) {
+void PlaceTextOnClipboard(const std::string& text) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(PathToText(text));
 }
+
+void CopyStringsToClipboard(const std::vector<std::string>& strings) {
+  std::string text;
+  for (const std::string& line : strings)
+    if (!line.empty()) text.append(line).append("\r\n");
+  PlaceTextOnClipboard(text);
+}
+
+void CopyTextToClipboard(const std::string& text) { CopyStringsToClipboard({text}); }
 
 QIcon GetShellSmallIcon(const std::string& path) {
   CSystemImageList& icons = CSystemImageList::GetInstance();

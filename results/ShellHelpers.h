@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -43,10 +44,13 @@ bool ShellProperties(const std::string& path, QWidget* parent = nullptr);
 bool BrowseForFolder(std::string& result, QWidget* owner, const std::string& start = {});
 
 /**
- * Puts the text on the clipboard, its bytes decoded as the file system's names are (PathToText), so that a name
- * that is not valid text reads the same from every place that copies it. Nothing is added to the text: a single
- * path is copied without a line end.
+ * Puts the text on the clipboard as it stands, its bytes decoded as the file system's names are (PathToText), so
+ * that a name that is not valid text reads the same from every place that copies it.
  */
+void PlaceTextOnClipboard(const std::string& text);
+/** Puts the strings on the clipboard as lines: each string that is not empty, in order, followed by CR LF. */
+void CopyStringsToClipboard(const std::vector<std::string>& strings);
+/** Puts one text on the clipboard as CopyStringsToClipboard does, so that it ends with CR LF. */
 void CopyTextToClipboard(const std::string& text);
 
 /** The small icon of the file's type (GUI thread). */

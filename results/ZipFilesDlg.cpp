@@ -1,7 +1,6 @@
 // The modal dialog that zips the marked files on its worker thread and shows the progress.
 #include "results/ZipFilesDlg.h"
 
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "engine/NotifyHub.h"
+#include "platform/PathText.h"
 #include "ui/ThreadStartFailure.h"
 #include "ui/UserPrompts.h"
 
@@ -110,7 +110,7 @@ void CZipFilesDlg::OnHubMessage(const HubMessage& message) {
 }
 
 void CZipFilesDlg::OnZipAddingFile(const HubMessage& message) {
-  m_currentFile->setText(QFile::decodeName(QByteArray::fromStdString(message.Path())));
+  m_currentFile->setText(PathToText(message.Path()));
   m_progress->setValue(m_progress->value() + 1);
 }
 

@@ -1,12 +1,12 @@
 // The new-project wizard: scan template, folders, file types and scan options of a new project.
 #include "settingsui/WizardPropSheet.h"
 
-#include <QFile>
 #include <QPixmap>
 #include <utility>
 
 #include "engine/ContentHash.h"
 #include "engine/ProjectSettings.h"
+#include "platform/PathText.h"
 #include "settings/ProjectDefaultsSettings.h"
 #include "settingsui/WizardPropPageFileTypes.h"
 #include "settingsui/WizardPropPagePaths.h"
@@ -41,7 +41,7 @@ bool CWizardPropSheet::ApplyToProject(CProjectSettings& project) {
   if (m_newProject && !m_newProject()) return false;
   project.SetDefaults();
   project.AddDefaultExcludedPaths(CProjectDefaultsSettings::GetInstance().Defaults());
-  for (const QString& path : m_paths->Paths()) project.ScanPaths.Add(QFile::encodeName(path).toStdString(), 1);
+  for (const QString& path : m_paths->Paths()) project.ScanPaths.Add(TextToPath(path), 1);
   project.Filter.SearchMask = m_fileTypes->Masks().toStdString();
   project.Filter.MasksCaseSensitive = m_fileTypes->CaseSensitive();
   ApplyTemplate(project);

@@ -39,8 +39,6 @@ class CBusyProgressCtrl : public QWidget {
   void Start();
   /** Stops stepping; the position keeps its value. */
   void Stop();
-  /** True while the animation steps. */
-  bool IsRunning() const { return m_timer.isActive(); }
   /** Moves the position one step, turning at the ends of the row, and repaints. */
   void Step();
 
@@ -49,11 +47,6 @@ class CBusyProgressCtrl : public QWidget {
   /** Puts the position at the start of the row, moving forward. */
   void ResetPosition();
 
-  int GetBlockCount() const { return m_nBlockCount; }
-  int GetPos() const { return m_nPosition; }
-  int GetDirection() const { return m_nDirection; }
-  Kind GetKind() const { return m_nKind; }
-  int GetBarLength() const { return m_nBarLength; }
   /** The width of one block in pixels, fractional; 0 when the blocks do not fit. */
   double BlockWidth() const;
   /** The blocks as the next paint draws them; empty when there is nothing to draw. */
@@ -75,5 +68,5 @@ class CBusyProgressCtrl : public QWidget {
   int m_nPosition;
   Kind m_nKind = kKindBlock;
   int m_nBarLength;
-  QTimer m_timer;
+  QTimer m_timer{this};  // a child, found among the window's children with whatever else runs in it
 };

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QPrinter>
 #include <algorithm>
 #include <string>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/PathText.h"
 #include "platform/SystemError.h"
 #include "platform/WriteTarget.h"
 #include "ui/UserPrompts.h"
@@ -18,10 +18,6 @@
 namespace {
 
 constexpr const char* kTempPrefix = ".gmr-print-";
-
-std::string PathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString TextOf(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 bool Fail(QWidget* parent, const QString& reason) {
   CUserPrompts::Show(parent, QMessageBox::Critical, QStringLiteral("不能打印到文件：%1").arg(reason));
@@ -80,9 +76,9 @@ int ReadyForPrinting(const CAtomicFileWriter& file, mode_t& mode) {
 }  // namespace
 
 QString CPrintJob::RefusalOf(const QString& path) {
-  const CWriteTarget target = CheckWriteTarget(PathOf(path));
+  const CWriteTarget target = CheckWriteTarget(TextToPath(path));
   if (target.error == 0) return QString();
-  return QStringLiteral("不能打印到文件：%1: %2").arg(TextOf(target.path), QString::fromStdString(target.reason));
+  return QStringLiteral("不能打印到文件：%1: %2").arg(PathToText(target.path), QString::fromStdString(target.reason));
 }
 
 bool CPrintJob::Print(QWidget* parent, QPrinter& printer, const PaintFn& paint) {
@@ -92,27 +88,27 @@ bool CPrintJob::Print(QWidget* parent, QPrinter& printer, const PaintFn& paint) 
     return true;
   }
   CAtomicFileWriter file;
-  if (!file.Open(PathOf(target), kTempPrefix, ".pdf")) return Fail(parent, TextOf(file.ErrorText()));
+  if (!file.Open(TextToPath(target), kTempPrefix, ".pdf")) return Fail(parent, PathToText(file.ErrorText()));
   mode_t mode = 0;
   if (const int err = ReadyForPrinting(file, mode); err != 0) {
     file.Fail(err);
     const std::string reason = GetSystemErrorText(WinErrorFromErrno(err));
     return Fail(parent,
-                TextOf(file.Target().path) + QStringLiteral(": 打印无法开始：") + QString::fromStdString(reason));
+                PathToText(file.Target().path) + QStringLiteral(": 打印无法开始：") + QString::fromStdString(reason));
   }
   // The printer writes the temporary file; the file the user chose is named again for the next job.
-  printer.setOutputFileName(TextOf(file.TempPath()));
+  printer.setOutputFileName(PathToText(file.TempPath()));
   paint(printer);
   printer.setOutputFileName(target);
   if (!EndsAsAWholePdf(file.TempPath())) {
     file.Abort();
     RenewPdfWriter(printer);
-    return Fail(parent, TextOf(file.Target().path) + QStringLiteral(": 打印的文档没有完整写出"));
+    return Fail(parent, PathToText(file.Target().path) + QStringLiteral(": 打印的文档没有完整写出"));
   }
   if (::fchmod(file.Descriptor(), mode) != 0) {
     file.Fail(errno);
-    return Fail(parent, TextOf(file.ErrorText()));
+    return Fail(parent, PathToText(file.ErrorText()));
   }
-  if (!file.Commit()) return Fail(parent, TextOf(file.ErrorText()));
+  if (!file.Commit()) return Fail(parent, PathToText(file.ErrorText()));
   return true;
 }

@@ -3,12 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
 
 #include "platform/NumberedFileName.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ QString CPrinterSettings::DefaultOutputFile(const QString& documentName, const Q
     if (last.absoluteDir().exists()) folder = last.absolutePath();
   }
   if (folder.isEmpty()) folder = DefaultOutputFolder();
-  const std::string name = QFile::encodeName(FileStemOf(documentName) + QStringLiteral(".pdf")).toStdString();
+  const std::string name = TextToPath(FileStemOf(documentName) + QStringLiteral(".pdf"));
   const QDir dir(folder);
   QString candidate;
   for (int n = 1; n <= kMaxFreeNameTries; ++n) {
-    candidate = dir.filePath(QFile::decodeName(QByteArray::fromStdString(NumberedFileName(name, n))));
+    candidate = dir.filePath(PathToText(NumberedFileName(name, n)));
     // A dangling symbolic link is a taken name too: printing through it would create its target.
     if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink()) break;
   }

@@ -1,13 +1,13 @@
 // The shared list of small file icons and the index of a file's or an extension's icon in it.
 #include "ui/SystemImageList.h"
 
-#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
 #include "platform/AsciiText.h"
 #include "platform/PathParts.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ IconLookupResult LookUp(const std::string& pathOrExtension, bool byPath) {
   static QFileIconProvider provider;
   const QMimeDatabase database;
   if (byPath) {
-    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(pathOrExtension)));
+    const QFileInfo info(PathToText(pathOrExtension));
     if (info.isDir())
       return {QStringLiteral("inode/directory"), provider.icon(QAbstractFileIconProvider::Folder), false};
   }
-  const QString name = byPath ? QFile::decodeName(QByteArray::fromStdString(pathOrExtension))
+  const QString name = byPath ? PathToText(pathOrExtension)
                               : QStringLiteral("x") + QString::fromStdString(pathOrExtension);
   const bool hasExtension = !CPathParts(pathOrExtension).GetExt().empty();
   const QMimeType type = byPath && !hasExtension ? database.mimeTypeForFile(QFileInfo(name))

@@ -11,38 +11,45 @@ struct ParseCase {
   const char* label;
   std::vector<std::string> args;
   Options options;
-  std::vector<std::string> lone;
+  std::string fileToOpen;
 };
 
 class CmdLineParse : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(CmdLineParse, GivesOptionsAndLoneArguments) {
+TEST_P(CmdLineParse, GivesOptionsAndTheFileToOpen) {
   const ParseCase& c = GetParam();
   CCmdLineParser parser(c.args);
   EXPECT_EQ(parser.GetOptions(), c.options);
-  EXPECT_EQ(parser.GetLoneArguments(), c.lone);
+  EXPECT_EQ(parser.GetFileToOpen(), c.fileToOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CmdLineParse,
     ::testing::Values(
-        ParseCase{"unattended", {"-project:/a/b.gmr", "-html:/x y/r.html", "-exit"},
-                  {{"project", "/a/b.gmr"}, {"html", "/x y/r.html"}, {"exit", ""}}, {}},
+        ParseCase{"unattended",
+                  {"-project:/a/b.gmr", "-html:/x y/r.html", "-exit"},
+                  {{"project", "/a/b.gmr"}, {"html", "/x y/r.html"}, {"exit", ""}},
+                  {}},
         ParseCase{"equals", {"-csv=/r/out.csv", "-date"}, {{"csv", "/r/out.csv"}, {"date", ""}}, {}},
-        ParseCase{"first separator wins", {"-html:/a=b:c.html", "-xml=d:e"}, {{"html", "/a=b:c.html"}, {"xml", "d:e"}}, {}},
+        ParseCase{
+            "first separator wins", {"-html:/a=b:c.html", "-xml=d:e"}, {{"html", "/a=b:c.html"}, {"xml", "d:e"}}, {}},
         ParseCase{"capitals folded", {"-Project:/P.gmr", "-EXIT"}, {{"project", "/P.gmr"}, {"exit", ""}}, {}},
-        ParseCase{"slash is a path", {"/home/u/exit", "/date"}, {}, {"/home/u/exit", "/date"}},
-        ParseCase{"hyphen inside a word", {"/home/my-html:x/p.gmr", "a-exit"}, {}, {"/home/my-html:x/p.gmr", "a-exit"}},
-        ParseCase{"value after a blank argument stays lone", {"-project", "/p.gmr"}, {{"project", ""}}, {"/p.gmr"}},
+        ParseCase{"slash is a path", {"/home/u/exit", "/date"}, {}, "/home/u/exit"},
+        ParseCase{"hyphen inside a word", {"/home/my-html:x/p.gmr", "a-exit"}, {}, "/home/my-html:x/p.gmr"},
+        ParseCase{"value after a blank argument stays lone", {"-project", "/p.gmr"}, {{"project", ""}}, "/p.gmr"},
         ParseCase{"first occurrence wins", {"-csv:a", "-csv:b", "-CSV:c"}, {{"csv", "a"}}, {}},
         ParseCase{"empty names dropped", {"-", "-:", "-=x", "--:y"}, {}, {}},
-        ParseCase{"quotes stripped", {"-html:\"/r 1/a.html\"", "-xml:\"/open quote.xml"},
-                  {{"html", "/r 1/a.html"}, {"xml", "/open quote.xml"}}, {}},
+        ParseCase{"quotes stripped",
+                  {"-html:\"/r 1/a.html\"", "-xml:\"/open quote.xml"},
+                  {{"html", "/r 1/a.html"}, {"xml", "/open quote.xml"}},
+                  {}},
         ParseCase{"empty value", {"-html:", "-csv="}, {{"html", ""}, {"csv", ""}}, {}},
         ParseCase{"double dash option", {"--project:/p.gmr", "--exit"}, {{"project", "/p.gmr"}, {"exit", ""}}, {}},
-        ParseCase{"double dash ends options", {"-date", "--", "-exit", "p.gmr"}, {{"date", ""}}, {"-exit", "p.gmr"}},
-        ParseCase{"utf-8 value and file", {"-project:/数据/工程.gmr", "旧工程.gmr", ""},
-                  {{"project", "/数据/工程.gmr"}}, {"旧工程.gmr"}}),
+        ParseCase{"double dash ends options", {"-date", "--", "-exit", "p.gmr"}, {{"date", ""}}, "-exit"},
+        ParseCase{"utf-8 value and file",
+                  {"-project:/数据/工程.gmr", "", "旧工程.gmr", ""},
+                  {{"project", "/数据/工程.gmr"}},
+                  "旧工程.gmr"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CmdLineParser, LooksUpNamesWithoutRegardToCase) {
@@ -54,22 +61,6 @@ TEST(CmdLineParser, LooksUpNamesWithoutRegardToCase) {
   EXPECT_STREQ(parser.GetOptionValue("exit"), "");
   EXPECT_EQ(parser.GetOptionValue("html"), nullptr);
   EXPECT_FALSE(parser.HasOption("html"));
-}
-
-TEST(CmdLineParser, KeepsCaseWhenAsked) {
-  CCmdLineParser parser({"-Project:/p.gmr"}, CCmdLineParser::NameCase::Keep);
-  EXPECT_TRUE(parser.HasOption("Project"));
-  EXPECT_FALSE(parser.HasOption("project"));
-}
-
-TEST(CmdLineParser, ParseReplacesEverythingAndSkipsProgramName) {
-  CCmdLineParser parser({"-csv:a", "old.gmr"});
-  const char* argv[] = {"/usr/bin/geminor", "-xml:/r.xml", "new.gmr"};
-  parser.Parse(3, argv);
-  EXPECT_FALSE(parser.HasOption("csv"));
-  EXPECT_STREQ(parser.GetOptionValue("xml"), "/r.xml");
-  EXPECT_EQ(parser.GetFileToOpen(), "new.gmr");
-  EXPECT_EQ(parser.GetArguments(), (std::vector<std::string>{"-xml:/r.xml", "new.gmr"}));
 }
 
 TEST(CmdLineParser, FileToOpenIsFirstLoneArgument) {

@@ -19,6 +19,7 @@
 #include "engine/NotifyHub.h"
 #include "engine/ProjectSettings.h"
 #include "platform/WinRegistry.h"
+#include "tests/support/BusyAnimation.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TempDir.h"
 #include "ui/BusyProgressCtrl.h"
@@ -163,7 +164,7 @@ TEST_F(ScanProgressDlgTest, PauseHoldsTheCountersStillAndResumeFinishesTheScan) 
   EXPECT_TRUE(m_dlg.IsPaused());
   EXPECT_TRUE(m_thread.PauseGate().IsPaused());
   EXPECT_EQ(Text(Dlg::IDC_BUTTON_PAUSE), QStringLiteral("恢复扫描"));
-  EXPECT_FALSE(qobject_cast<CBusyProgressCtrl*>(m_dlg.GetDlgItem(Dlg::IDC_ANIMATE))->IsRunning());
+  EXPECT_FALSE(IsAnimating(*qobject_cast<CBusyProgressCtrl*>(m_dlg.GetDlgItem(Dlg::IDC_ANIMATE))));
   ASSERT_TRUE(PumpUntil([&] { return m_dlg.IsBlinkOn(); }));
 
   PumpFor(50);

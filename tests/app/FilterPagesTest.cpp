@@ -25,6 +25,7 @@
 #include "filetypes/FileTypeGroupStore.h"
 #include "platform/FileUtil.h"
 #include "tests/app/PaneTestSupport.h"
+#include "tests/support/ComboItems.h"
 #include "tests/support/EnvironmentChange.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/OrdinaryUser.h"
@@ -258,7 +259,7 @@ TEST_F(FilterPagesTest, PresetReplacesTheTypedMasksJoinsTheHistoryAndMarks) {
   page.picked = "*.jpg;*.png";
   page.OnPresets();
   EXPECT_EQ(page.MaskCombo()->currentText(), "*.jpg;*.png");
-  EXPECT_EQ(page.MaskCombo()->Entries(), (QStringList{"*.jpg;*.png", "*.old"}));
+  EXPECT_EQ(ItemsOf(*page.MaskCombo()), (QStringList{"*.jpg;*.png", "*.old"}));
   EXPECT_EQ(marks, 1);
   page.SaveToSettings();
   EXPECT_EQ(Filter().SearchMask, "*.jpg;*.png");
@@ -331,7 +332,7 @@ TEST_F(FilterPagesTest, MaskHistoryIsKeptAcrossPages) {
     page.MaskCombo()->AddToHistory("*.B");
   }
   CFilterMasksDlg again;
-  EXPECT_EQ(again.MaskCombo()->Entries(), (QStringList{"*.B", "*.a"}));
+  EXPECT_EQ(ItemsOf(*again.MaskCombo()), (QStringList{"*.B", "*.a"}));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@
 #include "settingsui/SettingsProjectDefaultsDlg.h"
 #include "settingsui/WizardPropPagePaths.h"
 #include "settingsui/WizardPropSheet.h"
+#include "tests/support/ComboItems.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
@@ -129,7 +130,7 @@ TEST_F(FrameWindowTest, MasksTypedInThePaneJoinTheHistoryWhenTheFocusLeaves) {
   ASSERT_TRUE(PumpUntil([masks] { return masks->hasFocus(); }));
   Frame().ScanPathsPane()->List()->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
-  EXPECT_EQ(masks->Entries().count(QStringLiteral("*.abc;*.def")), 1);
+  EXPECT_EQ(ItemsOf(*masks).count(QStringLiteral("*.abc;*.def")), 1);
 }
 
 // Keys go where a real key press goes: to the focused widget, which is the combo box, not its edit field.
@@ -155,7 +156,7 @@ TEST_F(FrameWindowTest, BackspaceOrDeleteInTheMaskBoxRemovesTheCompletionSoAShor
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(PumpUntil([masks] { return !masks->hasFocus(); }));
-    EXPECT_EQ(masks->Entries().value(0), QStringLiteral("*.bin"));
+    EXPECT_EQ(ItemsOf(*masks).value(0), QStringLiteral("*.bin"));
     EXPECT_EQ(masks->currentText(), QStringLiteral("*.bin"));
   }
 }

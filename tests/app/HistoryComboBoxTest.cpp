@@ -6,6 +6,7 @@
 
 #include "app/HistoryComboBox.h"
 #include "platform/WinRegistry.h"
+#include "tests/support/ComboItems.h"
 #include "tests/support/TestNames.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_P(HistoryAdd, PutsTextOnTop) {
   CHistoryComboBox combo;
   Fill(combo, c.before);
   combo.AddToHistory(c.added);
-  EXPECT_EQ(combo.Entries(), c.after);
+  EXPECT_EQ(ItemsOf(combo), c.after);
   if (!c.added.isEmpty()) {
     EXPECT_EQ(combo.currentText(), c.added);
   }
@@ -89,7 +90,7 @@ TEST_F(HistoryStore, RoundTripKeepsOrderPastTen) {
 
   CHistoryComboBox loaded;
   loaded.LoadHistory(kName);
-  EXPECT_EQ(loaded.Entries(), Numbered("*.e", 12));
+  EXPECT_EQ(ItemsOf(loaded), Numbered("*.e", 12));
   EXPECT_EQ(loaded.currentText(), "*.e0");
 }
 
@@ -109,7 +110,7 @@ TEST_F(HistoryStore, LoadStopsAtTheCap) {
   SetStored(kName, values);
   CHistoryComboBox combo;
   combo.LoadHistory(kName);
-  EXPECT_EQ(combo.Entries(), Numbered("v", 20));
+  EXPECT_EQ(ItemsOf(combo), Numbered("v", 20));
 }
 
 TEST_F(HistoryStore, KeepsUtf8AndSeparators) {
@@ -119,7 +120,7 @@ TEST_F(HistoryStore, KeepsUtf8AndSeparators) {
   ASSERT_TRUE(saved.SaveHistory(kName));
   CHistoryComboBox loaded;
   loaded.LoadHistory(kName);
-  EXPECT_EQ(loaded.Entries(), entries);
+  EXPECT_EQ(ItemsOf(loaded), entries);
 }
 
 TEST_F(HistoryStore, HistoriesAreSeparate) {
@@ -129,7 +130,7 @@ TEST_F(HistoryStore, HistoriesAreSeparate) {
   ASSERT_TRUE(masks.SaveHistory(kName));
   CHistoryComboBox find;
   find.LoadHistory("FindInResultsCmbo");
-  EXPECT_EQ(find.Entries(), QStringList{"needle"});
+  EXPECT_EQ(ItemsOf(find), QStringList{"needle"});
 }
 
 TEST_F(HistoryStore, EmptyNameTouchesNothing) {
@@ -138,7 +139,7 @@ TEST_F(HistoryStore, EmptyNameTouchesNothing) {
   Fill(combo, {"a"});
   EXPECT_FALSE(combo.SaveHistory(""));
   combo.LoadHistory("");
-  EXPECT_EQ(combo.Entries(), QStringList{"a"});
+  EXPECT_EQ(ItemsOf(combo), QStringList{"a"});
   EXPECT_EQ(Stored(kName, 0), "kept");
 }
 

@@ -49,7 +49,7 @@ TEST_F(ProjectPanesRoundTripTest, PanesWriteBackWhatAnOpenedProjectHolds) {
     const std::string text = std::string("[General]\nVersion=1.0\n").append(projects[i]);
     const std::string path = m_dir.WriteFile(std::to_string(i) + ".gmr", text);
     ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
-    const CProjectSettings opened = Settings();
+    const ProjectContents opened = ContentsOf(Settings());
 
     Frame().SavePanesToSettings();
     ExpectSameProject(Settings(), opened);

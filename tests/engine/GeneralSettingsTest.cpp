@@ -28,8 +28,9 @@ TEST(GeneralSettings, StoredProgressIntervalBelowOneIsUsedAsOne) {
   for (int stored : {0, -3}) {
     ASSERT_TRUE(registry.SetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ScanProgressUpdate", stored));
     settings.Load();
-    EXPECT_EQ(settings.ScanProgressUpdate(), stored);
     EXPECT_EQ(settings.ScanProgressStep(), 1);
+    EXPECT_EQ(registry.GetRegInt(HKEY_CURRENT_USER, kAppRegKey, "ScanProgressUpdate", 5), stored)
+        << "the stored value stays as it is";
   }
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-CProjectSettings SampleProject() {
-  CProjectSettings settings;
+/** Fills a new project with a value of its own in every setting the file holds. */
+void FillSampleProject(CProjectSettings& settings) {
   settings.ScanPaths.Add("/a", 1);
   settings.ScanPaths.Add("   ", 1);
   settings.ScanPaths.Add(" /b ", 0);
@@ -31,12 +31,13 @@ CProjectSettings SampleProject() {
   f.FromTime = -3600;
   f.ToTime = 5'000'000'000;
   settings.MatchOptions = {0, 1, 1, 1, 3};
-  return settings;
 }
 
 TEST(ProjectSettings, WritesTheSectionsAndKeysOfTheFormatAndSkipsEmptyPaths) {
   TempDir dir;
-  SampleProject().Write(dir / "p.gmr");
+  CProjectSettings sample;
+  FillSampleProject(sample);
+  sample.Write(dir / "p.gmr");
   EXPECT_EQ(TempDir::ReadFile(dir / "p.gmr"),
             "[General]\nVersion=1.0\n"
             "[ScanPaths]\nScanPath0=/a?1\nScanPath2=/b?0\n"
@@ -50,7 +51,8 @@ TEST(ProjectSettings, WritesTheSectionsAndKeysOfTheFormatAndSkipsEmptyPaths) {
 
 TEST(ProjectSettings, RoundTripIsByteExact) {
   TempDir dir;
-  CProjectSettings original = SampleProject();
+  CProjectSettings original;
+  FillSampleProject(original);
   original.ScanPaths.RemoveAll();
   original.ScanPaths.Add("/a", 1);
   original.ScanPaths.Add("/b", 0);
@@ -109,7 +111,8 @@ TEST(ProjectSettings, AFileLackingKeysOpensWithDefaultsNotThePreviousProject) {
   TempDir dir;
   const std::string path =
       dir.WriteFile("sparse.gmr", "[General]\nVersion=1.0\n[FilterCriteria]\nSizeMatchType=2\nSearchMask=\n");
-  CProjectSettings settings = SampleProject();
+  CProjectSettings settings;
+  FillSampleProject(settings);
   settings.Read(path);
   const CProjectSettings defaults;
   EXPECT_EQ(settings.MatchOptions, CFileMatchOptions());
@@ -185,8 +188,11 @@ TEST(ProjectSettings, BadOrMissingFilesRaiseTheirCauseAndKeepTheSettings) {
       {foreign, CProjectFileError::invalidFile},
       {empty, CProjectFileError::invalidFile},
   };
-  CProjectSettings settings = SampleProject();
+  CProjectSettings settings;
+  FillSampleProject(settings);
   settings.Write(dir / "good.gmr");
+  CProjectSettings sample;
+  FillSampleProject(sample);
   for (const auto& [path, cause] : cases) {
     try {
       settings.Read(path);
@@ -195,14 +201,15 @@ TEST(ProjectSettings, BadOrMissingFilesRaiseTheirCauseAndKeepTheSettings) {
       EXPECT_EQ(error.Cause(), cause) << path;
       EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
     }
-    ExpectSameProject(settings, SampleProject());
+    ExpectSameProject(settings, sample);
     EXPECT_EQ(settings.GetPath(), dir / "good.gmr");
   }
 }
 
 TEST(ProjectSettings, AFailedWriteRaisesAndLosesNothing) {
   TempDir dir;
-  CProjectSettings settings = SampleProject();
+  CProjectSettings settings;
+  FillSampleProject(settings);
   EXPECT_THROW(settings.Write(""), CProjectFileError);
   settings.Write(dir / "kept.gmr");
   const std::string before = TempDir::ReadFile(dir / "kept.gmr");
@@ -234,24 +241,14 @@ TEST(ProjectSettings, ExcludedFolderTestOfTheScan) {
   EXPECT_FALSE(settings.IsExcludedFolder("/home/u"));
 }
 
-TEST(ProjectSettings, CopyTakesTheProjectButNotItsPathOrPanesFlag) {
+TEST(ProjectSettings, DefaultsEmptyTheProjectButKeepItsPath) {
   TempDir dir;
-  CProjectSettings original = SampleProject();
-  original.Write(dir / "o.gmr");
-  original.PanesLoaded = 1;
-  const CProjectSettings copy(original);
-  ExpectSameProject(copy, original);
-  EXPECT_EQ(copy.GetPath(), "");
-  EXPECT_EQ(copy.PanesLoaded, 0);
-
   CProjectSettings target;
+  FillSampleProject(target);
   target.Write(dir / "t.gmr");
-  target = original;
-  ExpectSameProject(target, original);
-  EXPECT_EQ(target.GetPath(), dir / "t.gmr");
-
   target.SetDefaults();
   EXPECT_EQ(target.ScanPaths.GetSize(), 0u);
+  EXPECT_EQ(target.ExcludedPaths.GetSize(), 0u);
   EXPECT_EQ(target.MatchOptions, CFileMatchOptions());
   EXPECT_EQ(target.Filter.SearchMask, "*.*");
   EXPECT_EQ(target.GetPath(), dir / "t.gmr");

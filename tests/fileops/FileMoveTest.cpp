@@ -159,8 +159,7 @@ TEST(ShellFileOpTest, SetUpRulesAndMultipleDestinations) {
     size_t sources;
     size_t destinations;
     bool runs;
-    bool multiDest;
-  } cases[] = {{1, 1, true, false}, {3, 1, true, false}, {2, 2, true, true}, {2, 3, false, false}, {2, 0, false, false}};
+  } cases[] = {{1, 1, true}, {3, 1, true}, {2, 2, true}, {2, 3, false}, {2, 0, false}};
   TempDir dir;
   for (const auto& c : cases) {
     CShellFileOp op;
@@ -170,13 +169,28 @@ TEST(ShellFileOpTest, SetUpRulesAndMultipleDestinations) {
     int started = -1;
     op.Execute(&started, nullptr, nullptr);
     EXPECT_EQ(started, c.runs ? 1 : 0) << c.sources << "/" << c.destinations;
-    EXPECT_EQ((op.GetFlags() & FOF_MULTIDESTFILES) != 0, c.multiDest) << c.sources << "/" << c.destinations;
   }
   CShellFileOp notReady;
   notReady.AddSource(dir / "a");
   int started = -1;
   EXPECT_FALSE(notReady.Execute(&started, nullptr, nullptr));
   EXPECT_EQ(started, 0);
+}
+
+TEST(ShellFileOpTest, OneDestinationPerSourceTakesEachSourceToItsOwn) {
+  TempDir dir;
+  const std::string a = dir.WriteFile("s/a.txt", "a");
+  const std::string b = dir.WriteFile("s/b.txt", "b");
+  ::mkdir((dir / "t").c_str(), 0755);
+  CShellFileOp op;
+  op.AddSource(a);
+  op.AddSource(b);
+  op.AddDestination(dir / "t/first.txt");
+  op.AddDestination(dir / "t/second.txt");
+  op.SetOperation(FO_COPY, 0);
+  EXPECT_TRUE(op.Execute(nullptr, nullptr, nullptr));
+  EXPECT_EQ(TempDir::ReadFile(dir / "t/first.txt"), "a");
+  EXPECT_EQ(TempDir::ReadFile(dir / "t/second.txt"), "b");
 }
 
 TEST(ShellFileOpTest, PartialFailureListsExactlyTheFilesLeftAlone) {

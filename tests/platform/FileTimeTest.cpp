@@ -16,23 +16,22 @@ void UseTimeZone(const char* zone) {
   tzset();
 }
 
-TEST(FormatFileTime, LocalTimeWithAndWithoutTimeOfDay) {
+TEST(FormatFileTime, LocalDateAndTimeOfDay) {
   UseTimeZone("Asia/Shanghai");
-  EXPECT_EQ(FormatFileTime(0, true), "1970-01-01 08:00:00");
-  EXPECT_EQ(FormatFileTime(0, false), "1970-01-01");
+  EXPECT_EQ(FormatFileTime(0), "1970-01-01 08:00:00");
   UseTimeZone("UTC");
-  EXPECT_EQ(FormatFileTime(1124744703, true), "2005-08-22 21:05:03");
+  EXPECT_EQ(FormatFileTime(1124744703), "2005-08-22 21:05:03");
 }
 
 TEST(FormatFileTime, MidnightStillShowsTheTime) {
   UseTimeZone("UTC");
-  EXPECT_EQ(FormatFileTime(1124668800, true), "2005-08-22 00:00:00");
+  EXPECT_EQ(FormatFileTime(1124668800), "2005-08-22 00:00:00");
 }
 
 TEST(FormatFileTime, TimesThatCannotBeShownAreUnknown) {
   UseTimeZone("UTC");
-  EXPECT_EQ(FormatFileTime(-1, true), "unknown");
-  EXPECT_EQ(FormatFileTime(std::numeric_limits<int64_t>::max(), true), "unknown");
+  EXPECT_EQ(FormatFileTime(-1), "unknown");
+  EXPECT_EQ(FormatFileTime(std::numeric_limits<int64_t>::max()), "unknown");
 }
 
 TEST(FileTimes, AreTrueSecondsSince1970WhateverTheSeason) {

@@ -34,7 +34,7 @@ TEST_F(SummaryReportTest, ThePageOfMadeFiguresReadsExactly) {
   std::string expected = "<body bgcolorleft=\"white\" bgcolorright=\"lightblue\"><font face=\"arial\" size=+1>";
   expected += "<font color=darkblue size=4><b>重复文件摘要报告</b></font><br><br>";
   expected += "<font color=black size=3><b>创建 ";
-  expected += FormatFileTime(1124700000, true);
+  expected += FormatFileTime(1124700000);
   expected += "</b></font><br><br>";
   expected += "<b><font color=maroon>搜索路径：</font></b>";
   expected += table;

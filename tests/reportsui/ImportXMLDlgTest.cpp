@@ -29,6 +29,7 @@
 #include "reports/XmlParserModule.h"
 #include "reportsui/ImportXMLDlg.h"
 #include "tests/support/BareProgramFolder.h"
+#include "tests/support/BusyAnimation.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FakePrompts.h"
 #include "tests/support/HubRecorder.h"
@@ -100,7 +101,7 @@ TEST_F(ImportXMLDlgTest, ACompleteImportAddsTheDuplicatesAndAnnouncesTheEnd) {
   EXPECT_TRUE(dialog->ImportButton()->isEnabled());
   EXPECT_TRUE(dialog->CloseButton()->isEnabled());
   EXPECT_FALSE(dialog->CancelButton()->isEnabled());
-  EXPECT_FALSE(dialog->BusyAnimation()->IsRunning());
+  EXPECT_FALSE(IsAnimating(*dialog->BusyAnimation()));
 }
 
 // What keeps running in a window by itself: its active timers and running animations (a style's among them).
@@ -125,13 +126,13 @@ TEST_F(ImportXMLDlgTest, AnOpenDialogRunsNothingOnceTheImportHasEnded) {
   dialog->ImportButton()->click();
   ASSERT_TRUE(m_reached.Wait(20000));
   dialog->repaint();  // a style starts its animations as it paints
-  EXPECT_TRUE(dialog->BusyAnimation()->IsRunning());
+  EXPECT_TRUE(IsAnimating(*dialog->BusyAnimation()));
 
   m_release.Set();
   ASSERT_TRUE(PumpUntil([&] { return !dialog->IsImporting(); }));
   dialog->repaint();
 
-  EXPECT_FALSE(dialog->BusyAnimation()->IsRunning());
+  EXPECT_FALSE(IsAnimating(*dialog->BusyAnimation()));
   EXPECT_EQ(RunningTimersAndAnimations(*dialog), std::vector<std::string>());
   EXPECT_EQ(CDupList::GetInstance().GetGroupCount(), 4u);
 }

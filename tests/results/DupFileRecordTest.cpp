@@ -31,7 +31,7 @@ TEST_F(DupFileRecordTest, CellsShowTheFileAndNeverStoreAnUnknownHash) {
   EXPECT_EQ(record.GetCaption(kColName), "Report.TXT");
   EXPECT_EQ(record.GetCaption(kColSize), "300 字节");
   EXPECT_EQ(record.GetCaption(kColAllocated), "4,096 字节");
-  EXPECT_EQ(record.GetCaption(kColModified), FormatFileTime(86400, true));
+  EXPECT_EQ(record.GetCaption(kColModified), FormatFileTime(86400));
   EXPECT_EQ(record.GetCaption(kColFolder), "/data/a");
   EXPECT_EQ(record.GetCaption(kColOwner), "unknown");
   EXPECT_EQ(record.GetCaption(kColType), file.GetFileTypeName());

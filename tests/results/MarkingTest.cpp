@@ -7,6 +7,7 @@
 #include "results/ResultCommandIds.h"
 #include "results/ResultNotices.h"
 #include "tests/results/MarkingFixture.h"
+#include "tests/results/ViewGrouping.h"
 
 class MarkingViewTest : public MarkingFixture {
  protected:
@@ -32,7 +33,10 @@ TEST_F(MarkingViewTest, PositionMarkingWorksPerDuplicateGroupWhateverTheGrouping
       {kColFolder, false, {{0, 1}, {0, 1}, {0, 1, 1}}}, {kColSize, true, {{1, 0}, {1, 0}, {1, 0, 0}}},
   };
   for (const Case& c : cases) {
-    view.GroupByColumnIndex(c.groupColumn);
+    if (c.groupColumn < 0)
+      Ungroup(view);
+    else
+      GroupByColumn(view, c.groupColumn);
     SetMarks(c.first ? 1 : 0);
     c.first ? view.MarkFirstInGroups() : view.MarkAllButFirstInGroups();
     EXPECT_EQ(Marks(), c.marks) << "grouped by " << c.groupColumn << (c.first ? " first" : " all but first");

@@ -20,6 +20,7 @@
 #include "results/ResultColumns.h"
 #include "settings/SizeDisplaySettings.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/results/ViewGrouping.h"
 #include "tests/support/HubRecorder.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(PairhoundViewTest, AutomaticGroupingFollowsTheMatchOptions) {
   for (const Case& c : cases) {
     CProjectSettings::GetInstance().MatchOptions = c.options;
     EXPECT_EQ(CPairhoundView::GetAutoGroupColumn(), c.caption.empty() ? -1 : c.column) << c.caption;
-    view.GroupByColumnIndex(kColFolder);
+    GroupByColumn(view, kColFolder);
     Finished();
     EXPECT_EQ(view.Model()->GroupColumn(), c.column) << c.caption;
   }
@@ -103,7 +104,7 @@ TEST_F(PairhoundViewTest, AutomaticGroupingFollowsTheMatchOptions) {
 TEST_F(PairhoundViewTest, UserGroupingSurvivesAScanWhenAutomaticGroupingIsOff) {
   CGeneralSettings::GetInstance().SetAutoGroupResults(0);
   CPairhoundView view(nullptr, &m_list);
-  view.GroupByColumnIndex(kColSize);
+  GroupByColumn(view, kColSize);
   FillList();
   Finished();
   EXPECT_EQ(view.Model()->GroupColumn(), kColSize);
@@ -136,8 +137,8 @@ TEST_F(PairhoundViewTest, SavedLayoutIsRestoredAndABrokenOneIsIgnored) {
     view.SetColumnVisible(kColType, true);
     view.SetColumnVisible(kColOwner, false);
     view.header()->moveSection(view.header()->visualIndex(kColFolder), 2);
+    GroupByColumn(view, kColHash);
     view.SetGroupBySortedCol(false);
-    view.GroupByColumnIndex(kColHash);
     view.SortByColumn(kColSize, Qt::DescendingOrder);
   }
   {

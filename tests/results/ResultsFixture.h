@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/DupFileInfo.h"
@@ -15,8 +16,8 @@ inline CDupFileInfo MakeFile(const std::string& name, const std::string& folder,
 }
 
 /** Appends one group of the given files to the list and answers it. */
-inline CDupGroup& AddGroup(CDupList& list, const std::vector<CDupFileInfo>& files) {
+inline CDupGroup& AddGroup(CDupList& list, std::vector<CDupFileInfo> files) {
   auto group = std::make_unique<CDupGroup>();
-  for (const CDupFileInfo& file : files) group->AddFile(file);
+  for (CDupFileInfo& file : files) group->AddFile(std::move(file));
   return list.AppendGroup(std::move(group));
 }

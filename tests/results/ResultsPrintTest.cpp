@@ -12,6 +12,7 @@
 
 #include "results/ResultCommandIds.h"
 #include "tests/results/MarkingFixture.h"
+#include "tests/results/ViewGrouping.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
 #include "ui/PrinterSettings.h"
@@ -65,7 +66,7 @@ TEST_F(ResultsPrintTest, FourThousandFilesTakeALinePerRowWithTheHeaderOnEveryPag
                       Found(name, "/home/someone/Backup/DCIM/Camera", 2'345'678, group)});
   }
   CPairhoundView& view = MakeView();
-  view.GroupByColumnIndex(kColHash);
+  GroupByColumn(view, kColHash);
   ASSERT_EQ(view.Model()->DisplayedRecordCount(), 2 * kGroups);
   const int rows = view.Model()->rowCount();  // 4,048 files and 2,024 headings
 
@@ -106,7 +107,7 @@ TEST_F(ResultsPrintTest, LongFoldersKeepEveryRowOnOneLineAndThePagesFullWithTheH
                       Found(name, deep + "Originals_from_camera/card_" + std::to_string(group % 5), 2'345'678, group)});
   }
   CPairhoundView& view = MakeView();
-  view.GroupByColumnIndex(kColHash);
+  GroupByColumn(view, kColHash);
   const int rows = view.Model()->rowCount();
   ASSERT_EQ(rows, 4002);
 
@@ -149,7 +150,7 @@ TEST_F(ResultsPrintTest, ALongFolderAndALongNameAreShortenedInTheMiddleOnTheirOn
   const std::string name = "a_remarkably_long_file_name_that_no_column_could_ever_hold_in_full_on_paper_0001.tiff";
   AddGroup(m_list, {Found(name, folder, 5'000'000, 1), Found(name, "/short", 5'000'000, 1)});
   CPairhoundView& view = MakeView();
-  view.GroupByColumnIndex(kColHash);
+  GroupByColumn(view, kColHash);
 
   const PdfPages pdf = PrintResults(view);
   ASSERT_EQ(pdf.Count(), 1);

@@ -6,7 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
-#include <QFile>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/FileSizeSignal.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "results/FilePropertiesDlg.h"
 #include "results/FilePropertyViewWnd.h"
@@ -48,7 +50,7 @@ TEST_F(ShellHelpersTest, FileUrlsKeepEveryCharacterOfTheNameAsPartOfThePath) {
     EXPECT_EQ(url.scheme(), "file");
     EXPECT_FALSE(url.hasQuery());
     EXPECT_FALSE(url.hasFragment());
-    EXPECT_EQ(QFile::encodeName(url.toLocalFile()).toStdString(), path);
+    EXPECT_EQ(TextToPath(url.toLocalFile()), path);
   }
   EXPECT_TRUE(m_prompts.messages.empty());
 }
@@ -116,6 +118,14 @@ TEST_F(ShellHelpersTest, TerminalStartsInTheFilesFolderWithoutAShell) {
   EXPECT_FALSE(OpenCommandPrompt(m_dir / "none/x.txt"));
   EXPECT_EQ(m_prompts.started.size(), 2u);
   EXPECT_EQ(m_prompts.messages.size(), 1u);
+}
+
+TEST_F(ShellHelpersTest, CopiedStringsAreLinesEachEndedByCrLfAndEmptyOnesAreLeftOut) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  CopyStringsToClipboard({"/one/a.txt", "", "/two/新建 a.txt"});
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/a.txt\r\n/two/新建 a.txt\r\n"));
+  CopyTextToClipboard("/one/a.txt");
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/a.txt\r\n"));
 }
 
 TEST_F(ShellHelpersTest, PropertiesOpenADialogOrReportAVanishedFile) {

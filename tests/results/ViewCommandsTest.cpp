@@ -19,6 +19,7 @@
 #include "results/FilterEditAction.h"
 #include "results/ResultCommandIds.h"
 #include "tests/results/MarkingFixture.h"
+#include "tests/results/ViewGrouping.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST_F(ViewCommandsTest, ARenamedFileTakesItsNewPlaceAtTheNextGrouping) {
   view.RunFileRowCommand(ID_RESULTS_RENAME_FILE, 5);
   EXPECT_EQ(view.Model()->data(view.Model()->index(5, kColName)).toString(), QStringLiteral("0.txt"));
 
-  view.GroupByColumnIndex(kColName);
+  GroupByColumn(view, kColName);
   ASSERT_EQ(view.Model()->HeadingCount(), 3);
   EXPECT_TRUE(view.Model()->HeadingCaption(0).startsWith("名称：0.txt ")) << view.Model()->HeadingCaption(0).toStdString();
   EXPECT_TRUE(view.Model()->HeadingCaption(2).startsWith("名称：a.txt ")) << view.Model()->HeadingCaption(2).toStdString();
@@ -267,11 +268,11 @@ TEST_F(ViewCommandsTest, MarkCommandsOfTheRowMenusActOnTheRowsGroup) {
   view.RunGroupRowCommand(ID_RESULTS_OPEN_FILE, 0);
   EXPECT_TRUE(m_actions.calls.empty());
 
-  view.GroupByColumnIndex(-1);
+  Ungroup(view);
   view.RunFileRowCommand(ID_RESULTS_UNMARK_GROUP, 3);
   EXPECT_EQ(Marks(), (std::vector<std::vector<int>>{{0, 0}, {1, 1}}));
 
-  view.GroupByColumnIndex(kColName);
+  GroupByColumn(view, kColName);
   view.RunGroupRowCommand(ID_GROUP_COLLAPSE_ALL, 0);
   EXPECT_EQ(view.Model()->rowCount(), 2);
   view.RunGroupRowCommand(ID_GROUP_EXPAND_ALL, 1);
@@ -286,14 +287,14 @@ TEST_F(ViewCommandsTest, CopyingPathsPutsThemOnTheClipboardAndNothingWhenNoneIsM
   view.RunFileRowCommand(ID_RESULTS_COPY_MARKED_PATHS, 1);
   EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
   view.RunFileRowCommand(ID_RESULTS_COPY_PATH, 4);
-  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/b.txt"));
+  EXPECT_EQ(clipboard->text(), QStringLiteral("/one/b.txt\r\n"));
   view.MarkAllButFirstInGroups();
   view.RunFileRowCommand(ID_RESULTS_COPY_MARKED_PATHS, 1);
   EXPECT_EQ(clipboard->text(), QStringLiteral("/two/a.txt\r\n/three/b.txt\r\n"));
 }
 
 // A file name that is not valid text is copied alike by the file menu's "copy path" and by the properties pane's
-// copy: the pane's full path line holds exactly what the menu put on the clipboard.
+// copy: the pane's full path line holds exactly the path the menu put on the clipboard as one line.
 TEST_F(ViewCommandsTest, ANameThatIsNotTextIsCopiedAlikeByTheFileMenuAndByThePropertiesPane) {
   TempDir dir;
   const std::string name = "bad\xFF\xC3 name.txt";
@@ -312,8 +313,9 @@ TEST_F(ViewCommandsTest, ANameThatIsNotTextIsCopiedAlikeByTheFileMenuAndByThePro
   clipboard->clear();
   ChooseInNextPopup(ID_RESULTS_COPY_PATH);
   RightClickRow(view, row);
-  const QString fromMenu = clipboard->text();
-  ASSERT_TRUE(fromMenu.endsWith(QStringLiteral(" name.txt"))) << fromMenu.toStdString();
+  const QString copied = clipboard->text();
+  ASSERT_TRUE(copied.endsWith(QStringLiteral(" name.txt\r\n"))) << copied.toStdString();
+  const QString fromMenu = copied.chopped(2);
 
   CFilePropertyViewWnd pane(nullptr, false);
   ASSERT_TRUE(pane.ShowFileProperties(path));
@@ -346,7 +348,7 @@ TEST_F(ViewCommandsTest, MarkedFilesActionNeedsMarksAndPurgesTheListAfterOk) {
   EXPECT_EQ(m_prompts.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(m_actions.calls.empty());
 
-  view.GroupByColumnIndex(-1);
+  Ungroup(view);
   view.MarkAllButFirstInGroups();
   m_actions.managerAnswer = [] { return false; };
   EXPECT_EQ(view.RunMarkedFilesAction(EResultMgrMode::Delete), 1);

@@ -19,6 +19,7 @@
 #include "settingsui/WizardPropSheet.h"
 #include "settingsui/WizardShellTreeCtrl.h"
 #include "tests/support/FakePrompts.h"
+#include "tests/support/ProjectChecks.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestNames.h"
 
@@ -139,12 +140,10 @@ TEST(WizardPropSheet, ADeclinedNewProjectLeavesTheProjectUntouched) {
   project.ScanPaths.Add("/kept", 0);
   project.Filter.SearchMask = "*.jpg";
   project.MatchOptions.MatchLastMod = 1;
-  const CProjectSettings before = project;
+  const ProjectContents before = ContentsOf(project);
   EXPECT_FALSE(wizard.ApplyToProject(project));
-  EXPECT_EQ(project.ScanPaths, before.ScanPaths);
-  EXPECT_EQ(project.ExcludedPaths, before.ExcludedPaths);
+  ExpectSameProject(project, before);
   EXPECT_EQ(project.Filter.SearchMask, "*.jpg");
-  EXPECT_EQ(project.MatchOptions, before.MatchOptions);
 }
 
 TEST(WizardPropPagePaths, NextNeedsAtLeastOneFolderAfterTrimming) {

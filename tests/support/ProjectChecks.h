@@ -20,13 +20,26 @@ inline PathEntries EntriesOf(const CPathList& list) {
   return entries;
 }
 
-/** Expects `a` and `b` to hold the same folders, match options and filter. */
-inline void ExpectSameProject(const CProjectSettings& a, const CProjectSettings& b) {
-  EXPECT_EQ(EntriesOf(a.ScanPaths), EntriesOf(b.ScanPaths));
-  EXPECT_EQ(EntriesOf(a.ExcludedPaths), EntriesOf(b.ExcludedPaths));
-  EXPECT_EQ(a.MatchOptions, b.MatchOptions);
+/** What a scan reads of a project, copied out of it: a project itself cannot be copied. */
+struct ProjectContents {
+  PathEntries scanPaths;
+  PathEntries excludedPaths;
+  CFileMatchOptions matchOptions;
+  CFilterCriteria filter;
+};
+
+/** The folders, match options and filter that `project` holds now. */
+inline ProjectContents ContentsOf(const CProjectSettings& project) {
+  return {EntriesOf(project.ScanPaths), EntriesOf(project.ExcludedPaths), project.MatchOptions, project.Filter};
+}
+
+/** Expects `a` to hold the folders, match options and filter of `b`. */
+inline void ExpectSameProject(const CProjectSettings& a, const ProjectContents& b) {
+  EXPECT_EQ(EntriesOf(a.ScanPaths), b.scanPaths);
+  EXPECT_EQ(EntriesOf(a.ExcludedPaths), b.excludedPaths);
+  EXPECT_EQ(a.MatchOptions, b.matchOptions);
   const CFilterCriteria& f = a.Filter;
-  const CFilterCriteria& g = b.Filter;
+  const CFilterCriteria& g = b.filter;
   EXPECT_EQ(f.SearchMask, g.SearchMask);
   EXPECT_EQ(f.MasksCaseSensitive, g.MasksCaseSensitive);
   EXPECT_EQ(f.SearchSystemFolders, g.SearchSystemFolders);
@@ -38,4 +51,9 @@ inline void ExpectSameProject(const CProjectSettings& a, const CProjectSettings&
   EXPECT_EQ(f.DateMatchType, g.DateMatchType);
   EXPECT_EQ(f.FromTime, g.FromTime);
   EXPECT_EQ(f.ToTime, g.ToTime);
+}
+
+/** Expects `a` and `b` to hold the same folders, match options and filter. */
+inline void ExpectSameProject(const CProjectSettings& a, const CProjectSettings& b) {
+  ExpectSameProject(a, ContentsOf(b));
 }

@@ -46,7 +46,7 @@ void AddModelGroup(CDupList& list, const std::vector<ModelFile>& files) {
     CDupFileInfo record(file.name, file.folder, file.size, file.time);
     if (!file.hash.empty()) record.SetContentHash(file.hash);
     if (!file.owner.empty()) Owners()[record.GetFullPath()] = file.owner;
-    group->AddFile(record);
+    group->AddFile(std::move(record));
   }
   list.AppendGroup(std::move(group));
 }

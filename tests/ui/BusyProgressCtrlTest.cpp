@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include "tests/support/BusyAnimation.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/TestNames.h"
 #include "ui/BusyProgressCtrl.h"
@@ -14,6 +15,22 @@ QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(
 /** Steps the control `count` times, as its timer does. */
 void StepTimes(CBusyProgressCtrl& ctrl, int count) {
   for (int i = 0; i < count; ++i) ctrl.Step();
+}
+
+/** The block the control lights as it paints next; -1 when it lights none. */
+int LitBlock(const CBusyProgressCtrl& ctrl) {
+  const auto blocks = ctrl.BlocksToPaint();
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].active) return static_cast<int>(i);
+  return -1;
+}
+
+/** How many pixels of the row a bar lights as it paints next: its whole blocks and the lit part of the next. */
+int LitWidth(const CBusyProgressCtrl& ctrl) {
+  int width = 0;
+  for (const CBusyProgressCtrl::BlockPaint& block : ctrl.BlocksToPaint())
+    width += block.active ? block.rect.width() : block.partialWidth;
+  return width;
 }
 
 TEST(BusyProgressLayout, BlocksStartAtTruncatedFractionalOffsets) {
@@ -43,9 +60,7 @@ TEST(BusyProgressLayout, BarLightsWholeAndPartialBlocks) {
   CBusyProgressCtrl ctrl(10, 0);
   ctrl.resize(205, 20);
   ctrl.SetKind(CBusyProgressCtrl::kKindBar);
-  EXPECT_EQ(ctrl.GetBarLength(), 50);
   StepTimes(ctrl, 12);
-  ASSERT_EQ(ctrl.GetPos(), 12);
   const auto blocks = ctrl.BlocksToPaint();
   ASSERT_EQ(blocks.size(), 10u);
   EXPECT_TRUE(blocks[0].active);
@@ -57,45 +72,55 @@ TEST(BusyProgressLayout, BarLightsWholeAndPartialBlocks) {
 
 struct StepCase {
   const char* label;
-  CBusyProgressCtrl::Kind kind;
-  int start;  ///< the position given to the constructor (a block), or reached by stepping (a bar)
-  std::vector<int> positions;
+  int start;  ///< the position given to the constructor
+  std::vector<int> litBlocks;
 };
 
 class BusyProgressStep : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(BusyProgressStep, BouncesBetweenTheEnds) {
   const StepCase& c = GetParam();
-  const bool bar = c.kind == CBusyProgressCtrl::kKindBar;
-  CBusyProgressCtrl ctrl(10, bar ? 0 : c.start);
-  if (bar) {
-    ctrl.SetKind(c.kind);
-    StepTimes(ctrl, c.start);
-    ASSERT_EQ(ctrl.GetPos(), c.start);
-  }
+  CBusyProgressCtrl ctrl(10, c.start);
+  ctrl.resize(205, 20);
   std::vector<int> seen;
-  for (size_t i = 0; i < c.positions.size(); ++i) {
+  for (size_t i = 0; i < c.litBlocks.size(); ++i) {
     ctrl.Step();
-    seen.push_back(ctrl.GetPos());
+    seen.push_back(LitBlock(ctrl));
   }
-  EXPECT_EQ(seen, c.positions);
+  EXPECT_EQ(seen, c.litBlocks);
 }
 
-using Busy = CBusyProgressCtrl;
-
 INSTANTIATE_TEST_SUITE_P(Table, BusyProgressStep,
-                         ::testing::Values(StepCase{"bounce", Busy::kKindBlock, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8,
-                                                                                    7, 6, 5, 4, 3, 2, 1, 0, 1, 2}},
-                                           StepCase{"start above the row comes back", Busy::kKindBlock, 15, {9, 8, 7}},
-                                           StepCase{"start below the row comes back", Busy::kKindBlock, -5, {1, 2}},
-                                           StepCase{"bar bounces at its length", Busy::kKindBar, 48, {49, 48, 47}}),
+                         ::testing::Values(StepCase{"bounce", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8,
+                                                                  7, 6, 5, 4, 3, 2, 1, 0, 1, 2}},
+                                           StepCase{"start above the row comes back", 15, {9, 8, 7}},
+                                           StepCase{"start below the row comes back", -5, {1, 2}}),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return TestName(info.param.label); });
+
+TEST(BusyProgressStep, ABarTurnsBackAtTheEndOfTheRow) {
+  CBusyProgressCtrl ctrl(10, 0);
+  ctrl.resize(205, 20);
+  ctrl.SetKind(CBusyProgressCtrl::kKindBar);
+  StepTimes(ctrl, 48);
+  const int before = LitWidth(ctrl);
+  ctrl.Step();
+  EXPECT_GT(LitWidth(ctrl), before);
+  ctrl.Step();
+  EXPECT_EQ(LitWidth(ctrl), before);
+  ctrl.Step();
+  EXPECT_LT(LitWidth(ctrl), before);
+}
 
 TEST(BusyProgressStep, ANewKindStartsAtTheStartOfTheRow) {
   CBusyProgressCtrl ctrl(10, 6);
+  ctrl.resize(205, 20);
+  ASSERT_EQ(LitBlock(ctrl), 6);
   ctrl.SetKind(CBusyProgressCtrl::kKindBar);
-  EXPECT_EQ(ctrl.GetPos(), 0);
-  EXPECT_EQ(ctrl.GetDirection(), 1);
+  EXPECT_EQ(LitWidth(ctrl), 0);
+  ctrl.Step();
+  EXPECT_GT(LitWidth(ctrl), 0);
+  ctrl.SetKind(CBusyProgressCtrl::kKindBlock);
+  EXPECT_EQ(LitBlock(ctrl), 0);
 }
 
 TEST(BusyProgressPaint, ActiveAndIdleBlocksTakeTheirColours) {
@@ -123,25 +148,26 @@ TEST(BusyProgressPaint, PartialBlockIsLitFromTheLeft) {
 TEST(BusyProgressTimer, AdvancesOnTicksAndStops) {
   CBusyProgressCtrl ctrl(10, 0);
   ctrl.resize(205, 20);
-  EXPECT_FALSE(ctrl.IsRunning());
+  EXPECT_FALSE(IsAnimating(ctrl));
   ctrl.Start();
   ctrl.Start();
-  EXPECT_TRUE(ctrl.IsRunning());
-  EXPECT_TRUE(PumpUntil([&] { return ctrl.GetPos() >= 3; }));
+  EXPECT_TRUE(IsAnimating(ctrl));
+  EXPECT_TRUE(PumpUntil([&] { return LitBlock(ctrl) >= 3; }));
   ctrl.Stop();
-  EXPECT_FALSE(ctrl.IsRunning());
-  const int stopped = ctrl.GetPos();
+  EXPECT_FALSE(IsAnimating(ctrl));
+  const int stopped = LitBlock(ctrl);
   PumpFor(50);
-  EXPECT_EQ(ctrl.GetPos(), stopped);
+  EXPECT_EQ(LitBlock(ctrl), stopped);
   ctrl.Stop();
   ctrl.Start();
-  EXPECT_TRUE(PumpUntil([&] { return ctrl.GetPos() != stopped; }));
+  EXPECT_TRUE(PumpUntil([&] { return LitBlock(ctrl) != stopped; }));
 }
 
 TEST(BusyProgressTimer, DestroyedWhileRunning) {
   auto* ctrl = new CBusyProgressCtrl(10, 0);
+  ctrl->resize(205, 20);
   ctrl->Start();
-  PumpUntil([&] { return ctrl->GetPos() > 0; });
+  PumpUntil([&] { return LitBlock(*ctrl) > 0; });
   delete ctrl;
   PumpFor(20);
   SUCCEED();
