@@ -15,6 +15,7 @@
 #include "platform/FileUtil.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/DatedFileName.h"
+#include "tests/support/EnvironmentChange.h"
 #include "tests/support/KeptFileChecks.h"
 #include "tests/support/TempDir.h"
 
@@ -155,6 +156,20 @@ TEST_F(UnattendedRunTest, ExitWithoutAReportEndsAfterTheScan) {
   EXPECT_EQ(result.exitStatus, 0) << result.errorText;
   EXPECT_TRUE(result.errorText.find("geminor:") == std::string::npos) << result.errorText;
   ExpectStoredSettingsUnchanged();
+}
+
+// A run that ends by itself draws no text, so it reads no font configuration, not even on its way out: a broken one
+// (a cron job's environment naming a file that is gone) adds nothing to what the run says, and the run ends without
+// the work and the memory that loading every configuration file and font folder takes.
+TEST_F(UnattendedRunTest, ARunThatEndsByItselfReadsNoFontConfiguration) {
+  const std::string project = WriteProject("scan.gmr", true);
+  CEnvironmentChange environment;
+  environment.Set("FONTCONFIG_FILE", m_dir / "gone/fonts.conf");
+  // The run's runtime folder private, as Qt wants it, so that the run has nothing at all to say.
+  std::filesystem::permissions(m_dir / "home", std::filesystem::perms::owner_all);
+  const RunResult result = Run({"-project:" + project, "-csv:out.csv", "-exit"});
+  EXPECT_EQ(result.exitStatus, 0) << result.errorText;
+  EXPECT_EQ(result.errorText, "");
 }
 
 TEST_F(UnattendedRunTest, MissingOrBrokenProjectExitsThree) {
